@@ -1,0 +1,63 @@
+#include "core/evaluate.h"
+
+#include "core/bsa.h"
+#include "core/text.h"
+
+namespace normvals {
+
+std::int32_t EvaluateNorms(std::span<const TCalcRec> Catalogue, const TPatientInput& Input,
+                           std::span<TResRec> ResRecs) {
+    std::int32_t ResCount = 0;
+    for (const TCalcRec& E : Catalogue) {
+        if (E.ParamIndex != Input.ParamIndex)
+            continue;
+        if (E.Fixed != Input.Fixed)
+            continue;
+        double M = 0;
+        double SD = 0;
+        E.Calc(Input.Sex, M, SD, Input.Age, Input.Height, Input.Weight);
+        if (!(M > 0))
+            continue;
+        TResRec& R = ResRecs[static_cast<std::size_t>(ResCount)];
+        R.DbName = E.DbName;
+        R.Comment = E.Comment;
+        R.Kind = E.Kind;
+        R.M = M;
+        R.SD = SD;
+        const long double value = Input.Value;
+        if (Input.Value > 0 && SD > 0)
+            R.ZScore = static_cast<double>((value - M) / static_cast<long double>(SD));
+        else
+            R.ZScore = 0;
+        R.PctOfNorm = static_cast<double>(value * 100.0L / static_cast<long double>(M));
+        ++ResCount;
+    }
+    return ResCount;
+}
+
+TPatientInput ReadPatientInput(const TPatientTexts& Texts, char DecimalSeparator) {
+    TPatientInput in;
+    const std::int32_t years = ParseInt(Texts.Years);
+    const std::int32_t months = ParseInt(Texts.Months);
+    const std::int32_t days = ParseInt(Texts.Days);
+    in.Age = AgeFromParts(years, months, days);
+    in.Sex = Texts.SexIndex == 0 ? "M" : "F";
+    in.Weight = ParseReal(Texts.Weight, DecimalSeparator);
+    in.Height = ParseReal(Texts.Height, DecimalSeparator);
+    in.Value = ParseReal(Texts.Value, DecimalSeparator);
+    in.ParamIndex = Texts.ParamIndex;
+    in.Fixed = Texts.Fixed;
+    return in;
+}
+
+TBsaReadouts BsaReadouts(std::string_view WeightText, std::string_view HeightText,
+                         char DecimalSeparator) {
+    const double weight = ParseReal(WeightText, DecimalSeparator);
+    const double height = ParseReal(HeightText, DecimalSeparator);
+    if (weight > 0 && height > 0)
+        return {FormatFixed2(BsaDuBois(weight, height), DecimalSeparator),
+                FormatFixed2(BsaHaycock(weight, height), DecimalSeparator)};
+    return {};
+}
+
+} // namespace normvals

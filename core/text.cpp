@@ -1,0 +1,174 @@
+#include "core/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace normvals {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string_view TrimText(std::string_view s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+        --e;
+    return s.substr(b, e - b);
+}
+
+std::optional<std::int32_t> TryParseInt(std::string_view s) {
+    s = TrimText(s);
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    bool hex = false;
+    if (s.starts_with('$') || s.starts_with('x') || s.starts_with('X')) {
+        hex = true;
+        s.remove_prefix(1);
+    } else if (s.starts_with("0x") || s.starts_with("0X")) {
+        hex = true;
+        s.remove_prefix(2);
+    }
+    if (s.empty())
+        return std::nullopt;
+    std::uint64_t v = 0;
+    if (hex) {
+        // Hexadecimal covers the 32-bit pattern; $FFFFFFFF is -1.
+        for (char c : s) {
+            const int d = HexDigit(c);
+            if (d < 0)
+                return std::nullopt;
+            v = v * 16 + static_cast<unsigned>(d);
+            if (v > 0xFFFFFFFFull)
+                return std::nullopt;
+        }
+        auto bits = static_cast<std::uint32_t>(v);
+        if (negative)
+            bits = 0u - bits;
+        return static_cast<std::int32_t>(bits);
+    }
+    for (char c : s) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+        if (v > 2147483648ull)
+            return std::nullopt;
+    }
+    if (negative)
+        return static_cast<std::int32_t>(-static_cast<std::int64_t>(v));
+    if (v > 2147483647ull)
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
+std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
+    s = TrimText(s);
+    // Validate the grammar and build a "C" form for from_chars.
+    std::string buf;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-')
+            buf += '-';
+        ++i;
+    }
+    int digits = 0;
+    bool separator = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (IsDigit(c)) {
+            buf += c;
+            ++digits;
+        } else if (c == DecimalSeparator && !separator) {
+            buf += '.';
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        buf += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            buf += s[i++];
+        int expDigits = 0;
+        for (; i < s.size() && IsDigit(s[i]); ++i, ++expDigits)
+            buf += s[i];
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != s.size())
+        return std::nullopt;
+
+    double v = 0;
+    const auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+    if (r.ec == std::errc() && r.ptr == buf.data() + buf.size())
+        return v;
+    if (r.ec != std::errc::result_out_of_range)
+        return std::nullopt;
+    // Out of double's range: an underflow becomes (signed) zero or a subnormal,
+    // an overflow does not parse.
+    long double wide = 0;
+    const auto rw = std::from_chars(buf.data(), buf.data() + buf.size(), wide);
+    if (rw.ec == std::errc())
+        return std::fabs(wide) < 1.0L ? std::optional<double>(static_cast<double>(wide))
+                                      : std::nullopt;
+    // Beyond even long double: a negative exponent underflows to zero.
+    const std::string_view c(buf);
+    const auto e = c.find('e');
+    if (e != std::string_view::npos && e + 1 < c.size() && c[e + 1] == '-')
+        return buf[0] == '-' ? -0.0 : 0.0;
+    return std::nullopt;
+}
+
+double AgeFromParts(std::int32_t Years, std::int32_t Months, std::int32_t Days) {
+    const long double age = (static_cast<long double>(Years) + Months / 12.0L) + Days / 365.25L;
+    return static_cast<double>(age);
+}
+
+std::string FormatFixed2(double x, char DecimalSeparator) {
+    if (std::isnan(x))
+        return "NAN";
+    if (std::isinf(x))
+        return x > 0 ? "INF" : "-INF";
+    // A double times 100 is exact in the 64-bit significand of long double, so
+    // roundl sees the true binary value and rounds halves away from zero.
+    static_assert(std::numeric_limits<long double>::digits >= 64,
+                  "the #0.00 rounding needs an 80-bit long double");
+    long double r = std::round(static_cast<long double>(x) * 100.0L);
+    const bool negative = r < 0;
+    r = std::fabs(r);
+    char digits[400];
+    const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, 0);
+    std::string d(digits, res.ptr);
+    if (d.size() < 3)
+        d.insert(0, 3 - d.size(), '0');
+    std::string out;
+    out.reserve(d.size() + 2);
+    if (negative)
+        out += '-';
+    out.append(d, 0, d.size() - 2);
+    out += DecimalSeparator;
+    out.append(d, d.size() - 2, 2);
+    return out;
+}
+
+} // namespace normvals

@@ -1,0 +1,37 @@
+// Text rules shared by every input path: trimming, lenient number parsing,
+// the age sum and the "#0.00" number pattern.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace normvals {
+
+// Removes leading and trailing characters with codes 0..32.
+std::string_view TrimText(std::string_view s);
+
+// Strict forms: nullopt when the trimmed text is not a number of that form.
+// Integer: optional sign, then decimal digits, or hexadecimal digits after
+// "$", "x", "X", "0x" or "0X"; must fit 32 bits (hexadecimal wraps as unsigned).
+std::optional<std::int32_t> TryParseInt(std::string_view s);
+// Real: optional sign, digits with at most one decimal separator (at least one
+// digit), optional exponent (E or e, optional sign, digits). No grouping.
+std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator);
+
+// Lenient forms used by the input fields: anything that does not parse is 0.
+inline std::int32_t ParseInt(std::string_view s) { return TryParseInt(s).value_or(0); }
+inline double ParseReal(std::string_view s, char DecimalSeparator) {
+    return TryParseReal(s, DecimalSeparator).value_or(0.0);
+}
+
+// Age in years: (Years + Months / 12) + Days / 365.25, extended intermediates.
+double AgeFromParts(std::int32_t Years, std::int32_t Months, std::int32_t Days);
+
+// "#0.00": at least one integer digit, exactly two decimals, no grouping, halves
+// rounded away from zero on the exact binary value. A value that rounds to zero
+// is "0.00", never "-0.00".
+std::string FormatFixed2(double x, char DecimalSeparator);
+
+} // namespace normvals

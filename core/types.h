@@ -1,0 +1,58 @@
+// Shared types of the normative catalogue and its results.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace normvals {
+
+// Kind of a norm: selects the row colour only.
+enum TNormKind : std::uint8_t {
+    nkEquation = 1,     // regression equation: "Equation calculation"
+    nkMorphometric = 2, // tabulated morphometric data: "Morphometric data"
+};
+
+// The calculator contract. Every calculator first sets M and SD to 0; it reports
+// "no value" by leaving M <= 0 and never fails. Sex is "M" for male, any other
+// text is female. Age in years, Height in cm, Weight in kg.
+using TNormCalcFunc = void (*)(std::string_view Sex, double& M, double& SD, double Age,
+                               double Height, double Weight);
+
+// One catalogue entry.
+struct TCalcRec {
+    std::int32_t ParamIndex;
+    std::string_view DbName;
+    std::string_view Comment;
+    bool Fixed;
+    std::uint8_t Kind;
+    TNormCalcFunc Calc;
+};
+
+// What one evaluation pass reads from the input fields.
+struct TPatientInput {
+    double Age = 0;
+    std::string Sex = "M";
+    double Height = 0;
+    double Weight = 0;
+    double Value = 0;
+    std::int32_t ParamIndex = 0;
+    bool Fixed = false;
+};
+
+// One result row. The texts point into the constant catalogue.
+struct TResRec {
+    std::string_view DbName;
+    std::string_view Comment;
+    double M = 0;
+    double SD = 0;
+    double ZScore = 0;
+    double PctOfNorm = 0;
+    std::uint8_t Kind = 0;
+};
+
+inline constexpr int ResRecCapacity = 101;
+using TResRecs = std::array<TResRec, ResRecCapacity>;
+
+} // namespace normvals

@@ -1,0 +1,7 @@
+#include "norms/aorta.h"
+
+namespace normvals {
+
+const std::array<TNamedTable, 0> AortaTables = {};
+
+} // namespace normvals

@@ -1,0 +1,17 @@
+// Diameter of the aorta at different levels (mm): parameter 7.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "core/interval.h"
+#include "core/types.h"
+
+namespace normvals {
+
+// Every interval table of this parameter, by name.
+extern const std::array<TNamedTable, 0> AortaTables;
+
+inline constexpr std::array<TCalcRec, 0> AortaEntries = {};
+
+} // namespace normvals

@@ -1,0 +1,7 @@
+#include "norms/mitral_valve.h"
+
+namespace normvals {
+
+const std::array<TNamedTable, 0> MitralValveTables = {};
+
+} // namespace normvals

@@ -1,0 +1,7 @@
+#include "norms/pulmonary_valve.h"
+
+namespace normvals {
+
+const std::array<TNamedTable, 0> PulmonaryValveTables = {};
+
+} // namespace normvals

@@ -1,0 +1,7 @@
+#include "norms/rv_wall.h"
+
+namespace normvals {
+
+const std::array<TNamedTable, 0> RvWallTables = {};
+
+} // namespace normvals

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/cells.h"
+#include "core/evaluate.h"
+#include "norms/catalogue.h"
+
+namespace normvals {
+namespace {
+
+TPatientInput TypicalPatient() {
+    TPatientInput in;
+    in.Age = 45;
+    in.Sex = "M";
+    in.Height = 175;
+    in.Weight = 80;
+    in.Value = 20;
+    in.ParamIndex = 0;
+    in.Fixed = false;
+    return in;
+}
+
+TEST(EvaluateNorms, TypicalEventGivesOneCappsRow) {
+    TResRecs recs;
+    const auto n = EvaluateNorms(TypicalPatient(), recs);
+    ASSERT_EQ(n, 1);
+    const TResRec& r = recs[0];
+    EXPECT_EQ(r.DbName, "S.B.Capps et al., 2000");
+    EXPECT_EQ(r.Comment, "");
+    EXPECT_EQ(r.Kind, nkMorphometric);
+    EXPECT_EQ(r.M, 22.6);
+    EXPECT_EQ(r.SD, 1.7);
+    EXPECT_NEAR(r.ZScore, -1.5294117647, 1e-9);
+    EXPECT_NEAR(r.PctOfNorm, 88.4955752212, 1e-9);
+    const char* cells[] = {"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""};
+    for (int c = 0; c < GridColumnCount; ++c)
+        EXPECT_EQ(CellText(r, c, '.'), cells[c]) << "column " << c;
+}
+
+TEST(EvaluateNorms, FixedPreparationGivesKitzmanWithoutSpread) {
+    TPatientInput in = TypicalPatient();
+    in.Fixed = true;
+    TResRecs recs;
+    ASSERT_EQ(EvaluateNorms(in, recs), 1);
+    EXPECT_EQ(recs[0].DbName, "D.W.Kitzman et al., 1988");
+    EXPECT_EQ(recs[0].M, 22.0);
+    EXPECT_EQ(recs[0].SD, 0);
+    EXPECT_EQ(recs[0].ZScore, 0);
+    EXPECT_NEAR(recs[0].PctOfNorm, 90.9090909, 1e-6);
+    EXPECT_EQ(CellText(recs[0], 1, '.'), "22.00");
+    EXPECT_EQ(CellText(recs[0], 2, '.'), "");
+    EXPECT_EQ(CellText(recs[0], 3, '.'), "90.91");
+}
+
+TEST(EvaluateNorms, NoMeasuredValueLeavesZAndPercentageZero) {
+    TPatientInput in = TypicalPatient();
+    in.Value = 0;
+    TResRecs recs;
+    ASSERT_EQ(EvaluateNorms(in, recs), 1);
+    EXPECT_EQ(recs[0].ZScore, 0);
+    EXPECT_EQ(recs[0].PctOfNorm, 0);
+    EXPECT_EQ(CellText(recs[0], 2, '.'), "");
+    EXPECT_EQ(CellText(recs[0], 3, '.'), "");
+}
+
+TEST(EvaluateNorms, NegativeValueGivesNegativePercentageAndNoZ) {
+    TPatientInput in = TypicalPatient();
+    in.Value = -5;
+    TResRecs recs;
+    ASSERT_EQ(EvaluateNorms(in, recs), 1);
+    EXPECT_EQ(recs[0].ZScore, 0);
+    EXPECT_LT(recs[0].PctOfNorm, 0);
+    EXPECT_EQ(CellText(recs[0], 3, '.'), ""); // a negative percentage is never shown
+}
+
+TEST(EvaluateNorms, EmptyFieldsGiveNoRows) {
+    TPatientInput in; // age, height, weight, value 0; sex "M"; parameter 0
+    TResRecs recs;
+    EXPECT_EQ(EvaluateNorms(in, recs), 0);
+}
+
+TEST(EvaluateNorms, OnlyMatchingEntriesAreCalledOnceInCatalogueOrder) {
+    static std::vector<int> calls;
+    calls.clear();
+    // A catalogue of probes: each records its position and returns a value.
+    static const auto probe = [](int id) {
+        calls.push_back(id);
+    };
+    const std::array<TCalcRec, 5> cat = {{
+        {0, "a", "", false, nkEquation, [](std::string_view, double& m, double& sd, double, double, double) { probe(0); m = 1; sd = 0; }},
+        {0, "b", "", true, nkEquation, [](std::string_view, double& m, double& sd, double, double, double) { probe(1); m = 1; sd = 0; }},
+        {1, "c", "", false, nkEquation, [](std::string_view, double& m, double& sd, double, double, double) { probe(2); m = 1; sd = 0; }},
+        {0, "d", "x", false, nkMorphometric, [](std::string_view, double& m, double& sd, double, double, double) { probe(3); m = std::nan(""); sd = 1; }},
+        {0, "e", "y", false, nkMorphometric, [](std::string_view, double& m, double& sd, double, double, double) { probe(4); m = 2; sd = 0.5; }},
+    }};
+    TPatientInput in;
+    in.Value = 3;
+    TResRecs recs;
+    recs[2].DbName = "left over";
+    const auto n = EvaluateNorms(cat, in, recs);
+    EXPECT_EQ(calls, (std::vector<int>{0, 3, 4}));
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(recs[0].DbName, "a");
+    EXPECT_EQ(recs[1].DbName, "e");
+    EXPECT_EQ(recs[1].Comment, "y");
+    EXPECT_EQ(recs[1].ZScore, 2.0);
+    EXPECT_EQ(recs[1].PctOfNorm, 150.0);
+    EXPECT_EQ(recs[2].DbName, "left over"); // rows past the count are untouched
+}
+
+struct ReadCase {
+    TPatientTexts texts;
+    char separator;
+    double age;
+    const char* sex;
+    double weight;
+    double height;
+    double value;
+};
+
+TEST(ReadPatientInput, FieldsAreReadLeniently) {
+    const ReadCase cases[] = {
+        {{"45", "", "", 0, "80", "175", "20", 0, false}, '.', 45, "M", 80, 175, 20},
+        {{"15", "12", "", 1, "", "", "", 0, false}, '.', 16, "F", 0, 0, 0},
+        {{"", "", "", -1, "80,5", "175", "20.5", 0, false}, ',', 0, "F", 80.5, 175, 0},
+        {{" 1 ", "abc", "$0", 0, " 3.5\t", "-50", "1e1", 0, false}, '.', 1, "M", 3.5, -50, 10},
+    };
+    for (const auto& c : cases) {
+        const TPatientInput in = ReadPatientInput(c.texts, c.separator);
+        EXPECT_EQ(in.Age, c.age);
+        EXPECT_EQ(in.Sex, c.sex);
+        EXPECT_EQ(in.Weight, c.weight);
+        EXPECT_EQ(in.Height, c.height);
+        EXPECT_EQ(in.Value, c.value);
+    }
+}
+
+TEST(BsaReadouts, ShownForPositiveWeightAndHeightOnly) {
+    const auto r = BsaReadouts("80", "175", '.');
+    EXPECT_EQ(r.DuBois, "1.96");
+    EXPECT_EQ(r.Haycock, "1.99");
+    EXPECT_EQ(BsaReadouts("80", "175", ',').DuBois, "1,96");
+    for (auto [w, h] : {std::pair{"", "175"}, {"80", ""}, {"0", "175"}, {"80", "0"},
+                        {"-80", "175"}, {"80.0", "175x"}}) {
+        const auto e = BsaReadouts(w, h, '.');
+        EXPECT_EQ(e.DuBois, "") << w << " " << h;
+        EXPECT_EQ(e.Haycock, "") << w << " " << h;
+    }
+}
+
+} // namespace
+} // namespace normvals
