@@ -55,4 +55,13 @@ void DuBoisTableRule(double& M, double& SD, double Age, double Height, double We
     LookupInterval(Table, BsaDuBois(Weight, Height), M, SD);
 }
 
+void AdultConstantRule(double& M, double& SD, double Age, const TValues& Adult) {
+    M = 0;
+    SD = 0;
+    if (Age < 20)
+        return;
+    M = Adult.M;
+    SD = Adult.SD;
+}
+
 } // namespace normvals

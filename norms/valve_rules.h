@@ -35,4 +35,7 @@ void AgeTableRule(std::string_view Sex, double& M, double& SD, double Age, TNorm
 void DuBoisTableRule(double& M, double& SD, double Age, double Height, double Weight,
                      TNormTable Table);
 
+// Age >= 20: one adult mean and SD, whatever the sex and body size.
+void AdultConstantRule(double& M, double& SD, double Age, const TValues& Adult);
+
 } // namespace normvals
