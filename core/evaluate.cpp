@@ -41,7 +41,7 @@ TPatientInput ReadPatientInput(const TPatientTexts& Texts, char DecimalSeparator
     const std::int32_t months = ParseInt(Texts.Months);
     const std::int32_t days = ParseInt(Texts.Days);
     in.Age = AgeFromParts(years, months, days);
-    in.Sex = Texts.SexIndex == 0 ? "M" : "F";
+    in.Sex.assign(1, Texts.SexIndex == 0 ? 'M' : 'F');
     in.Weight = ParseReal(Texts.Weight, DecimalSeparator);
     in.Height = ParseReal(Texts.Height, DecimalSeparator);
     in.Value = ParseReal(Texts.Value, DecimalSeparator);
