@@ -214,7 +214,9 @@ int RunCatalogue(const QStringList& Args, std::ostream& Out, std::ostream& Err) 
             w.BeginObject();
             w.Key("position").Integer(static_cast<long long>(i));
             w.Key("parameter").Integer(e.ParamIndex);
-            w.Key("parameter_text").String(Parameters[static_cast<std::size_t>(e.ParamIndex)].Text);
+            const TParameter& par = Parameters[static_cast<std::size_t>(e.ParamIndex)];
+            w.Key("parameter_name").String(par.Name);
+            w.Key("parameter_text").String(par.Text);
             w.Key("database").String(e.DbName);
             w.Key("commentary").String(e.Comment);
             w.Key("fixed").Bool(e.Fixed);

@@ -181,6 +181,7 @@ TEST(CatalogueCommand, JsonListsEveryEntryInOrder) {
     const QJsonObject first = arr[0].toObject();
     EXPECT_EQ(first["position"].toInt(), 0);
     EXPECT_EQ(first["parameter"].toInt(), 0);
+    EXPECT_EQ(first["parameter_name"].toString(), "aortic-valve");
     EXPECT_EQ(first["parameter_text"].toString(), "Aortic valve diameter (mm)");
     EXPECT_EQ(first["database"].toString(),
               "Morvane Scientific Center for Cardiovascular Surgery, 2001-2002");
