@@ -1,0 +1,647 @@
+// The window driven as a user drives it: keystrokes, Enter, the passes, the
+// grid's texts and colours, the export button and the layout.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+#include "ui/controls.h"
+#include "ui/grid_rules.h"
+#include "ui/norm_grid.h"
+#include "ui/normal_values_dlg.h"
+
+using namespace normvals;
+
+namespace {
+
+const QColor Pink(255, 232, 232);
+const QColor LightBlue(205, 236, 255);
+const QColor Navy(0, 0, 128);
+
+} // namespace
+
+class DialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void separatorComesFromTheSystemLocale();
+    void keystrokeFilter_data();
+    void keystrokeFilter();
+    void pastingBypassesTheFilterButNotTheLength();
+    void everyFieldIsNamedByItsLabel();
+    void tabWalksAllTwelveControls();
+    void enterNavigation_data();
+    void enterNavigation();
+    void bodySurfaceReadouts_data();
+    void bodySurfaceReadouts();
+    void clearingWeightEmptiesReadoutsAndRunsThePass();
+    void readoutsAreOnlyWrittenByHeightAndWeight();
+    void typicalEventRowTextsAndColours();
+    void rowsAreColouredByKindAndCurrentRowIsNavy();
+    void gridPaintsKindColoursAndGridLines();
+    void legendShapesColourTheRows();
+    void exportButtonVisibility();
+    void exportDataIsWhatTheWindowShows();
+    void widthRuleOnActivationAndResize();
+    void rowHeightFollowsTallestText();
+    void windowHasFixedSizeAndNoMaximise();
+    void noTextIsClipped();
+    void screenshotOption();
+
+private:
+    std::unique_ptr<TNormalValuesDlg> Dlg;
+    QString S(QString Text) const; // '#' stands for the decimal separator
+    QWidget* Control(const QString& Name) const;
+    void Type(QWidget* Target, const QString& Keys);
+    void TypeTypical();
+    void TypeChild();
+    const TNormGridModel& Model() const { return Dlg->NormGridModel(); }
+    int Section(int Column) const { return Dlg->NormGrid->horizontalHeader()->sectionSize(Column); }
+};
+
+void DialogTest::init() {
+    Dlg = std::make_unique<TNormalValuesDlg>();
+    Dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
+}
+
+void DialogTest::cleanup() {
+    Dlg.reset();
+}
+
+QString DialogTest::S(QString Text) const {
+    return Text.replace(QLatin1Char('#'), QChar::fromLatin1(Dlg->DecimalSeparator()));
+}
+
+QWidget* DialogTest::Control(const QString& Name) const {
+    auto* w = Dlg->findChild<QWidget*>(Name);
+    if (!w)
+        qFatal("no control %s", qPrintable(Name));
+    return w;
+}
+
+void DialogTest::Type(QWidget* Target, const QString& Keys) {
+    for (const QChar c : Keys) {
+        if (c == u'\b')
+            QTest::keyClick(Target, Qt::Key_Backspace);
+        else if (c == u'\r')
+            QTest::keyClick(Target, Qt::Key_Return);
+        else
+            QTest::keyClick(Target, c.toLatin1());
+    }
+}
+
+// Age 45, sex M, 175 cm, 80 kg, aortic valve, not fixed, value 20.
+void DialogTest::TypeTypical() {
+    Type(Dlg->AgyEdit, "45");
+    Type(Dlg->LsmEdit, "175");
+    Type(Dlg->WkgEdit, "80");
+    Type(Dlg->ParEdit, "20");
+}
+
+// A boy of 10 years, 100 cm, 30 kg, value 12: four aortic valve rows, the
+// first a long equation label.
+void DialogTest::TypeChild() {
+    Type(Dlg->AgyEdit, "10");
+    Type(Dlg->LsmEdit, "100");
+    Type(Dlg->WkgEdit, "30");
+    Type(Dlg->ParEdit, "12");
+}
+
+void DialogTest::separatorComesFromTheSystemLocale() {
+    QCOMPARE(Dlg->DecimalSeparator(), [] {
+        const QString p = QLocale::system().decimalPoint();
+        return p.size() == 1 && p[0].unicode() < 128 ? p[0].toLatin1() : '.';
+    }());
+    const QByteArray expected = qgetenv("NORMVALS_EXPECT_SEPARATOR");
+    if (expected.isEmpty())
+        QSKIP("NORMVALS_EXPECT_SEPARATOR not set");
+    QCOMPARE(Dlg->DecimalSeparator(), expected[0]);
+}
+
+void DialogTest::keystrokeFilter_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("selectFrom"); // -1: cursor at the end
+    QTest::addColumn<int>("selectLength");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("years: digits")                  << "AgyEdit" << ""     << -1 << 0 << "45"       << "45";
+    QTest::newRow("years: third digit")             << "AgyEdit" << ""     << -1 << 0 << "123"      << "12";
+    QTest::newRow("months: comma and point")        << "AgmEdit" << ""     << -1 << 0 << "1,.1"     << "11";
+    QTest::newRow("days: letters, blank, minus")    << "AgdEdit" << ""     << -1 << 0 << "a -3b"    << "3";
+    QTest::newRow("days: third digit after two")    << "AgdEdit" << "1"    << -1 << 0 << "23"       << "12";
+    QTest::newRow("height: comma")                  << "LsmEdit" << ""     << -1 << 0 << "175,5"    << "175#5";
+    QTest::newRow("height: point")                  << "LsmEdit" << ""     << -1 << 0 << "175.5"    << "175#5";
+    QTest::newRow("height: no third-digit limit")   << "LsmEdit" << ""     << -1 << 0 << "1755"     << "1755";
+    QTest::newRow("weight: separator only once")    << "WkgEdit" << ""     << -1 << 0 << "8,0.5,1"  << "8#051";
+    QTest::newRow("weight: selected separator ,")   << "WkgEdit" << "80#5" <<  2 << 1 << ","        << "80#5";
+    QTest::newRow("weight: selection with it, .")   << "WkgEdit" << "80#5" <<  1 << 2 << "."        << "80#5";
+    QTest::newRow("weight: selection with it, ,")   << "WkgEdit" << "80#5" <<  1 << 3 << ","        << "80#5";
+    QTest::newRow("weight: separator over a digit") << "WkgEdit" << "805"  <<  2 << 1 << ","        << "80#";
+    QTest::newRow("value: signs, blank, exponent")  << "ParEdit" << ""     << -1 << 0 << "-2 0e+1x" << "201";
+    QTest::newRow("value: backspace")               << "ParEdit" << "205"  << -1 << 0 << "\b"       << "20";
+    QTest::newRow("height: backspace a separator")  << "LsmEdit" << "17#"  << -1 << 0 << "\b,5"     << "17#5";
+    QTest::newRow("Du Bois read-out: filtered too") << "SBDEdit" << ""     << -1 << 0 << "1,9a.1"   << "1#91";
+    QTest::newRow("Haycock read-out: letters")      << "SBHEdit" << ""     << -1 << 0 << "xyz"      << "";
+    // clang-format on
+}
+
+void DialogTest::keystrokeFilter() {
+    QFETCH(QString, field);
+    QFETCH(QString, initial);
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectLength);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    auto* edit = qobject_cast<QLineEdit*>(Control(field));
+    QVERIFY(edit);
+    edit->setText(S(initial));
+    if (selectFrom >= 0)
+        edit->setSelection(selectFrom, selectLength);
+    Type(edit, keys);
+    QCOMPARE(edit->text(), S(expected));
+}
+
+void DialogTest::pastingBypassesTheFilterButNotTheLength() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral(" -1e1"));
+    if (clipboard->text() != QStringLiteral(" -1e1"))
+        QSKIP("no clipboard on this platform");
+    QTest::keyClick(Dlg->LsmEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Dlg->LsmEdit->text(), QStringLiteral(" -1e1"));
+
+    clipboard->setText(QStringLiteral("4567"));
+    QTest::keyClick(Dlg->AgyEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Dlg->AgyEdit->text(), QStringLiteral("45"));
+
+    // A pasted text runs the pass like a typed one.
+    Type(Dlg->WkgEdit, "80");
+    clipboard->setText(QStringLiteral("175"));
+    Dlg->LsmEdit->selectAll();
+    QTest::keyClick(Dlg->LsmEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Dlg->SBHEdit->text(), S("1#99"));
+    QCOMPARE(Model().RowCount(), 1);
+}
+
+void DialogTest::everyFieldIsNamedByItsLabel() {
+    const std::pair<const char*, const char*> labels[] = {{"AgyEdit", "Age:"},
+                                                          {"AgmEdit", "months"},
+                                                          {"AgdEdit", "days"},
+                                                          {"SexChb", "Gender:"},
+                                                          {"LsmEdit", "Height (cm):"},
+                                                          {"WkgEdit", "Body mass (kg):"},
+                                                          {"SBDEdit", "D.Du Bois, 1916"},
+                                                          {"SBHEdit", "G.B.Haycock, 1978"},
+                                                          {"ParEdit", "Actual (measured) value:"},
+                                                          {"FixpCmb", "Fixes preparation"},
+                                                          {"NormChb", "Parameter:"}};
+    for (const auto& [field, text] : labels) {
+        QStringList named;
+        for (const QLabel* l : Dlg->findChildren<QLabel*>())
+            if (l->buddy() == Control(QLatin1String(field)))
+                named << l->text();
+        QVERIFY2(named.contains(QLatin1String(text)), field);
+    }
+}
+
+void DialogTest::tabWalksAllTwelveControls() {
+    // The focus starts in the years field.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Dlg->AgyEdit));
+    TypeTypical(); // with a row, so that the grid could keep Tab for itself
+    Dlg->AgyEdit->setFocus();
+    const char* order[] = {"AgmEdit", "AgdEdit", "SexChb",  "LsmEdit",  "WkgEdit", "SBDEdit",
+                           "SBHEdit", "ParEdit", "FixpCmb", "NormGrid", "NormChb", "AgyEdit"};
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Control(QLatin1String(name)));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Control(QStringLiteral("NormChb")));
+}
+
+void DialogTest::enterNavigation_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("disabled");
+    // clang-format off
+    QTest::newRow("years to months")    << "AgyEdit" << "AgmEdit" << QStringList{};
+    QTest::newRow("months to days")     << "AgmEdit" << "AgdEdit" << QStringList{};
+    QTest::newRow("days to gender")     << "AgdEdit" << "SexChb"  << QStringList{};
+    QTest::newRow("height to weight")   << "LsmEdit" << "WkgEdit" << QStringList{};
+    QTest::newRow("weight to Du Bois")  << "WkgEdit" << "SBDEdit" << QStringList{};
+    QTest::newRow("Du Bois to Haycock") << "SBDEdit" << "SBHEdit" << QStringList{};
+    QTest::newRow("Haycock to value")   << "SBHEdit" << "ParEdit" << QStringList{};
+    QTest::newRow("value to fixed")     << "ParEdit" << "FixpCmb" << QStringList{};
+    QTest::newRow("fixed to years")     << "FixpCmb" << "AgyEdit" << QStringList{};
+    QTest::newRow("gender stays")       << "SexChb"  << "SexChb"  << QStringList{};
+    QTest::newRow("parameter stays")    << "NormChb" << "NormChb" << QStringList{};
+    QTest::newRow("skips a disabled")   << "AgmEdit" << "SexChb"  << QStringList{"AgdEdit"};
+    QTest::newRow("wraps around")       << "ParEdit" << "AgyEdit" << QStringList{"FixpCmb", "NormGrid", "NormChb"};
+    // clang-format on
+}
+
+void DialogTest::enterNavigation() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QStringList, disabled);
+    for (const QString& name : disabled)
+        Control(name)->setEnabled(false);
+    QWidget* source = Control(from);
+    auto* edit = qobject_cast<QLineEdit*>(source);
+    if (edit)
+        edit->setText(QStringLiteral("1"));
+    source->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), source);
+    QTest::keyClick(source, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), Control(to));
+    // The Enter character itself reaches no edit.
+    if (edit)
+        QCOMPARE(edit->text(), QStringLiteral("1"));
+}
+
+void DialogTest::bodySurfaceReadouts_data() {
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("duBois");
+    QTest::addColumn<QString>("haycock");
+    // clang-format off
+    QTest::newRow("175 cm, 80 kg")     << "175"   << "80"   << "1#96" << "1#99";
+    QTest::newRow("decimal inputs")    << "175,5" << "80.5" << "1#97" << "2#00";
+    QTest::newRow("no weight")         << "175"   << ""     << ""     << "";
+    QTest::newRow("weight 0")          << "175"   << "0"    << ""     << "";
+    QTest::newRow("no height")         << ""      << "80"   << ""     << "";
+    // clang-format on
+}
+
+void DialogTest::bodySurfaceReadouts() {
+    QFETCH(QString, height);
+    QFETCH(QString, weight);
+    QFETCH(QString, duBois);
+    QFETCH(QString, haycock);
+    Type(Dlg->LsmEdit, height);
+    Type(Dlg->WkgEdit, weight);
+    QCOMPARE(Dlg->SBDEdit->text(), S(duBois));
+    QCOMPARE(Dlg->SBHEdit->text(), S(haycock));
+}
+
+void DialogTest::clearingWeightEmptiesReadoutsAndRunsThePass() {
+    TypeTypical();
+    QCOMPARE(Dlg->SBDEdit->text(), S("1#96"));
+    QCOMPARE(Model().RowCount(), 1);
+    Dlg->WkgEdit->selectAll();
+    Type(Dlg->WkgEdit, "\b");
+    QCOMPARE(Dlg->SBDEdit->text(), QString());
+    QCOMPARE(Dlg->SBHEdit->text(), QString());
+    // Without a body surface area the Haycock table has no row for the patient.
+    QCOMPARE(Model().RowCount(), 0);
+    Type(Dlg->WkgEdit, "80");
+    QCOMPARE(Dlg->SBHEdit->text(), S("1#99"));
+    QCOMPARE(Model().RowCount(), 1);
+}
+
+void DialogTest::readoutsAreOnlyWrittenByHeightAndWeight() {
+    TypeTypical();
+    Dlg->SBDEdit->clear();
+    Type(Dlg->SBDEdit, "5");
+    QCOMPARE(Dlg->SBDEdit->text(), QStringLiteral("5"));
+    QCOMPARE(Dlg->SBHEdit->text(), S("1#99"));
+    QCOMPARE(Model().RowCount(), 1);
+    QCOMPARE(Model().CellText({1, 0}), S("22#60 \u00b1 1#70"));
+    Type(Dlg->LsmEdit, "\b5");
+    QCOMPARE(Dlg->SBDEdit->text(), S("1#96"));
+}
+
+void DialogTest::typicalEventRowTextsAndColours() {
+    TypeTypical();
+    QCOMPARE(Model().RowCount(), 1);
+    const QString cells[] = {QStringLiteral("S.B.Capps et al., 2000"), S("22#60 \u00b1 1#70"),
+                             S("-1#53"), S("88#50"), QString()};
+    const QColor text = Dlg->NormGrid->palette().color(QPalette::Text);
+    const QColor shadow = Dlg->NormGrid->palette().color(QPalette::Shadow);
+    for (int c = 0; c < 5; ++c) {
+        QString value = QStringLiteral("junk");
+        Dlg->NormGridGetCellText({c, 0}, value);
+        QCOMPARE(value, cells[c]);
+        TCellColors colors{text, Qt::white};
+        Dlg->NormGridGetCellColors({c, 0}, colors);
+        QCOMPARE(colors.Brush, Pink);
+        // The only row is the current row.
+        QCOMPARE(colors.Font, c == 4 ? shadow : Navy);
+    }
+    // Without a measured value Z-score and percentage are empty.
+    Dlg->ParEdit->clear();
+    QCOMPARE(Model().RowCount(), 1);
+    QCOMPARE(Model().CellText({2, 0}), QString());
+    QCOMPARE(Model().CellText({3, 0}), QString());
+    // Fixed: Kitzman, a norm without a spread.
+    Type(Dlg->ParEdit, "20");
+    Dlg->FixpCmb->setChecked(true);
+    QCOMPARE(Model().RowCount(), 1);
+    QCOMPARE(Model().CellText({0, 0}), QStringLiteral("D.W.Kitzman et al., 1988"));
+    QCOMPARE(Model().CellText({1, 0}), S("22#00"));
+    QCOMPARE(Model().CellText({2, 0}), QString());
+    QCOMPARE(Model().CellText({3, 0}), S("90#91"));
+}
+
+void DialogTest::rowsAreColouredByKindAndCurrentRowIsNavy() {
+    TypeChild();
+    QCOMPARE(Model().RowCount(), 4);
+    const QString labels[] = {
+        QStringLiteral("Morvane Scientific Center for Cardiovascular Surgery, 2001-2002"),
+        QStringLiteral("D.M.Schulz, D.A.Giordano, 1962"), QStringLiteral("S.B.Capps et al., 2000"),
+        QStringLiteral("H.Sairanen, I.Louhimo, 1992")};
+    const QColor brushes[] = {LightBlue, Pink, Pink, LightBlue};
+    const QColor text = Dlg->NormGrid->palette().color(QPalette::Text);
+    const QColor shadow = Dlg->NormGrid->palette().color(QPalette::Shadow);
+    auto check = [&](int Current) {
+        QCOMPARE(Dlg->NormGrid->currentIndex().row(), Current);
+        for (int r = 0; r < 4; ++r) {
+            QCOMPARE(Model().CellText({0, r}), labels[r]);
+            for (int c = 0; c < 5; ++c) {
+                TCellColors colors{text, Qt::white};
+                Dlg->NormGridGetCellColors({c, r}, colors);
+                QCOMPARE(colors.Brush, brushes[r]);
+                QCOMPARE(colors.Font, c == 4 ? shadow : r == Current ? Navy : text);
+            }
+        }
+    };
+    check(0);
+    Dlg->NormGrid->setCurrentIndex(Dlg->NormGrid->model()->index(2, 1));
+    check(2);
+    // A later pass keeps the current row where the rows allow it.
+    Type(Dlg->ParEdit, "\b");
+    check(2);
+    Dlg->AgyEdit->setText(QStringLiteral("45"));
+    Dlg->WkgEdit->setText(QStringLiteral("80"));
+    Dlg->LsmEdit->setText(QStringLiteral("175"));
+    QCOMPARE(Model().RowCount(), 1);
+    QCOMPARE(Dlg->NormGrid->currentIndex().row(), 0);
+}
+
+void DialogTest::gridPaintsKindColoursAndGridLines() {
+    TypeChild();
+    QTest::qWait(0);
+    const QImage image = Dlg->NormGrid->viewport()->grab().toImage();
+    auto pixel = [&](const QPoint& p) { return QColor(image.pixel(p)); };
+    for (int r = 0; r < 4; ++r) {
+        // The commentary cells are empty: their middle shows the brush alone.
+        const QRect cell = Dlg->NormGrid->visualRect(Dlg->NormGrid->model()->index(r, 4));
+        QCOMPARE(pixel(cell.center()), r == 0 || r == 3 ? LightBlue : Pink);
+        QCOMPARE(pixel(QPoint(cell.center().x(), cell.bottom())), GridLineColour);
+    }
+    // Below the rows the grid shows its background.
+    const QRect last = Dlg->NormGrid->visualRect(Dlg->NormGrid->model()->index(3, 2));
+    QCOMPARE(pixel(last.center() + QPoint(0, 2 * last.height())),
+             Dlg->NormGrid->palette().color(QPalette::Base));
+}
+
+void DialogTest::legendShapesColourTheRows() {
+    QCOMPARE(Dlg->CalcShp->BrushColor(), LightBlue);
+    QCOMPARE(Dlg->MorfShp->BrushColor(), Pink);
+    TypeChild();
+    Dlg->CalcShp->SetBrushColor(QColor(1, 2, 3));
+    Dlg->MorfShp->SetBrushColor(QColor(4, 5, 6));
+    TCellColors colors;
+    Dlg->NormGridGetCellColors({0, 0}, colors);
+    QCOMPARE(colors.Brush, QColor(1, 2, 3));
+    Dlg->NormGridGetCellColors({0, 1}, colors);
+    QCOMPARE(colors.Brush, QColor(4, 5, 6));
+}
+
+void DialogTest::exportButtonVisibility() {
+    // A window never activated: no rows, not marked activated.
+    {
+        TNormalValuesDlg fresh;
+        QVERIFY(!fresh.Activated);
+        QCOMPARE(fresh.NormGridModel().RowCount(), 0);
+    }
+    QVERIFY(Dlg->Activated);
+    QVERIFY(Dlg->WordBut->isHidden());
+    QVERIFY(!Dlg->WordBut->isEnabled());
+
+    // Age, height and weight alone give a row: shown and enabled.
+    Type(Dlg->AgyEdit, "45");
+    QVERIFY(Dlg->WordBut->isHidden());
+    Type(Dlg->LsmEdit, "175");
+    Type(Dlg->WkgEdit, "80");
+    QVERIFY(Dlg->WordBut->isVisible());
+    QVERIFY(Dlg->WordBut->isEnabled());
+    Type(Dlg->ParEdit, "20");
+    QVERIFY(Dlg->WordBut->isVisible());
+
+    // A pass without rows hides and disables it.
+    Dlg->WkgEdit->clear();
+    QCOMPARE(Model().RowCount(), 0);
+    QVERIFY(Dlg->WordBut->isHidden());
+    QVERIFY(!Dlg->WordBut->isEnabled());
+
+    // Leaving the window and coming back changes nothing, either way.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    auto roundTrip = [&] {
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        Dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
+    };
+    roundTrip();
+    QVERIFY(Dlg->WordBut->isHidden());
+    Type(Dlg->WkgEdit, "80");
+    QVERIFY(Dlg->WordBut->isVisible());
+    roundTrip();
+    QVERIFY(Dlg->WordBut->isVisible());
+    QVERIFY(Dlg->WordBut->isEnabled());
+}
+
+void DialogTest::exportDataIsWhatTheWindowShows() {
+    // A longer result first: its rows beyond the later count are not exported.
+    TypeChild();
+    QCOMPARE(Model().RowCount(), 4);
+    for (QLineEdit* e : {Dlg->AgyEdit, Dlg->LsmEdit, Dlg->WkgEdit, Dlg->ParEdit})
+        static_cast<QLineEdit*>(e)->clear();
+    TypeTypical();
+    const TReportData d = Dlg->ReportData();
+    QCOMPARE(d.Years, QStringLiteral("45"));
+    QCOMPARE(d.Months, QString());
+    QCOMPARE(d.Days, QString());
+    QCOMPARE(d.Sex, QStringLiteral("M"));
+    QCOMPARE(d.Height, QStringLiteral("175"));
+    QCOMPARE(d.Weight, QStringLiteral("80"));
+    QCOMPARE(d.DuBois, S("1#96"));
+    QCOMPARE(d.Haycock, S("1#99"));
+    QCOMPARE(d.Parameter, QStringLiteral("Aortic valve diameter (mm)"));
+    QCOMPARE(d.Value, QStringLiteral("20"));
+    QCOMPARE(d.Fixed, false);
+    QCOMPARE(d.Captions, (QStringList{"Normative database", "M \u00b1 SD", "Z-score", "% of norm",
+                                      "Commentary"}));
+    QCOMPARE(d.Cells.size(), 1);
+    QCOMPARE(d.Cells[0], (QStringList{"S.B.Capps et al., 2000", S("22#60 \u00b1 1#70"), S("-1#53"),
+                                      S("88#50"), QString()}));
+
+    Dlg->SexChb->setCurrentIndex(1);
+    Dlg->FixpCmb->setChecked(true);
+    const TReportData f = Dlg->ReportData();
+    QCOMPARE(f.Sex, QStringLiteral("F"));
+    QCOMPARE(f.Fixed, true);
+}
+
+void DialogTest::widthRuleOnActivationAndResize() {
+    auto check = [&](int Width) {
+        const int middle = Section(1) + Section(2) + Section(3);
+        const int cap = static_cast<int>(std::lround(GridLabelWidthCap * Dlg->LayoutScale()));
+        QCOMPARE(Dlg->NormGrid->width(), Width);
+        QCOMPARE(Section(0), std::min(cap, (Width - middle) / 2));
+        QCOMPARE(Section(0) + middle + Section(4), Width);
+    };
+    // The middle columns keep their designed widths.
+    for (int c = 1; c <= 3; ++c)
+        QCOMPARE(Section(c),
+                 static_cast<int>(std::lround(GridInitialWidths[c] * Dlg->LayoutScale())));
+    check(static_cast<int>(std::lround(801 * Dlg->LayoutScale())) -
+          static_cast<int>(std::lround(4 * Dlg->LayoutScale())));
+    Dlg->NormGrid->resize(600, Dlg->NormGrid->height());
+    check(600);
+    Dlg->NormGrid->resize(601, Dlg->NormGrid->height());
+    check(601);
+}
+
+void DialogTest::rowHeightFollowsTallestText() {
+    QHeaderView* rows = Dlg->NormGrid->verticalHeader();
+    const QFontMetrics fm(Dlg->NormGrid->font());
+    // No rows: nothing measured, 0 + 6.
+    QCOMPARE(rows->defaultSectionSize(), 6);
+
+    TypeTypical();
+    const int single =
+        WrappedTextHeight(fm, QStringLiteral("S.B.Capps et al., 2000"), Section(0) - 12) + 6;
+    QCOMPARE(Dlg->NormGrid->rowHeight(0), single);
+    QCOMPARE(single, fm.height() + 6);
+
+    for (QLineEdit* e : {Dlg->AgyEdit, Dlg->LsmEdit, Dlg->WkgEdit, Dlg->ParEdit})
+        static_cast<QLineEdit*>(e)->clear();
+    QCOMPARE(rows->defaultSectionSize(), 6);
+    TypeChild();
+    const int twoLines = WrappedTextHeight(fm, Model().CellText({0, 0}), Section(0) - 12) + 6;
+    QVERIFY2(twoLines > single, "the long label should need two lines");
+    for (int r = 0; r < Model().RowCount(); ++r)
+        QCOMPARE(Dlg->NormGrid->rowHeight(r), twoLines);
+}
+
+void DialogTest::windowHasFixedSizeAndNoMaximise() {
+    const QSize size = Dlg->size();
+    QCOMPARE(Dlg->minimumSize(), size);
+    QCOMPARE(Dlg->maximumSize(), size);
+    Dlg->resize(size + QSize(100, 100));
+    QCOMPARE(Dlg->size(), size);
+    QCOMPARE(size.height(), 519);
+    QCOMPARE(size.width(), static_cast<int>(std::lround(805 * Dlg->LayoutScale())));
+    const Qt::WindowFlags flags = Dlg->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(Dlg->windowTitle(), QStringLiteral("Normal values"));
+}
+
+void DialogTest::noTextIsClipped() {
+    // Every label's text fits its box and covers no control.
+    QList<QWidget*> controls;
+    for (QWidget* w : Dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QLabel*>(w) && w != Dlg->Bevel1 && w != Dlg->CalcShp && w != Dlg->MorfShp)
+            controls << w;
+    for (const QLabel* l : Dlg->findChildren<QLabel*>()) {
+        const QFontMetrics fm = l->fontMetrics();
+        const QRect box = l->contentsRect().translated(l->pos());
+        const int advance = fm.horizontalAdvance(l->text());
+        QVERIFY2(advance <= box.width(), qPrintable(l->text()));
+        QVERIFY2(fm.height() <= box.height(), qPrintable(l->text()));
+        const QRect text = (l->alignment() & Qt::AlignRight)
+                               ? QRect(box.right() + 1 - advance, box.top(), advance, fm.height())
+                               : QRect(box.left(), box.top(), advance, fm.height());
+        for (const QWidget* c : controls)
+            QVERIFY2(!text.intersects(c->geometry()),
+                     qPrintable(l->text() + " covers " + c->metaObject()->className()));
+        QVERIFY2(Dlg->rect().contains(text), qPrintable(l->text()));
+    }
+    // The lists show their items whole.
+    for (QComboBox* combo : {Dlg->SexChb, Dlg->NormChb}) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.rect = combo->rect();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i)
+            QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= field.width(),
+                     qPrintable(combo->itemText(i)));
+    }
+    // OK's glyph and caption fit inside the button's frame.
+    {
+        QStyleOptionButton opt;
+        opt.initFrom(Dlg->ExitBut);
+        opt.rect = Dlg->ExitBut->rect();
+        const QRect inside = Dlg->ExitBut->style()->subElementRect(QStyle::SE_PushButtonContents,
+                                                                   &opt, Dlg->ExitBut);
+        QVERIFY(Dlg->ExitBut->iconSize().width() + 4 +
+                    Dlg->ExitBut->fontMetrics().horizontalAdvance(Dlg->ExitBut->text()) <=
+                inside.width());
+    }
+    // Header captions and the typical event's numbers fit their columns.
+    TypeTypical();
+    const QFontMetrics header(Dlg->NormGrid->horizontalHeader()->font());
+    const QFontMetrics cells(Dlg->NormGrid->font());
+    for (int c = 0; c < 5; ++c) {
+        const QString caption = Model().headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header.horizontalAdvance(caption) + 12 <= Section(c), qPrintable(caption));
+        QVERIFY(cells.horizontalAdvance(Model().CellText({c, 0})) + 12 <= Section(c));
+    }
+    // Wide numbers of other parameters still fit the middle columns.
+    QVERIFY(cells.horizontalAdvance(S("888#88 \u00b1 888#88")) + 12 <= Section(1));
+    QVERIFY(cells.horizontalAdvance(S("-88#88")) + 12 <= Section(2));
+    QVERIFY(cells.horizontalAdvance(S("888#88")) + 12 <= Section(3));
+}
+
+void DialogTest::screenshotOption() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("typical.png"));
+    QProcess gui;
+    gui.start(QStringLiteral(NORMVALS_GUI_EXE),
+              {"--screenshot", file, "--parameter", "aortic-valve", "--years", "45", "--sex", "M",
+               "--height", "175", "--weight", "80", "--value", "20"});
+    QVERIFY(gui.waitForFinished(60000));
+    QCOMPARE(gui.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(gui.exitCode(), 0);
+    const QImage image(file);
+    QCOMPARE(image.size(), Dlg->size());
+    // The same row as when typed here: pink, at the same place.
+    TypeTypical();
+    const QRect cell = Dlg->NormGrid->visualRect(Dlg->NormGrid->model()->index(0, 4));
+    const QPoint at = Dlg->NormGrid->viewport()->mapTo(Dlg.get(), cell.center());
+    QCOMPARE(QColor(image.pixel(at)), Pink);
+
+    QProcess bad;
+    bad.start(QStringLiteral(NORMVALS_GUI_EXE), {"--screenshot", file, "--sex", "X"});
+    QVERIFY(bad.waitForFinished(60000));
+    QCOMPARE(bad.exitCode(), 2);
+}
+
+QTEST_MAIN(DialogTest)
+#include "dialog_test.moc"

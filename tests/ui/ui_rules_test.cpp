@@ -1,0 +1,271 @@
+// Rules of the window that need no window: column widths, row height, cell
+// colours, the keystroke filter and the decimal separator.
+#include <QFont>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTest>
+
+#include <vector>
+
+#include "core/types.h"
+#include "ui/grid_rules.h"
+#include "ui/input_rules.h"
+
+using namespace normvals;
+
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+class UiRulesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void edgeWidths_data();
+    void edgeWidths();
+    void rowHeight_data();
+    void rowHeight();
+    void rowHeightMeasuresWithColumnWidthLessIndents();
+    void wrappedTextHeight();
+    void cellColours_data();
+    void cellColours();
+    void filter_data();
+    void filter();
+    void typedChar_data();
+    void typedChar();
+    void decimalSeparator_data();
+    void decimalSeparator();
+};
+
+void UiRulesTest::edgeWidths_data() {
+    QTest::addColumn<int>("outer");
+    QTest::addColumn<QList<int>>("middle");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("label");
+    QTest::addColumn<int>("comment");
+    const QList<int> design{100, 64, 80};
+    // clang-format off
+    QTest::newRow("dialog layout 797: capped")  << 797 << design << 250 << 250 << 303;
+    QTest::newRow("600: halves")                << 600 << design << 250 << 178 << 178;
+    QTest::newRow("601: odd, half pixel lost")  << 601 << design << 250 << 178 << 179;
+    QTest::newRow("743: just below the cap")    << 743 << design << 250 << 249 << 250;
+    QTest::newRow("744: exactly the cap")       << 744 << design << 250 << 250 << 250;
+    QTest::newRow("745: above the cap")         << 745 << design << 250 << 250 << 251;
+    QTest::newRow("244: middle columns only")   << 244 << design << 250 <<   0 <<   0;
+    QTest::newRow("243: truncates toward zero") << 243 << design << 250 <<   0 <<   0;
+    QTest::newRow("200: narrower than middle")  << 200 << design << 250 <<   0 <<   0;
+    QTest::newRow("scaled layout")              << 996 << QList<int>{125, 80, 100} << 313 << 313 << 378;
+    // clang-format on
+}
+
+void UiRulesTest::edgeWidths() {
+    QFETCH(int, outer);
+    QFETCH(QList<int>, middle);
+    QFETCH(int, cap);
+    QFETCH(int, label);
+    QFETCH(int, comment);
+    const TEdgeColumnWidths w = NormGridEdgeWidths(outer, middle[0], middle[1], middle[2], cap);
+    QCOMPARE(w.Label, label);
+    QCOMPARE(w.Comment, comment);
+    if (outer >= middle[0] + middle[1] + middle[2]) // the five widths fill the grid
+        QCOMPARE(w.Label + middle[0] + middle[1] + middle[2] + w.Comment, outer);
+}
+
+// A fake measurer: one line is 14 pixels, and every "\n" in the text adds one.
+int FakeHeight(std::string_view Text, int) {
+    return 14 * (1 + static_cast<int>(std::count(Text.begin(), Text.end(), '\n')));
+}
+
+void UiRulesTest::rowHeight_data() {
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("comments");
+    QTest::addColumn<int>("height");
+    // clang-format off
+    QTest::newRow("no rows: 6, nothing measured") << QStringList{} << QStringList{} << 6;
+    QTest::newRow("one line everywhere")          << QStringList{"a", "b"} << QStringList{"", ""} << 20;
+    QTest::newRow("a later label of two lines")   << QStringList{"a", "b\nc", "d"} << QStringList{"", "", ""} << 34;
+    QTest::newRow("a first label of two lines")   << QStringList{"a\nb", "c"} << QStringList{"", ""} << 34;
+    QTest::newRow("a commentary of three lines")  << QStringList{"a\nb", "c"} << QStringList{"", "x\ny\nz"} << 48;
+    // clang-format on
+}
+
+void UiRulesTest::rowHeight() {
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, comments);
+    QFETCH(int, height);
+    std::vector<std::string> texts;
+    for (const QString& s : labels + comments)
+        texts.push_back(s.toStdString());
+    std::vector<TResRec> rows(static_cast<std::size_t>(labels.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].DbName = texts[i];
+        rows[i].Comment = texts[i + rows.size()];
+    }
+    int calls = 0;
+    const int h = NormGridRowHeight(rows, 250, 303, [&](std::string_view Text, int Width) {
+        ++calls;
+        return FakeHeight(Text, Width);
+    });
+    QCOMPARE(h, height);
+    QCOMPARE(calls, 2 * static_cast<int>(rows.size()));
+}
+
+void UiRulesTest::rowHeightMeasuresWithColumnWidthLessIndents() {
+    const std::array<TResRec, 1> rows{TResRec{"label", "comment", 1, 1, 0, 0, nkEquation}};
+    std::vector<std::pair<std::string, int>> seen;
+    NormGridRowHeight(rows, 250, 303, [&](std::string_view Text, int Width) {
+        seen.emplace_back(std::string(Text), Width);
+        return 14;
+    });
+    QCOMPARE(seen.size(), std::size_t(2));
+    for (const auto& [text, width] : seen)
+        QCOMPARE(width, text == "label" ? 238 : 291);
+}
+
+void UiRulesTest::wrappedTextHeight() {
+    QFont f;
+    f.setPixelSize(12);
+    const QFontMetrics fm(f);
+    const QString sentence = QStringLiteral("Morvane Scientific Center for Cardiovascular Surgery");
+    const int one = WrappedTextHeight(fm, QStringLiteral("Capps"), 200);
+    QVERIFY(one > 0);
+    // A text wider than the column wraps onto more lines.
+    QVERIFY(WrappedTextHeight(fm, sentence, fm.horizontalAdvance(sentence) / 2) > one);
+    QCOMPARE(WrappedTextHeight(fm, sentence, fm.horizontalAdvance(sentence) + 1), one);
+    // A single word wider than the column is not split.
+    QCOMPARE(WrappedTextHeight(fm, QStringLiteral("Cardiovascular"), 10), one);
+    // Line breaks in the text count.
+    QVERIFY(WrappedTextHeight(fm, QStringLiteral("a\nb"), 200) > one);
+    // An empty text is no higher than one line.
+    QVERIFY(WrappedTextHeight(fm, QString(), 200) <= one);
+}
+
+void UiRulesTest::cellColours_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("currentRow");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QColor>("font");
+    QTest::addColumn<QColor>("brush");
+    const QColor eq(205, 236, 255), morph(255, 232, 232), text(1, 2, 3), shadow(4, 5, 6);
+    const QColor navy(0, 0, 128), dflt(7, 8, 9);
+    // clang-format off
+    QTest::newRow("label, current row, equation")     << 0 << 0 <<  0 << 1 << navy   << eq;
+    QTest::newRow("M±SD, current row, morphometric")  << 1 << 2 <<  2 << 2 << navy   << morph;
+    QTest::newRow("Z-score, other row")               << 2 << 1 <<  0 << 1 << text   << eq;
+    QTest::newRow("% of norm, other row")             << 3 << 3 <<  1 << 2 << text   << morph;
+    QTest::newRow("commentary, current row")          << 4 << 0 <<  0 << 2 << shadow << morph;
+    QTest::newRow("commentary, other row")            << 4 << 1 <<  0 << 1 << shadow << eq;
+    QTest::newRow("no current row")                   << 0 << 0 << -1 << 2 << text   << morph;
+    QTest::newRow("unknown kind keeps the brush")     << 2 << 0 <<  0 << 0 << navy   << dflt;
+    QTest::newRow("kind 3 keeps the brush")           << 4 << 0 <<  1 << 3 << shadow << dflt;
+    // clang-format on
+}
+
+void UiRulesTest::cellColours() {
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(int, currentRow);
+    QFETCH(int, kind);
+    QFETCH(QColor, font);
+    QFETCH(QColor, brush);
+    const TGridColourSource source{QColor(205, 236, 255), QColor(255, 232, 232), QColor(1, 2, 3),
+                                   QColor(4, 5, 6)};
+    TCellColors c{QColor(10, 11, 12), QColor(7, 8, 9)};
+    NormGridCellColors({column, row}, static_cast<std::uint8_t>(kind), currentRow, source, c);
+    QCOMPARE(c.Font, font);
+    QCOMPARE(c.Brush, brush);
+}
+
+void UiRulesTest::filter_data() {
+    QTest::addColumn<QChar>("key");
+    QTest::addColumn<bool>("age");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QChar>("result");
+    const QChar none;
+    // clang-format off
+    QTest::newRow("digit")                        << QChar('7')  << true  << "1"    << '.' << QChar('7');
+    QTest::newRow("backspace")                    << QChar('\b') << true  << "12"   << '.' << QChar('\b');
+    QTest::newRow("comma in an age field")        << QChar(',')  << true  << ""     << ',' << none;
+    QTest::newRow("point in an age field")        << QChar('.')  << true  << ""     << '.' << none;
+    QTest::newRow("comma becomes the point")      << QChar(',')  << false << "175"  << '.' << QChar('.');
+    QTest::newRow("point becomes the comma")      << QChar('.')  << false << "175"  << ',' << QChar(',');
+    QTest::newRow("comma stays a comma")          << QChar(',')  << false << "175"  << ',' << QChar(',');
+    QTest::newRow("second separator")             << QChar(',')  << false << "17.5" << '.' << none;
+    QTest::newRow("other character, same text")   << QChar('.')  << false << "17,5" << ',' << none;
+    QTest::newRow("foreign separator in text")    << QChar(',')  << false << "17.5" << ',' << QChar(',');
+    QTest::newRow("letter")                       << QChar('a')  << false << ""     << '.' << none;
+    QTest::newRow("exponent letter")              << QChar('e')  << false << "1"    << '.' << none;
+    QTest::newRow("minus")                        << QChar('-')  << false << ""     << '.' << none;
+    QTest::newRow("plus")                         << QChar('+')  << false << ""     << '.' << none;
+    QTest::newRow("blank")                        << QChar(' ')  << true  << ""     << '.' << none;
+    QTest::newRow("enter")                        << QChar('\r') << false << ""     << '.' << none;
+    QTest::newRow("escape")                       << QChar('\x1b') << false << ""   << '.' << none;
+    QTest::newRow("non-Latin digit")              << QChar(0x0663) << false << ""   << '.' << none;
+    // clang-format on
+}
+
+void UiRulesTest::filter() {
+    QFETCH(QChar, key);
+    QFETCH(bool, age);
+    QFETCH(QString, text);
+    QFETCH(char, separator);
+    QFETCH(QChar, result);
+    QCOMPARE(FilterTypedChar(key, age, text, separator), result);
+}
+
+void UiRulesTest::typedChar_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("types");
+    QTest::addColumn<QChar>("character");
+    const Qt::KeyboardModifiers no = Qt::NoModifier;
+    // clang-format off
+    QTest::newRow("digit")           << int(Qt::Key_5)         << no << "5"    << true  << QChar('5');
+    QTest::newRow("keypad digit")    << int(Qt::Key_5)         << Qt::KeyboardModifiers(Qt::KeypadModifier) << "5" << true << QChar('5');
+    QTest::newRow("comma")           << int(Qt::Key_Comma)     << no << ","    << true  << QChar(',');
+    QTest::newRow("letter")          << int(Qt::Key_A)         << Qt::KeyboardModifiers(Qt::ShiftModifier) << "A" << true << QChar('A');
+    QTest::newRow("backspace")       << int(Qt::Key_Backspace) << no << "\b"   << true  << QChar('\b');
+    QTest::newRow("enter")           << int(Qt::Key_Return)    << no << "\r"   << true  << QChar('\r');
+    QTest::newRow("keypad enter")    << int(Qt::Key_Enter)     << no << "\r"   << true  << QChar('\r');
+    QTest::newRow("AltGr character") << int(Qt::Key_At)        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << "@" << true << QChar('@');
+    QTest::newRow("delete")          << int(Qt::Key_Delete)    << no << "\x7f" << false << QChar();
+    QTest::newRow("left arrow")      << int(Qt::Key_Left)      << no << ""     << false << QChar();
+    QTest::newRow("tab")             << int(Qt::Key_Tab)       << no << "\t"   << false << QChar();
+    QTest::newRow("paste shortcut")  << int(Qt::Key_V)         << Qt::KeyboardModifiers(Qt::ControlModifier) << "\x16" << false << QChar();
+    QTest::newRow("alt shortcut")    << int(Qt::Key_F)         << Qt::KeyboardModifiers(Qt::AltModifier) << "f" << false << QChar();
+    // clang-format on
+}
+
+void UiRulesTest::typedChar() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, types);
+    QFETCH(QChar, character);
+    const QKeyEvent e(QEvent::KeyPress, key, modifiers, text);
+    const std::optional<QChar> c = TypedCharOf(e);
+    QCOMPARE(c.has_value(), types);
+    if (types)
+        QCOMPARE(*c, character);
+}
+
+void UiRulesTest::decimalSeparator_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<char>("separator");
+    QTest::newRow("C") << QLocale::c() << '.';
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << '.';
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ',';
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << ',';
+    // The Arabic separator is not an ASCII character: the rules fall back to ".".
+    QTest::newRow("Arabic") << QLocale(QLocale::Arabic, QLocale::Egypt) << '.';
+}
+
+void UiRulesTest::decimalSeparator() {
+    QFETCH(QLocale, locale);
+    QFETCH(char, separator);
+    QCOMPARE(DecimalSeparatorOf(locale), separator);
+}
+
+QTEST_MAIN(UiRulesTest)
+#include "ui_rules_test.moc"

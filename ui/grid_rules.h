@@ -1,0 +1,91 @@
+// Presentation rules of the results grid that need no window: cell colours,
+// the split of the grid's width among the columns and the common row height.
+#pragma once
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "core/types.h"
+
+namespace normvals {
+
+// A cell of the grid: column and row, both 0-based.
+struct TGridCell {
+    int Column = 0;
+    int Row = 0;
+};
+
+// Cell text indents, pixels: the text starts 6 right of the cell's left edge
+// and 2 below its top, and keeps 6 free at the right edge.
+inline constexpr int GridTextIndentLeft = 6;
+inline constexpr int GridTextIndentRight = 6;
+inline constexpr int GridTextIndentTop = 2;
+
+// Column widths before the first resize, pixels.
+inline constexpr int GridInitialWidths[5] = {120, 100, 64, 80, 64};
+// The database column never grows beyond this many pixels.
+inline constexpr int GridLabelWidthCap = 250;
+
+// The word-wrapped columns: database label and commentary.
+inline constexpr bool GridColumnWraps(int Column) {
+    return Column == 0 || Column == 4;
+}
+
+// Colours the grid draws with.
+inline const QColor GridNavy{0, 0, 128};
+inline const QColor GridLineColour{0xC0, 0xC0, 0xC0};
+inline const QColor GridHeaderBackground{0xF0, 0xF0, 0xF0};
+inline const QColor GridHeaderText{128, 0, 0};
+
+struct TCellColors {
+    QColor Font;
+    QColor Brush;
+};
+
+// The colours a cell's colours are chosen from. The two legend colours are read
+// from the legend shapes each time, so that rows and legend always agree.
+struct TGridColourSource {
+    QColor Equation;     // rows of kind 1
+    QColor Morphometric; // rows of kind 2
+    QColor WindowText;   // text of columns 0..3 outside the current row
+    QColor DarkShadow;   // commentary text, every row
+};
+
+// Sets the font and brush colour of a cell of a row of the given kind.
+// Colors holds the grid's defaults on entry; a kind other than 1 or 2 keeps
+// the default brush.
+void NormGridCellColors(const TGridCell& Cell, std::uint8_t Kind, int CurrentRow,
+                        const TGridColourSource& Source, TCellColors& Colors);
+
+// Widths of the database column (0) and the commentary column (4) for a grid
+// of outer width OuterWidth whose middle columns are Middle1..Middle3 wide.
+struct TEdgeColumnWidths {
+    int Label = 0;
+    int Comment = 0;
+};
+TEdgeColumnWidths NormGridEdgeWidths(int OuterWidth, int Middle1, int Middle2, int Middle3,
+                                     int LabelCap = GridLabelWidthCap);
+
+// Height, in pixels, of Text broken into lines at word boundaries to fit Width.
+using TTextHeightFunc = std::function<int(std::string_view Text, int Width)>;
+
+// The one row height for Rows: the tallest label or commentary, wrapped to its
+// column less the indents, plus twice the top indent plus 2.
+int NormGridRowHeight(std::span<const TResRec> Rows, int LabelColumnWidth, int CommentColumnWidth,
+                      const TTextHeightFunc& TextHeight);
+
+// Height of Text drawn in Metrics' font, wrapped between words to Width (a word
+// wider than Width is not split), as the grid draws the wrapped columns.
+int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Width);
+
+// The alignment flags the grid draws a wrapped cell text with; measuring uses
+// the same ones.
+inline constexpr int GridWrapFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+} // namespace normvals

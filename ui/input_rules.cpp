@@ -1,0 +1,57 @@
+#include "ui/input_rules.h"
+
+namespace normvals {
+
+char DecimalSeparatorOf(const QLocale& Locale) {
+    const QString point = Locale.decimalPoint();
+    if (point.size() != 1)
+        return '.';
+    const char16_t c = point.at(0).unicode();
+    if (c <= 32 || c >= 127 || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' ||
+        c == 'E')
+        return '.';
+    return static_cast<char>(c);
+}
+
+std::optional<QChar> TypedCharOf(const QKeyEvent& Event) {
+    const Qt::KeyboardModifiers mods = Event.modifiers();
+    // Ctrl+Alt is AltGr on some systems and types a character.
+    const bool altGr = (mods & Qt::ControlModifier) && (mods & Qt::AltModifier);
+    if (!altGr && (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return std::nullopt;
+    switch (Event.key()) {
+    case Qt::Key_Backspace:
+        return QChar(u'\b');
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(u'\r');
+    case Qt::Key_Escape:
+        return QChar(u'\x1b');
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return std::nullopt;
+    default:
+        break;
+    }
+    const QString text = Event.text();
+    if (text.size() != 1 || !text.at(0).isPrint())
+        return std::nullopt;
+    return text.at(0);
+}
+
+QChar FilterTypedChar(QChar Key, bool AgeField, const QString& Text, char DecimalSeparator) {
+    if (Key == u',' || Key == u'.') {
+        if (AgeField)
+            return {};
+        const QChar separator = QChar::fromLatin1(DecimalSeparator);
+        if (Text.contains(separator))
+            return {};
+        return separator;
+    }
+    if (Key == u'\b' || (Key >= u'0' && Key <= u'9'))
+        return Key;
+    return {};
+}
+
+} // namespace normvals

@@ -1,0 +1,31 @@
+// Input rules of the window's fields that need no window: the decimal
+// separator and the keystroke filter.
+#pragma once
+
+#include <QChar>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace normvals {
+
+// The decimal separator of Locale, "." when the locale gives none that the
+// number rules can use (one character that is not a digit, sign or blank).
+char DecimalSeparatorOf(const QLocale& Locale);
+
+// The character a key press types into an edit, or nullopt for keys that type
+// no character (Delete, arrows, Tab) and for shortcuts (Ctrl+V and the like),
+// which the keystroke filter leaves alone. Backspace, Enter and Escape type
+// their control characters.
+std::optional<QChar> TypedCharOf(const QKeyEvent& Event);
+
+// The keystroke filter of the input fields. Returns the character the edit is
+// to insert for the typed character Key, or a null QChar to swallow it:
+// "," and "." become the decimal separator, once per field (the whole Text
+// counts, also a selected separator) and never in the age fields; digits and
+// backspace pass; everything else is swallowed.
+QChar FilterTypedChar(QChar Key, bool AgeField, const QString& Text, char DecimalSeparator);
+
+} // namespace normvals

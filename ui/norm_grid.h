@@ -1,0 +1,73 @@
+// The results grid: a table view over the dialog's result rows. The model
+// holds no copy of the results; it reads the rows by index while the view
+// paints, and its row count is the number of valid rows.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+#include "core/types.h"
+#include "ui/grid_rules.h"
+
+namespace normvals {
+
+class TNormGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Recs must outlive the model; DecimalSeparator gives the current separator.
+    TNormGridModel(const TResRecs& Recs, std::function<char()> DecimalSeparator,
+                   QObject* Parent = nullptr);
+
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation,
+                        int Role = Qt::DisplayRole) const override;
+
+    // Sets the number of valid rows; the views then ask again for every cell.
+    void SetRowCount(int Count);
+    int RowCount() const { return Count; }
+
+    QString CellText(const TGridCell& Cell) const;
+    const TResRec& Row(int Index) const { return Recs[static_cast<std::size_t>(Index)]; }
+
+private:
+    const TResRecs& Recs;
+    std::function<char()> DecimalSeparator;
+    int Count = 0;
+};
+
+// Draws the cells: the draw-cell hook first, then (unless it declines) the
+// cell's brush over the text area, the text with the cell's font colour, word
+// wrapped in the label and commentary columns and ended with an ellipsis in the
+// others, and the horizontal grid line at the bottom.
+class TNormGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using TDrawCell = std::function<void(QPainter&, const TGridCell&, QRect&, bool&)>;
+    using TGetCellColors = std::function<void(const TGridCell&, TCellColors&)>;
+
+    TNormGridDelegate(TDrawCell DrawCell, TGetCellColors GetCellColors, QObject* Parent = nullptr);
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override;
+
+private:
+    TDrawCell DrawCell;
+    TGetCellColors GetCellColors;
+};
+
+// A flat header in its own colours and font, one section per column.
+class TNormGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TNormGridHeader(QWidget* Parent = nullptr);
+
+protected:
+    void paintSection(QPainter* Painter, const QRect& Rect, int Section) const override;
+};
+
+} // namespace normvals
