@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QCommandLineParser>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,6 +41,9 @@ int Fail(const QString& Message) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("normvals-gui"));
+    // The launcher's id, so desktops match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(NORMVALS_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" NORMVALS_APP_ID ".svg")));
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
