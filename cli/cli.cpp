@@ -8,9 +8,13 @@
 
 #include "cli/eval.h"
 #include "cli/json_writer.h"
+#include "core/cells.h"
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "report/report_data.h"
+#include "report/save_file.h"
+#include "report/word_document.h"
 
 namespace normvals {
 namespace {
@@ -41,9 +45,12 @@ Examples:
   normvals eval --parameter aortic-valve --years 45 --sex M --height 175 --weight 80 --value 20
   normvals eval --parameter 0 --years 45 --height 175 --weight 80 --fixed --format csv
   normvals eval --parameter mitral-valve --years 1 --months 6 --height 80,5 --decimal-separator ,
+  normvals eval --parameter 0 --years 45 --height 175 --weight 80 --value 20 --docx result.docx
 )";
 
-std::string ToStd(const QString& s) { return s.toStdString(); }
+std::string ToStd(const QString& s) {
+    return s.toStdString();
+}
 
 void PrintHelp(std::ostream& Out, const QCommandLineParser& p, const char* extra) {
     Out << ToStd(p.helpText()) << extra;
@@ -72,6 +79,35 @@ std::optional<char> ParseSeparator(const QCommandLineParser& p, std::ostream& Er
     return s[0];
 }
 
+// The document the window's export would make for the same inputs: the field
+// texts as given, the read-outs and cell texts as the window shows them.
+bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, const QString& Path,
+               QString& Error) {
+    TReportData d;
+    d.Years = p.value("years");
+    d.Months = p.value("months");
+    d.Days = p.value("days");
+    d.Sex = QString::fromStdString(E.Input.Sex);
+    d.Height = p.value("height");
+    d.Weight = p.value("weight");
+    d.DuBois = E.DuBois ? QString::fromStdString(FormatFixed2(*E.DuBois, Sep)) : QString();
+    d.Haycock = E.Haycock ? QString::fromStdString(FormatFixed2(*E.Haycock, Sep)) : QString();
+    d.Parameter = QString::fromUtf8(Parameters[static_cast<std::size_t>(E.Input.ParamIndex)].Text);
+    d.Value = p.value("value");
+    d.Fixed = E.Input.Fixed;
+    for (std::string_view caption : GridCaptions)
+        d.Captions << QString::fromUtf8(caption);
+    for (const TResRec& r : E.Rows) {
+        QStringList row;
+        for (int c = 0; c < GridColumnCount; ++c)
+            row << QString::fromStdString(CellText(r, c, Sep));
+        d.Cells << row;
+    }
+    const QByteArray bytes =
+        BuildWordPackage(d, TWordPackage::Document, PageSizeForLocale(QLocale::system()), &Error);
+    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
+}
+
 int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     QCommandLineParser p;
     p.setApplicationDescription("Normal values (M \u00b1 SD), Z-score and percentage of norm for "
@@ -88,8 +124,11 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         {"value", "The measured value in the parameter's unit.", "X"},
         {"fixed", "The heart is a fixed preparation."},
         {"format", "Output: table (default), json or csv.", "table|json|csv"},
-        {"decimal-separator", "Decimal separator of the input and the texts (default \".\").",
-         "C"},
+        {"decimal-separator", "Decimal separator of the input and the texts (default \".\").", "C"},
+        {"docx",
+         "Also write the result as a word-processor document (patient header and table) to "
+         "FILE, replacing it.",
+         "FILE"},
     });
     if (!p.parse(Args)) {
         Err << "normvals eval: " << ToStd(p.errorText()) << "\n";
@@ -113,6 +152,10 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     const std::optional<char> sep = ParseSeparator(p, Err);
     if (!sep)
         return 2;
+    if (p.isSet("docx") && p.value("docx").isEmpty()) {
+        Err << "normvals eval: --docx needs a file name\n";
+        return 2;
+    }
     if (!p.isSet("parameter")) {
         Err << "normvals eval: --parameter is required (index 0 to 8 or a name; see --help)\n";
         return 2;
@@ -172,6 +215,15 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 2;
 
     const TEvaluation e = EvaluatePatient(in);
+    if (p.isSet("docx")) {
+        // A failed write is an error of the environment, not of the command line.
+        QString error;
+        if (!WriteDocx(p, e, *sep, p.value("docx"), error)) {
+            Err << "normvals eval: cannot write the document \"" << ToStd(p.value("docx"))
+                << "\": " << ToStd(error) << "\n";
+            return 1;
+        }
+    }
     if (format == "json")
         Out << FormatEvaluationJson(e, *sep);
     else if (format == "csv")
@@ -232,8 +284,8 @@ int RunCatalogue(const QStringList& Args, std::ostream& Out, std::ostream& Err) 
             if (e.ParamIndex != last) {
                 last = e.ParamIndex;
                 const TParameter& par = Parameters[static_cast<std::size_t>(last)];
-                out += (i ? "\n" : "") + std::to_string(last) + " " + std::string(par.Name) +
-                       ": " + std::string(par.Text) + "\n";
+                out += (i ? "\n" : "") + std::to_string(last) + " " + std::string(par.Name) + ": " +
+                       std::string(par.Text) + "\n";
             }
             out += "  " + std::to_string(i) + (i < 10 ? "   " : "  ");
             out += e.Fixed ? "fixed      " : "not fixed  ";

@@ -1,0 +1,467 @@
+#include "report/word_document.h"
+
+#include <QXmlStreamWriter>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "report/report_header.h"
+
+namespace normvals {
+namespace {
+
+constexpr char WNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr char RelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr char TypesNs[] = "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr char OfficeRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+int ToTwips(float Points) {
+    return static_cast<int>(std::lround(static_cast<double>(Points) * 20));
+}
+
+class TWordXml {
+public:
+    TWordXml() : W(&Bytes) {
+        W.setAutoFormatting(false);
+        W.writeStartDocument(QStringLiteral("1.0"), true);
+    }
+    QByteArray Finish() {
+        W.writeEndDocument();
+        return std::move(Bytes);
+    }
+
+    void Start(const char* Name) { W.writeStartElement(WNs, QLatin1String(Name)); }
+    void End() { W.writeEndElement(); }
+    void Attr(const char* Name, const QString& Value) {
+        W.writeAttribute(WNs, QLatin1String(Name), Value);
+    }
+    void Attr(const char* Name, int Value) { Attr(Name, QString::number(Value)); }
+    // <w:Name w:val="Value"/>
+    void Val(const char* Name, const QString& Value) {
+        W.writeEmptyElement(WNs, QLatin1String(Name));
+        Attr("val", Value);
+    }
+    void Empty(const char* Name) { W.writeEmptyElement(WNs, QLatin1String(Name)); }
+    // <w:Name w:w="Twips" w:type="dxa"/>
+    void Width(const char* Name, int Twips) {
+        W.writeEmptyElement(WNs, QLatin1String(Name));
+        Attr("w", Twips);
+        Attr("type", QStringLiteral("dxa"));
+    }
+
+    // One run holding Text; tabs become tab elements, any CR, LF or CR LF a
+    // line break inside the paragraph.
+    void Run(const QString& Text, bool Bold) {
+        if (Text.isEmpty())
+            return;
+        Start("r");
+        if (Bold) {
+            Start("rPr");
+            Empty("b");
+            Empty("bCs");
+            End();
+        }
+        QString piece;
+        auto flush = [&] {
+            if (piece.isEmpty())
+                return;
+            Start("t");
+            W.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            W.writeCharacters(piece);
+            End();
+            piece.clear();
+        };
+        for (qsizetype i = 0; i < Text.size(); ++i) {
+            const QChar c = Text[i];
+            if (c == u'\t') {
+                flush();
+                Empty("tab");
+            } else if (c == u'\r' || c == u'\n') {
+                flush();
+                Empty("br");
+                if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
+                    ++i;
+            } else {
+                piece += c;
+            }
+        }
+        flush();
+        End();
+    }
+
+    // Text split at CR LF into paragraphs.
+    void Paragraphs(const QString& Text, bool Bold, bool DropTrailingEmpty) {
+        QStringList lines = XmlSafeText(Text).split(QString::fromUtf16(HeaderLineBreak));
+        if (DropTrailingEmpty && lines.size() > 1 && lines.back().isEmpty())
+            lines.pop_back();
+        for (const QString& line : lines) {
+            Start("p");
+            Run(line, Bold);
+            End();
+        }
+    }
+
+    QXmlStreamWriter W;
+
+private:
+    QByteArray Bytes;
+};
+
+QByteArray DocumentXml(const TReportData& Data, TPageSize Page) {
+    TWordXml x;
+    x.W.writeNamespace(WNs, QStringLiteral("w"));
+    x.Start("document");
+    x.Start("body");
+
+    // The table follows the header's last line directly, also when the header
+    // ends with a line break.
+    x.Paragraphs(ReportHeaderText(Data), false, true);
+
+    const int columns = static_cast<int>(Data.Captions.size());
+    if (columns > 0) {
+        const std::vector<int> widths = TableColumnTwips(Page, columns);
+        int total = 0;
+        for (int w : widths)
+            total += w;
+
+        x.Start("tbl");
+        x.Start("tblPr");
+        x.Width("tblW", total);
+        x.Width("tblInd", 0);
+        // A plain grid: single lines around and between all cells.
+        x.Start("tblBorders");
+        for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+            x.Empty(side);
+            x.Attr("val", QStringLiteral("single"));
+            x.Attr("sz", 4);
+            x.Attr("space", 0);
+            x.Attr("color", QStringLiteral("auto"));
+        }
+        x.End();
+        x.Start("tblLayout");
+        x.Attr("type", QStringLiteral("fixed"));
+        x.End();
+        x.Start("tblCellMar");
+        x.Width("left", 108);
+        x.Width("right", 108);
+        x.End();
+        x.End(); // tblPr
+
+        x.Start("tblGrid");
+        for (int w : widths) {
+            x.Empty("gridCol");
+            x.Attr("w", w);
+        }
+        x.End();
+
+        auto row = [&](const QStringList& texts, bool bold) {
+            x.Start("tr");
+            for (int c = 0; c < columns; ++c) {
+                x.Start("tc");
+                x.Start("tcPr");
+                x.Width("tcW", widths[static_cast<std::size_t>(c)]);
+                x.End();
+                x.Paragraphs(texts.value(c), bold, false);
+                x.End();
+            }
+            x.End();
+        };
+        row(Data.Captions, true);
+        for (const QStringList& cells : Data.Cells)
+            row(cells, false);
+        x.End(); // tbl
+        // A document ends with a paragraph, also after a table.
+        x.Empty("p");
+    }
+
+    x.Start("sectPr");
+    x.Empty("pgSz");
+    x.Attr("w", Page.WidthTwips);
+    x.Attr("h", Page.HeightTwips);
+    x.Empty("pgMar");
+    x.Attr("top", TopBottomMarginTwips);
+    x.Attr("right", SideMarginTwips);
+    x.Attr("bottom", TopBottomMarginTwips);
+    x.Attr("left", SideMarginTwips);
+    x.Attr("header", 720);
+    x.Attr("footer", 720);
+    x.Attr("gutter", 0);
+    x.End(); // sectPr
+
+    x.End(); // body
+    x.End(); // document
+    return x.Finish();
+}
+
+QByteArray StylesXml() {
+    TWordXml x;
+    x.W.writeNamespace(WNs, QStringLiteral("w"));
+    x.Start("styles");
+    x.Start("docDefaults");
+    x.Start("rPrDefault");
+    x.Start("rPr");
+    x.Empty("rFonts");
+    for (const char* a : {"ascii", "hAnsi", "eastAsia", "cs"})
+        x.Attr(a, QStringLiteral("Calibri"));
+    x.Val("sz", QStringLiteral("22"));
+    x.Val("szCs", QStringLiteral("22"));
+    x.End();
+    x.End();
+    x.Start("pPrDefault");
+    x.Start("pPr");
+    x.Empty("spacing");
+    x.Attr("after", 0);
+    x.Attr("line", 240);
+    x.Attr("lineRule", QStringLiteral("auto"));
+    x.End();
+    x.End();
+    x.End(); // docDefaults
+
+    x.Start("style");
+    x.Attr("type", QStringLiteral("paragraph"));
+    x.Attr("default", 1);
+    x.Attr("styleId", QStringLiteral("Normal"));
+    x.Val("name", QStringLiteral("Normal"));
+    x.Empty("qFormat");
+    x.End();
+
+    x.Start("style");
+    x.Attr("type", QStringLiteral("table"));
+    x.Attr("default", 1);
+    x.Attr("styleId", QStringLiteral("TableNormal"));
+    x.Val("name", QStringLiteral("Normal Table"));
+    x.Start("tblPr");
+    x.Width("tblInd", 0);
+    x.Start("tblCellMar");
+    x.Width("top", 0);
+    x.Width("left", 108);
+    x.Width("bottom", 0);
+    x.Width("right", 108);
+    x.End();
+    x.End();
+    x.End();
+
+    x.End(); // styles
+    return x.Finish();
+}
+
+QByteArray SettingsXml() {
+    TWordXml x;
+    x.W.writeNamespace(WNs, QStringLiteral("w"));
+    x.Start("settings");
+    // Current table layout: a table with no indent starts at the margin.
+    x.Start("compat");
+    x.Empty("compatSetting");
+    x.Attr("name", QStringLiteral("compatibilityMode"));
+    x.Attr("uri", QStringLiteral("http://schemas.microsoft.com/office/word"));
+    x.Attr("val", 15);
+    x.End();
+    x.End();
+    return x.Finish();
+}
+
+QByteArray ContentTypesXml(TWordPackage Kind) {
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(TypesNs);
+    w.writeStartElement(TypesNs, QStringLiteral("Types"));
+    auto def = [&](const char* ext, const char* type) {
+        w.writeEmptyElement(TypesNs, QStringLiteral("Default"));
+        w.writeAttribute(QStringLiteral("Extension"), QLatin1String(ext));
+        w.writeAttribute(QStringLiteral("ContentType"), QLatin1String(type));
+    };
+    auto over = [&](const char* part, const char* type) {
+        w.writeEmptyElement(TypesNs, QStringLiteral("Override"));
+        w.writeAttribute(QStringLiteral("PartName"), QLatin1String(part));
+        w.writeAttribute(QStringLiteral("ContentType"), QLatin1String(type));
+    };
+    def("rels", "application/vnd.openxmlformats-package.relationships+xml");
+    def("xml", "application/xml");
+    over("/word/document.xml",
+         Kind == TWordPackage::Template ? TemplateMainContentType : DocumentMainContentType);
+    over("/word/styles.xml",
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+    over("/word/settings.xml",
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
+}
+
+QByteArray RelationshipsXml(std::initializer_list<std::pair<const char*, const char*>> Rels) {
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(RelNs);
+    w.writeStartElement(RelNs, QStringLiteral("Relationships"));
+    int id = 1;
+    for (const auto& [type, target] : Rels) {
+        w.writeEmptyElement(RelNs, QStringLiteral("Relationship"));
+        w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id++));
+        w.writeAttribute(QStringLiteral("Type"), QLatin1String(OfficeRel) + QLatin1String(type));
+        w.writeAttribute(QStringLiteral("Target"), QLatin1String(target));
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
+}
+
+struct TZipSourceFree {
+    void operator()(zip_source_t* s) const { zip_source_free(s); }
+};
+using TZipSource = std::unique_ptr<zip_source_t, TZipSourceFree>;
+
+QString ZipErrorText(zip_error_t* e) {
+    return QString::fromLocal8Bit(zip_error_strerror(e));
+}
+
+// Zips the parts, in order, into an archive held in memory.
+QByteArray ZipParts(const std::vector<std::pair<const char*, QByteArray>>& Parts, QString& Error) {
+    zip_error_t err;
+    zip_error_init(&err);
+    TZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &err));
+    if (!buffer) {
+        Error = ZipErrorText(&err);
+        zip_error_fini(&err);
+        return {};
+    }
+    zip_t* za = zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &err);
+    if (!za) {
+        Error = ZipErrorText(&err);
+        zip_error_fini(&err);
+        return {};
+    }
+    zip_error_fini(&err);
+    // The archive owns one reference to the buffer; keep ours for reading.
+    zip_source_keep(buffer.get());
+
+    for (const auto& [name, bytes] : Parts) {
+        zip_source_t* s =
+            zip_source_buffer(za, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+        if (!s) {
+            Error = QString::fromLocal8Bit(zip_strerror(za));
+            zip_discard(za);
+            return {};
+        }
+        const zip_int64_t index = zip_file_add(za, name, s, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            Error = QString::fromLocal8Bit(zip_strerror(za));
+            zip_source_free(s);
+            zip_discard(za);
+            return {};
+        }
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    }
+    if (zip_close(za) < 0) {
+        Error = QString::fromLocal8Bit(zip_strerror(za));
+        zip_discard(za);
+        return {};
+    }
+
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(buffer.get(), &st) < 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(buffer.get()) < 0) {
+        Error = ZipErrorText(zip_source_error(buffer.get()));
+        return {};
+    }
+    QByteArray out(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+    const zip_int64_t n = zip_source_read(buffer.get(), out.data(), st.size);
+    zip_source_close(buffer.get());
+    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) {
+        Error = ZipErrorText(zip_source_error(buffer.get()));
+        return {};
+    }
+    return out;
+}
+
+} // namespace
+
+TPageSize PageSizeForLocale(const QLocale& Locale) {
+    return Locale.measurementSystem() == QLocale::ImperialUSSystem ? PageLetter : PageA4;
+}
+
+float FirstColumnPoints(float PageWidth) {
+    return static_cast<float>(static_cast<long double>(PageWidth) * 0.2L);
+}
+
+float CommentaryColumnPoints(float PageWidth) {
+    return static_cast<float>(static_cast<long double>(PageWidth) * 0.3L);
+}
+
+std::vector<int> TableColumnTwips(TPageSize Page, int ColumnCount) {
+    if (ColumnCount <= 0)
+        return {};
+    const float pageWidth = static_cast<float>(Page.WidthTwips) / 20.0f;
+    std::vector<int> widths(static_cast<std::size_t>(ColumnCount), 0);
+    const int textWidth = Page.WidthTwips - 2 * SideMarginTwips;
+    int rest = textWidth;
+    widths[0] = ToTwips(FirstColumnPoints(pageWidth));
+    rest -= widths[0];
+    int shared = ColumnCount - 1;
+    if (ColumnCount >= 5) {
+        widths[4] = ToTwips(CommentaryColumnPoints(pageWidth));
+        rest -= widths[4];
+        --shared;
+    }
+    if (shared > 0) {
+        rest = std::max(rest, 0);
+        int k = 0;
+        for (int c = 1; c < ColumnCount; ++c) {
+            if (c == 4)
+                continue;
+            widths[static_cast<std::size_t>(c)] = rest / shared + (k < rest % shared ? 1 : 0);
+            ++k;
+        }
+    }
+    return widths;
+}
+
+QString XmlSafeText(const QString& Text) {
+    QString out;
+    out.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate()) {
+            if (i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += Text[++i];
+            }
+            continue;
+        }
+        if (c.isLowSurrogate())
+            continue;
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
+            continue;
+        if (u == 0xFFFE || u == 0xFFFF)
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
+                            QString* Error) {
+    const std::vector<std::pair<const char*, QByteArray>> parts = {
+        {"[Content_Types].xml", ContentTypesXml(Kind)},
+        {"_rels/.rels", RelationshipsXml({{"officeDocument", "word/document.xml"}})},
+        {"word/document.xml", DocumentXml(Data, Page)},
+        {"word/_rels/document.xml.rels",
+         RelationshipsXml({{"styles", "styles.xml"}, {"settings", "settings.xml"}})},
+        {"word/styles.xml", StylesXml()},
+        {"word/settings.xml", SettingsXml()},
+    };
+    QString error;
+    QByteArray bytes = ZipParts(parts, error);
+    if (bytes.isEmpty() && Error)
+        *Error = error.isEmpty() ? QStringLiteral("the archive could not be built") : error;
+    return bytes;
+}
+
+} // namespace normvals

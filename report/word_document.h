@@ -1,0 +1,59 @@
+// The exported result as an Office Open XML word-processing package: the
+// patient header followed by a grid table of the captions and cell texts.
+#pragma once
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+#include <vector>
+
+#include "report/report_data.h"
+
+namespace normvals {
+
+// A normal document (.docx), or a template (.dotx) that word processors open
+// as a new, untitled document.
+enum class TWordPackage { Document, Template };
+
+// Page size in twentieths of a point.
+struct TPageSize {
+    int WidthTwips;
+    int HeightTwips;
+};
+
+inline constexpr TPageSize PageA4 = {11906, 16838};     // 595.3 x 841.9 pt
+inline constexpr TPageSize PageLetter = {12240, 15840}; // 612 x 792 pt
+
+// Letter where the locale measures in US units, A4 everywhere else.
+TPageSize PageSizeForLocale(const QLocale& Locale);
+
+inline constexpr int SideMarginTwips = 1000; // 50 pt left and right
+inline constexpr int TopBottomMarginTwips = 1440;
+
+// The database column takes a fifth of the page width, the commentary column
+// three tenths; both in single precision, points.
+float FirstColumnPoints(float PageWidth);
+float CommentaryColumnPoints(float PageWidth);
+
+// Widths of the table's columns in twips for ColumnCount columns: the first
+// and the fifth as above (rounded to whole twips), the others share evenly what
+// remains of the text width, so the table spans exactly the text width.
+std::vector<int> TableColumnTwips(TPageSize Page, int ColumnCount);
+
+// Text as it may appear in XML 1.0: characters XML forbids (controls other
+// than tab, LF and CR, U+FFFE, U+FFFF, unpaired surrogates) are left out.
+QString XmlSafeText(const QString& Text);
+
+// The package's bytes; an empty array, with Error set when given, when the
+// archive could not be built.
+QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
+                            QString* Error = nullptr);
+
+// Main part content types of the two package kinds.
+inline constexpr char DocumentMainContentType[] =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+inline constexpr char TemplateMainContentType[] =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+
+} // namespace normvals

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include "docx_reader.h"
+#include "report/word_document.h"
+#include "ui/word_export.h"
+
+namespace normvals {
+namespace {
+
+TReportData Typical() {
+    TReportData d;
+    d.Years = "45";
+    d.Sex = "M";
+    d.Height = "175";
+    d.Weight = "80";
+    d.DuBois = "1.96";
+    d.Haycock = "1.99";
+    d.Parameter = "Aortic valve diameter (mm)";
+    d.Value = "20";
+    d.Captions = {"Normative database", "M \u00b1 SD", "Z-score", "% of norm", "Commentary"};
+    d.Cells = {{"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""}};
+    return d;
+}
+
+// Closes every message box that opens while it lives and keeps their texts.
+class MessageBoxCloser {
+public:
+    MessageBoxCloser() {
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Texts << box->text();
+                box->accept();
+            }
+        });
+        Timer.start(20);
+    }
+    QStringList Texts;
+
+private:
+    QTimer Timer;
+};
+
+// Points the temporary folder at a fresh folder for each test.
+class WordExport : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Tmp.isValid());
+        OldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", Tmp.path().toLocal8Bit());
+        Folder = Tmp.path() + "/normvals-" + QString::number(::getuid());
+        ASSERT_EQ(ExportFolderPath(), Folder);
+    }
+    void TearDown() override { qputenv("TMPDIR", OldTmp); }
+
+    QStringList Templates() const {
+        return QDir(Folder).entryList({"*"}, QDir::Files | QDir::Hidden);
+    }
+
+    QTemporaryDir Tmp;
+    QByteArray OldTmp;
+    QString Folder;
+};
+
+TEST_F(WordExport, WritesATemplateAndOpensIt) {
+    MessageBoxCloser boxes;
+    QList<QUrl> opened;
+    QWidget window;
+    ASSERT_TRUE(ExportToWord(&window, Typical(), [&](const QUrl& u) {
+        opened << u;
+        return true;
+    }));
+    EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join("|").toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_TRUE(opened[0].isLocalFile());
+    const QFileInfo file(opened[0].toLocalFile());
+    EXPECT_EQ(file.absolutePath(), Folder);
+    EXPECT_TRUE(file.fileName().startsWith("normvals-"));
+    EXPECT_EQ(file.suffix(), "dotx");
+    // The folder in the shared temporary folder is private.
+    EXPECT_EQ(QFileInfo(Folder).permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                   QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_EQ(Templates(), QStringList({file.fileName()}));
+
+    QFile f(file.filePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    test::TDocx d;
+    QString error;
+    ASSERT_TRUE(test::ReadDocx(f.readAll(), d, error)) << error.toStdString();
+    EXPECT_EQ(d.OverrideTypes.value("/word/document.xml"), TemplateMainContentType);
+    EXPECT_EQ(d.ParagraphsBefore.value(0), "Patients age: 45 years   Gender: M");
+    ASSERT_EQ(d.Rows.size(), 2);
+    EXPECT_EQ(d.Rows[1][1].Text, "22.60 \u00b1 1.70");
+
+    // A second export gets its own file; the first stays for the word processor.
+    ASSERT_TRUE(ExportToWord(&window, Typical(), [&](const QUrl& u) {
+        opened << u;
+        return true;
+    }));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_NE(opened[0], opened[1]);
+    EXPECT_EQ(Templates().size(), 2);
+}
+
+TEST_F(WordExport, NoApplicationShowsWhereTheFileIs) {
+    MessageBoxCloser boxes;
+    QUrl tried;
+    QWidget window;
+    EXPECT_FALSE(ExportToWord(&window, Typical(), [&](const QUrl& u) {
+        tried = u;
+        return false;
+    }));
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    const QString path = tried.toLocalFile();
+    EXPECT_TRUE(boxes.Texts[0].contains("No application could open the document"))
+        << boxes.Texts[0].toStdString();
+    EXPECT_TRUE(boxes.Texts[0].contains(QDir::toNativeSeparators(path)))
+        << boxes.Texts[0].toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile()); // left for the user to open by hand
+}
+
+TEST_F(WordExport, UnwritableFolderShowsTheReasonAndOpensNothing) {
+    // A file where the folder should be: the folder cannot be made, whoever runs.
+    QFile blocker(Folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    MessageBoxCloser boxes;
+    int calls = 0;
+    EXPECT_FALSE(ExportToWord(nullptr, Typical(), [&](const QUrl&) {
+        ++calls;
+        return true;
+    }));
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_TRUE(boxes.Texts[0].contains("could not be written")) << boxes.Texts[0].toStdString();
+    EXPECT_TRUE(boxes.Texts[0].contains(QDir::toNativeSeparators(Folder)))
+        << boxes.Texts[0].toStdString();
+}
+
+TEST_F(WordExport, MissingTemporaryFolderIsReported) {
+    const QString missing = Tmp.path() + "/does-not-exist";
+    qputenv("TMPDIR", missing.toLocal8Bit());
+    EXPECT_EQ(ExportFolderPath(), QString());
+    MessageBoxCloser boxes;
+    int calls = 0;
+    EXPECT_FALSE(ExportToWord(nullptr, Typical(), [&](const QUrl&) {
+        ++calls;
+        return true;
+    }));
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_TRUE(boxes.Texts[0].contains("temporary folder does not exist"))
+        << boxes.Texts[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists("/normvals-" + QString::number(::getuid())));
+}
+
+TEST_F(WordExport, FolderThatIsALinkIsRefused) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), Folder));
+    MessageBoxCloser boxes;
+    int calls = 0;
+    EXPECT_FALSE(ExportToWord(nullptr, Typical(), [&](const QUrl&) {
+        ++calls;
+        return true;
+    }));
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_TRUE(boxes.Texts[0].contains("not a folder of this user"))
+        << boxes.Texts[0].toStdString();
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+TEST_F(WordExport, RemovesOnlyItsOwnTemplatesOlderThanADay) {
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    auto make = [&](const QString& name, int hoursOld) {
+        QFile f(Folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursOld),
+                                  QFileDevice::FileModificationTime));
+    };
+    make("normvals-20200101-000000-00000001.dotx", 48);
+    make("normvals-20200101-000000-00000002.dotx.Ab12Cd", 48); // an unfinished write
+    make("normvals-recent.dotx", 20);
+    make("notes.txt", 48);
+    make("other.dotx", 48);
+
+    MessageBoxCloser boxes;
+    QUrl opened;
+    ASSERT_TRUE(ExportToWord(nullptr, Typical(), [&](const QUrl& u) {
+        opened = u;
+        return true;
+    }));
+    QStringList expected = {"normvals-recent.dotx", "notes.txt", "other.dotx",
+                            QFileInfo(opened.toLocalFile()).fileName()};
+    expected.sort();
+    QStringList left = Templates();
+    left.sort();
+    EXPECT_EQ(left, expected);
+}
+
+} // namespace
+} // namespace normvals
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,134 @@
+// The written packages opened by a real word processor: LibreOffice converts
+// them to plain text, where the header lines and every cell come out in order.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <sstream>
+
+#include "cli/cli.h"
+#include "report/save_file.h"
+#include "report/word_document.h"
+#include "report_test_data.h"
+
+namespace normvals {
+namespace {
+
+using test::GridCaptionTexts;
+using test::TypicalReport;
+
+// The lines of a converted text file (each paragraph, also each cell's, ends
+// with a line break), without the byte order mark.
+QStringList TextLines(const QString& Path) {
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {"<missing " + Path + ">"};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace("\r\n", "\n");
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+QStringList ExpectedLines(const TReportData& d, const QStringList& Header) {
+    QStringList lines = Header + d.Captions;
+    for (const QStringList& row : d.Cells)
+        for (const QString& cell : row)
+            lines += cell.split("\r\n");
+    return lines << QString(); // the empty paragraph that ends the document
+}
+
+const QStringList TypicalHeader = {
+    "Patients age: 45 years   Gender: M", "Height: 175 cm;  Body mass: 80 kg ",
+    "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)", "",
+    "Aortic valve diameter (mm): 20"};
+
+class WordProcessor : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+
+    void Write(const QString& Name, const TReportData& d, TWordPackage Kind) {
+        QString error;
+        const QByteArray bytes = BuildWordPackage(d, Kind, PageA4, &error);
+        ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+        ASSERT_TRUE(SaveFileAtomically(Dir.filePath(Name), bytes, error)) << error.toStdString();
+        Files << Dir.filePath(Name);
+    }
+
+    // Converts every written file in one run with a private profile, so that
+    // parallel runs do not share LibreOffice's user installation.
+    void Convert() {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList args = {"--headless",
+                            "--norestore",
+                            "-env:UserInstallation=" +
+                                QUrl::fromLocalFile(Dir.filePath("profile")).toString(),
+                            "--convert-to",
+                            "txt:Text (encoded):UTF8",
+                            "--outdir",
+                            Dir.filePath("out")};
+        args += Files;
+        p.start(NORMVALS_SOFFICE, args);
+        ASSERT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
+        ASSERT_TRUE(p.waitForFinished(240000)) << "soffice did not finish";
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
+
+    QStringList Converted(const QString& Name) {
+        return TextLines(Dir.filePath("out/" + QFileInfo(Name).completeBaseName() + ".txt"));
+    }
+
+    QTemporaryDir Dir;
+    QStringList Files;
+};
+
+TEST_F(WordProcessor, OpensDocumentTemplateAndCommandLineOutput) {
+    const TReportData typical = TypicalReport();
+    Write("typical.docx", typical, TWordPackage::Document);
+    Write("typical-template.dotx", typical, TWordPackage::Template);
+
+    TReportData special = TypicalReport();
+    special.Fixed = true;
+    special.Parameter = QString::fromUtf16(u"\u041c\u0430\u0441\u0441\u0430 \U0001F600");
+    special.Value = QString("<&>\"'") + QChar(char16_t(1)) + "x";
+    special.Cells = {{"a<b>&c", "22.00", "", "", "\"quoted\" 'single'"},
+                     {"Second row", "1.00 \u00b1 2.00", "-0.50", "", ""},
+                     {"Third", "", "", "101.00", "two\r\nparagraphs"}};
+    Write("special.docx", special, TWordPackage::Document);
+
+    // The command line writes the same document for the typical patient.
+    const QString cliFile = Dir.filePath("cli.docx");
+    std::ostringstream out, err;
+    ASSERT_EQ(
+        RunNormvals({"normvals", "eval", "--parameter", "aortic-valve", "--years", "45", "--sex",
+                     "M", "--height", "175", "--weight", "80", "--value", "20", "--docx", cliFile},
+                    out, err),
+        0)
+        << err.str();
+    Files << cliFile;
+
+    Convert();
+
+    const QStringList expected = ExpectedLines(typical, TypicalHeader);
+    EXPECT_EQ(Converted("typical.docx"), expected);
+    EXPECT_EQ(Converted("typical-template.dotx"), expected);
+    EXPECT_EQ(Converted("cli.docx"), expected);
+
+    QStringList header = TypicalHeader;
+    header.back() = QString::fromUtf16(
+        u"\u041c\u0430\u0441\u0441\u0430 \U0001F600: <&>\"'x  (fixed preparation)");
+    EXPECT_EQ(Converted("special.docx"), ExpectedLines(special, header));
+    EXPECT_EQ(special.Captions, GridCaptionTexts());
+}
+
+} // namespace
+} // namespace normvals

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "report/report_header.h"
+#include "report_test_data.h"
+
+namespace normvals {
+namespace {
+
+using test::TypicalReport;
+
+struct HeaderCase {
+    const char* Name;
+    std::function<void(TReportData&)> Change;
+    const char16_t* Expected;
+};
+
+// The typical header line by line: "Patients age: 45 years " + "  Gender: M", the
+// height line with its trailing blank, the body-surface line, an empty line, and
+// the parameter with the measured value and no final line break.
+const HeaderCase HeaderCases[] = {
+    {"TypicalPatient", [](TReportData&) {},
+     u"Patients age: 45 years   Gender: M\r\n"
+     u"Height: 175 cm;  Body mass: 80 kg \r\n"
+     u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
+     u"\r\n"
+     u"Aortic valve diameter (mm): 20"},
+    {"AllAgeFieldsEmpty", [](TReportData& d) { d.Years.clear(); },
+     u"Patients age:   Gender: M\r\n"
+     u"Height: 175 cm;  Body mass: 80 kg \r\n"
+     u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
+     u"\r\n"
+     u"Aortic valve diameter (mm): 20"},
+    {"DaysOnly",
+     [](TReportData& d) {
+         d.Years.clear();
+         d.Days = "3";
+     },
+     u"Patients age: 3 days;   Gender: M\r\n"
+     u"Height: 175 cm;  Body mass: 80 kg \r\n"
+     u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
+     u"\r\n"
+     u"Aortic valve diameter (mm): 20"},
+    {"YearsMonthsDaysInOrder",
+     [](TReportData& d) {
+         d.Years = "1";
+         d.Months = "6";
+         d.Days = "12";
+         d.Sex = "F";
+     },
+     u"Patients age: 1 years 6 months 12 days;   Gender: F\r\n"
+     u"Height: 175 cm;  Body mass: 80 kg \r\n"
+     u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
+     u"\r\n"
+     u"Aortic valve diameter (mm): 20"},
+    {"FixedPreparationEndsWithLineBreak", [](TReportData& d) { d.Fixed = true; },
+     u"Patients age: 45 years   Gender: M\r\n"
+     u"Height: 175 cm;  Body mass: 80 kg \r\n"
+     u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
+     u"\r\n"
+     u"Aortic valve diameter (mm): 20  (fixed preparation)\r\n"},
+    {"EmptyMeasuredValueKeepsTheColon", [](TReportData& d) { d.Value.clear(); },
+     u"Patients age: 45 years   Gender: M\r\n"
+     u"Height: 175 cm;  Body mass: 80 kg \r\n"
+     u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
+     u"\r\n"
+     u"Aortic valve diameter (mm): "},
+    {"EmptySizeFieldsLeaveTheLiterals",
+     [](TReportData& d) {
+         d.Height.clear();
+         d.Weight.clear();
+         d.DuBois.clear();
+         d.Haycock.clear();
+     },
+     u"Patients age: 45 years   Gender: M\r\n"
+     u"Height:  cm;  Body mass:  kg \r\n"
+     u"Body surface:  m\u00b2 (D.Du Bois);   m\u00b2 (G.B.Haycock)\r\n"
+     u"\r\n"
+     u"Aortic valve diameter (mm): 20"},
+    // The texts are taken as shown: no trimming or reformatting.
+    {"FieldTextsUnchanged",
+     [](TReportData& d) {
+         d.Years = " 045 ";
+         d.Height = "175,5";
+         d.Parameter = "Heart mass (g)";
+         d.Value = "abc";
+     },
+     u"Patients age:  045  years   Gender: M\r\n"
+     u"Height: 175,5 cm;  Body mass: 80 kg \r\n"
+     u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
+     u"\r\n"
+     u"Heart mass (g): abc"},
+};
+
+class ReportHeader : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(ReportHeader, Text) {
+    TReportData d = TypicalReport();
+    GetParam().Change(d);
+    EXPECT_EQ(ReportHeaderText(d), QString::fromUtf16(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportHeader, testing::ValuesIn(HeaderCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace normvals

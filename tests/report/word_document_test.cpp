@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "docx_reader.h"
+#include "report/word_document.h"
+#include "report_test_data.h"
+
+namespace normvals {
+namespace {
+
+using test::GridCaptionTexts;
+using test::TDocx;
+using test::TypicalReport;
+
+TDocx Read(const TReportData& d, TWordPackage Kind = TWordPackage::Document,
+           TPageSize Page = PageA4) {
+    QString error;
+    const QByteArray bytes = BuildWordPackage(d, Kind, Page, &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+    TDocx doc;
+    EXPECT_TRUE(test::ReadDocx(bytes, doc, error)) << error.toStdString();
+    return doc;
+}
+
+QStringList CellTexts(const QList<test::TDocxCell>& Row) {
+    QStringList out;
+    for (const auto& c : Row)
+        out << c.Text;
+    return out;
+}
+
+struct PackageCase {
+    const char* Name;
+    TWordPackage Kind;
+    const char* MainType;
+};
+
+class WordPackage : public testing::TestWithParam<PackageCase> {};
+
+// Every part the content types and relationships name is in the archive, and
+// only the main part's content type tells a template from a document.
+TEST_P(WordPackage, PartsAndContentTypes) {
+    const TDocx d = Read(TypicalReport(), GetParam().Kind);
+    EXPECT_EQ(d.Parts.keys(),
+              QStringList({"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels",
+                           "word/document.xml", "word/settings.xml", "word/styles.xml"}));
+    EXPECT_EQ(d.MainPart, "word/document.xml");
+    EXPECT_EQ(d.OverrideTypes.value("/word/document.xml"), GetParam().MainType);
+    EXPECT_EQ(d.DefaultTypes.value("rels"),
+              "application/vnd.openxmlformats-package.relationships+xml");
+    for (auto it = d.OverrideTypes.cbegin(); it != d.OverrideTypes.cend(); ++it)
+        EXPECT_TRUE(d.Parts.contains(it.key().mid(1))) << it.key().toStdString();
+    EXPECT_EQ(d.DocumentRelTargets, QStringList({"word/styles.xml", "word/settings.xml"}));
+    for (const QString& target : d.DocumentRelTargets)
+        EXPECT_TRUE(d.Parts.contains(target)) << target.toStdString();
+    // The parts are UTF-8 XML.
+    EXPECT_TRUE(d.Parts["word/document.xml"].startsWith(
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WordPackage,
+    testing::Values(PackageCase{"Document", TWordPackage::Document, DocumentMainContentType},
+                    PackageCase{"Template", TWordPackage::Template, TemplateMainContentType}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(WordDocument, TypicalPatientOnA4) {
+    const TDocx d = Read(TypicalReport());
+    // The header's lines are paragraphs; the table follows the last line.
+    EXPECT_EQ(
+        d.ParagraphsBefore,
+        QStringList({"Patients age: 45 years   Gender: M", "Height: 175 cm;  Body mass: 80 kg ",
+                     "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)", "",
+                     "Aortic valve diameter (mm): 20"}));
+    EXPECT_EQ(d.Tables, 1);
+    EXPECT_EQ(d.ParagraphsAfter, QStringList({""}));
+
+    EXPECT_EQ(d.PageWidth, 11906);
+    EXPECT_EQ(d.PageHeight, 16838);
+    EXPECT_EQ(d.MarginLeft, 1000); // 50 pt
+    EXPECT_EQ(d.MarginRight, 1000);
+
+    // 119.06 pt and 178.59 pt to the nearest twip; the middle columns share
+    // the rest of the 495.3 pt text width.
+    EXPECT_EQ(d.GridTwips, QList<int>({2381, 1318, 1318, 1317, 3572}));
+    EXPECT_EQ(std::accumulate(d.GridTwips.begin(), d.GridTwips.end(), 0), 11906 - 2000);
+    EXPECT_EQ(d.TableWidthTwips, 9906);
+    EXPECT_EQ(d.TableIndentTwips, 0);
+    EXPECT_EQ(d.Layout, "fixed");
+    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
+        EXPECT_EQ(d.BorderValues.value(side), "single") << side;
+
+    ASSERT_EQ(d.Rows.size(), 2);
+    EXPECT_EQ(CellTexts(d.Rows[0]), GridCaptionTexts());
+    EXPECT_EQ(CellTexts(d.Rows[1]), TypicalReport().Cells[0]);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 5; ++c) {
+            const test::TDocxCell& cell = d.Rows[r][c];
+            EXPECT_EQ(cell.WidthTwips, d.GridTwips[c]) << r << "," << c;
+            if (r == 0) {
+                EXPECT_EQ(cell.Runs, 1) << c;
+                EXPECT_EQ(cell.BoldRuns, 1) << c;
+            } else {
+                EXPECT_EQ(cell.BoldRuns, 0) << c;
+            }
+        }
+    // The empty commentary stays empty: one paragraph without text.
+    EXPECT_EQ(d.Rows[1][4].Runs, 0);
+    EXPECT_EQ(d.Rows[1][4].Paragraphs, 1);
+}
+
+TEST(WordDocument, ColumnWidthsInSinglePrecision) {
+    EXPECT_EQ(FirstColumnPoints(595.3f), 119.06f);
+    EXPECT_EQ(CommentaryColumnPoints(595.3f), 178.59f);
+    EXPECT_EQ(FirstColumnPoints(612.0f), 122.4f);
+    EXPECT_EQ(CommentaryColumnPoints(612.0f), 183.6f);
+}
+
+TEST(WordDocument, LetterPageWhereTheLocaleMeasuresInUsUnits) {
+    EXPECT_EQ(PageSizeForLocale(QLocale(QLocale::English, QLocale::UnitedStates)).WidthTwips,
+              PageLetter.WidthTwips);
+    EXPECT_EQ(PageSizeForLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)).WidthTwips,
+              PageA4.WidthTwips);
+    EXPECT_EQ(PageSizeForLocale(QLocale(QLocale::Russian, QLocale::Russia)).WidthTwips,
+              PageA4.WidthTwips);
+
+    const TDocx d = Read(TypicalReport(), TWordPackage::Document, PageLetter);
+    EXPECT_EQ(d.PageWidth, 12240);
+    EXPECT_EQ(d.PageHeight, 15840);
+    EXPECT_EQ(d.MarginLeft, 1000);
+    EXPECT_EQ(d.MarginRight, 1000);
+    EXPECT_EQ(d.GridTwips, QList<int>({2448, 1374, 1373, 1373, 3672}));
+    EXPECT_EQ(std::accumulate(d.GridTwips.begin(), d.GridTwips.end(), 0), 12240 - 2000);
+}
+
+TEST(WordDocument, RowsInGridOrderAndEmptyCellsStayEmpty) {
+    TReportData r = TypicalReport();
+    r.Fixed = true;
+    r.Value.clear();
+    r.Cells = {{"W.G.Zeek et al., 1985", "20.10 \u00b1 1.10", "", "", "fixed"},
+               {"Second", "22.00", "", "", ""},
+               {"Third", "1.00 \u00b1 2.00", "-0.50", "", "last"}};
+    const TDocx d = Read(r);
+    // A fixed preparation's header ends with a line break; the table follows it.
+    EXPECT_EQ(d.ParagraphsBefore.back(), "Aortic valve diameter (mm):   (fixed preparation)");
+    EXPECT_EQ(d.ParagraphsBefore.size(), 5);
+    ASSERT_EQ(d.Rows.size(), 4);
+    EXPECT_EQ(CellTexts(d.Rows[0]), GridCaptionTexts());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(CellTexts(d.Rows[i + 1]), r.Cells[i]) << i;
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(d.Rows[i + 1][c].Runs, r.Cells[i][c].isEmpty() ? 0 : 1) << i << "," << c;
+    }
+}
+
+TEST(WordDocument, NoRowsGivesTheCaptionRowOnly) {
+    TReportData r = TypicalReport();
+    r.Cells.clear();
+    const TDocx d = Read(r);
+    ASSERT_EQ(d.Rows.size(), 1);
+    EXPECT_EQ(CellTexts(d.Rows[0]), GridCaptionTexts());
+}
+
+// Markup characters arrive unchanged, characters XML 1.0 forbids are left out,
+// tabs and line breaks inside a field become the document's own.
+TEST(WordDocument, TextsArriveUnchangedExceptForbiddenCharacters) {
+    TReportData r = TypicalReport();
+    r.Value = QString::fromUtf16(u"<&>\"' \u0001x\u001b\uffff");
+    r.Parameter = QString::fromUtf16(u"\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9");
+    r.Weight = QString::fromUtf16(u"8\t0");
+    r.Months = QString::fromUtf16(u"a\nb");
+    const QChar loneHigh(char16_t(0xD800));
+    r.Cells = {{QStringLiteral("a<b>&c"), QString("\"q\" 'a'") + loneHigh,
+                QString(QChar(u'\0')) + QChar(char16_t(7)), QStringLiteral("x\r\ny"),
+                QStringLiteral("  ")}};
+    const TDocx d = Read(r);
+    ASSERT_EQ(d.ParagraphsBefore.size(), 5);
+    EXPECT_EQ(d.ParagraphsBefore[0], "Patients age: 45 years a\nb months   Gender: M");
+    EXPECT_EQ(d.ParagraphsBefore[1], "Height: 175 cm;  Body mass: 8\t0 kg ");
+    EXPECT_EQ(d.ParagraphsBefore[4],
+              QString::fromUtf16(u"\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9: <&>\"' x"));
+    ASSERT_EQ(d.Rows.size(), 2);
+    EXPECT_EQ(CellTexts(d.Rows[1]), QStringList({"a<b>&c", "\"q\" 'a'", "", "x\r\ny", "  "}));
+    EXPECT_EQ(d.Rows[1][2].Runs, 0);
+    EXPECT_EQ(d.Rows[1][3].Paragraphs, 2);
+}
+
+struct SafeCase {
+    const char16_t* In;
+    const char16_t* Out;
+};
+
+TEST(WordDocument, XmlSafeText) {
+    const SafeCase cases[] = {
+        {u"plain", u"plain"},
+        {u"\u0001\u0008\u000b\u000c\u001f", u""},
+        {u"a\tb\nc\rd", u"a\tb\nc\rd"},
+        {u"\u007f\u0085\u00a0", u"\u007f\u0085\u00a0"}, // allowed, if discouraged
+        {u"\ufffd\ufffe\uffff", u"\ufffd"},
+        {u"\U0001F600", u"\U0001F600"},
+    };
+    for (const SafeCase& c : cases)
+        EXPECT_EQ(XmlSafeText(QString::fromUtf16(c.In)), QString::fromUtf16(c.Out));
+    // Unpaired surrogates, at either end and in the middle.
+    const QString s = QString(QChar(char16_t(0xDC00))) + "a" + QChar(char16_t(0xD800)) + "b" +
+                      QChar(char16_t(0xD83D));
+    EXPECT_EQ(XmlSafeText(s), "ab");
+}
+
+} // namespace
+} // namespace normvals
