@@ -83,13 +83,13 @@ TEST(EvalDocx, HeaderFromTheTextsAsGiven) {
                            "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)",
                            "", "Aortic valve diameter (mm):   (fixed preparation)"}));
 
-    r = NormvalsDocx({"eval", "--parameter", "heart-mass", "--years", "45", "--docx", path});
+    r = NormvalsDocx({"eval", "--parameter", "aortic-valve", "--years", "45", "--docx", path});
     ASSERT_EQ(r.code, 0) << r.err;
     d = ReadFile(path);
     ASSERT_EQ(d.ParagraphsBefore.size(), 5);
     EXPECT_EQ(d.ParagraphsBefore[1], "Height:  cm;  Body mass:  kg ");
     EXPECT_EQ(d.ParagraphsBefore[2], "Body surface:  m\u00b2 (D.Du Bois);   m\u00b2 (G.B.Haycock)");
-    EXPECT_EQ(d.ParagraphsBefore[4], "Heart mass (g): ");
+    EXPECT_EQ(d.ParagraphsBefore[4], "Aortic valve diameter (mm): ");
     EXPECT_EQ(d.Rows.size(), 1); // no norm without height and weight: captions only
 }
 
