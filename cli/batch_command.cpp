@@ -32,9 +32,10 @@ Input: a CSV file (RFC 4180, UTF-8, optional byte order mark) whose header row
 names the columns, in any order and any letter case:
   years, months, days, sex, height, weight, parameter, fixed   (required)
   id, value                                                     (optional)
-An empty field counts as 0, as in eval (sex: M, fixed: not fixed); a field
-that does not parse fails its line. sex: M or F; parameter: index 0 to 8 or a
-name as in eval; fixed: 1/0, yes/no or true/false, any case.
+An empty field counts as 0, as in eval (sex: M, fixed: not fixed; parameter
+has no default and fails its line when empty); a field that does not parse
+fails its line. sex: M or F; parameter: index 0 to 8 or a name as in eval;
+fixed: 1/0, yes/no or true/false, any case.
 
 Output: one line per norm row, and one line for a case without norms or with
 an error: line, id, parameter, bsa_du_bois, bsa_haycock, status (ok, no norm,
