@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/batch_command.h"
 #include "cli/eval.h"
 #include "cli/json_writer.h"
 #include "core/cells.h"
@@ -23,6 +24,7 @@ constexpr const char* Usage = R"(Usage: normvals <command> [options]
 
 Commands:
   eval        normal values for one patient and one measured parameter
+  batch       normal values for every case of a CSV file
   catalogue   every normative dataset, in display order
 
 Run "normvals <command> --help" for the options of a command.
@@ -30,6 +32,7 @@ Run "normvals <command> --help" for the options of a command.
 Examples:
   normvals eval --parameter aortic-valve --years 45 --sex M --height 175 --weight 80 --value 20
   normvals eval --parameter heart-mass --years 45 --height 175 --weight 70 --fixed --format json
+  normvals batch cases.csv -o results.csv
   normvals catalogue --format json
 )";
 
@@ -308,6 +311,8 @@ int RunNormvals(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     rest.prepend(Args.value(0, "normvals") + " " + command);
     if (command == "eval")
         return RunEval(rest, Out, Err);
+    if (command == "batch")
+        return RunBatch(rest, Out, Err);
     if (command == "catalogue")
         return RunCatalogue(rest, Out, Err);
     if (command == "--help" || command == "-h" || command == "help") {
@@ -322,7 +327,7 @@ int RunNormvals(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals: a command is required\n" << Usage;
     else
         Err << "normvals: unknown command \"" << ToStd(command)
-            << "\" (eval or catalogue; see normvals --help)\n";
+            << "\" (eval, batch or catalogue; see normvals --help)\n";
     return 2;
 }
 

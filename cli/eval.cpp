@@ -40,7 +40,8 @@ TEvaluation EvaluatePatient(const TPatientInput& Input) {
 }
 
 void AppendCsvField(std::string& out, std::string_view s) {
-    if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (std::none_of(s.begin(), s.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
         out += s;
         return;
     }

@@ -5,25 +5,36 @@
 namespace normvals {
 
 std::string CellText(const TResRec& R, int Column, char DecimalSeparator) {
+    std::string s;
+    AppendCellText(s, R, Column, DecimalSeparator);
+    return s;
+}
+
+void AppendCellText(std::string& Out, const TResRec& R, int Column, char DecimalSeparator) {
     switch (Column) {
     case 0:
-        return std::string(R.DbName);
-    case 1: {
-        std::string s = FormatFixed2(R.M, DecimalSeparator);
+        Out += R.DbName;
+        break;
+    case 1:
+        AppendFixed2(Out, R.M, DecimalSeparator);
         if (R.SD > 0) {
-            s += " \u00b1 ";
-            s += FormatFixed2(R.SD, DecimalSeparator);
+            Out += " \u00b1 ";
+            AppendFixed2(Out, R.SD, DecimalSeparator);
         }
-        return s;
-    }
+        break;
     case 2:
-        return R.ZScore != 0 ? FormatFixed2(R.ZScore, DecimalSeparator) : std::string();
+        if (R.ZScore != 0)
+            AppendFixed2(Out, R.ZScore, DecimalSeparator);
+        break;
     case 3:
-        return R.PctOfNorm > 0 ? FormatFixed2(R.PctOfNorm, DecimalSeparator) : std::string();
+        if (R.PctOfNorm > 0)
+            AppendFixed2(Out, R.PctOfNorm, DecimalSeparator);
+        break;
     case 4:
-        return std::string(R.Comment);
+        Out += R.Comment;
+        break;
     default:
-        return {};
+        break;
     }
 }
 

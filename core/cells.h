@@ -20,5 +20,7 @@ inline constexpr std::string_view MorphometricLegend = "Morphometric data";
 
 // Text of column Column (0..4) of a result row.
 std::string CellText(const TResRec& R, int Column, char DecimalSeparator);
+// The same, appended to Out.
+void AppendCellText(std::string& Out, const TResRec& R, int Column, char DecimalSeparator);
 
 } // namespace normvals

@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace normvals {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -80,12 +83,20 @@ std::optional<std::int32_t> TryParseInt(std::string_view s) {
 
 std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
     s = TrimText(s);
-    // Validate the grammar and build a "C" form for from_chars.
-    std::string buf;
+    // Validate the grammar and build a "C" form for from_chars. Longer texts
+    // than the stack buffer take a string.
+    char stack[64];
+    std::string heap;
+    char* buf = stack;
+    if (s.size() + 1 > sizeof stack) {
+        heap.resize(s.size() + 1);
+        buf = heap.data();
+    }
+    std::size_t n = 0;
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
         if (s[i] == '-')
-            buf += '-';
+            buf[n++] = '-';
         ++i;
     }
     int digits = 0;
@@ -93,10 +104,10 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
     for (; i < s.size(); ++i) {
         const char c = s[i];
         if (IsDigit(c)) {
-            buf += c;
+            buf[n++] = c;
             ++digits;
         } else if (c == DecimalSeparator && !separator) {
-            buf += '.';
+            buf[n++] = '.';
             separator = true;
         } else {
             break;
@@ -105,13 +116,13 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
     if (digits == 0)
         return std::nullopt;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        buf += 'e';
+        buf[n++] = 'e';
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            buf += s[i++];
+            buf[n++] = s[i++];
         int expDigits = 0;
         for (; i < s.size() && IsDigit(s[i]); ++i, ++expDigits)
-            buf += s[i];
+            buf[n++] = s[i];
         if (expDigits == 0)
             return std::nullopt;
     }
@@ -119,20 +130,20 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
         return std::nullopt;
 
     double v = 0;
-    const auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
-    if (r.ec == std::errc() && r.ptr == buf.data() + buf.size())
+    const auto r = std::from_chars(buf, buf + n, v);
+    if (r.ec == std::errc() && r.ptr == buf + n)
         return v;
     if (r.ec != std::errc::result_out_of_range)
         return std::nullopt;
     // Out of double's range: an underflow becomes (signed) zero or a subnormal,
     // an overflow does not parse.
     long double wide = 0;
-    const auto rw = std::from_chars(buf.data(), buf.data() + buf.size(), wide);
+    const auto rw = std::from_chars(buf, buf + n, wide);
     if (rw.ec == std::errc())
         return std::fabs(wide) < 1.0L ? std::optional<double>(static_cast<double>(wide))
                                       : std::nullopt;
     // Beyond even long double: a negative exponent underflows to zero.
-    const std::string_view c(buf);
+    const std::string_view c(buf, n);
     const auto e = c.find('e');
     if (e != std::string_view::npos && e + 1 < c.size() && c[e + 1] == '-')
         return buf[0] == '-' ? -0.0 : 0.0;
@@ -145,10 +156,20 @@ double AgeFromParts(std::int32_t Years, std::int32_t Months, std::int32_t Days) 
 }
 
 std::string FormatFixed2(double x, char DecimalSeparator) {
-    if (std::isnan(x))
-        return "NAN";
-    if (std::isinf(x))
-        return x > 0 ? "INF" : "-INF";
+    std::string out;
+    AppendFixed2(out, x, DecimalSeparator);
+    return out;
+}
+
+void AppendFixed2(std::string& Out, double x, char DecimalSeparator) {
+    if (std::isnan(x)) {
+        Out += "NAN";
+        return;
+    }
+    if (std::isinf(x)) {
+        Out += x > 0 ? "INF" : "-INF";
+        return;
+    }
     // A double times 100 is exact in the 64-bit significand of long double, so
     // roundl sees the true binary value and rounds halves away from zero.
     static_assert(std::numeric_limits<long double>::digits >= 64,
@@ -157,18 +178,25 @@ std::string FormatFixed2(double x, char DecimalSeparator) {
     const bool negative = r < 0;
     r = std::fabs(r);
     char digits[400];
-    const auto res = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, 0);
-    std::string d(digits, res.ptr);
-    if (d.size() < 3)
-        d.insert(0, 3 - d.size(), '0');
-    std::string out;
-    out.reserve(d.size() + 2);
+    char* end;
+    if (r < 1e18L) {
+        // The common case: the rounded hundredths fit an integer.
+        end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(r)).ptr;
+    } else {
+        end = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, 0).ptr;
+    }
+    std::size_t n = static_cast<std::size_t>(end - digits);
+    if (n < 3) {
+        // At least one integer digit: 5 hundredths is "0.05".
+        std::memmove(digits + (3 - n), digits, n);
+        std::memset(digits, '0', 3 - n);
+        n = 3;
+    }
     if (negative)
-        out += '-';
-    out.append(d, 0, d.size() - 2);
-    out += DecimalSeparator;
-    out.append(d, d.size() - 2, 2);
-    return out;
+        Out += '-';
+    Out.append(digits, n - 2);
+    Out += DecimalSeparator;
+    Out.append(digits + n - 2, 2);
 }
 
 } // namespace normvals

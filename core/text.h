@@ -33,5 +33,7 @@ double AgeFromParts(std::int32_t Years, std::int32_t Months, std::int32_t Days);
 // rounded away from zero on the exact binary value. A value that rounds to zero
 // is "0.00", never "-0.00".
 std::string FormatFixed2(double x, char DecimalSeparator);
+// The same, appended to Out.
+void AppendFixed2(std::string& Out, double x, char DecimalSeparator);
 
 } // namespace normvals

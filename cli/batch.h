@@ -1,0 +1,110 @@
+// Batch evaluation: a CSV file of cases in, one output line per norm row out.
+// Every case is accounted for: a case without norms or with a bad field still
+// gets one output line that says so.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "cli/csv_reader.h"
+#include "core/types.h"
+
+namespace normvals {
+
+enum class TBatchFormat { Csv, Jsonl };
+
+struct TBatchOptions {
+    TBatchFormat Format = TBatchFormat::Csv;
+    char DecimalSeparator = '.';
+    std::string InputName = "-";       // for messages
+    bool ClearLineForMessages = false; // stderr shows a progress line to overwrite
+    std::size_t ReadBufferBytes = TCsvReader::DefaultBufferBytes;
+};
+
+// Where the results go.
+class TByteSink {
+public:
+    virtual ~TByteSink() = default;
+    virtual bool Write(std::string_view Bytes) = 0;
+};
+
+struct TBatchCounts {
+    std::int64_t Cases = 0;  // input records after the header
+    std::int64_t Ok = 0;     // cases with at least one norm row
+    std::int64_t NoNorm = 0; // cases that parsed but have no norm
+    std::int64_t Failed = 0; // cases with an error
+    std::int64_t OutputLines = 0;
+};
+
+// Input columns, matched by name in any letter case.
+enum TBatchColumn {
+    bcId,
+    bcYears,
+    bcMonths,
+    bcDays,
+    bcSex,
+    bcHeight,
+    bcWeight,
+    bcParameter,
+    bcValue,
+    bcFixed,
+    bcColumnCount
+};
+inline constexpr std::array<std::string_view, bcColumnCount> BatchColumnNames = {
+    "id", "years", "months", "days", "sex", "height", "weight", "parameter", "value", "fixed"};
+
+// Output columns, in order (also the keys of a JSON line).
+inline constexpr std::array<std::string_view, 16> BatchOutputColumns = {
+    "line", "id", "parameter", "bsa_du_bois", "bsa_haycock", "status",    "database", "commentary",
+    "kind", "m",  "sd",        "z",           "pct",         "m_sd_text", "z_text",   "pct_text"};
+
+class TBatch {
+public:
+    TBatch(TByteSource& Input, const TBatchOptions& Options, std::ostream& Err);
+
+    // Reads the header row. False, with a message on Err, when the input cannot
+    // be read, has no header row, or lacks a required column.
+    bool ReadHeader();
+
+    // Evaluates every case and writes the results to Output. Tick is called
+    // every few thousand cases and stops the run when it returns false. False,
+    // with a message on Err, on a read or write failure or when stopped.
+    bool Run(TByteSink& Output, const std::function<bool()>& Tick = {});
+
+    const TBatchCounts& Counts() const { return counts_; }
+    std::int64_t CurrentLine() const { return reader_.CurrentLine(); }
+    std::uint64_t BytesRead() const { return reader_.BytesRead(); }
+
+private:
+    struct TCase;
+    void ProcessRecord(const TCsvRecord& Record);
+    bool ParseCase(const TCsvRecord& Record, TCase& Case);
+    void WriteLine(const TCase& Case, std::string_view Status, const TResRec* Row);
+    void Message(std::int64_t Line, std::string_view Text);
+    void ReadFailed();
+    bool Flush(TByteSink& Output);
+
+    TByteSource& source_;
+    TCsvReader reader_;
+    TBatchOptions options_;
+    std::ostream& err_;
+    std::array<int, bcColumnCount> columns_{}; // field index of each column, -1 when absent
+    TCsvRecord record_;
+    TResRecs rows_{};
+    TPatientInput input_;
+    std::string reasons_;
+    std::string status_;
+    std::string text_;
+    std::string out_;
+    TBatchCounts counts_;
+};
+
+// The decimal separator option's rule (as for eval): one character that is not
+// a digit, sign, blank, control character or exponent letter.
+bool IsDecimalSeparator(char c);
+
+} // namespace normvals

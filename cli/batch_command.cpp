@@ -1,0 +1,393 @@
+#include "cli/batch_command.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "cli/batch.h"
+
+namespace normvals {
+namespace {
+
+constexpr const char* BatchHelp = R"(
+Input: a CSV file (RFC 4180, UTF-8, optional byte order mark) whose header row
+names the columns, in any order and any letter case:
+  years, months, days, sex, height, weight, parameter, fixed   (required)
+  id, value                                                     (optional)
+An empty field counts as 0, as in eval (sex: M, fixed: not fixed; parameter
+has no default and fails its line when empty); a field that does not parse
+fails its line. sex: M or F; parameter: index 0 to 8 or a name as in eval;
+fixed: 1/0, yes/no or true/false, any case.
+
+Output: one line per norm row, and one line for a case without norms or with
+an error: line, id, parameter, bsa_du_bois, bsa_haycock, status (ok, no norm,
+error: ...), database, commentary, kind, m, sd, z, pct, m_sd_text, z_text,
+pct_text. "line" is the physical line of the input the case starts on (the
+header is line 1). An output file is written whole or not at all.
+
+Exit status: 0 every case evaluated, 1 some lines failed (each is reported on
+standard error), 2 nothing written (bad option, unreadable input, missing
+column, write failure).
+
+Examples:
+  normvals batch cases.csv -o results.csv
+  normvals batch cases.csv --format jsonl -o results.jsonl
+  normvals batch - --decimal-separator , < cases.csv > results.csv
+)";
+
+std::string ToStd(const QString& s) {
+    return s.toStdString();
+}
+
+// Set by SIGINT or SIGTERM; the run stops, discards its output and then ends
+// by the same signal.
+std::atomic<int> StopSignal{0};
+
+extern "C" void OnStopSignal(int Signal) {
+    StopSignal.store(Signal);
+    std::signal(Signal, SIG_DFL); // a second signal ends the program at once
+}
+
+class TStopSignals {
+public:
+    TStopSignals() {
+        StopSignal.store(0);
+#ifdef _WIN32
+        oldInt_ = std::signal(SIGINT, OnStopSignal);
+        oldTerm_ = std::signal(SIGTERM, OnStopSignal);
+#else
+        // Without SA_RESTART, so that a read waiting on a pipe returns.
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+#endif
+    }
+    ~TStopSignals() {
+#ifdef _WIN32
+        std::signal(SIGINT, oldInt_);
+        std::signal(SIGTERM, oldTerm_);
+#else
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+#endif
+    }
+    TStopSignals(const TStopSignals&) = delete;
+    TStopSignals& operator=(const TStopSignals&) = delete;
+
+private:
+#ifdef _WIN32
+    void (*oldInt_)(int);
+    void (*oldTerm_)(int);
+#else
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+#endif
+};
+
+class TFileSource final : public TByteSource {
+public:
+    ~TFileSource() override {
+        if (fd_ > 0)
+            Close(fd_);
+    }
+    // Opens Path, or standard input for "-". False with errno set on failure.
+    bool Open(const std::string& Path) {
+        if (Path == "-") {
+            fd_ = 0;
+#ifdef _WIN32
+            _setmode(0, _O_BINARY);
+#endif
+        } else {
+#ifdef _WIN32
+            fd_ = _open(Path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+            fd_ = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+            if (fd_ < 0)
+                return false;
+        }
+        struct stat st {};
+        if (fstat(fd_, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG)
+            size_ = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+    std::ptrdiff_t Read(char* Buffer, std::size_t Size) override {
+        for (;;) {
+#ifdef _WIN32
+            const auto n =
+                _read(fd_, Buffer, static_cast<unsigned>(std::min<std::size_t>(Size, 1u << 30)));
+#else
+            const auto n = ::read(fd_, Buffer, Size);
+#endif
+            if (n >= 0)
+                return n;
+            if (errno == EINTR && StopSignal.load() == 0)
+                continue;
+            error_ = StopSignal.load() ? "interrupted" : std::strerror(errno);
+            return -1;
+        }
+    }
+    std::string ErrorText() const override {
+        return error_;
+    }
+    std::optional<std::uint64_t> Size() const {
+        return size_;
+    }
+
+private:
+    static void Close(int fd) {
+#ifdef _WIN32
+        _close(fd);
+#else
+        ::close(fd);
+#endif
+    }
+    int fd_ = -1;
+    std::optional<std::uint64_t> size_;
+    std::string error_;
+};
+
+class TStreamSink final : public TByteSink {
+public:
+    explicit TStreamSink(std::ostream& Out) : out_(Out) {}
+    bool Write(std::string_view Bytes) override {
+        out_.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+        return !out_.fail();
+    }
+
+private:
+    std::ostream& out_;
+};
+
+class TSaveFileSink final : public TByteSink {
+public:
+    explicit TSaveFileSink(QSaveFile& File) : file_(File) {}
+    bool Write(std::string_view Bytes) override {
+        return file_.write(Bytes.data(), static_cast<qint64>(Bytes.size())) ==
+               static_cast<qint64>(Bytes.size());
+    }
+
+private:
+    QSaveFile& file_;
+};
+
+// Progress on a terminal: lines done, lines per second, percentage of the file.
+class TProgress {
+public:
+    TProgress(const TBatch& Batch, std::ostream& Err, std::optional<std::uint64_t> Size)
+        : batch_(Batch), err_(Err), size_(Size), start_(Clock::now()), last_(start_) {}
+
+    void Show(bool Final) {
+        const auto now = Clock::now();
+        if (!Final && now - last_ < std::chrono::milliseconds(250))
+            return;
+        last_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        const std::int64_t lines = batch_.CurrentLine() - 1;
+        std::string text = "\rnormvals batch: " + std::to_string(lines) + " lines";
+        if (seconds > 0)
+            text += ", " + std::to_string(static_cast<long long>(lines / seconds)) + " lines/s";
+        if (size_ && *size_ > 0)
+            text += ", " + std::to_string(batch_.BytesRead() * 100 / *size_) + "%";
+        if (Final) {
+            const TBatchCounts& c = batch_.Counts();
+            char secs[32];
+            std::snprintf(secs, sizeof secs, "%.1f", seconds);
+            text += ", " + std::string(secs) + " s: " + std::to_string(c.Ok) + " ok, " +
+                    std::to_string(c.NoNorm) + " no norm, " + std::to_string(c.Failed) + " failed";
+        }
+        text += "\x1b[K";
+        if (Final)
+            text += "\n";
+        err_ << text << std::flush;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    const TBatch& batch_;
+    std::ostream& err_;
+    std::optional<std::uint64_t> size_;
+    Clock::time_point start_;
+    Clock::time_point last_;
+};
+
+bool StderrIsTerminal(const std::ostream& Err) {
+    if (&Err != &std::cerr)
+        return false;
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+struct TOutcome {
+    int Code = 0;
+    int Signal = 0; // end the program by this signal once everything is cleaned up
+};
+
+TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+    QCommandLineParser p;
+    p.setApplicationDescription("Normal values for every case of a CSV file: one output line per "
+                                "norm row, and one for a case without norms or with an error.");
+    p.addHelpOption();
+    p.addPositionalArgument("INPUT", "CSV file of cases, - for standard input.");
+    p.addOptions({
+        {{"o", "output"}, "Output file (default: standard output, also for -).", "OUTPUT"},
+        {"format", "Output: csv (default) or jsonl.", "csv|jsonl"},
+        {"decimal-separator", "Decimal separator of the input and the texts (default \".\").", "C"},
+    });
+    if (!p.parse(Args)) {
+        Err << "normvals batch: " << ToStd(p.errorText()) << "\n";
+        return {2};
+    }
+    if (p.isSet("help")) {
+        Out << ToStd(p.helpText()) << BatchHelp;
+        return {0};
+    }
+    if (p.positionalArguments().size() != 1) {
+        Err << "normvals batch: one INPUT file is required (- for standard input; see --help)\n";
+        return {2};
+    }
+    TBatchOptions options;
+    options.InputName = ToStd(p.positionalArguments().first());
+    if (p.isSet("format")) {
+        const QString f = p.value("format");
+        if (f == "csv") {
+            options.Format = TBatchFormat::Csv;
+        } else if (f == "jsonl") {
+            options.Format = TBatchFormat::Jsonl;
+        } else {
+            Err << "normvals batch: unknown format \"" << ToStd(f) << "\" (csv or jsonl)\n";
+            return {2};
+        }
+    }
+    if (p.isSet("decimal-separator")) {
+        const std::string s = ToStd(p.value("decimal-separator"));
+        if (s.size() != 1 || !IsDecimalSeparator(s[0])) {
+            Err << "normvals batch: --decimal-separator takes one character that is not a "
+                   "digit, sign, blank or exponent letter\n";
+            return {2};
+        }
+        options.DecimalSeparator = s[0];
+    }
+    const std::string outputName = p.isSet("output") ? ToStd(p.value("output")) : "-";
+    if (outputName.empty()) {
+        Err << "normvals batch: --output needs a file name (- for standard output)\n";
+        return {2};
+    }
+    if (outputName != "-" && options.InputName != "-") {
+        const QFileInfo in(QString::fromStdString(options.InputName));
+        const QFileInfo out(QString::fromStdString(outputName));
+        if (out.exists() && in.exists() && in.canonicalFilePath() == out.canonicalFilePath()) {
+            Err << "normvals batch: the output \"" << outputName
+                << "\" is the input file; it would be replaced\n";
+            return {2};
+        }
+    }
+
+    TFileSource source;
+    if (!source.Open(options.InputName)) {
+        Err << "normvals batch: cannot open " << options.InputName << ": " << std::strerror(errno)
+            << "\n";
+        return {2};
+    }
+    const bool terminal = StderrIsTerminal(Err);
+    options.ClearLineForMessages = terminal;
+    TStopSignals stopSignals;
+    TBatch batch(source, options, Err);
+    if (!batch.ReadHeader())
+        return {2, StopSignal.load()};
+
+    std::optional<QSaveFile> file;
+    std::optional<TStreamSink> streamSink;
+    std::optional<TSaveFileSink> fileSink;
+    TByteSink* sink = nullptr;
+    if (outputName == "-") {
+#ifdef _WIN32
+        if (&Out == &std::cout)
+            _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        sink = &streamSink.emplace(Out);
+    } else {
+        file.emplace(QString::fromStdString(outputName));
+        if (!file->open(QIODevice::WriteOnly)) {
+            Err << "normvals batch: cannot write " << outputName << ": "
+                << ToStd(file->errorString()) << "\n";
+            return {2};
+        }
+        sink = &fileSink.emplace(*file);
+    }
+
+    std::optional<TProgress> progress;
+    if (terminal)
+        progress.emplace(batch, Err, source.Size());
+    const bool done = batch.Run(*sink, [&] {
+        if (StopSignal.load())
+            return false;
+        if (progress)
+            progress->Show(false);
+        return true;
+    });
+    if (done && StopSignal.load() == 0) {
+        Out.flush();
+        if (file && !file->commit()) {
+            Err << "normvals batch: cannot write " << outputName << ": "
+                << ToStd(file->errorString()) << "\n";
+            return {2};
+        }
+        if (!file && Out.fail()) {
+            Err << "normvals batch: cannot write the standard output\n";
+            return {2};
+        }
+        if (progress)
+            progress->Show(true);
+        return {batch.Counts().Failed > 0 ? 1 : 0};
+    }
+    if (file)
+        file->cancelWriting(); // the temporary file goes, nothing appears under OUTPUT
+    if (progress)
+        Err << "\n";
+    if (StopSignal.load()) {
+        Err << "normvals batch: interrupted at line " << batch.CurrentLine();
+        Err << (file ? "; " + outputName + " not written\n" : "\n");
+    } else if (file) {
+        Err << "normvals batch: " << outputName << " not written\n";
+    }
+    return {2, StopSignal.load()};
+}
+
+} // namespace
+
+int RunBatch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+    const TOutcome r = Batch(Args, Out, Err);
+    if (r.Signal) {
+        // Everything is cleaned up: end as the signal would have.
+        Err.flush();
+        std::signal(r.Signal, SIG_DFL);
+        std::raise(r.Signal);
+    }
+    return r.Code;
+}
+
+} // namespace normvals

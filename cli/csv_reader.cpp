@@ -1,0 +1,284 @@
+#include "cli/csv_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace normvals {
+namespace {
+
+// Longest piece handed to the parser at once, so that a line without an end
+// cannot grow the field list far past the record limit before it is checked.
+constexpr std::size_t MaxPieceBytes = 64 * 1024;
+constexpr unsigned char ParserOptions = CSV_STRICT | CSV_STRICT_FINI;
+
+bool IsBlankOrEnd(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Up to and including the first CR or LF, at most MaxPieceBytes.
+std::size_t PieceLength(const char* p, std::size_t n) {
+    const std::size_t limit = std::min(n, MaxPieceBytes);
+    const void* lf = std::memchr(p, '\n', limit);
+    const std::size_t end =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1 : limit;
+    const void* cr = std::memchr(p, '\r', end);
+    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) + 1 : end;
+}
+
+} // namespace
+
+std::ptrdiff_t TStringSource::Read(char* Buffer, std::size_t Size) {
+    const std::size_t n = std::min(Size, text_.size());
+    std::memcpy(Buffer, text_.data(), n);
+    text_.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
+}
+
+TCsvReader::TCsvReader(TByteSource& Source, std::size_t BufferBytes)
+    : source_(Source), buffer_(new char[std::max<std::size_t>(BufferBytes, 16)]),
+      bufferSize_(std::max<std::size_t>(BufferBytes, 16)) {
+    parserReady_ = csv_init(&parser_, ParserOptions) == 0;
+    // Grow the field buffer in larger steps than the default 128 bytes.
+    csv_set_blk_size(&parser_, 4096);
+}
+
+TCsvReader::~TCsvReader() {
+    if (parserReady_)
+        csv_free(&parser_);
+}
+
+void TCsvReader::OnField(void* Data, std::size_t Size, void* Self) {
+    auto& r = *static_cast<TCsvReader*>(Self);
+    if (r.fieldEnds_.size() >= MaxRecordBytes) {
+        r.tooManyFields_ = true;
+        return;
+    }
+    if (Size)
+        r.fieldText_.append(static_cast<const char*>(Data), Size);
+    r.fieldEnds_.push_back(r.fieldText_.size());
+}
+
+void TCsvReader::OnRecordEnd(int, void* Self) {
+    auto& r = *static_cast<TCsvReader*>(Self);
+    r.recordEnded_ = true;
+    r.recordEndLine_ = r.line_;
+}
+
+bool TCsvReader::Refill() {
+    while (!sourceEnded_) {
+        bufferPos_ = 0;
+        bufferEnd_ = 0;
+        // The first read makes sure three bytes are there to recognise a byte
+        // order mark.
+        const std::size_t want = started_ ? 1 : 3;
+        while (bufferEnd_ < want) {
+            const std::ptrdiff_t n =
+                source_.Read(buffer_.get() + bufferEnd_, bufferSize_ - bufferEnd_);
+            if (n < 0) {
+                sourceEnded_ = true;
+                readError_ = true;
+                return false;
+            }
+            if (n == 0) {
+                sourceEnded_ = true;
+                break;
+            }
+            bufferEnd_ += static_cast<std::size_t>(n);
+            bytesRead_ += static_cast<std::uint64_t>(n);
+        }
+        if (!started_) {
+            started_ = true;
+            if (bufferEnd_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0)
+                bufferPos_ = 3;
+        }
+        if (bufferPos_ < bufferEnd_)
+            return true;
+    }
+    return false;
+}
+
+void TCsvReader::ResetParser() {
+    // csv_fini resets the state; without the strict options it also does so in
+    // an open quoted field. Nothing is reported (no callbacks).
+    csv_set_opts(&parser_, 0);
+    csv_fini(&parser_, nullptr, nullptr, nullptr);
+    csv_set_opts(&parser_, ParserOptions);
+}
+
+void TCsvReader::ClearRecord() {
+    inRecord_ = false;
+    recordEnded_ = false;
+    tooManyFields_ = false;
+    recordBytes_ = 0;
+    fieldText_.clear();
+    fieldEnds_.clear();
+}
+
+void TCsvReader::Reject(TCsvRecord& Record, std::string Reason, std::int64_t EndLine) {
+    Record.Line = recordLine_;
+    Record.EndLine = EndLine;
+    Record.Fields.clear();
+    Record.Error = std::move(Reason);
+    ResetParser();
+    ClearRecord();
+    if (line_ == recordLine_) {
+        // Still on the record's first line: drop the rest of it.
+        skipLine_ = true;
+    } else if (!tail_.empty()) {
+        // Read again from the line after the record's first line: the bytes
+        // still to come are the tail, then whatever had not been read yet.
+        std::string next;
+        next.reserve(tail_.size() + (replay_.size() - replayPos_) + (bufferEnd_ - bufferPos_));
+        next.append(tail_);
+        next.append(replay_, replayPos_);
+        next.append(buffer_.get() + bufferPos_, bufferEnd_ - bufferPos_);
+        bufferPos_ = bufferEnd_;
+        replay_ = std::move(next);
+        replayPos_ = 0;
+        line_ = recordLine_ + 1;
+        prevCR_ = tailAfterCR_;
+    }
+    tail_.clear();
+}
+
+bool TCsvReader::Deliver(TCsvRecord& Record) {
+    const std::size_t n = fieldEnds_.size();
+    if (expectedFields_ != 0 && (n != expectedFields_ || tooManyFields_)) {
+        std::string reason = std::to_string(n) + (tooManyFields_ ? " or more" : "") +
+                             (n == 1 ? " field" : " fields") + " where the header has " +
+                             std::to_string(expectedFields_);
+        if (recordEndLine_ > recordLine_)
+            reason += " (the record runs over lines " + std::to_string(recordLine_) + " to " +
+                      std::to_string(recordEndLine_) + ")";
+        // A record over several lines may hold a quote that should not be there:
+        // the lines after its first are read again on their own.
+        Reject(Record, std::move(reason), recordEndLine_);
+        return true;
+    }
+    if (expectedFields_ == 0)
+        expectedFields_ = n;
+    Record.Line = recordLine_;
+    Record.EndLine = recordEndLine_;
+    Record.Error.clear();
+    Record.Fields.clear();
+    std::size_t begin = 0;
+    for (std::size_t end : fieldEnds_) {
+        Record.Fields.emplace_back(fieldText_.data() + begin, end - begin);
+        begin = end;
+    }
+    // The views point into fieldText_, which the next record clears: keep the
+    // text, reset the rest.
+    inRecord_ = false;
+    recordEnded_ = false;
+    tooManyFields_ = false;
+    recordBytes_ = 0;
+    fieldEnds_.clear();
+    clearTextOnNext_ = true;
+    tail_.clear();
+    return true;
+}
+
+bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
+    const char last = Piece.back();
+    const bool ends = last == '\n' || last == '\r';
+    // An LF right after a CR completes that line ending.
+    const bool newLine = ends && !(Piece.size() == 1 && last == '\n' && prevCR_);
+    auto endPiece = [&] {
+        if (newLine) {
+            if (inRecord_ && line_ == recordLine_)
+                tailAfterCR_ = last == '\r';
+            ++line_;
+        }
+        prevCR_ = last == '\r';
+    };
+
+    if (skipLine_) {
+        if (ends)
+            skipLine_ = false;
+        endPiece();
+        return false;
+    }
+    if (!inRecord_) {
+        if (std::all_of(Piece.begin(), Piece.end(), IsBlankOrEnd)) {
+            endPiece(); // a blank line, or blanks before a record: the parser skips them
+            return false;
+        }
+        if (clearTextOnNext_) {
+            fieldText_.clear();
+            clearTextOnNext_ = false;
+        }
+        inRecord_ = true;
+        recordLine_ = line_;
+        recordBytes_ = 0;
+        tail_.clear();
+    } else if (line_ > recordLine_) {
+        tail_.append(Piece);
+    }
+    recordBytes_ += Piece.size();
+
+    const std::int64_t pieceLine = line_;
+    const std::size_t done =
+        csv_parse(&parser_, Piece.data(), Piece.size(), OnField, OnRecordEnd, this);
+    endPiece();
+    if (done < Piece.size()) {
+        Reject(Record,
+               csv_error(&parser_) == CSV_EPARSE
+                   ? "a quote inside an unquoted field, or text after a closing quote"
+                   : "the record does not fit in memory",
+               pieceLine);
+        return true;
+    }
+    if (recordEnded_)
+        return Deliver(Record);
+    if (recordBytes_ > MaxRecordBytes || tooManyFields_) {
+        Reject(Record, "the record is longer than 64 KiB (is a quote not closed?)", pieceLine);
+        return true;
+    }
+    return false;
+}
+
+bool TCsvReader::Finish(TCsvRecord& Record) {
+    skipLine_ = false;
+    if (!inRecord_) {
+        finished_ = true;
+        return false;
+    }
+    if (csv_fini(&parser_, OnField, OnRecordEnd, this) != 0) {
+        Reject(Record, "a quoted field is not closed before the end of the input", line_);
+        return true;
+    }
+    if (recordEnded_)
+        return Deliver(Record);
+    ClearRecord();
+    return false;
+}
+
+TCsvReader::TStatus TCsvReader::Next(TCsvRecord& Record) {
+    if (!parserReady_)
+        return TStatus::ReadError;
+    for (;;) {
+        std::string_view piece;
+        if (replayPos_ < replay_.size()) {
+            const std::size_t n =
+                PieceLength(replay_.data() + replayPos_, replay_.size() - replayPos_);
+            piece = std::string_view(replay_.data() + replayPos_, n);
+            replayPos_ += n;
+        } else if (bufferPos_ < bufferEnd_ || Refill()) {
+            const std::size_t n = PieceLength(buffer_.get() + bufferPos_, bufferEnd_ - bufferPos_);
+            piece = std::string_view(buffer_.get() + bufferPos_, n);
+            bufferPos_ += n;
+        } else if (readError_) {
+            return TStatus::ReadError;
+        } else if (finished_) {
+            return TStatus::End;
+        } else {
+            if (Finish(Record))
+                return TStatus::Record;
+            continue;
+        }
+        if (FeedPiece(piece, Record))
+            return TStatus::Record;
+    }
+}
+
+} // namespace normvals

@@ -1,0 +1,126 @@
+// Streaming CSV records (RFC 4180, UTF-8, optional byte order mark) with the
+// physical line each record starts on. Fields are split by libcsv in strict
+// mode; this layer counts lines, checks the field count against the header
+// and recovers from broken records so that one bad line never swallows the
+// lines after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <csv.h>
+
+namespace normvals {
+
+// Where the bytes come from: a file, standard input, a string.
+class TByteSource {
+public:
+    virtual ~TByteSource() = default;
+    // Reads up to Size bytes; returns the count, 0 at the end, -1 on an error.
+    virtual std::ptrdiff_t Read(char* Buffer, std::size_t Size) = 0;
+    // Why the last Read failed, for messages; may be empty.
+    virtual std::string ErrorText() const { return {}; }
+};
+
+class TStringSource final : public TByteSource {
+public:
+    explicit TStringSource(std::string_view Text) : text_(Text) {}
+    std::ptrdiff_t Read(char* Buffer, std::size_t Size) override;
+
+private:
+    std::string_view text_;
+};
+
+struct TCsvRecord {
+    std::int64_t Line = 0;    // physical line (1-based) on which the record starts
+    std::int64_t EndLine = 0; // physical line on which it ends
+    std::vector<std::string_view> Fields;
+    // Empty for a well-formed record; otherwise why the record was rejected
+    // (broken quoting, too long, wrong number of fields). Fields is then empty.
+    std::string Error;
+};
+
+// Reads records one at a time. The first record is the header: every later
+// record must have as many fields, or it comes back with an Error.
+//
+// Physical lines end at LF, CR LF or a lone CR, also inside quoted fields, so
+// line numbers match what an editor shows. Lines holding only blanks and tabs
+// between records carry no record and are skipped. A broken record is reported
+// at the line it starts on and reading resumes at the line after it: a quote
+// that is never closed costs one line, not the rest of the file.
+class TCsvReader {
+public:
+    // A record longer than this is rejected (in practice: a quote never closed).
+    static constexpr std::size_t MaxRecordBytes = 64 * 1024;
+
+    static constexpr std::size_t DefaultBufferBytes = 1 << 20;
+
+    explicit TCsvReader(TByteSource& Source, std::size_t BufferBytes = DefaultBufferBytes);
+    ~TCsvReader();
+    TCsvReader(const TCsvReader&) = delete;
+    TCsvReader& operator=(const TCsvReader&) = delete;
+
+    enum class TStatus { Record, End, ReadError };
+    // The next record. The record's views stay valid until the next call.
+    TStatus Next(TCsvRecord& Record);
+
+    std::uint64_t BytesRead() const { return bytesRead_; }
+    std::int64_t CurrentLine() const { return line_; }
+
+private:
+    static void OnField(void* Data, std::size_t Size, void* Self);
+    static void OnRecordEnd(int Terminator, void* Self);
+
+    bool Refill();
+    // Feeds one piece (at most one line terminator, at its end). True when a
+    // record or a rejection is ready in Record.
+    bool FeedPiece(std::string_view Piece, TCsvRecord& Record);
+    bool Finish(TCsvRecord& Record);
+    bool Deliver(TCsvRecord& Record);
+    void Reject(TCsvRecord& Record, std::string Reason, std::int64_t EndLine);
+    void ResetParser();
+    void ClearRecord();
+
+    TByteSource& source_;
+    csv_parser parser_{};
+    bool parserReady_ = false;
+
+    // Input: the read buffer, then bytes to read again after a rejection.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t bufferSize_;
+    std::size_t bufferPos_ = 0;
+    std::size_t bufferEnd_ = 0;
+    std::string replay_;
+    std::size_t replayPos_ = 0;
+    bool sourceEnded_ = false;
+    bool readError_ = false;
+    bool started_ = false; // the byte order mark check is done
+    bool finished_ = false;
+    std::uint64_t bytesRead_ = 0;
+
+    // Lines.
+    std::int64_t line_ = 1; // line of the next byte
+    bool prevCR_ = false;   // the last byte was a CR (an LF next ends no line)
+    bool skipLine_ = false; // discard up to the end of the current line
+
+    // The record being read.
+    bool inRecord_ = false;
+    bool recordEnded_ = false;
+    bool tooManyFields_ = false;
+    std::int64_t recordLine_ = 0;
+    std::int64_t recordEndLine_ = 0;
+    std::size_t recordBytes_ = 0;
+    std::string tail_; // the record's bytes after its first line
+    bool tailAfterCR_ = false;
+    std::string fieldText_;
+    std::vector<std::size_t> fieldEnds_;
+    bool clearTextOnNext_ = false; // the last record's views point into fieldText_
+
+    std::size_t expectedFields_ = 0; // 0 until the header is read
+};
+
+} // namespace normvals
