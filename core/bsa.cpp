@@ -1,6 +1,6 @@
 #include "core/bsa.h"
 
-#include <cmath>
+#include "core/real_power.h"
 
 namespace normvals {
 namespace {
@@ -8,9 +8,9 @@ namespace {
 // Factor x Weight^a x Height^b, with extended intermediates rounded once.
 double BodySurface(long double Factor, long double a, long double b, double Weight,
                    double Height) {
-    const long double p = std::pow(static_cast<long double>(Weight), a);
+    const long double p = RealPower(Weight, a);
     const long double t = p * Factor;
-    return static_cast<double>(t * std::pow(static_cast<long double>(Height), b));
+    return static_cast<double>(t * RealPower(Height, b));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/bsa.h"
+#include "core/real_power.h"
 
 namespace normvals {
 namespace {
@@ -65,7 +66,7 @@ void DuBoisPowerRule(double& M, double& SD, double Height, double Weight, const 
     if (!(Height > 0))
         return;
     const long double B = BsaDuBois(Weight, Height);
-    M = static_cast<double>(k.Factor * std::pow(B, static_cast<long double>(k.Exponent)));
+    M = static_cast<double>(k.Factor * RealPower(B, k.Exponent));
 }
 
 // Age >= 25: the sex's fixed adult M and SD.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/bsa.h"
+#include "core/real_power.h"
 #include "norms/valve_keys.h"
 #include "norms/valve_rules.h"
 
@@ -228,7 +229,7 @@ void CalcHeartMassRowlatt(std::string_view, double& M, double& SD, double, doubl
     const long double AreaCm2 = static_cast<long double>(BsaDuBois(Weight, Height)) * 10000;
     const long double Exponent =
         RowlattSlope * std::log10(AreaCm2) - static_cast<long double>(RowlattOffset);
-    M = static_cast<double>(std::pow(10.0L, Exponent));
+    M = static_cast<double>(RealPower(10.0L, Exponent));
 }
 
 } // namespace normvals
