@@ -11,26 +11,14 @@
 #include <unistd.h>
 
 #include "docx_reader.h"
+#include "report_test_data.h"
 #include "report/word_document.h"
 #include "ui/word_export.h"
 
 namespace normvals {
 namespace {
 
-TReportData Typical() {
-    TReportData d;
-    d.Years = "45";
-    d.Sex = "M";
-    d.Height = "175";
-    d.Weight = "80";
-    d.DuBois = "1.96";
-    d.Haycock = "1.99";
-    d.Parameter = "Aortic valve diameter (mm)";
-    d.Value = "20";
-    d.Captions = {"Normative database", "M \u00b1 SD", "Z-score", "% of norm", "Commentary"};
-    d.Cells = {{"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""}};
-    return d;
-}
+TReportData Typical() { return test::TypicalReport(); }
 
 // Closes every message box that opens while it lives and keeps their texts.
 class MessageBoxCloser {
