@@ -23,6 +23,7 @@
 #endif
 
 #include "cli/batch.h"
+#include "cli/help.h"
 
 namespace normvals {
 namespace {
@@ -262,7 +263,7 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return {2};
     }
     if (p.isSet("help")) {
-        Out << ToStd(p.helpText()) << BatchHelp;
+        Out << CommandHelp(p, "batch") << BatchHelp;
         return {0};
     }
     if (p.positionalArguments().size() != 1) {

@@ -8,6 +8,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/eval.h"
+#include "cli/help.h"
 #include "cli/json_writer.h"
 #include "core/cells.h"
 #include "core/text.h"
@@ -55,8 +56,9 @@ std::string ToStd(const QString& s) {
     return s.toStdString();
 }
 
-void PrintHelp(std::ostream& Out, const QCommandLineParser& p, const char* extra) {
-    Out << ToStd(p.helpText()) << extra;
+void PrintHelp(std::ostream& Out, const QCommandLineParser& p, const char* command,
+               const char* extra) {
+    Out << CommandHelp(p, command) << extra;
 }
 
 bool ParseFormat(const QString& text, std::initializer_list<const char*> allowed,
@@ -138,7 +140,7 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 2;
     }
     if (p.isSet("help")) {
-        PrintHelp(Out, p, EvalExamples);
+        PrintHelp(Out, p, "eval", EvalExamples);
         return 0;
     }
     if (!p.positionalArguments().isEmpty()) {
@@ -246,7 +248,7 @@ int RunCatalogue(const QStringList& Args, std::ostream& Out, std::ostream& Err) 
         return 2;
     }
     if (p.isSet("help")) {
-        PrintHelp(Out, p, "");
+        PrintHelp(Out, p, "catalogue", "");
         return 0;
     }
     if (!p.positionalArguments().isEmpty()) {
