@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QIcon>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>

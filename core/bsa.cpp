@@ -6,8 +6,7 @@ namespace normvals {
 namespace {
 
 // Factor x Weight^a x Height^b, with extended intermediates rounded once.
-double BodySurface(long double Factor, long double a, long double b, double Weight,
-                   double Height) {
+double BodySurface(long double Factor, long double a, long double b, double Weight, double Height) {
     const long double p = RealPower(Weight, a);
     const long double t = p * Factor;
     return static_cast<double>(t * RealPower(Height, b));

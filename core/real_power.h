@@ -6,6 +6,8 @@
 namespace normvals {
 
 // x > 0; a may be any real exponent.
-inline long double RealPower(long double x, long double a) { return std::exp(a * std::log(x)); }
+inline long double RealPower(long double x, long double a) {
+    return std::exp(a * std::log(x));
+}
 
 } // namespace normvals

@@ -21,7 +21,9 @@ std::optional<std::int32_t> TryParseInt(std::string_view s);
 std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator);
 
 // Lenient forms used by the input fields: anything that does not parse is 0.
-inline std::int32_t ParseInt(std::string_view s) { return TryParseInt(s).value_or(0); }
+inline std::int32_t ParseInt(std::string_view s) {
+    return TryParseInt(s).value_or(0);
+}
 inline double ParseReal(std::string_view s, char DecimalSeparator) {
     return TryParseReal(s, DecimalSeparator).value_or(0.0);
 }

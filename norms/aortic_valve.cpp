@@ -240,7 +240,8 @@ void CalcAoVSchulz(std::string_view Sex, double& M, double& SD, double Age, doub
     AgeTableRule(Sex, M, SD, Age, AoVSchulzMale, AoVSchulzFemale);
 }
 
-void CalcAoVCapps(std::string_view Sex, double& M, double& SD, double, double Height, double Weight) {
+void CalcAoVCapps(std::string_view Sex, double& M, double& SD, double, double Height,
+                  double Weight) {
     HaycockTableRule(Sex, M, SD, Height, Weight, AoVCappsMale, AoVCappsFemale);
 }
 
@@ -256,7 +257,8 @@ void CalcAoVKitzman(std::string_view Sex, double& M, double& SD, double Age, dou
     AgeTableRule(Sex, M, SD, Age, AoVKitzmanMale, AoVKitzmanFemale);
 }
 
-void CalcAoVKirklin(std::string_view, double& M, double& SD, double Age, double Height, double Weight) {
+void CalcAoVKirklin(std::string_view, double& M, double& SD, double Age, double Height,
+                    double Weight) {
     DuBoisTableRule(M, SD, Age, Height, Weight, AoVKirklin);
 }
 

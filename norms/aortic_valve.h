@@ -9,6 +9,7 @@
 
 namespace normvals {
 
+// clang-format off
 void CalcAoVCenter(std::string_view Sex, double& M, double& SD, double Age, double Height, double Weight);
 void CalcAoVSchulz(std::string_view Sex, double& M, double& SD, double Age, double Height, double Weight);
 void CalcAoVCapps(std::string_view Sex, double& M, double& SD, double Age, double Height, double Weight);
@@ -16,6 +17,8 @@ void CalcAoVSairanen(std::string_view Sex, double& M, double& SD, double Age, do
 void CalcAoVScholz(std::string_view Sex, double& M, double& SD, double Age, double Height, double Weight);
 void CalcAoVKitzman(std::string_view Sex, double& M, double& SD, double Age, double Height, double Weight);
 void CalcAoVKirklin(std::string_view Sex, double& M, double& SD, double Age, double Height, double Weight);
+
+// clang-format on
 
 // Every interval table of this parameter, by name.
 extern const std::array<TNamedTable, 10> AorticValveTables;

@@ -25,16 +25,14 @@ template <std::size_t... N>
 constexpr std::array<TCalcRec, (N + ...)> ConcatEntries(const std::array<TCalcRec, N>&... Parts) {
     std::array<TCalcRec, (N + ...)> all{};
     std::size_t i = 0;
-    ((std::copy(Parts.begin(), Parts.end(), all.begin() + static_cast<std::ptrdiff_t>(i)),
-      i += N),
+    ((std::copy(Parts.begin(), Parts.end(), all.begin() + static_cast<std::ptrdiff_t>(i)), i += N),
      ...);
     return all;
 }
 
-inline constexpr auto CalcRecs =
-    ConcatEntries(AorticValveEntries, PulmonaryValveEntries, MitralValveEntries,
-                  TricuspidValveEntries, HeartMassEntries, LvWallEntries, RvWallEntries,
-                  AortaEntries, PulmonaryArteryEntries);
+inline constexpr auto CalcRecs = ConcatEntries(
+    AorticValveEntries, PulmonaryValveEntries, MitralValveEntries, TricuspidValveEntries,
+    HeartMassEntries, LvWallEntries, RvWallEntries, AortaEntries, PulmonaryArteryEntries);
 
 // Every interval table of the catalogue, parameter by parameter.
 std::span<const TNamedTable> AllTables();

@@ -6,6 +6,8 @@
 
 namespace normvals::valve_keys {
 
+// clang-format off
+
 // Schulz & Giordano: age, years (fractions to four decimals: 0.0218 is about
 // 8 days, 0.1667 two months, 0.9167 eleven months, 1.0833 13 months, 1.5833 19 months).
 inline constexpr std::array<double, 29> Schulz = {
@@ -39,5 +41,7 @@ inline constexpr std::array<double, 26> CappsMale = {
 inline constexpr std::array<double, 24> CappsFemale = {
     0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3,
     1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1, 2.2, 2.3, 2.4, 2.5};
+
+// clang-format on
 
 } // namespace normvals::valve_keys

@@ -33,10 +33,9 @@ QJsonObject Json(const CliRun& r) {
     return doc.object();
 }
 
-const QStringList Typical = {"eval",     "--parameter", "aortic-valve", "--years",
-                             "45",       "--sex",       "M",            "--height",
-                             "175",      "--weight",    "80",           "--value",
-                             "20",       "--format",    "json"};
+const QStringList Typical = {"eval",  "--parameter", "aortic-valve", "--years",  "45",
+                             "--sex", "M",           "--height",     "175",      "--weight",
+                             "80",    "--value",     "20",           "--format", "json"};
 
 TEST(EvalCommand, TypicalEventAsJson) {
     const CliRun r = Normvals(Typical);
@@ -68,8 +67,7 @@ TEST(EvalCommand, TypicalEventAsJson) {
                                                        static_cast<long double>(1.7)));
     EXPECT_NEAR(row["z"].toDouble(), -1.5294117647, 1e-9);
     EXPECT_NEAR(row["pct"].toDouble(), 88.4955752212, 1e-9);
-    const QStringList cells = {"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50",
-                               ""};
+    const QStringList cells = {"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""};
     EXPECT_EQ(row["cells"].toArray().toVariantList(), QVariant(cells).toList());
     // Keys in the documented order.
     EXPECT_EQ(r.out.rfind(R"({"input":{"age":45,"sex":"M","height":175,"weight":80,"value":20,)"
@@ -104,17 +102,16 @@ TEST(EvalCommand, NoHeightOrWeightGivesNullSurfaceAreas) {
 
 TEST(EvalCommand, SexAndDecimalSeparator) {
     auto rowsFor = [](QStringList extra) {
-        QStringList a = {"eval", "--parameter", "0", "--years", "45", "--height",
+        QStringList a = {"eval", "--parameter", "0",  "--years",  "45",  "--height",
                          "175",  "--weight",    "80", "--format", "json"};
         a << extra;
         return Json(Normvals(a))["rows"].toArray();
     };
     EXPECT_EQ(rowsFor({"--sex", "m"})[0].toObject()["m"].toDouble(), 22.6);
     EXPECT_EQ(rowsFor({"--sex", "f"})[0].toObject()["m"].toDouble(), 21.5);
-    const QJsonObject row =
-        rowsFor({"--value", "20,5", "--decimal-separator", ","})[0].toObject();
-    EXPECT_EQ(Json(Normvals({"eval", "--parameter", "0", "--value", "20,5",
-                             "--decimal-separator", ",", "--format", "json"}))["input"]
+    const QJsonObject row = rowsFor({"--value", "20,5", "--decimal-separator", ","})[0].toObject();
+    EXPECT_EQ(Json(Normvals({"eval", "--parameter", "0", "--value", "20,5", "--decimal-separator",
+                             ",", "--format", "json"}))["input"]
                   .toObject()["value"]
                   .toDouble(),
               20.5);
@@ -165,7 +162,8 @@ TEST(EvalCommand, TableAndCsvFormats) {
     EXPECT_NE(t.out.find("S.B.Capps et al., 2000  22.60 \u00b1 1.70  -1.53"), std::string::npos)
         << t.out;
     QStringList csv = table;
-    csv << "--format" << "csv";
+    csv << "--format"
+        << "csv";
     const CliRun c = Normvals(csv);
     ASSERT_EQ(c.code, 0);
     EXPECT_EQ(c.out.substr(0, c.out.find("\r\n")),

@@ -47,8 +47,14 @@ struct LookupCase {
 
 TEST(LookupInterval, HalfOpenIntervals) {
     const LookupCase cases[] = {
-        {0, 0, 0},     {0.5, 10, 1},    {1, 10, 1},  {1.5, 12, 1.5}, {2, 12, 1.5},
-        {2.01, 0, 0},  {-1, 0, 0},      {std::numeric_limits<double>::quiet_NaN(), 0, 0},
+        {0, 0, 0},
+        {0.5, 10, 1},
+        {1, 10, 1},
+        {1.5, 12, 1.5},
+        {2, 12, 1.5},
+        {2.01, 0, 0},
+        {-1, 0, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0, 0},
         {std::numeric_limits<double>::infinity(), 0, 0},
     };
     for (const auto& c : cases) {

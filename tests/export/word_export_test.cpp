@@ -11,14 +11,16 @@
 #include <unistd.h>
 
 #include "docx_reader.h"
-#include "report_test_data.h"
 #include "report/word_document.h"
+#include "report_test_data.h"
 #include "ui/word_export.h"
 
 namespace normvals {
 namespace {
 
-TReportData Typical() { return test::TypicalReport(); }
+TReportData Typical() {
+    return test::TypicalReport();
+}
 
 // Closes every message box that opens while it lives and keeps their texts.
 class MessageBoxCloser {

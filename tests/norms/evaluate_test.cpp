@@ -84,15 +84,38 @@ TEST(EvaluateNorms, OnlyMatchingEntriesAreCalledOnceInCatalogueOrder) {
     static std::vector<int> calls;
     calls.clear();
     // A catalogue of probes: each records its position and returns a value.
-    static const auto probe = [](int id) {
-        calls.push_back(id);
-    };
+    static const auto probe = [](int id) { calls.push_back(id); };
     const std::array<TCalcRec, 5> cat = {{
-        {0, "a", "", false, nkEquation, [](std::string_view, double& m, double& sd, double, double, double) { probe(0); m = 1; sd = 0; }},
-        {0, "b", "", true, nkEquation, [](std::string_view, double& m, double& sd, double, double, double) { probe(1); m = 1; sd = 0; }},
-        {1, "c", "", false, nkEquation, [](std::string_view, double& m, double& sd, double, double, double) { probe(2); m = 1; sd = 0; }},
-        {0, "d", "x", false, nkMorphometric, [](std::string_view, double& m, double& sd, double, double, double) { probe(3); m = std::nan(""); sd = 1; }},
-        {0, "e", "y", false, nkMorphometric, [](std::string_view, double& m, double& sd, double, double, double) { probe(4); m = 2; sd = 0.5; }},
+        {0, "a", "", false, nkEquation,
+         [](std::string_view, double& m, double& sd, double, double, double) {
+             probe(0);
+             m = 1;
+             sd = 0;
+         }},
+        {0, "b", "", true, nkEquation,
+         [](std::string_view, double& m, double& sd, double, double, double) {
+             probe(1);
+             m = 1;
+             sd = 0;
+         }},
+        {1, "c", "", false, nkEquation,
+         [](std::string_view, double& m, double& sd, double, double, double) {
+             probe(2);
+             m = 1;
+             sd = 0;
+         }},
+        {0, "d", "x", false, nkMorphometric,
+         [](std::string_view, double& m, double& sd, double, double, double) {
+             probe(3);
+             m = std::nan("");
+             sd = 1;
+         }},
+        {0, "e", "y", false, nkMorphometric,
+         [](std::string_view, double& m, double& sd, double, double, double) {
+             probe(4);
+             m = 2;
+             sd = 0.5;
+         }},
     }};
     TPatientInput in;
     in.Value = 3;
@@ -141,8 +164,12 @@ TEST(BsaReadouts, ShownForPositiveWeightAndHeightOnly) {
     EXPECT_EQ(r.DuBois, "1.96");
     EXPECT_EQ(r.Haycock, "1.99");
     EXPECT_EQ(BsaReadouts("80", "175", ',').DuBois, "1,96");
-    for (auto [w, h] : {std::pair{"", "175"}, {"80", ""}, {"0", "175"}, {"80", "0"},
-                        {"-80", "175"}, {"80.0", "175x"}}) {
+    for (auto [w, h] : {std::pair{"", "175"},
+                        {"80", ""},
+                        {"0", "175"},
+                        {"80", "0"},
+                        {"-80", "175"},
+                        {"80.0", "175x"}}) {
         const auto e = BsaReadouts(w, h, '.');
         EXPECT_EQ(e.DuBois, "") << w << " " << h;
         EXPECT_EQ(e.Haycock, "") << w << " " << h;

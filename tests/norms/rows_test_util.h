@@ -72,8 +72,8 @@ inline void ExpectRows(const TPatientInput& in, const std::vector<ExpectedRow>& 
     for (const ExpectedRow& e : expected)
         rows.push_back({e.db_name, "", e.kind, e.m, e.sd, tolerance});
     const std::string what = "parameter " + std::to_string(in.ParamIndex) +
-                             (in.Fixed ? " fixed" : " not fixed") + " sex \"" + in.Sex +
-                             "\" age " + std::to_string(in.Age);
+                             (in.Fixed ? " fixed" : " not fixed") + " sex \"" + in.Sex + "\" age " +
+                             std::to_string(in.Age);
     ExpectRows(in, rows, what);
 }
 
