@@ -279,14 +279,10 @@ bool TBatch::ParseCase(const TCsvRecord& Record, TCase& Case) {
     const std::int32_t years = integer(bcYears);
     const std::int32_t months = integer(bcMonths);
     const std::int32_t days = integer(bcDays);
-    const std::string_view sex = TrimText(field(bcSex));
-    if (sex.empty() || sex == "M" || sex == "m") {
-        input_.Sex = "M";
-    } else if (sex == "F" || sex == "f") {
-        input_.Sex = "F";
-    } else {
+    if (const std::optional<std::string_view> sex = SexCodeFromText(field(bcSex)))
+        input_.Sex = *sex;
+    else
         reason(bcSex, field(bcSex), " is not M or F");
-    }
     input_.Height = real(bcHeight);
     input_.Weight = real(bcWeight);
     input_.Value = real(bcValue);

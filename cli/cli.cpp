@@ -175,15 +175,12 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     TPatientInput in;
     in.ParamIndex = *param;
     in.Fixed = p.isSet("fixed");
-    const QString sex = p.value("sex").trimmed();
-    if (sex.isEmpty() || sex.compare("M", Qt::CaseInsensitive) == 0)
-        in.Sex = "M";
-    else if (sex.compare("F", Qt::CaseInsensitive) == 0)
-        in.Sex = "F";
-    else {
+    const std::optional<std::string_view> sex = SexCodeFromText(ToStd(p.value("sex")));
+    if (!sex) {
         Err << "normvals eval: --sex takes M or F, not \"" << ToStd(p.value("sex")) << "\"\n";
         return 2;
     }
+    in.Sex = *sex;
 
     bool ok = true;
     auto integer = [&](const char* name) -> std::int32_t {

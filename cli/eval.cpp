@@ -39,6 +39,15 @@ TEvaluation EvaluatePatient(const TPatientInput& Input) {
     return e;
 }
 
+std::optional<std::string_view> SexCodeFromText(std::string_view Text) {
+    const std::string_view t = TrimText(Text);
+    if (t.empty() || t == "M" || t == "m")
+        return "M";
+    if (t == "F" || t == "f")
+        return "F";
+    return std::nullopt;
+}
+
 void AppendCsvField(std::string& out, std::string_view s) {
     if (std::none_of(s.begin(), s.end(),
                      [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/cells.h"
 #include "core/evaluate.h"
@@ -154,8 +155,9 @@ void TNormalValuesDlg::CreateControls() {
         b->setAutoDefault(false);
         return b;
     };
-    auto label = [this](const char* Text, Qt::Alignment Align = Qt::AlignLeft) {
-        auto* l = new QLabel(QString::fromUtf8(Text), this);
+    auto label = [this](std::string_view Text, Qt::Alignment Align = Qt::AlignLeft) {
+        auto* l =
+            new QLabel(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())), this);
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Align | Qt::AlignTop);
         return l;
@@ -277,8 +279,8 @@ void TNormalValuesDlg::CreateControls() {
     Label11 = label("Parameter:");
     CalcShp = new TShape(EquationColour, this);
     MorfShp = new TShape(MorphometricColour, this);
-    Label12 = label("Equation calculation");
-    Label13 = label("Morphometric data");
+    Label12 = label(EquationLegend);
+    Label13 = label(MorphometricLegend);
     Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Sunken);

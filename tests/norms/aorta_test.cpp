@@ -65,12 +65,8 @@ TEST(Aorta, CalculatorBoundsAndConstants) {
 }
 
 TEST(Aorta, EveryCalculatorClearsItsOutputsFirst) {
-    for (const TCalcRec& e : AortaEntries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, 0, 0, 0); // no entry has a value without age, height and weight
-        EXPECT_EQ(m, 0) << e.Comment;
-        EXPECT_EQ(sd, 0) << e.Comment;
-    }
+    // no entry has a value without age, height and weight
+    testing::ExpectEveryCalculatorClears(AortaEntries, 0, 0, 0);
 }
 
 // One expected result row.

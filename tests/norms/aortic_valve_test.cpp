@@ -84,12 +84,8 @@ TEST(AorticValve, CappsTableEndsLowerForFemales) {
 }
 
 TEST(AorticValve, EveryCalculatorClearsItsOutputsFirst) {
-    for (const TCalcRec& e : AorticValveEntries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, 200, 0, 0); // no entry has a value here
-        EXPECT_EQ(m, 0) << e.DbName;
-        EXPECT_EQ(sd, 0) << e.DbName;
-    }
+    // no entry has a value here
+    testing::ExpectEveryCalculatorClears(AorticValveEntries, 200, 0, 0);
 }
 
 } // namespace

@@ -73,12 +73,8 @@ TEST(HeartMass, CalculatorBoundsAndConstants) {
 }
 
 TEST(HeartMass, EveryCalculatorClearsItsOutputsFirst) {
-    for (const TCalcRec& e : HeartMassEntries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, 200, 0, 0); // no entry has a value here
-        EXPECT_EQ(m, 0) << e.DbName;
-        EXPECT_EQ(sd, 0) << e.DbName;
-    }
+    // no entry has a value here
+    testing::ExpectEveryCalculatorClears(HeartMassEntries, 200, 0, 0);
 }
 
 TEST(HeartMass, EvaluationRowsInCatalogueOrder) {

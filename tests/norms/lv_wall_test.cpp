@@ -92,12 +92,8 @@ TEST(LvWall, CalculatorBoundsAndConstants) {
 }
 
 TEST(LvWall, EveryCalculatorClearsItsOutputsFirst) {
-    for (const TCalcRec& e : LvWallEntries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, 0, 0, 0); // no entry has a value here
-        EXPECT_EQ(m, 0) << e.DbName;
-        EXPECT_EQ(sd, 0) << e.DbName;
-    }
+    // no entry has a value here
+    testing::ExpectEveryCalculatorClears(LvWallEntries, 0, 0, 0);
 }
 
 TEST(LvWall, EvaluationRowsInCatalogueOrder) {

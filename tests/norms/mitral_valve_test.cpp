@@ -80,12 +80,8 @@ TEST(MitralValve, CalculatorBoundsAndConstants) {
 }
 
 TEST(MitralValve, EveryCalculatorClearsItsOutputsFirst) {
-    for (const TCalcRec& e : MitralValveEntries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, 0, 0, 0); // no entry has a value for empty fields
-        EXPECT_EQ(m, 0) << e.DbName;
-        EXPECT_EQ(sd, 0) << e.DbName;
-    }
+    // no entry has a value for empty fields
+    testing::ExpectEveryCalculatorClears(MitralValveEntries, 0, 0, 0);
 }
 
 TEST(MitralValve, EvaluationRowsInCatalogueOrder) {

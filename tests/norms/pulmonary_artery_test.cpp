@@ -81,12 +81,7 @@ TEST(PulmonaryArtery, TablesHaveTheirKeyRanges) {
 }
 
 TEST(PulmonaryArtery, EveryCalculatorClearsItsOutputsFirst) {
-    for (const TCalcRec& e : PulmonaryArteryEntries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, 0, 0, 0);
-        EXPECT_EQ(m, 0) << e.Comment;
-        EXPECT_EQ(sd, 0) << e.Comment;
-    }
+    testing::ExpectEveryCalculatorClears(PulmonaryArteryEntries, 0, 0, 0);
 }
 
 constexpr std::string_view VanMeurs = "H.Van Meurs-Van Woezik, P.Kredit, 1982";

@@ -101,12 +101,8 @@ TEST(PulmonaryValve, KirklinRowsWithUnevenSpread) {
 }
 
 TEST(PulmonaryValve, EveryCalculatorClearsItsOutputsFirst) {
-    for (const TCalcRec& e : PulmonaryValveEntries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, 0, 0, 0); // no entry has a value for empty fields
-        EXPECT_EQ(m, 0) << e.DbName;
-        EXPECT_EQ(sd, 0) << e.DbName;
-    }
+    // no entry has a value for empty fields
+    testing::ExpectEveryCalculatorClears(PulmonaryValveEntries, 0, 0, 0);
 }
 
 TEST(PulmonaryValve, EvaluationRowsInCatalogueOrder) {

@@ -84,12 +84,8 @@ TEST(RvWall, CalculatorBoundsAndConstants) {
 }
 
 TEST(RvWall, EveryCalculatorClearsItsOutputsFirst) {
-    for (const TCalcRec& e : RvWallEntries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, 0, 0, 0); // no entry has a value here
-        EXPECT_EQ(m, 0) << e.DbName;
-        EXPECT_EQ(sd, 0) << e.DbName;
-    }
+    // no entry has a value here
+    testing::ExpectEveryCalculatorClears(RvWallEntries, 0, 0, 0);
 }
 
 TEST(RvWall, EvaluationRowsInCatalogueOrder) {

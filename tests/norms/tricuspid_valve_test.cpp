@@ -76,12 +76,8 @@ TEST(TricuspidValve, CalculatorBoundsAndConstants) {
 }
 
 TEST(TricuspidValve, EveryCalculatorClearsItsOutputsFirst) {
-    for (const TCalcRec& e : TricuspidValveEntries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, 0, 0, 0); // no entry has a value for empty fields
-        EXPECT_EQ(m, 0) << e.DbName;
-        EXPECT_EQ(sd, 0) << e.DbName;
-    }
+    // no entry has a value for empty fields
+    testing::ExpectEveryCalculatorClears(TricuspidValveEntries, 0, 0, 0);
 }
 
 TEST(TricuspidValve, EvaluationRowsInCatalogueOrder) {
