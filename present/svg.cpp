@@ -1,0 +1,315 @@
+#include "present/svg.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+namespace normvals {
+
+namespace {
+
+// Colours: the mean dark, the bands light, the patient's mark a distinct red.
+constexpr const char* Background = "#ffffff";
+constexpr const char* ServedFill = "#fff0b3";
+constexpr const char* GridStroke = "#e4e4e4";
+constexpr const char* Band2Fill = "#dde9f7";
+constexpr const char* Band1Fill = "#a8c6ea";
+constexpr const char* MeanStroke = "#0f2f5c";
+constexpr const char* AxisStroke = "#444444";
+constexpr const char* TextFill = "#222222";
+constexpr const char* PatientFill = "#c62828";
+constexpr const char* PatientText = "#8e1b1b";
+
+// A coordinate with at most two decimals and a point; 0 for anything not finite.
+void Num(std::string& Out, double v) {
+    if (!std::isfinite(v))
+        v = 0;
+    v = std::round(v * 100) / 100;
+    if (v == 0)
+        v = 0; // no "-0"
+    char buf[64];
+    const auto res = std::to_chars(std::begin(buf), std::end(buf), v, std::chars_format::fixed, 2);
+    std::string_view s(buf, res.ec == std::errc() ? static_cast<std::size_t>(res.ptr - buf) : 0);
+    while (s.size() > 1 && s.back() == '0')
+        s.remove_suffix(1);
+    if (!s.empty() && s.back() == '.')
+        s.remove_suffix(1);
+    Out += s.empty() ? std::string_view("0") : s;
+}
+
+void Attr(std::string& Out, const char* Name, double v) {
+    Out += ' ';
+    Out += Name;
+    Out += "=\"";
+    Num(Out, v);
+    Out += '"';
+}
+
+void Points(std::string& Out, const std::vector<TPixel>& Pts) {
+    for (std::size_t i = 0; i < Pts.size(); ++i) {
+        if (i > 0)
+            Out += ' ';
+        Num(Out, Pts[i].X);
+        Out += ',';
+        Num(Out, Pts[i].Y);
+    }
+}
+
+const char* AnchorName(TTextAnchor a) {
+    switch (a) {
+    case TTextAnchor::Start:
+        return "start";
+    case TTextAnchor::Middle:
+        return "middle";
+    case TTextAnchor::End:
+        return "end";
+    }
+    return "start";
+}
+
+void Text(std::string& Out, const TChartLabel& L, double Size, const char* Extra = "") {
+    if (L.Text.empty())
+        return;
+    Out += "<text";
+    Attr(Out, "x", L.At.X);
+    Attr(Out, "y", L.At.Y);
+    Attr(Out, "font-size", Size);
+    Out += " text-anchor=\"";
+    Out += AnchorName(L.Anchor);
+    Out += '"';
+    Out += Extra;
+    Out += '>';
+    Out += EscapeXml(L.Text);
+    Out += "</text>\n";
+}
+
+void Line(std::string& Out, double x1, double y1, double x2, double y2) {
+    Out += "<line";
+    Attr(Out, "x1", x1);
+    Attr(Out, "y1", y1);
+    Attr(Out, "x2", x2);
+    Attr(Out, "y2", y2);
+    Out += "/>\n";
+}
+
+void Rect(std::string& Out, const TPixelRect& R, const char* Fill) {
+    Out += "<rect";
+    Attr(Out, "x", R.Left);
+    Attr(Out, "y", R.Top);
+    Attr(Out, "width", std::max(R.Width, 0.0));
+    Attr(Out, "height", std::max(R.Height, 0.0));
+    Out += " fill=\"";
+    Out += Fill;
+    Out += "\"/>\n";
+}
+
+void Diamond(std::string& Out, TPixel At, double S) {
+    Out += "<polygon points=\"";
+    Points(Out, {{At.X, At.Y - S}, {At.X + S, At.Y}, {At.X, At.Y + S}, {At.X - S, At.Y}});
+    Out += "\" fill=\"";
+    Out += PatientFill;
+    Out += "\" stroke=\"#ffffff\" stroke-width=\"1.5\"/>\n";
+}
+
+// Length of the UTF-8 sequence at s[i] and its code point; 0 when it is not one.
+std::size_t DecodeUtf8(std::string_view s, std::size_t i, std::uint32_t& Cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    std::uint32_t min;
+    if (b0 < 0x80) {
+        Cp = b0;
+        return 1;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+        n = 2, Cp = b0 & 0x1Fu, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        n = 3, Cp = b0 & 0x0Fu, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        n = 4, Cp = b0 & 0x07u, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        Cp = (Cp << 6) | (b & 0x3Fu);
+    }
+    if (Cp < min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
+std::string EscapeXml(std::string_view Text) {
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size();) {
+        std::uint32_t cp = 0;
+        const std::size_t n = DecodeUtf8(Text, i, cp);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if ((cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D) || cp == 0xFFFE || cp == 0xFFFF) {
+            // Not allowed in XML 1.0, not even as a character reference.
+        } else if (cp == '&') {
+            out += "&amp;";
+        } else if (cp == '<') {
+            out += "&lt;";
+        } else if (cp == '>') {
+            out += "&gt;";
+        } else if (cp == '"') {
+            out += "&quot;";
+        } else if (cp == '\'') {
+            out += "&apos;";
+        } else {
+            out.append(Text.substr(i, n));
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string RenderSvg(const TChartGeometry& G) {
+    std::string s;
+    s.reserve(8192);
+    s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+    Attr(s, "width", G.Width);
+    Attr(s, "height", G.Height);
+    s += " viewBox=\"0 0 ";
+    Num(s, G.Width);
+    s += ' ';
+    Num(s, G.Height);
+    s += "\" font-family=\"sans-serif\" role=\"img\" aria-labelledby=\"chart-title "
+         "chart-desc\">\n";
+    s += "<title id=\"chart-title\">" + EscapeXml(G.Title.Text) + "</title>\n";
+    s += "<desc id=\"chart-desc\">" + EscapeXml(G.Description) + "</desc>\n";
+    Rect(s, {0, 0, G.Width, G.Height}, Background);
+
+    const double left = G.Plot.Left;
+    const double right = G.Plot.Left + G.Plot.Width;
+    const double top = G.Plot.Top;
+    const double bottom = G.Plot.Top + G.Plot.Height;
+
+    if (G.Served)
+        Rect(s, *G.Served, ServedFill);
+
+    s += "<g stroke=\"";
+    s += GridStroke;
+    s += "\" stroke-width=\"1\">\n";
+    for (const auto& t : G.XAxis.Ticks)
+        Line(s, t.Pixel, top, t.Pixel, bottom);
+    for (const auto& t : G.YAxis.Ticks)
+        Line(s, left, t.Pixel, right, t.Pixel);
+    s += "</g>\n";
+
+    for (const auto& b : G.Bands) {
+        if (b.Outline.size() < 3)
+            continue;
+        s += "<polygon points=\"";
+        Points(s, b.Outline);
+        s += "\" fill=\"";
+        s += b.Sds == 1 ? Band1Fill : Band2Fill;
+        s += "\"/>\n";
+    }
+
+    for (const auto& line : G.MeanLines) {
+        if (line.size() < 2)
+            continue;
+        s += "<polyline points=\"";
+        Points(s, line);
+        s += "\" fill=\"none\" stroke=\"";
+        s += MeanStroke;
+        s += "\" stroke-width=\"2\" stroke-linejoin=\"round\"/>\n";
+    }
+
+    // Frame of the plot, ticks and their labels.
+    s += "<g stroke=\"";
+    s += AxisStroke;
+    s += "\" stroke-width=\"1\" fill=\"none\">\n";
+    s += "<rect";
+    Attr(s, "x", left);
+    Attr(s, "y", top);
+    Attr(s, "width", G.Plot.Width);
+    Attr(s, "height", G.Plot.Height);
+    s += "/>\n";
+    for (const auto& t : G.XAxis.Ticks)
+        Line(s, t.Pixel, bottom, t.Pixel, bottom + 5);
+    for (const auto& t : G.YAxis.Ticks)
+        Line(s, left - 5, t.Pixel, left, t.Pixel);
+    s += "</g>\n";
+
+    s += "<g fill=\"";
+    s += TextFill;
+    s += "\">\n";
+    for (const auto& t : G.XAxis.Ticks)
+        Text(s, {{t.Pixel, bottom + 9 + G.FontSize}, TTextAnchor::Middle, t.Label}, G.FontSize);
+    for (const auto& t : G.YAxis.Ticks)
+        Text(s, {{left - 9, t.Pixel + G.FontSize * 0.35}, TTextAnchor::End, t.Label}, G.FontSize);
+    Text(s, G.Title, G.TitleFontSize, " font-weight=\"bold\"");
+    if (G.Subtitle)
+        Text(s, *G.Subtitle, G.FontSize + 1);
+    Text(s, G.XTitle, G.FontSize + 1);
+    if (!G.YTitle.Text.empty()) {
+        std::string rotate = " transform=\"rotate(-90 ";
+        Num(rotate, G.YTitle.At.X);
+        rotate += ' ';
+        Num(rotate, G.YTitle.At.Y);
+        rotate += ")\"";
+        Text(s, G.YTitle, G.FontSize + 1, rotate.c_str());
+    }
+    s += "</g>\n";
+
+    if (G.Patient) {
+        Diamond(s, G.Patient->At, G.Patient->Size);
+        std::string extra = " font-weight=\"bold\" fill=\"";
+        extra += PatientText;
+        extra += '"';
+        Text(s, G.Patient->Label, G.FontSize, extra.c_str());
+    }
+
+    for (const auto& e : G.Legend) {
+        const double w = G.LegendSymbolWidth;
+        const double h = G.LegendSymbolHeight;
+        const TPixel c{e.At.X + w / 2, e.At.Y + h / 2};
+        switch (e.Symbol) {
+        case TLegendSymbol::MeanLine:
+            s += "<line";
+            Attr(s, "x1", e.At.X);
+            Attr(s, "y1", c.Y);
+            Attr(s, "x2", e.At.X + w);
+            Attr(s, "y2", c.Y);
+            s += " stroke=\"";
+            s += MeanStroke;
+            s += "\" stroke-width=\"2\"/>\n";
+            break;
+        case TLegendSymbol::Band1:
+            Rect(s, {e.At.X, e.At.Y, w, h}, Band1Fill);
+            break;
+        case TLegendSymbol::Band2:
+            Rect(s, {e.At.X, e.At.Y, w, h}, Band2Fill);
+            break;
+        case TLegendSymbol::Served:
+            Rect(s, {e.At.X, e.At.Y, w, h}, ServedFill);
+            break;
+        case TLegendSymbol::Patient:
+            Diamond(s, c, h / 2);
+            break;
+        }
+        std::string extra = " fill=\"";
+        extra += TextFill;
+        extra += '"';
+        Text(s, e.Label, G.FontSize, extra.c_str());
+    }
+
+    s += "</svg>\n";
+    return s;
+}
+
+} // namespace normvals

@@ -1,0 +1,21 @@
+// The chart as a self-contained SVG 1.1 document.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "present/chart.h"
+
+namespace normvals {
+
+// The whole document, UTF-8, with the chart's title and description as <title>
+// and <desc>. Draws nothing that needs a style sheet, a clip path or a font file.
+std::string RenderSvg(const TChartGeometry& Chart);
+
+// Text for XML character data and quoted attribute values: &, <, >, " and '
+// escaped; characters XML 1.0 forbids (controls other than tab, line feed and
+// carriage return, U+FFFE, U+FFFF) dropped; bytes that are not UTF-8 each
+// replaced by U+FFFD.
+std::string EscapeXml(std::string_view Text);
+
+} // namespace normvals
