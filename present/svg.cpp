@@ -1,5 +1,6 @@
 #include "present/svg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +12,8 @@ namespace {
 
 // Colours: the mean dark, the bands light, the patient's mark a distinct red.
 constexpr const char* Background = "#ffffff";
-constexpr const char* ServedFill = "#fff0b3";
+constexpr const char* ServedFill = "#ffd54f";
+constexpr const char* ServedEdge = "#b78a00";
 constexpr const char* GridStroke = "#e4e4e4";
 constexpr const char* Band2Fill = "#dde9f7";
 constexpr const char* Band1Fill = "#a8c6ea";
@@ -197,9 +199,6 @@ std::string RenderSvg(const TChartGeometry& G) {
     const double top = G.Plot.Top;
     const double bottom = G.Plot.Top + G.Plot.Height;
 
-    if (G.Served)
-        Rect(s, *G.Served, ServedFill);
-
     s += "<g stroke=\"";
     s += GridStroke;
     s += "\" stroke-width=\"1\">\n";
@@ -217,6 +216,24 @@ std::string RenderSvg(const TChartGeometry& G) {
         s += "\" fill=\"";
         s += b.Sds == 1 ? Band1Fill : Band2Fill;
         s += "\"/>\n";
+    }
+
+    // The interval that served, over the bands so that it shows through them.
+    if (G.Served) {
+        const auto& r = *G.Served;
+        s += "<rect";
+        Attr(s, "x", r.Left);
+        Attr(s, "y", r.Top);
+        Attr(s, "width", std::max(r.Width, 0.0));
+        Attr(s, "height", std::max(r.Height, 0.0));
+        s += " fill=\"";
+        s += ServedFill;
+        s += "\" fill-opacity=\"0.55\"/>\n<g stroke=\"";
+        s += ServedEdge;
+        s += "\" stroke-width=\"1\" stroke-dasharray=\"4 3\">\n";
+        Line(s, r.Left, r.Top, r.Left, r.Top + r.Height);
+        Line(s, r.Left + r.Width, r.Top, r.Left + r.Width, r.Top + r.Height);
+        s += "</g>\n";
     }
 
     for (const auto& line : G.MeanLines) {
@@ -268,6 +285,10 @@ std::string RenderSvg(const TChartGeometry& G) {
 
     if (G.Patient) {
         Diamond(s, G.Patient->At, G.Patient->Size);
+        // A white halo first, so that the value reads over the bands.
+        Text(s, G.Patient->Label, G.FontSize,
+             " font-weight=\"bold\" fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"3\" "
+             "stroke-linejoin=\"round\"");
         std::string extra = " font-weight=\"bold\" fill=\"";
         extra += PatientText;
         extra += '"';
@@ -296,7 +317,16 @@ std::string RenderSvg(const TChartGeometry& G) {
             Rect(s, {e.At.X, e.At.Y, w, h}, Band2Fill);
             break;
         case TLegendSymbol::Served:
-            Rect(s, {e.At.X, e.At.Y, w, h}, ServedFill);
+            s += "<rect";
+            Attr(s, "x", e.At.X);
+            Attr(s, "y", e.At.Y);
+            Attr(s, "width", w);
+            Attr(s, "height", h);
+            s += " fill=\"";
+            s += ServedFill;
+            s += "\" fill-opacity=\"0.55\" stroke=\"";
+            s += ServedEdge;
+            s += "\" stroke-dasharray=\"4 3\"/>\n";
             break;
         case TLegendSymbol::Patient:
             Diamond(s, c, h / 2);
