@@ -172,10 +172,13 @@ std::vector<TRun> RunsOf(const std::vector<TNormPiece>& Pieces) {
     };
     for (const auto& piece : Pieces) {
         if (const auto* s = std::get_if<TNormStep>(&piece)) {
-            if (!Usable(s->X0) || !Usable(s->X1) || !Usable(s->M) || !(s->X0 < s->X1)) {
+            if (!Usable(s->X0) || !Usable(s->X1) || !Usable(s->M) || !(s->X0 <= s->X1)) {
                 flush();
                 continue;
             }
+            if (s->X0 == s->X1)
+                continue; // an interval without a width: nothing to draw, nothing broken
+
             const double sd = UsableSd(s->SD);
             add({s->X0, s->M, sd}, true);
             add({s->X1, s->M, sd}, false);
@@ -238,13 +241,14 @@ TChartAxis NiceAxis(TRange r, int MaxIntervals, char DecimalSeparator) {
     a.Step = NiceStep(r.Hi - r.Lo, std::clamp(MaxIntervals, 2, 10));
     const double first = std::floor(r.Lo / a.Step + 1e-9);
     const double last = std::ceil(r.Hi / a.Step - 1e-9);
+    // The widened range and the step bound the count; the cap only guards the loop.
+    const double count = last - first;
+    const int n = count >= 1 && count <= 100 ? static_cast<int>(count) : 1;
     a.Min = first * a.Step;
-    a.Max = std::max(last, first + 1) * a.Step;
+    a.Max = (first + n) * a.Step;
     const int decimals = DecimalsOf(a.Step);
-    for (double i = first; i <= last + 0.5 && i <= first + 100; ++i) {
-        double v = i * a.Step;
-        if (i == 0)
-            v = 0;
+    for (int k = 0; k <= n; ++k) {
+        const double v = (first + k) * a.Step;
         a.Ticks.push_back({v, 0, FormatTick(v, decimals, DecimalSeparator)});
     }
     return a;
