@@ -122,8 +122,8 @@ namespace {
 
 // ---- Layout helpers ------------------------------------------------------------
 
-constexpr double MinWidth = 240;
-constexpr double MinHeight = 180;
+constexpr double MinWidth = 320;
+constexpr double MinHeight = 240;
 constexpr double FontSize = 12;
 constexpr double TitleFontSize = 15;
 constexpr double AxisTitleFontSize = FontSize + 1;
@@ -134,14 +134,52 @@ constexpr double LegendSymbolWidth = 24;
 constexpr double LegendSymbolHeight = 12;
 constexpr double LegendRowHeight = 18;
 
-// Width of a text in a sans-serif face: an average glyph of 0.6 em per character
-// (UTF-8 continuation bytes do not count).
-double TextWidth(std::string_view s, double Size) {
+std::size_t CharCount(std::string_view s) {
     std::size_t chars = 0;
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80)
             ++chars;
-    return 0.6 * Size * static_cast<double>(chars);
+    return chars;
+}
+
+// Width of a text in a sans-serif face: an average glyph of 0.6 em per character,
+// 0.66 em in bold (UTF-8 continuation bytes do not count).
+double TextWidth(std::string_view s, double Size, bool Bold = false) {
+    return (Bold ? 0.66 : 0.6) * Size * static_cast<double>(CharCount(s));
+}
+
+constexpr double MinFontSize = 9;
+
+// A label that fits Room pixels: set smaller down to MinFontSize, then cut after
+// whole characters and ended with an ellipsis.
+TChartLabel FitLabel(TPixel At, TTextAnchor Anchor, const std::string& Text, double Size, bool Bold,
+                     double Room) {
+    TChartLabel l{At, Anchor, Text, Size, Bold};
+    const double w = TextWidth(Text, Size, Bold);
+    if (w <= Room || Text.empty())
+        return l;
+    l.Size = std::max(MinFontSize, std::floor(Size * Room / w * 10) / 10);
+    const double perChar = TextWidth("x", l.Size, Bold);
+    const auto fit = static_cast<std::size_t>(std::max(Room / perChar, 1.0));
+    if (CharCount(Text) <= fit)
+        return l;
+    // A unit in parentheses at the end is kept whole: the cut goes before it.
+    std::string unit;
+    if (const auto open = Text.rfind(" (");
+        open != std::string::npos && Text.back() == ')' && 2 * CharCount(Text.substr(open)) < fit)
+        unit = Text.substr(open);
+    const std::string head = Text.substr(0, Text.size() - unit.size());
+    // Keep what fits with the ellipsis, cutting between UTF-8 sequences.
+    const std::size_t keep = fit - 1 - CharCount(unit);
+    std::size_t kept = 0, end = 0;
+    for (; end < head.size(); ++end)
+        if ((static_cast<unsigned char>(head[end]) & 0xC0) != 0x80 && kept++ == keep)
+            break;
+    l.Text = head.substr(0, end);
+    while (!l.Text.empty() && l.Text.back() == ' ')
+        l.Text.pop_back();
+    l.Text += "\u2026" + unit;
+    return l;
 }
 
 struct TVertex {
@@ -266,7 +304,6 @@ TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height
     g.Width = std::isfinite(Width) ? std::max(Width, MinWidth) : MinWidth;
     g.Height = std::isfinite(Height) ? std::max(Height, MinHeight) : MinHeight;
     g.FontSize = FontSize;
-    g.TitleFontSize = TitleFontSize;
     g.LegendSymbolWidth = LegendSymbolWidth;
     g.LegendSymbolHeight = LegendSymbolHeight;
 
@@ -343,10 +380,13 @@ TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height
 
     // Vertical layout: title, subtitle, plot, tick labels, x title, legend.
     double y = Pad + TitleFontSize;
-    g.Title = {{g.Width / 2, y}, TTextAnchor::Middle, Input.Text.Title};
+    const double textRoom = g.Width - 2 * Pad;
+    g.Title = FitLabel({g.Width / 2, y}, TTextAnchor::Middle, Input.Text.Title, TitleFontSize, true,
+                       textRoom);
     if (!Input.Text.Subtitle.empty()) {
         y += AxisTitleFontSize + 5;
-        g.Subtitle = TChartLabel{{g.Width / 2, y}, TTextAnchor::Middle, Input.Text.Subtitle};
+        g.Subtitle = FitLabel({g.Width / 2, y}, TTextAnchor::Middle, Input.Text.Subtitle,
+                              AxisTitleFontSize, false, textRoom);
     }
     const double plotTop = y + 14;
     const double legendHeight = static_cast<double>(rows.size()) * LegendRowHeight;
@@ -379,10 +419,10 @@ TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height
         t.Pixel = py(t.Value);
 
     y = bottom + TickLength + 4 + FontSize + 10 + AxisTitleFontSize;
-    g.XTitle = {{plotLeft + plotWidth / 2, y}, TTextAnchor::Middle, Input.Text.XTitle};
-    g.YTitle = {{Pad + AxisTitleFontSize, plotTop + plotHeight / 2},
-                TTextAnchor::Middle,
-                Input.Text.YTitle};
+    g.XTitle = FitLabel({plotLeft + plotWidth / 2, y}, TTextAnchor::Middle, Input.Text.XTitle,
+                        AxisTitleFontSize, false, plotWidth);
+    g.YTitle = FitLabel({Pad + AxisTitleFontSize, plotTop + plotHeight / 2}, TTextAnchor::Middle,
+                        Input.Text.YTitle, AxisTitleFontSize, false, plotHeight);
 
     y += 10;
     for (const auto& row : rows) {
@@ -397,7 +437,8 @@ TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height
             le.At = {x, y + (LegendRowHeight - LegendSymbolHeight) / 2};
             le.Label = {{x + LegendSymbolWidth + 6, y + LegendRowHeight / 2 + FontSize * 0.35},
                         TTextAnchor::Start,
-                        e.Text};
+                        e.Text,
+                        FontSize};
             g.Legend.push_back(std::move(le));
             x += w + 18;
         }
@@ -445,10 +486,12 @@ TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height
         m.Size = MarkerSize;
         const std::string text = FormatFixed2(Input.Patient->Y, DecimalSeparator);
         const double gap = MarkerSize + 4;
-        const bool left = m.At.X + gap + TextWidth(text, FontSize) > plotLeft + plotWidth;
+        const bool left = m.At.X + gap + TextWidth(text, FontSize, true) > plotLeft + plotWidth;
         m.Label = {{left ? m.At.X - gap : m.At.X + gap, m.At.Y - 4},
                    left ? TTextAnchor::End : TTextAnchor::Start,
-                   text};
+                   text,
+                   FontSize,
+                   true};
         g.Patient = std::move(m);
     }
 
@@ -478,6 +521,7 @@ TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height
              " gave this patient's norm.";
     if (patient)
         d += " Measured value " + num(Input.Patient->Y) + " at " + num(Input.Patient->X) + ".";
+    g.Name = Input.Text.Title;
     g.Description = std::move(d);
     return g;
 }

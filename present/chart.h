@@ -131,6 +131,8 @@ struct TChartLabel {
     TPixel At; // the left, middle or right end of the baseline, by Anchor
     TTextAnchor Anchor;
     std::string Text;
+    double Size = 12; // font size in pixels
+    bool Bold = false;
 };
 
 struct TPatientMark {
@@ -152,6 +154,7 @@ struct TChartGeometry {
     double Height;
     TChartLabel Title;
     std::optional<TChartLabel> Subtitle;
+    std::string Name;        // the whole title, never cut: the picture's name
     std::string Description; // the chart in words, for readers that cannot see it
     TPixelRect Plot;
     TChartAxis XAxis;
@@ -165,14 +168,15 @@ struct TChartGeometry {
     std::vector<TLegendEntry> Legend;
     double LegendSymbolWidth;
     double LegendSymbolHeight;
-    double FontSize;      // ticks, legend and the patient's label
-    double TitleFontSize; // the title; the subtitle and axis titles use FontSize + 1
+    double FontSize; // the tick labels
 };
 
-// Lays the chart out in a Width x Height picture (each at least 240 x 180;
+// Lays the chart out in a Width x Height picture (each at least 320 x 240;
 // anything smaller or not a number is raised to that). Tick labels and the
 // patient's value use DecimalSeparator. Values that are not numbers are left
-// out; the geometry itself never holds one.
+// out; the geometry itself never holds one. A title too long for its room is
+// set smaller, down to 9 pixels, and then cut with an ellipsis; the whole text
+// stays in the title and description.
 TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height,
                            char DecimalSeparator);
 

@@ -70,13 +70,15 @@ const char* AnchorName(TTextAnchor a) {
     return "start";
 }
 
-void Text(std::string& Out, const TChartLabel& L, double Size, const char* Extra = "") {
+void Text(std::string& Out, const TChartLabel& L, const char* Extra = "") {
     if (L.Text.empty())
         return;
     Out += "<text";
     Attr(Out, "x", L.At.X);
     Attr(Out, "y", L.At.Y);
-    Attr(Out, "font-size", Size);
+    Attr(Out, "font-size", L.Size);
+    if (L.Bold)
+        Out += " font-weight=\"bold\"";
     Out += " text-anchor=\"";
     Out += AnchorName(L.Anchor);
     Out += '"';
@@ -190,7 +192,7 @@ std::string RenderSvg(const TChartGeometry& G) {
     Num(s, G.Height);
     s += "\" font-family=\"sans-serif\" role=\"img\" aria-labelledby=\"chart-title "
          "chart-desc\">\n";
-    s += "<title id=\"chart-title\">" + EscapeXml(G.Title.Text) + "</title>\n";
+    s += "<title id=\"chart-title\">" + EscapeXml(G.Name) + "</title>\n";
     s += "<desc id=\"chart-desc\">" + EscapeXml(G.Description) + "</desc>\n";
     Rect(s, {0, 0, G.Width, G.Height}, Background);
 
@@ -266,33 +268,33 @@ std::string RenderSvg(const TChartGeometry& G) {
     s += TextFill;
     s += "\">\n";
     for (const auto& t : G.XAxis.Ticks)
-        Text(s, {{t.Pixel, bottom + 9 + G.FontSize}, TTextAnchor::Middle, t.Label}, G.FontSize);
+        Text(s, {{t.Pixel, bottom + 9 + G.FontSize}, TTextAnchor::Middle, t.Label, G.FontSize});
     for (const auto& t : G.YAxis.Ticks)
-        Text(s, {{left - 9, t.Pixel + G.FontSize * 0.35}, TTextAnchor::End, t.Label}, G.FontSize);
-    Text(s, G.Title, G.TitleFontSize, " font-weight=\"bold\"");
+        Text(s, {{left - 9, t.Pixel + G.FontSize * 0.35}, TTextAnchor::End, t.Label, G.FontSize});
+    Text(s, G.Title);
     if (G.Subtitle)
-        Text(s, *G.Subtitle, G.FontSize + 1);
-    Text(s, G.XTitle, G.FontSize + 1);
+        Text(s, *G.Subtitle);
+    Text(s, G.XTitle);
     if (!G.YTitle.Text.empty()) {
         std::string rotate = " transform=\"rotate(-90 ";
         Num(rotate, G.YTitle.At.X);
         rotate += ' ';
         Num(rotate, G.YTitle.At.Y);
         rotate += ")\"";
-        Text(s, G.YTitle, G.FontSize + 1, rotate.c_str());
+        Text(s, G.YTitle, rotate.c_str());
     }
     s += "</g>\n";
 
     if (G.Patient) {
         Diamond(s, G.Patient->At, G.Patient->Size);
         // A white halo first, so that the value reads over the bands.
-        Text(s, G.Patient->Label, G.FontSize,
-             " font-weight=\"bold\" fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"3\" "
+        Text(s, G.Patient->Label,
+             " fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"3\" "
              "stroke-linejoin=\"round\"");
-        std::string extra = " font-weight=\"bold\" fill=\"";
+        std::string extra = " fill=\"";
         extra += PatientText;
         extra += '"';
-        Text(s, G.Patient->Label, G.FontSize, extra.c_str());
+        Text(s, G.Patient->Label, extra.c_str());
     }
 
     for (const auto& e : G.Legend) {
@@ -335,7 +337,7 @@ std::string RenderSvg(const TChartGeometry& G) {
         std::string extra = " fill=\"";
         extra += TextFill;
         extra += '"';
-        Text(s, e.Label, G.FontSize, extra.c_str());
+        Text(s, e.Label, extra.c_str());
     }
 
     s += "</svg>\n";

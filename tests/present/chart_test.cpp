@@ -140,10 +140,10 @@ std::size_t Count(std::string_view s, std::string_view what) {
 // Every number the geometry holds, for the check that none is NaN or infinite.
 std::vector<double> NumbersOf(const TChartGeometry& g) {
     std::vector<double> v{
-        g.Width,        g.Height,      g.Plot.Left,         g.Plot.Top,           g.Plot.Width,
-        g.Plot.Height,  g.Title.At.X,  g.Title.At.Y,        g.XTitle.At.X,        g.XTitle.At.Y,
-        g.YTitle.At.X,  g.YTitle.At.Y, g.LegendSymbolWidth, g.LegendSymbolHeight, g.FontSize,
-        g.TitleFontSize};
+        g.Width,       g.Height,      g.Plot.Left,         g.Plot.Top,           g.Plot.Width,
+        g.Plot.Height, g.Title.At.X,  g.Title.At.Y,        g.XTitle.At.X,        g.XTitle.At.Y,
+        g.YTitle.At.X, g.YTitle.At.Y, g.LegendSymbolWidth, g.LegendSymbolHeight, g.FontSize,
+        g.Title.Size,  g.XTitle.Size, g.YTitle.Size};
     for (const auto* a : {&g.XAxis, &g.YAxis}) {
         v.insert(v.end(), {a->Min, a->Max, a->Step});
         for (const auto& t : a->Ticks)
@@ -590,6 +590,78 @@ TEST(LayoutChart, PiecesJoinOnlyWhereTheyMeetAndBandsStopWhereSdIsZero) {
         const auto legend = LegendOf(g);
         EXPECT_EQ(std::count(legend.begin(), legend.end(), TLegendSymbol::Band2),
                   c.bandsPerWidth ? 1 : 0);
+    }
+}
+
+TEST(LayoutChart, LongTitlesAreSetSmallerThenCut) {
+    struct Case {
+        const char* name;
+        std::string title;
+        bool smaller; // the title's font below its usual size
+        bool cut;     // the title ends with an ellipsis
+    };
+    const std::string longest(300, 'W');
+    const Case cases[] = {
+        {"short", "S.B.Capps et al., 2000", false, false},
+        {"a little long", "Very long dataset label, R.Author et al., 1999 & others", true, false},
+        {"far too long", longest, true, true},
+        {"far too long in Cyrillic",
+         std::string(100, ' ') +
+             [] {
+                 std::string t;
+                 for (int i = 0; i < 150; ++i)
+                     t += "\u0416";
+                 return t;
+             }(),
+         true, true},
+    };
+    const auto usual =
+        LayoutChart(ChartForConstant({"A", "", "X", "Y"}, 5, 1, 0, 1), 480, 320, '.').Title.Size;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto in = ChartForConstant({c.title, "", "X", c.title}, 5, 1, 0, 1);
+        const auto g = LayoutChart(in, 480, 320, '.');
+        EXPECT_EQ(g.Title.Size < usual, c.smaller);
+        EXPECT_GE(g.Title.Size, 9);
+        EXPECT_TRUE(g.Title.Bold);
+        const bool cut = g.Title.Text.ends_with("\u2026");
+        EXPECT_EQ(cut, c.cut);
+        if (!cut) {
+            EXPECT_EQ(g.Title.Text, c.title);
+        }
+        // The y title, as long, fits the plot's height.
+        EXPECT_LE(g.YTitle.Text.size(), c.title.size() + 3);
+        const auto svg = RenderSvg(g);
+        EXPECT_EQ(XmlProblem(svg), "");
+        // The whole label stays in the document's title.
+        EXPECT_NE(svg.find("<title id=\"chart-title\">" + EscapeXml(c.title) + "</title>"),
+                  std::string::npos);
+    }
+    // A y title longer than the plot is high is cut.
+    const auto g =
+        LayoutChart(ChartForConstant({"A", "", "X", longest}, 5, 1, 0, 1), 480, 320, '.');
+    EXPECT_TRUE(g.YTitle.Text.ends_with("\u2026"));
+    EXPECT_LT(g.YTitle.Text.size(), 100u);
+}
+
+TEST(LayoutChart, ACutAxisTitleKeepsItsUnit) {
+    struct Case {
+        const char* name;
+        std::string title;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"unit kept", std::string(200, 'a') + " (mm)", "\u2026 (mm)"},
+        {"no unit", std::string(200, 'a'), "a\u2026"},
+        {"a long parenthesis is no unit", "a (" + std::string(200, 'b') + ")", "b\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto g =
+            LayoutChart(ChartForConstant({"A", "", c.title, c.title}, 5, 1, 0, 1), 480, 320, '.');
+        EXPECT_TRUE(g.XTitle.Text.ends_with(c.ending)) << g.XTitle.Text;
+        EXPECT_TRUE(g.YTitle.Text.ends_with(c.ending)) << g.YTitle.Text;
+        EXPECT_LT(g.YTitle.Text.size(), g.XTitle.Text.size()); // the plot is wider than high
     }
 }
 
