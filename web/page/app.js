@@ -247,10 +247,9 @@
     for (const id of ageEdits.concat(numberEdits)) $(id).addEventListener("beforeinput", onBeforeInput);
     for (const el of $("Inputs").querySelectorAll("input, select")) {
       el.addEventListener("keydown", onKeyDown);
-      if (!el.readOnly) {
-        el.addEventListener("input", recompute);
-        el.addEventListener("change", recompute);
-      }
+      // Edits change on every keystroke; lists and the check box on a choice.
+      if (el.type === "text" && !el.readOnly) el.addEventListener("input", recompute);
+      else if (el.type !== "text") el.addEventListener("change", recompute);
     }
     $("Inputs").addEventListener("submit", (e) => e.preventDefault());
     $("CopyBut").addEventListener("click", copyResult);
