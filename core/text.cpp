@@ -1,7 +1,12 @@
 #include "core/text.h"
 
+#include <locale.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -10,6 +15,13 @@ namespace {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The "C" locale, for number conversions that must not follow the process's
+// locale (a window may have set LC_NUMERIC to one with a decimal comma).
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return c;
 }
 
 int HexDigit(char c) {
@@ -83,8 +95,8 @@ std::optional<std::int32_t> TryParseInt(std::string_view s) {
 
 std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
     s = TrimText(s);
-    // Validate the grammar and build a "C" form for from_chars. Longer texts
-    // than the stack buffer take a string.
+    // Validate the grammar and build a "C" form for strtod_l, NUL-terminated.
+    // Longer texts than the stack buffer take a string.
     char stack[64];
     std::string heap;
     char* buf = stack;
@@ -128,26 +140,23 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
     }
     if (i != s.size())
         return std::nullopt;
+    buf[n] = '\0';
 
-    double v = 0;
-    const auto r = std::from_chars(buf, buf + n, v);
-    if (r.ec == std::errc() && r.ptr == buf + n)
-        return v;
-    if (r.ec != std::errc::result_out_of_range)
+    // strtod_l rounds correctly in the "C" locale, whatever the process's locale.
+    // A result below double's range comes back as a subnormal or a signed zero
+    // (and ERANGE), which is the value; beyond its range it is an infinity,
+    // which does not parse.
+    const locale_t c = CLocale();
+    if (c == locale_t{})
         return std::nullopt;
-    // Out of double's range: an underflow becomes (signed) zero or a subnormal,
-    // an overflow does not parse.
-    long double wide = 0;
-    const auto rw = std::from_chars(buf, buf + n, wide);
-    if (rw.ec == std::errc())
-        return std::fabs(wide) < 1.0L ? std::optional<double>(static_cast<double>(wide))
-                                      : std::nullopt;
-    // Beyond even long double: a negative exponent underflows to zero.
-    const std::string_view c(buf, n);
-    const auto e = c.find('e');
-    if (e != std::string_view::npos && e + 1 < c.size() && c[e + 1] == '-')
-        return buf[0] == '-' ? -0.0 : 0.0;
-    return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const double v = strtod_l(buf, &end, c);
+    if (end != buf + n)
+        return std::nullopt;
+    if (errno == ERANGE && std::isinf(v))
+        return std::nullopt;
+    return v;
 }
 
 double AgeFromParts(std::int32_t Years, std::int32_t Months, std::int32_t Days) {
@@ -170,10 +179,11 @@ void AppendFixed2(std::string& Out, double x, char DecimalSeparator) {
         Out += x > 0 ? "INF" : "-INF";
         return;
     }
-    // A double times 100 is exact in the 64-bit significand of long double, so
-    // roundl sees the true binary value and rounds halves away from zero.
+    // A double times 100 is exact in a significand of 64 bits or more (80-bit
+    // or 128-bit long double), so roundl sees the true binary value and rounds
+    // halves away from zero.
     static_assert(std::numeric_limits<long double>::digits >= 64,
-                  "the #0.00 rounding needs an 80-bit long double");
+                  "the #0.00 rounding needs a long double of at least 64 significand bits");
     long double r = std::round(static_cast<long double>(x) * 100.0L);
     const bool negative = r < 0;
     r = std::fabs(r);
@@ -183,7 +193,17 @@ void AppendFixed2(std::string& Out, double x, char DecimalSeparator) {
         // The common case: the rounded hundredths fit an integer.
         end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(r)).ptr;
     } else {
-        end = std::to_chars(digits, digits + sizeof digits, r, std::chars_format::fixed, 0).ptr;
+        // |x| >= 1e16 > 2^53: x is a whole number, so the hundredths are its
+        // digits and "00". "%.0f" prints a double's exact digits and no
+        // separator or grouping in any locale.
+        const int len = std::snprintf(digits, sizeof digits - 2, "%.0f", std::fabs(x));
+        if (len <= 0 || static_cast<std::size_t>(len) >= sizeof digits - 2) {
+            Out += "ERROR";
+            return;
+        }
+        end = digits + len;
+        *end++ = '0';
+        *end++ = '0';
     }
     std::size_t n = static_cast<std::size_t>(end - digits);
     if (n < 3) {

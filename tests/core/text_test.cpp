@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <random>
+#include <string>
 
 #include "core/text.h"
 
@@ -77,6 +83,117 @@ TEST(ParseReal, DecimalSeparatorExponentAndRejects) {
     EXPECT_FALSE(TryParseReal("", '.').has_value());
     EXPECT_TRUE(TryParseReal("0", '.').has_value());
 }
+
+struct RealEdgeCase {
+    const char* text;
+    std::optional<double> expected;
+};
+
+TEST(ParseReal, RangeEdgesRoundCorrectly) {
+    constexpr double max = std::numeric_limits<double>::max();
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    const RealEdgeCase cases[] = {
+        {"1.7976931348623157e308", max},
+        {"1.7976931348623158e308", max},                      // below the halfway point to 2^1024
+        {"1.7976931348623159e308", std::nullopt},             // rounds to infinity: no number
+        {"4.9406564584124654e-324", tiny},                    // the least subnormal
+        {"2.4703282292062328e-324", tiny},                    // just above half of it
+        {"2.4703282292062327e-324", 0.0},                     // just below half of it
+        {"2.2250738585072011e-308", 2.2250738585072009e-308}, // largest subnormal
+        {"1e-400", 0.0},
+        {"0e999999", 0.0},
+        {"1e-99999999999999999999", 0.0},
+        {"1e99999999999999999999", std::nullopt},
+        {"9007199254740993", 9007199254740992.0}, // 2^53 + 1: tie to even
+        {"9007199254740995", 9007199254740996.0},
+        {"0.1000000000000000055511151231257827021181583404541015625", 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> v = TryParseReal(c.text, '.');
+        ASSERT_EQ(v.has_value(), c.expected.has_value());
+        if (v) {
+            EXPECT_EQ(*v, *c.expected);
+        }
+    }
+    const std::optional<double> negativeZero = TryParseReal("-1e-400", '.');
+    ASSERT_TRUE(negativeZero.has_value());
+    EXPECT_EQ(*negativeZero, 0.0);
+    EXPECT_TRUE(std::signbit(*negativeZero));
+}
+
+#if defined(__cpp_lib_to_chars)
+// The parse must give the correctly rounded double for every text of its
+// grammar; the standard library's from_chars is the reference where it has one.
+TEST(ParseReal, MatchesTheStandardParseOnGeneratedTexts) {
+    std::mt19937_64 gen(20240501);
+    auto digits = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += static_cast<char>('0' + gen() % 10);
+        return s;
+    };
+    int compared = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = digits(1 + static_cast<int>(gen() % 25));
+        if (gen() % 2)
+            text += "." + digits(static_cast<int>(gen() % 25));
+        if (gen() % 2)
+            text += "e" + std::to_string(static_cast<int>(gen() % 700) - 350);
+        double expected = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+        if (r.ec != std::errc())
+            continue; // out of range: the edge table covers those
+        SCOPED_TRACE(text);
+        const std::optional<double> v = TryParseReal(text, '.');
+        ASSERT_TRUE(v.has_value());
+        ASSERT_EQ(*v, expected);
+        std::string comma = text;
+        if (const auto dot = comma.find('.'); dot != std::string::npos)
+            comma[dot] = ',';
+        ASSERT_EQ(TryParseReal(comma, ','), expected);
+        ++compared;
+    }
+    EXPECT_GT(compared, 15000);
+}
+#endif
+
+// The window may set the process's numeric locale to one with a decimal comma;
+// the parse and the "#0.00" pattern must not follow it.
+TEST(ParseReal, IgnoresTheProcessNumericLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = name;
+            break;
+        }
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_EQ(ParseReal("80.5", '.'), 80.5);
+    EXPECT_EQ(ParseReal("80,5", ','), 80.5);
+    EXPECT_EQ(ParseReal("1.25e2", '.'), 125.0);
+    EXPECT_EQ(FormatFixed2(1e20, '.'), "100000000000000000000.00");
+    EXPECT_EQ(FormatFixed2(22.6, '.'), "22.60");
+    std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+#if defined(__cpp_lib_to_chars)
+// Beyond 1e16 a double is a whole number and "#0.00" shows all its digits.
+TEST(FormatFixed2, LargeValuesShowEveryDigit) {
+    std::mt19937_64 gen(7);
+    for (int i = 0; i < 5000; ++i) {
+        const int exponent = 53 + static_cast<int>(gen() % 970);
+        const double x = std::ldexp(1.0 + static_cast<double>(gen() >> 12) * 0x1p-52, exponent) *
+                         (gen() % 2 ? -1 : 1);
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
+        ASSERT_EQ(r.ec, std::errc());
+        SCOPED_TRACE(std::string(buf, r.ptr));
+        ASSERT_EQ(FormatFixed2(x, '.'), std::string(buf, r.ptr));
+    }
+}
+#endif
 
 TEST(AgeFromParts, SumsInExtendedPrecision) {
     EXPECT_EQ(AgeFromParts(15, 12, 0), 16.0);
