@@ -3,7 +3,7 @@
 # QtCore process that parses its options and prints one JSON object. Both run
 # in turns, in the same run, under perf stat; prints the median wall time and
 # CPU time (task-clock) of each and their ratios, then the shared libraries the
-# command loads that the bare process does not.
+# command loads that the bare process does not (bench/loaded_libraries.sh).
 #
 #   bench/startup.sh [path/to/normvals] [path/to/bare_qtcore] [runs, at least 15, default 21]
 set -euo pipefail
@@ -56,10 +56,5 @@ printf '  bare QtCore    wall %7.2f ms  cpu %7.2f ms\n' "$bw" "$bc"
 printf '  ratio          wall %7.3f     cpu %7.3f\n' "$(awk -v a="$ew" -v b="$bw" 'BEGIN { print a / b }')" \
     "$(awk -v a="$ec" -v b="$bc" 'BEGIN { print a / b }')"
 
-# Shared objects each process initialises, as the dynamic loader reports them.
-loaded() { LD_DEBUG=libs "$@" 2>&1 >/dev/null | sed -n 's/.*calling init: //p' | sort -u; }
-loaded "$exe" eval "${args[@]}" >"$work/eval.libs"
-loaded "$bare" "${args[@]}" >"$work/bare.libs"
-extra=$(comm -23 "$work/eval.libs" "$work/bare.libs" | grep -v -F "$exe" || true)
-echo "libraries normvals eval loads beyond the bare QtCore process:"
-echo "${extra:-  (none)}" | sed 's/^\([^ ]\)/  \1/'
+# What the command loads beyond the bare process (informative here; a test fails on it).
+"$root/bench/loaded_libraries.sh" "$exe" "$bare" || true
