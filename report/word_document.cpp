@@ -2,14 +2,13 @@
 
 #include <QXmlStreamWriter>
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <string>
 #include <utility>
 
 #include "report/report_header.h"
+#include "report/zip_writer.h"
 
 namespace normvals {
 namespace {
@@ -311,73 +310,18 @@ QByteArray RelationshipsXml(std::initializer_list<std::pair<const char*, const c
     return bytes;
 }
 
-struct TZipSourceFree {
-    void operator()(zip_source_t* s) const { zip_source_free(s); }
-};
-using TZipSource = std::unique_ptr<zip_source_t, TZipSourceFree>;
-
-QString ZipErrorText(zip_error_t* e) {
-    return QString::fromLocal8Bit(zip_error_strerror(e));
-}
-
 // Zips the parts, in order, into an archive held in memory.
 QByteArray ZipParts(const std::vector<std::pair<const char*, QByteArray>>& Parts, QString& Error) {
-    zip_error_t err;
-    zip_error_init(&err);
-    TZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &err));
-    if (!buffer) {
-        Error = ZipErrorText(&err);
-        zip_error_fini(&err);
+    std::vector<TZipEntry> entries;
+    entries.reserve(Parts.size());
+    for (const auto& [name, bytes] : Parts)
+        entries.push_back({name, {bytes.constData(), static_cast<std::size_t>(bytes.size())}});
+    std::string archive, error;
+    if (!BuildZip(entries, archive, error)) {
+        Error = QString::fromStdString(error);
         return {};
     }
-    zip_t* za = zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &err);
-    if (!za) {
-        Error = ZipErrorText(&err);
-        zip_error_fini(&err);
-        return {};
-    }
-    zip_error_fini(&err);
-    // The archive owns one reference to the buffer; keep ours for reading.
-    zip_source_keep(buffer.get());
-
-    for (const auto& [name, bytes] : Parts) {
-        zip_source_t* s =
-            zip_source_buffer(za, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
-        if (!s) {
-            Error = QString::fromLocal8Bit(zip_strerror(za));
-            zip_discard(za);
-            return {};
-        }
-        const zip_int64_t index = zip_file_add(za, name, s, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            Error = QString::fromLocal8Bit(zip_strerror(za));
-            zip_source_free(s);
-            zip_discard(za);
-            return {};
-        }
-        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-    }
-    if (zip_close(za) < 0) {
-        Error = QString::fromLocal8Bit(zip_strerror(za));
-        zip_discard(za);
-        return {};
-    }
-
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(buffer.get(), &st) < 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(buffer.get()) < 0) {
-        Error = ZipErrorText(zip_source_error(buffer.get()));
-        return {};
-    }
-    QByteArray out(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-    const zip_int64_t n = zip_source_read(buffer.get(), out.data(), st.size);
-    zip_source_close(buffer.get());
-    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) {
-        Error = ZipErrorText(zip_source_error(buffer.get()));
-        return {};
-    }
-    return out;
+    return QByteArray(archive.data(), static_cast<qsizetype>(archive.size()));
 }
 
 } // namespace
