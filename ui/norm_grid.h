@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 #include <functional>
 
@@ -58,6 +59,27 @@ public:
 private:
     TDrawCell DrawCell;
     TGetCellColors GetCellColors;
+};
+
+// The grid itself: a table view that shows where its focus is (a dotted frame
+// around the current row while the grid has the focus) and, while it has no
+// rows, one grey line saying why.
+class TNormGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TNormGridView(QWidget* Parent = nullptr);
+
+    // The line shown while the grid has no rows; empty for none.
+    void SetEmptyText(const QString& Text);
+    QString EmptyText() const { return Empty; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    QString Empty;
 };
 
 // A flat header in its own colours and font, one section per column.
