@@ -16,12 +16,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QFontInfo>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
 #include <cmath>
 #include <memory>
 
 #include "ui/controls.h"
 #include "ui/dialog_probe.h"
 #include "ui/grid_rules.h"
+#include "ui/instance_slot.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 
@@ -64,6 +70,25 @@ private slots:
     void windowHasFixedSizeAndNoMaximise();
     void noTextIsClipped();
     void screenshotOption();
+
+    // What users met in a real window.
+    void exportButtonFollowsRowsFilledBeforeActivation_data();
+    void exportButtonFollowsRowsFilledBeforeActivation();
+    void focusIsShownHoweverItCame_data();
+    void focusIsShownHoweverItCame();
+    void wheelTurnsAListOnlyWithFocus_data();
+    void wheelTurnsAListOnlyWithFocus();
+    void designedFontsKeepTheDesignedSize();
+    void placedWithinTheAvailableScreen_data();
+    void placedWithinTheAvailableScreen();
+    void startsWithoutDisplay_data();
+    void startsWithoutDisplay();
+    void keyboardExportsAndLeaves();
+    void emptyGridSaysWhy_data();
+    void emptyGridSaysWhy();
+    void clickOnALabelActsOnItsControl_data();
+    void clickOnALabelActsOnItsControl();
+    void secondWindowTakesTheNextSlot();
 
 private:
     std::unique_ptr<TNormalValuesDlg> Dlg;
@@ -676,6 +701,348 @@ void DialogTest::screenshotOption() {
     bad.start(QStringLiteral(NORMVALS_GUI_EXE), {"--screenshot", file, "--sex", "X"});
     QVERIFY(bad.waitForFinished(60000));
     QCOMPARE(bad.exitCode(), 2);
+}
+
+void DialogTest::exportButtonFollowsRowsFilledBeforeActivation_data() {
+    QTest::addColumn<bool>("typical");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("typical case: one row") << true << true;
+    QTest::newRow("no rows") << false << false;
+}
+
+void DialogTest::exportButtonFollowsRowsFilledBeforeActivation() {
+    // As the command line starts it: fields filled, then the first activation.
+    QFETCH(bool, typical);
+    QFETCH(bool, shown);
+    TNormalValuesDlg fresh;
+    TFieldValues v;
+    v.Years = QStringLiteral("45");
+    v.SexIndex = 0;
+    v.Height = QStringLiteral("175");
+    v.Weight = typical ? QStringLiteral("80") : QString();
+    v.ParamIndex = 0;
+    v.Value = QStringLiteral("20");
+    fresh.FillFields(v);
+    TDialogProbe probe(fresh);
+    QVERIFY(!probe.Activated());
+    QCOMPARE(probe.Model().RowCount(), typical ? 1 : 0);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowActive(&fresh));
+    QVERIFY(probe.Activated());
+    auto* button = probe.Control<QPushButton>("WordBut");
+    QCOMPARE(button->isVisible(), shown);
+    QCOMPARE(button->isEnabled(), shown);
+}
+
+void DialogTest::focusIsShownHoweverItCame_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("how");
+    // clang-format off
+    QTest::newRow("gender list after three Enters") << "SexChb"   << "enter";
+    QTest::newRow("box after Enter in the value")   << "FixpCmb"  << "enter";
+    QTest::newRow("box by a mouse click")           << "FixpCmb"  << "click";
+    QTest::newRow("parameter list by Shift+Tab")    << "NormChb"  << "backtab";
+    QTest::newRow("grid by Tab")                    << "NormGrid" << "tab";
+    // clang-format on
+}
+
+void DialogTest::focusIsShownHoweverItCame() {
+    QFETCH(QString, target);
+    QFETCH(QString, how);
+    TypeTypical(); // rows, so that the grid has a current row to frame
+    QWidget* control = Control(target);
+    QWidget* painted = target == "NormGrid" ? Grid()->viewport() : control;
+    Box()->setChecked(false);
+    if (how == "click") // the click ticks the box: compare like with like
+        Box()->setChecked(true);
+    Edit("AgyEdit")->setFocus();
+    QTRY_VERIFY(Edit("AgyEdit")->hasFocus());
+    // A fresh window state: no keyboard focus change seen yet.
+    Dlg->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    const QImage before = painted->grab().toImage();
+    if (how == "click")
+        Box()->setChecked(false);
+    if (how == "enter" && target == "SexChb") {
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (how == "enter") {
+        Edit("ParEdit")->setFocus();
+        QTRY_VERIFY(Edit("ParEdit")->hasFocus());
+        Dlg->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        QTest::keyClick(Edit("ParEdit"), Qt::Key_Return);
+    } else if (how == "click") {
+        QTest::mouseClick(Box(), Qt::LeftButton, {}, Box()->rect().center());
+        QVERIFY(Box()->isChecked());
+    } else if (how == "backtab") {
+        QTest::keyClick(Edit("AgyEdit"), Qt::Key_Backtab);
+    } else {
+        Box()->setFocus();
+        QTRY_VERIFY(Box()->hasFocus());
+        QTest::keyClick(Box(), Qt::Key_Tab);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), control);
+    const QImage after = painted->grab().toImage();
+    QVERIFY2(before != after, "the control with the focus looks as without it");
+}
+
+void DialogTest::wheelTurnsAListOnlyWithFocus_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("index");
+    // clang-format off
+    QTest::newRow("gender, pointer passing over")    << "SexChb"  << false << 0;
+    QTest::newRow("gender, focused")                 << "SexChb"  << true  << 1;
+    QTest::newRow("parameter, pointer passing over") << "NormChb" << false << 0;
+    QTest::newRow("parameter, focused")              << "NormChb" << true  << 1;
+    // clang-format on
+}
+
+void DialogTest::wheelTurnsAListOnlyWithFocus() {
+    QFETCH(QString, list);
+    QFETCH(bool, focused);
+    QFETCH(int, index);
+    TypeTypical();
+    QComboBox* combo = List(qPrintable(list));
+    if (focused) {
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+    }
+    const QList<QStringList> rows = Probe().ReportData().Cells;
+    const QPointF at = combo->rect().center();
+    QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(combo->hasFocus(), focused); // the wheel gives no focus
+    // The results follow the list only when it turned.
+    QCOMPARE(Probe().ReportData().Cells == rows, index == 0);
+}
+
+void DialogTest::designedFontsKeepTheDesignedSize() {
+    // With a label font that fits the design (the designed one or Liberation
+    // Sans Narrow) nothing is stretched: the window is as designed.
+    const QString family = QFontInfo(Dlg->font()).family();
+    if (family != "Trebuchet MS" && family != "Liberation Sans Narrow")
+        QSKIP(qPrintable("label font " + family + " needs a wider layout"));
+    QCOMPARE(Probe().LayoutScale(), 1.0);
+    QCOMPARE(Dlg->size(), QSize(805, 519));
+    QCOMPARE(Edit("WkgEdit")->geometry(), QRect(639, 8, 40, 21));
+    QCOMPARE(Button("WordBut")->geometry(), QRect(725, 116, 60, 52));
+    QCOMPARE(Grid()->geometry(), QRect(4, 184, 797, 297));
+}
+
+void DialogTest::placedWithinTheAvailableScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<int>("slot");
+    // clang-format off
+    QTest::newRow("1280 x 1024 at 100 %")             << QRect(0, 0, 1280, 1024) << 0;
+    QTest::newRow("1280 x 1024 at 150 %")             << QRect(0, 0, 853, 682)   << 0;
+    QTest::newRow("150 %, a panel on the left")       << QRect(40, 0, 813, 682)  << 0;
+    QTest::newRow("second window")                    << QRect(0, 0, 1280, 1024) << 1;
+    QTest::newRow("fifth window, small screen")       << QRect(0, 0, 853, 682)   << 4;
+    QTest::newRow("1024 x 768 at 150 %")              << QRect(0, 24, 682, 488)  << 0;
+    // clang-format on
+}
+
+void DialogTest::placedWithinTheAvailableScreen() {
+    QFETCH(QRect, available);
+    QFETCH(int, slot);
+    TNormalValuesDlg fresh;
+    fresh.PlaceOnScreen(available, slot);
+    const int titleBar = fresh.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &fresh);
+    // The window with a frame of the title bar and thin borders; the position
+    // is the frame's.
+    const QRect framed(fresh.pos(), fresh.size() + QSize(8, titleBar + 4));
+    if (available.width() >= 805 + 8 && available.height() >= 519 + titleBar + 4)
+        QVERIFY2(available.contains(framed), qPrintable(QString("%1,%2 %3x%4")
+                                                            .arg(framed.x())
+                                                            .arg(framed.y())
+                                                            .arg(framed.width())
+                                                            .arg(framed.height())));
+    else // smaller than the design: as far as the least label font allows
+        QVERIFY(fresh.pos() == available.topLeft() || available.contains(framed));
+    // Every text still fits its box.
+    for (const QLabel* l : fresh.findChildren<QLabel*>())
+        QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
+                 qPrintable(l->text()));
+    // Cascaded by the title bar's height while there is room.
+    TNormalValuesDlg first;
+    first.PlaceOnScreen(available, 0);
+    if (slot > 0 && available.width() >= 1000)
+        QCOMPARE(fresh.pos() - first.pos(), QPoint(titleBar, titleBar) * slot);
+}
+
+void DialogTest::startsWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // expected start of stdout, or of stderr on failure
+    const QString png =
+        QDir::temp().filePath("normvals-nodisplay-%1.png").arg(qApp->applicationPid());
+    // clang-format off
+    QTest::newRow("help")             << QStringList{"--help"}          << "" << 0 << "Usage: normvals-gui";
+    QTest::newRow("version")          << QStringList{"--version"}       << "" << 0 << "normvals-gui ";
+    QTest::newRow("screenshot")       << QStringList{"--screenshot", png, "--years", "45", "--height", "175", "--weight", "80"} << "" << 0 << "";
+    QTest::newRow("plain start")      << QStringList{}                  << "" << 1 << "normvals-gui: the window cannot be shown, there is no display";
+    QTest::newRow("unreachable display") << QStringList{"--years", "45"} << ":64999" << 1 << "normvals-gui: the window cannot be shown, no display could be opened";
+    QTest::newRow("bad option first") << QStringList{"--sex", "X"}     << "" << 2 << "normvals-gui: --sex takes M or F";
+    // clang-format on
+}
+
+void DialogTest::startsWithoutDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess gui;
+    gui.setProcessEnvironment(env);
+    gui.start(QStringLiteral(NORMVALS_GUI_EXE), arguments);
+    QVERIFY(gui.waitForFinished(60000));
+    QCOMPARE(gui.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(gui.exitCode(), exitCode);
+    const QString out = QString::fromLocal8Bit(gui.readAllStandardOutput());
+    QStringList err =
+        QString::fromLocal8Bit(gui.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    err.removeIf([](const QString& l) { return l.startsWith("QStandardPaths:"); });
+    if (exitCode == 0) {
+        QVERIFY2(output.isEmpty() || out.startsWith(output), qPrintable(out));
+    } else {
+        QCOMPARE(err.size(), 1); // one line says why
+        QVERIFY2(err[0].startsWith(output), qPrintable(err[0]));
+    }
+    if (arguments.value(0) == "--screenshot") {
+        const QImage image(arguments[1]);
+        QFile::remove(arguments[1]);
+        QCOMPARE(image.size(), Dlg->size());
+    }
+}
+
+void DialogTest::keyboardExportsAndLeaves() {
+    QList<TReportData> exported;
+    Probe().SetExporter([&](QWidget*, const TReportData& Data) { exported << Data; });
+    QPushButton* word = Button("WordBut");
+    QPushButton* ok = Button("ExitBut");
+    QVERIFY(!word->toolTip().isEmpty());
+    QVERIFY(!word->accessibleName().isEmpty());
+    QCOMPARE(word->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QCOMPARE(ok->shortcut(), QKeySequence(Qt::Key_Escape));
+    // Both stay out of the tab order.
+    QCOMPARE(word->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(ok->focusPolicy(), Qt::NoFocus);
+
+    // Without rows Ctrl+E does nothing.
+    QTest::keyClick(Edit("AgyEdit"), Qt::Key_E, Qt::ControlModifier);
+    QTest::qWait(300);
+    QCOMPARE(exported.size(), 0);
+    TypeTypical();
+    QTest::keyClick(Edit("ParEdit"), Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE(exported.size(), 1);
+    QCOMPARE(exported[0].Cells.size(), 1);
+    QCOMPARE(exported[0].Value, QStringLiteral("20"));
+    QCOMPARE(Edit("ParEdit")->text(), QStringLiteral("20")); // no "e" typed
+
+    QCOMPARE(Dlg->ModalResult(), 0);
+    QTest::keyClick(Edit("LsmEdit"), Qt::Key_Escape);
+    QTRY_COMPARE(Dlg->ModalResult(), 1);
+}
+
+void DialogTest::emptyGridSaysWhy_data() {
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("line");
+    // clang-format off
+    QTest::newRow("aorta, fixed: no dataset")   << 7 << true  << "175" << "No normative dataset covers this parameter in a fixed preparation.";
+    QTest::newRow("pasted abc in the height")   << 0 << false << "abc" << "Height (cm) holds no number: \"abc\".";
+    QTest::newRow("no dataset for this size")   << 0 << false << "900" << "No normative dataset applies to this age and body size.";
+    QTest::newRow("rows: no line")              << 0 << false << "175" << "";
+    // clang-format on
+}
+
+void DialogTest::emptyGridSaysWhy() {
+    QFETCH(int, parameter);
+    QFETCH(bool, fixed);
+    QFETCH(QString, height);
+    QFETCH(QString, line);
+    // Before any input there are no rows, and the line says so.
+    QVERIFY(!Grid()->EmptyText().isEmpty());
+    Type(Edit("AgyEdit"), "45");
+    Type(Edit("WkgEdit"), "80");
+    Edit("LsmEdit")->setText(height); // pasted, past the keystroke filter
+    List("NormChb")->setCurrentIndex(parameter);
+    Box()->setChecked(fixed);
+    QCOMPARE(Model().RowCount() == 0, !line.isEmpty());
+    QCOMPARE(Grid()->EmptyText(), line);
+    // It is painted in the grid, in the commentary's grey.
+    QTest::qWait(0);
+    const QImage image = Grid()->viewport()->grab().toImage();
+    int grey = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            grey += QColor(image.pixel(x, y)) == GridCommentText ? 1 : 0;
+    QCOMPARE(grey > 0, !line.isEmpty());
+}
+
+void DialogTest::clickOnALabelActsOnItsControl_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("ticks");
+    // clang-format off
+    QTest::newRow("Fixes preparation ticks the box") << "Label14"   << "FixpCmb" << true;
+    QTest::newRow("Height focuses its field")        << "Label3"    << "LsmEdit" << false;
+    QTest::newRow("Parameter focuses the list")      << "Label11"   << "NormChb" << false;
+    // clang-format on
+}
+
+void DialogTest::clickOnALabelActsOnItsControl() {
+    QFETCH(QString, label);
+    QFETCH(QString, control);
+    QFETCH(bool, ticks);
+    TypeTypical();
+    auto* l = qobject_cast<QLabel*>(Control(label));
+    QVERIFY(l);
+    QCOMPARE(l->buddy(), Control(control));
+    QTest::mouseClick(l, Qt::LeftButton, {}, l->contentsRect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), Control(control));
+    QCOMPARE(Box()->isChecked(), ticks);
+    if (ticks) {
+        // The pass ran: the fixed preparation's dataset.
+        QCOMPARE(Model().CellText({0, 0}), QStringLiteral("D.W.Kitzman et al., 1988"));
+        QTest::mouseClick(l, Qt::LeftButton, {}, l->contentsRect().center());
+        QVERIFY(!Box()->isChecked());
+        QCOMPARE(Model().CellText({0, 0}), QStringLiteral("S.B.Capps et al., 2000"));
+    }
+}
+
+void DialogTest::secondWindowTakesTheNextSlot() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto first = std::make_unique<TInstanceSlot>(dir.path(), "w");
+    const TInstanceSlot second(dir.path(), "w");
+    QCOMPARE(first->Number(), 0);
+    QCOMPARE(second.Number(), 1);
+    // A slot frees when its window ends, and the lowest free one is taken.
+    first.reset();
+    const TInstanceSlot third(dir.path(), "w");
+    QCOMPARE(third.Number(), 0);
+    // A slot of a process that has died is free.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QFile stale(dir.filePath("v-slot-0.lock"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray::number(pid) + "\ntrue\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    stale.close();
+    QCOMPARE(TInstanceSlot(dir.path(), "v").Number(), 0);
+    // Without a folder every window is the first.
+    QCOMPARE(TInstanceSlot(dir.filePath("missing"), "w").Number(), 0);
 }
 
 QTEST_MAIN(DialogTest)
