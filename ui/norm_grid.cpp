@@ -7,9 +7,9 @@
 
 namespace normvals {
 
-TNormGridModel::TNormGridModel(const TResRecs& Recs, std::function<char()> DecimalSeparator,
+TNormGridModel::TNormGridModel(const TResRecs& Rows, std::function<char()> Separator,
                                QObject* Parent)
-    : QAbstractTableModel(Parent), Recs(Recs), DecimalSeparator(std::move(DecimalSeparator)) {}
+    : QAbstractTableModel(Parent), Recs(Rows), DecimalSeparator(std::move(Separator)) {}
 
 int TNormGridModel::rowCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : Count;
@@ -53,10 +53,10 @@ QString TNormGridModel::CellText(const TGridCell& Cell) const {
         normvals::CellText(Row(Cell.Row), ColumnRoleAt(Cell.Column), DecimalSeparator()));
 }
 
-TNormGridDelegate::TNormGridDelegate(TDrawCell DrawCell, TGetCellColors GetCellColors,
+TNormGridDelegate::TNormGridDelegate(TDrawCell OnDrawCell, TGetCellColors OnGetCellColors,
                                      QObject* Parent)
-    : QStyledItemDelegate(Parent), DrawCell(std::move(DrawCell)),
-      GetCellColors(std::move(GetCellColors)) {}
+    : QStyledItemDelegate(Parent), DrawCell(std::move(OnDrawCell)),
+      GetCellColors(std::move(OnGetCellColors)) {}
 
 void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                               const QModelIndex& Index) const {

@@ -18,8 +18,8 @@ namespace normvals {
 class TNormGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Recs must outlive the model; DecimalSeparator gives the current separator.
-    TNormGridModel(const TResRecs& Recs, std::function<char()> DecimalSeparator,
+    // Rows must outlive the model; Separator gives the current decimal separator.
+    TNormGridModel(const TResRecs& Rows, std::function<char()> Separator,
                    QObject* Parent = nullptr);
 
     int rowCount(const QModelIndex& Parent = {}) const override;

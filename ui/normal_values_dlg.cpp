@@ -297,7 +297,7 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
     setAutoFillBackground(true);
     setFont(LabelFont());
     ReadDecimalSeparator();
-    Exporter = [](QWidget* Parent, const TReportData& Data) { ExportToWord(Parent, Data); };
+    Exporter = [](QWidget* Owner, const TReportData& Data) { ExportToWord(Owner, Data); };
 
     CreateControls();
     ApplyLayout(LabelPixelSize);
@@ -654,7 +654,7 @@ bool TNormalValuesDlg::eventFilter(QObject* Watched, QEvent* Event) {
         if (ch != *typed) {
             // The edit inserts the replacement as if it had been typed.
             QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), QString(ch),
-                               key->isAutoRepeat(), key->count());
+                               key->isAutoRepeat(), static_cast<quint16>(key->count()));
             QCoreApplication::sendEvent(edit, &replaced);
             return true;
         }
