@@ -335,7 +335,10 @@ TEST_F(BatchCommand, JsonLinesHaveEveryKeyInOrder) {
             ASSERT_NE(pos, std::string::npos) << key << " in " << line;
             at = pos + quoted.size();
         }
-        EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object().size(), 16);
+        // The cell texts of the row, as in eval, close the line.
+        EXPECT_NE(line.find(",\"cells\":", at), std::string::npos) << line;
+        EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object().size(),
+                  static_cast<qsizetype>(BatchOutputColumns.size()) + 1);
     }
     EXPECT_EQ(n, 4);
     const auto lines = JsonLines(r.out);
@@ -344,6 +347,9 @@ TEST_F(BatchCommand, JsonLinesHaveEveryKeyInOrder) {
     EXPECT_TRUE(lines[0]["z_text"].isString());
     EXPECT_TRUE(lines[1]["m"].isNull());
     EXPECT_EQ(lines[2]["z_text"].toString(), ""); // SD 0: a row with an empty Z text
+    EXPECT_EQ(lines[0]["cells"].toArray().size(), 5);
+    EXPECT_EQ(lines[0]["cells"].toArray()[1].toString(), lines[0]["m_sd_text"].toString());
+    EXPECT_TRUE(lines[1]["cells"].isNull());
     EXPECT_EQ(lines[2]["id"].toString(), "");
     EXPECT_EQ(lines[3]["status"].toString(), "no norm");
     EXPECT_TRUE(lines[3]["database"].isNull());
