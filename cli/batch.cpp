@@ -2,11 +2,13 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
+#include "present/rows.h"
 
 namespace normvals {
 namespace {
@@ -20,7 +22,8 @@ TBatch::TBatch(TByteSource& Input, const TBatchOptions& Options, std::ostream& E
 }
 
 void TBatch::ReadFailed() {
-    std::string text = "cannot read " + options_.InputName;
+    std::string text =
+        "cannot read " + (options_.InputName == "-" ? "standard input" : options_.InputName);
     if (const std::string why = source_.ErrorText(); !why.empty())
         text += ": " + why;
     Message(0, text);
@@ -145,6 +148,9 @@ bool TBatch::ParseCase(const TCsvRecord& Record, TBatchCase& Case) {
         reason(bcFixed, " is not 1/0, yes/no or true/false");
     input_.Age = AgeFromParts(years, months, days);
     input_.ParamIndex = Case.Parameter.value_or(-1);
+    Case.Value = input_.Value;
+    ageGiven_ = !(TrimText(field(bcYears)).empty() && TrimText(field(bcMonths)).empty() &&
+                  TrimText(field(bcDays)).empty());
     return reasons_.empty();
 }
 
@@ -153,16 +159,20 @@ void TBatch::ProcessRecord(const TCsvRecord& Record) {
     TBatchCase c;
     c.Line = Record.Line;
     if (!Record.Error.empty() || !ParseCase(Record, c)) {
-        const std::string_view why = Record.Error.empty() ? reasons_ : Record.Error;
-        Message(Record.Line, why);
-        status_.assign("error: ");
-        status_ += why;
-        ++counts_.Failed;
-        WriteLine(c, status_, nullptr);
+        Fail(c, Record.Error.empty() ? reasons_ : Record.Error);
         return;
     }
+    for (const std::string& w : PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator))
+        Message(c.Line, "warning: " + w);
     c.Surface = BodySurfaceOf(input_.Weight, input_.Height);
     const std::int32_t n = EvaluateNorms(input_, rows_);
+    const std::string problem = NonFiniteProblem(
+        input_, c.Surface, std::span<const TResRec>(rows_.data(), static_cast<std::size_t>(n)));
+    if (!problem.empty()) {
+        c.Surface.reset();
+        Fail(c, problem);
+        return;
+    }
     if (n == 0) {
         ++counts_.NoNorm;
         WriteLine(c, "no norm", nullptr);
@@ -171,6 +181,14 @@ void TBatch::ProcessRecord(const TCsvRecord& Record) {
     ++counts_.Ok;
     for (std::int32_t i = 0; i < n; ++i)
         WriteLine(c, "ok", &rows_[static_cast<std::size_t>(i)]);
+}
+
+void TBatch::Fail(const TBatchCase& Case, std::string_view Why) {
+    Message(Case.Line, Why);
+    status_.assign("error: ");
+    status_ += Why;
+    ++counts_.Failed;
+    WriteLine(Case, status_, nullptr);
 }
 
 void TBatch::WriteLine(const TBatchCase& Case, std::string_view Status, const TResRec* Row) {

@@ -60,6 +60,7 @@ private:
     void ProcessRecord(const TCsvRecord& Record);
     bool ParseCase(const TCsvRecord& Record, TBatchCase& Case);
     void WriteLine(const TBatchCase& Case, std::string_view Status, const TResRec* Row);
+    void Fail(const TBatchCase& Case, std::string_view Why);
     void Message(std::int64_t Line, std::string_view Text);
     void ReadFailed();
     bool Flush(TByteSink& Output);
@@ -72,6 +73,7 @@ private:
     TCsvRecord record_;
     TResRecs rows_{};
     TPatientInput input_;
+    bool ageGiven_ = false; // the case has years, months or days
     std::string reasons_;
     std::string status_;
     std::string out_;

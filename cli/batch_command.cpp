@@ -224,18 +224,23 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                 "norm row, and one for a case without norms or with an error.");
     p.addHelpOption();
     p.addPositionalArgument("INPUT", "CSV file of cases, - for standard input.");
-    p.addOptions({
+    const QList<QCommandLineOption> commandOptions = {
         {{"o", "output"}, "Output file (default: standard output, also for -).", "OUTPUT"},
         {"format", "Output: csv (default) or jsonl.", "csv|jsonl"},
         QtOption(DecimalSeparatorOption),
-    });
+    };
+    p.addOptions(commandOptions);
     if (!p.parse(Args)) {
-        Err << "normvals batch: " << ToStd(p.errorText()) << "\n";
+        Err << "normvals batch: " << ParserErrorText(p) << "\n";
         return {2};
     }
-    if (p.isSet("help")) {
+    if (HelpRequested(p)) {
         Out << CommandHelp(p, "batch") << BatchHelpTail();
         return {0};
+    }
+    if (const std::optional<QString> repeated = RepeatedOption(p, commandOptions)) {
+        Err << "normvals batch: --" << ToStd(*repeated) << " is given more than once\n";
+        return {2};
     }
     if (p.positionalArguments().size() != 1) {
         Err << "normvals batch: one INPUT file is required (- for standard input; see --help)\n";

@@ -33,14 +33,20 @@ int RunCatalogue(const QStringList& Args, std::ostream& Out, std::ostream& Err) 
     QCommandLineParser p;
     p.setApplicationDescription("Every normative dataset, in display order.");
     p.addHelpOption();
-    p.addOption({"format", "Output: table (default) or json.", "table|json"});
+    const QList<QCommandLineOption> options = {
+        {"format", "Output: table (default) or json.", "table|json"}};
+    p.addOptions(options);
     if (!p.parse(Args)) {
-        Err << "normvals catalogue: " << ToStd(p.errorText()) << "\n";
+        Err << "normvals catalogue: " << ParserErrorText(p) << "\n";
         return 2;
     }
-    if (p.isSet("help")) {
+    if (HelpRequested(p)) {
         Out << CommandHelp(p, "catalogue");
         return 0;
+    }
+    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
+        Err << "normvals catalogue: --" << ToStd(*repeated) << " is given more than once\n";
+        return 2;
     }
     if (!p.positionalArguments().isEmpty()) {
         Err << "normvals catalogue: unexpected argument "

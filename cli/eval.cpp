@@ -80,23 +80,28 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     p.setApplicationDescription("Normal values (M \u00b1 SD), Z-score and percentage of norm for "
                                 "one patient and one measured parameter.");
     p.addHelpOption();
+    QList<QCommandLineOption> options;
     for (const TOptionSpec& o : PatientOptions)
-        p.addOption(QtOption(o, o.Name == PatientOptionSpec(poParameter).Name));
-    p.addOptions({
-        {"format", "Output: table (default), json or csv.", "table|json|csv"},
-        QtOption(DecimalSeparatorOption),
-        {"docx",
-         "Also write the result as a word-processor document (patient header and table) to "
-         "FILE, replacing it.",
-         "FILE"},
-    });
+        options << QtOption(o, o.Name == PatientOptionSpec(poParameter).Name);
+    options << QCommandLineOption("format", "Output: table (default), json or csv.",
+                                  "table|json|csv")
+            << QtOption(DecimalSeparatorOption)
+            << QCommandLineOption("docx",
+                                  "Also write the result as a word-processor document (patient "
+                                  "header and table) to FILE, replacing it.",
+                                  "FILE");
+    p.addOptions(options);
     if (!p.parse(Args)) {
-        Err << "normvals eval: " << ToStd(p.errorText()) << "\n";
+        Err << "normvals eval: " << ParserErrorText(p) << "\n";
         return 2;
     }
-    if (p.isSet("help")) {
+    if (HelpRequested(p)) {
         Out << CommandHelp(p, "eval") << EvalHelpTail();
         return 0;
+    }
+    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
+        Err << "normvals eval: --" << ToStd(*repeated) << " is given more than once\n";
+        return 2;
     }
     if (!p.positionalArguments().isEmpty()) {
         Err << "normvals eval: unexpected argument "
@@ -177,8 +182,18 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     in.Value = real(poValue);
     if (!ok)
         return 2;
+    const bool ageGiven =
+        !(TrimText(Value(p, poYears)).empty() && TrimText(Value(p, poMonths)).empty() &&
+          TrimText(Value(p, poDays)).empty());
+    for (const std::string& w : PlausibilityWarnings(in, ageGiven, sep))
+        Err << "normvals eval: warning: " << w << "\n";
 
     const TEvaluation e = EvaluatePatient(in);
+    if (const std::string problem = NonFiniteProblem(e.Input, e.Surface, e.Rows);
+        !problem.empty()) {
+        Err << "normvals eval: " << problem << "\n";
+        return 2;
+    }
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;

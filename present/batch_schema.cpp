@@ -1,6 +1,7 @@
 #include "present/batch_schema.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "core/text.h"
 
@@ -83,7 +84,7 @@ void AppendBatchLine(std::string& Out, TBatchFormat Format, const TBatchCase& Ca
             w.Key("bsa_haycock").Null();
         }
         w.Key("status").String(Status);
-        WriteRowJson(w, Row, Sep, {.TextKeys = true, .Cells = true});
+        WriteRowJson(w, Row, Case.Value, Sep, {.TextKeys = true, .Cells = true});
         w.EndObject();
         Out += '\n';
         return;
@@ -97,16 +98,18 @@ void AppendBatchLine(std::string& Out, TBatchFormat Format, const TBatchCase& Ca
         AppendInteger(Out, *Case.Parameter);
     Out += ',';
     if (Case.Surface) {
-        AppendRoundTrip(Out, Case.Surface->DuBois);
+        if (std::isfinite(Case.Surface->DuBois))
+            AppendRoundTrip(Out, Case.Surface->DuBois);
         Out += ',';
-        AppendRoundTrip(Out, Case.Surface->Haycock);
+        if (std::isfinite(Case.Surface->Haycock))
+            AppendRoundTrip(Out, Case.Surface->Haycock);
     } else {
         Out += ',';
     }
     Out += ',';
     AppendCsvField(Out, Status);
     Out += ',';
-    AppendRowCsv(Out, Row, Sep);
+    AppendRowCsv(Out, Row, Case.Value, Sep);
     Out += "\r\n";
 }
 

@@ -103,6 +103,7 @@ struct TBatchCase {
     std::optional<std::string_view> Id; // set when the input has an id column and it can be shown
     std::optional<std::int32_t> Parameter;
     std::optional<TBodySurface> Surface;
+    double Value = 0; // the measured value, which decides whether Z and % were computed
 };
 
 // The CSV header line (CR LF included); JSON lines have none.

@@ -1,6 +1,7 @@
 #include "present/rows.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/text.h"
 #include "norms/catalogue.h"
@@ -9,10 +10,16 @@
 namespace normvals {
 namespace {
 
-std::string RoundTrip(double d) {
+std::string Number(double d, char Sep) {
     std::string s;
-    AppendRoundTrip(s, d);
+    AppendNumber(s, d, Sep);
     return s;
+}
+
+// A CSV number: round-trip with ".", empty when not finite.
+void AppendCsvNumber(std::string& Out, double d) {
+    if (std::isfinite(d))
+        AppendRoundTrip(Out, d);
 }
 
 // Display width of a UTF-8 text: one column per code point.
@@ -38,6 +45,25 @@ TEvaluation EvaluatePatient(const TPatientInput& Input) {
     return e;
 }
 
+std::string NonFiniteProblem(const TPatientInput& Input, const std::optional<TBodySurface>& Surface,
+                             std::span<const TResRec> Rows) {
+    if (!std::isfinite(Input.Age))
+        return "the age is not a finite number";
+    if (!std::isfinite(Input.Height) || !std::isfinite(Input.Weight))
+        return "the height or the body mass is not a finite number";
+    if (Surface && !(std::isfinite(Surface->DuBois) && std::isfinite(Surface->Haycock)))
+        return "the body surface area is not a finite number for this height and body mass";
+    for (const TResRec& r : Rows)
+        if (!(std::isfinite(r.M) && std::isfinite(r.SD) && std::isfinite(r.ZScore) &&
+              std::isfinite(r.PctOfNorm))) {
+            std::string s = "the norm \"";
+            s += r.DbName;
+            s += "\" is not a finite number for this patient";
+            return s;
+        }
+    return {};
+}
+
 void AppendCsvField(std::string& Out, std::string_view s) {
     if (std::none_of(s.begin(), s.end(),
                      [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
@@ -53,7 +79,7 @@ void AppendCsvField(std::string& Out, std::string_view s) {
     Out += '"';
 }
 
-void AppendRowCsv(std::string& Out, const TResRec* Row, char Sep) {
+void AppendRowCsv(std::string& Out, const TResRec* Row, double Value, char Sep) {
     if (!Row) {
         Out.append(RowKeyCount - 1, ',');
         return;
@@ -63,10 +89,16 @@ void AppendRowCsv(std::string& Out, const TResRec* Row, char Sep) {
     AppendCsvField(Out, Row->Comment);
     Out += ',';
     Out += std::to_string(Row->Kind);
-    for (double d : {Row->M, Row->SD, Row->ZScore, Row->PctOfNorm}) {
-        Out += ',';
-        AppendRoundTrip(Out, d);
-    }
+    Out += ',';
+    AppendCsvNumber(Out, Row->M);
+    Out += ',';
+    AppendCsvNumber(Out, Row->SD);
+    Out += ',';
+    if (ZScoreComputed(*Row, Value))
+        AppendCsvNumber(Out, Row->ZScore);
+    Out += ',';
+    if (PctOfNormComputed(Value))
+        AppendCsvNumber(Out, Row->PctOfNorm);
     std::string text;
     for (const TColumn& c : Columns) {
         if (c.TextKey.empty())
@@ -78,7 +110,7 @@ void AppendRowCsv(std::string& Out, const TResRec* Row, char Sep) {
     }
 }
 
-void WriteRowJson(JsonWriter& W, const TResRec* Row, char Sep, TRowJsonParts Parts) {
+void WriteRowJson(JsonWriter& W, const TResRec* Row, double Value, char Sep, TRowJsonParts Parts) {
     if (!Row) {
         for (std::string_view k : RowValueKeys)
             W.Key(k).Null();
@@ -95,8 +127,14 @@ void WriteRowJson(JsonWriter& W, const TResRec* Row, char Sep, TRowJsonParts Par
     W.Key("kind").Integer(Row->Kind);
     W.Key("m").Number(Row->M);
     W.Key("sd").Number(Row->SD);
-    W.Key("z").Number(Row->ZScore);
-    W.Key("pct").Number(Row->PctOfNorm);
+    if (ZScoreComputed(*Row, Value))
+        W.Key("z").Number(Row->ZScore);
+    else
+        W.Key("z").Null();
+    if (PctOfNormComputed(Value))
+        W.Key("pct").Number(Row->PctOfNorm);
+    else
+        W.Key("pct").Null();
     std::string text;
     if (Parts.TextKeys)
         for (const TColumn& c : Columns) {
@@ -144,7 +182,7 @@ std::string FormatEvaluationJson(const TEvaluation& E, char Sep) {
     w.Key("rows").BeginArray();
     for (const TResRec& r : E.Rows) {
         w.BeginObject();
-        WriteRowJson(w, &r, Sep, {.TextKeys = false, .Cells = true});
+        WriteRowJson(w, &r, E.Input.Value, Sep, {.TextKeys = false, .Cells = true});
         w.EndObject();
     }
     w.EndArray();
@@ -162,7 +200,7 @@ std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
     }
     out += "\r\n";
     for (const TResRec& r : E.Rows) {
-        AppendRowCsv(out, &r, Sep);
+        AppendRowCsv(out, &r, E.Input.Value, Sep);
         out += "\r\n";
     }
     return out;
@@ -171,9 +209,9 @@ std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
 std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
     const TPatientInput& in = E.Input;
     std::string out;
-    out += "Patient: age " + RoundTrip(in.Age) + " years, sex " + in.Sex + ", height " +
-           RoundTrip(in.Height) + " cm, weight " + RoundTrip(in.Weight) + " kg, measured value " +
-           RoundTrip(in.Value) + "\n";
+    out += "Patient: age " + Number(in.Age, Sep) + " years, sex " + in.Sex + ", height " +
+           Number(in.Height, Sep) + " cm, weight " + Number(in.Weight, Sep) +
+           " kg, measured value " + Number(in.Value, Sep) + "\n";
     out += "Parameter: ";
     const TParameter* par = ParameterOf(in.ParamIndex);
     out += par ? std::string(par->Text) : std::to_string(in.ParamIndex);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,23 @@ struct TEvaluation {
 };
 
 TEvaluation EvaluatePatient(const TPatientInput& Input);
+
+// Why the numbers of an evaluation cannot be shown, one line; empty when the
+// age, height, weight, both body surface areas and every row's M, SD, Z-score
+// and percentage of norm are finite.
+std::string NonFiniteProblem(const TPatientInput& Input, const std::optional<TBodySurface>& Surface,
+                             std::span<const TResRec> Rows);
+
+// Whether a row's Z-score and percentage of norm were computed, as the
+// evaluation pass computes them: the Z-score with a measured value > 0 and
+// SD > 0, the percentage with a measured value > 0. Numbers that were not
+// computed are written as null in JSON and as an empty field in CSV.
+constexpr bool ZScoreComputed(const TResRec& Row, double MeasuredValue) {
+    return MeasuredValue > 0 && Row.SD > 0;
+}
+constexpr bool PctOfNormComputed(double MeasuredValue) {
+    return MeasuredValue > 0;
+}
 
 // ---- The row schema ---------------------------------------------------------
 
@@ -59,8 +77,10 @@ inline constexpr std::string_view CellsKey = "cells";
 void AppendCsvField(std::string& Out, std::string_view Field);
 
 // Appends the row's RowKeys fields separated by commas; for no row, as many
-// empty fields.
-void AppendRowCsv(std::string& Out, const TResRec* Row, char DecimalSeparator);
+// empty fields. Numbers are written with "." (round-trip), a number that was
+// not computed or is not finite as an empty field.
+void AppendRowCsv(std::string& Out, const TResRec* Row, double MeasuredValue,
+                  char DecimalSeparator);
 
 // What the JSON form of a row holds besides RowValueKeys.
 struct TRowJsonParts {
@@ -69,7 +89,9 @@ struct TRowJsonParts {
 };
 
 // Writes the row's keys into the open object of W; for no row, every key null.
-void WriteRowJson(JsonWriter& W, const TResRec* Row, char DecimalSeparator, TRowJsonParts Parts);
+// A number that was not computed is null.
+void WriteRowJson(JsonWriter& W, const TResRec* Row, double MeasuredValue, char DecimalSeparator,
+                  TRowJsonParts Parts);
 
 // ---- eval -------------------------------------------------------------------
 

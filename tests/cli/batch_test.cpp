@@ -137,8 +137,10 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
             EXPECT_EQ(b["database"].toString(), r["database"].toString());
             EXPECT_EQ(b["commentary"].toString(), r["commentary"].toString());
             EXPECT_EQ(b["kind"].toInt(), r["kind"].toInt());
-            for (const char* k : {"m", "sd", "z", "pct"})
+            for (const char* k : {"m", "sd", "z", "pct"}) {
+                EXPECT_EQ(b[k].isNull(), r[k].isNull()) << k;
                 EXPECT_EQ(b[k].toDouble(), r[k].toDouble()) << k;
+            }
             EXPECT_EQ(b["m_sd_text"].toString(), cells[1].toString());
             EXPECT_EQ(b["z_text"].toString(), cells[2].toString());
             EXPECT_EQ(b["pct_text"].toString(), cells[3].toString());
@@ -148,8 +150,14 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
             EXPECT_EQ(std::stod(c[3]), b["bsa_du_bois"].toDouble());
             EXPECT_EQ(c[6], b["database"].toString().toStdString());
             EXPECT_EQ(std::stod(c[9]), r["m"].toDouble());
-            EXPECT_EQ(std::stod(c[11]), r["z"].toDouble());
-            EXPECT_EQ(std::stod(c[12]), r["pct"].toDouble());
+            // A number that was not computed is an empty field.
+            for (auto [field, key] : {std::pair{11, "z"}, {12, "pct"}}) {
+                if (r[key].isNull())
+                    EXPECT_EQ(c[static_cast<std::size_t>(field)], "") << key;
+                else
+                    EXPECT_EQ(std::stod(c[static_cast<std::size_t>(field)]), r[key].toDouble())
+                        << key;
+            }
             EXPECT_EQ(c[13], cells[1].toString().toStdString());
             EXPECT_EQ(c[15], cells[3].toString().toStdString());
         }
@@ -294,7 +302,10 @@ TEST_F(BatchCommand, BadLinesAreReportedAndTheRunGoesOn) {
             EXPECT_TRUE(lines[i]["m"].isNull());
         }
     }
-    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 5);
+    // Five bad lines and the warning that line 7 gives no age.
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 6);
+    EXPECT_NE(r.Err.find("normvals batch: line 7: warning: no age given"), std::string::npos)
+        << r.Err;
     EXPECT_EQ(lines[1]["id"].toString(), "h");
     EXPECT_EQ(lines[1]["parameter"].toInt(), 0);
     EXPECT_TRUE(lines[3]["parameter"].isNull());
@@ -350,7 +361,7 @@ TEST_F(BatchCommand, JsonLinesHaveEveryKeyInOrder) {
                 "--format", "jsonl"});
     EXPECT_EQ(noId.Code, 0) << noId.Err;
     EXPECT_TRUE(JsonLines(noId.Out)[0]["id"].isNull());
-    EXPECT_EQ(JsonLines(noId.Out)[0]["pct"].toDouble(), 0); // no value column: value 0
+    EXPECT_TRUE(JsonLines(noId.Out)[0]["pct"].isNull()); // no value column: no percentage
 }
 
 TEST_F(BatchCommand, MissingColumnOrUnreadableInputWritesNothing) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "present/batch_schema.h"
 #include "present/fields.h"
@@ -77,6 +78,18 @@ TEST(StrictReading, WholeNumbers) {
         {"4 5", 0, TFieldProblem::NotWholeNumber},
         {"x", 0, TFieldProblem::NotWholeNumber},
         {"1e2", 0, TFieldProblem::NotWholeNumber},
+        // Decimal digits only: the window's hexadecimal forms are refused.
+        {"x10", 0, TFieldProblem::NotWholeNumber},
+        {"$10", 0, TFieldProblem::NotWholeNumber},
+        {"0x10", 0, TFieldProblem::NotWholeNumber},
+        {"$FFFFFFFF", 0, TFieldProblem::NotWholeNumber},
+        {"+", 0, TFieldProblem::NotWholeNumber},
+        {"-", 0, TFieldProblem::NotWholeNumber},
+        // No negative age.
+        {"-45", 0, TFieldProblem::Negative},
+        {"-600", 0, TFieldProblem::Negative},
+        {"-0", 0, TFieldProblem::None},
+        {"-2147483649", 0, TFieldProblem::NotWholeNumber},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Shown(c.text));
@@ -105,12 +118,18 @@ TEST(StrictReading, RealNumbers) {
         {"1,000.5", '.', 0, TFieldProblem::NotNumber},
         {"17o", '.', 0, TFieldProblem::NotNumber},
         {".", '.', 0, TFieldProblem::NotNumber},
+        {"-20", '.', 0, TFieldProblem::Negative},
+        {"-0.5e-3", '.', 0, TFieldProblem::Negative},
+        {"-0", '.', 0, TFieldProblem::None},
+        {"-1e-400", '.', 0, TFieldProblem::None}, // underflows to zero
+        {"1e300", '.', 1e300, TFieldProblem::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Shown(c.text) + " with " + c.separator);
         const TRealField f = ReadRealStrictly(c.text, c.separator);
         EXPECT_EQ(f.Problem, c.problem);
         EXPECT_EQ(f.Value, c.value);
+        EXPECT_FALSE(std::signbit(f.Value)); // no "-0" in any output
     }
 }
 
@@ -124,6 +143,7 @@ TEST(StrictReading, ProblemTexts) {
         {TFieldProblem::None, '.', ""},
         {TFieldProblem::NotWholeNumber, '.', " is not a whole number"},
         {TFieldProblem::NotNumber, ',', " is not a number (decimal separator \",\")"},
+        {TFieldProblem::Negative, '.', " is negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -163,6 +183,58 @@ TEST(LenientReading, WindowFields) {
     EXPECT_EQ(in.Age, 16);
     EXPECT_EQ(in.Sex, "M");
     EXPECT_EQ(in.Weight, 0);
+}
+
+TEST(Plausibility, WarnsBeyondAHumanBody) {
+    struct Case {
+        const char* name;
+        double age, height, weight;
+        bool ageGiven;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"typical adult", 45, 175, 80, true, {}},
+        {"newborn, age given", 0, 50, 3.5, true, {}},
+        {"limits themselves", 125, 250, 400, true, {}},
+        {"lower limits", 1, 20, 0.2, true, {}},
+        {"no size given", 45, 0, 0, true, {}},
+        {"no age given",
+         0,
+         50,
+         3.5,
+         false,
+         {"no age given (years, months or days): a newborn is assumed"}},
+        {"very old",
+         130.5,
+         175,
+         80,
+         true,
+         {"age 130,5 years lies beyond 125 years; check the input"}},
+        {"giant and tiny",
+         45,
+         300,
+         0.1,
+         true,
+         {"height 300 cm lies outside 20 to 250 cm (what a human body can have); check the input",
+          "body mass 0,1 kg lies outside 0,2 to 400 kg (what a human body can have); check the "
+          "input"}},
+        {"short and heavy",
+         45,
+         19.5,
+         401,
+         true,
+         {"height 19,5 cm lies outside 20 to 250 cm (what a human body can have); check the input",
+          "body mass 401 kg lies outside 0,2 to 400 kg (what a human body can have); check the "
+          "input"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPatientInput in;
+        in.Age = c.age;
+        in.Height = c.height;
+        in.Weight = c.weight;
+        EXPECT_EQ(PlausibilityWarnings(in, c.ageGiven, ','), c.warnings);
+    }
 }
 
 TEST(SexCode, TextsAndListIndex) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <span>
 #include <string>
 
 #include "present/batch_schema.h"
@@ -54,11 +56,11 @@ TEST(RowSchema, RowInCsvAndJson) {
     const TEvaluation e = EvaluatePatient(Typical());
     ASSERT_EQ(e.Rows.size(), 1u);
     std::string csv;
-    AppendRowCsv(csv, &e.Rows[0], ',');
+    AppendRowCsv(csv, &e.Rows[0], 20, ',');
     EXPECT_EQ(csv, "\"S.B.Capps et al., 2000\",,2,22.6,1.7,-1.5294117647058831,88.49557522123894,"
                    "\"22,60 \u00b1 1,70\",\"-1,53\",\"88,50\"");
     std::string none;
-    AppendRowCsv(none, nullptr, '.');
+    AppendRowCsv(none, nullptr, 20, '.');
     EXPECT_EQ(none, ",,,,,,,,,");
 
     struct Case {
@@ -87,10 +89,97 @@ TEST(RowSchema, RowInCsvAndJson) {
         std::string out;
         JsonWriter w(out);
         w.BeginObject();
-        WriteRowJson(w, c.row ? &e.Rows[0] : nullptr, '.', c.parts);
+        WriteRowJson(w, c.row ? &e.Rows[0] : nullptr, 20, '.', c.parts);
         w.EndObject();
         EXPECT_EQ(out, c.json);
     }
+}
+
+// A Z-score or percentage that was not computed is no number: null in JSON and
+// an empty field in CSV, while the cell texts stay as the grid shows them.
+TEST(RowSchema, NumbersNotComputed) {
+    struct Case {
+        const char* name;
+        double value;
+        bool fixed; // Kitzman: SD 0
+        const char* csv;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"no measured value", 0, false,
+         "\"S.B.Capps et al., 2000\",,2,22.6,1.7,,,22.60 \u00b1 1.70,,",
+         R"("m":22.6,"sd":1.7,"z":null,"pct":null,"m_sd_text":"22.60 ± 1.70","z_text":"",)"
+         R"("pct_text":"")"},
+        {"SD 0", 20, true, "\"D.W.Kitzman et al., 1988\",,2,22,0,,90.9090909090909,22.00,,90.91",
+         R"("m":22,"sd":0,"z":null,"pct":90.9090909090909,"m_sd_text":"22.00","z_text":"",)"
+         R"("pct_text":"90.91")"},
+        {"SD 0, no measured value", 0, true, "\"D.W.Kitzman et al., 1988\",,2,22,0,,,22.00,,",
+         R"("m":22,"sd":0,"z":null,"pct":null,"m_sd_text":"22.00","z_text":"","pct_text":"")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPatientInput in = Typical();
+        in.Value = c.value;
+        in.Fixed = c.fixed;
+        const TEvaluation e = EvaluatePatient(in);
+        ASSERT_EQ(e.Rows.size(), 1u);
+        std::string csv;
+        AppendRowCsv(csv, &e.Rows[0], c.value, '.');
+        EXPECT_EQ(csv, c.csv);
+        std::string json;
+        JsonWriter w(json);
+        w.BeginObject();
+        WriteRowJson(w, &e.Rows[0], c.value, '.', {.TextKeys = true, .Cells = false});
+        w.EndObject();
+        EXPECT_NE(json.find(c.json), std::string::npos) << json;
+        // eval's outputs follow the same rule.
+        EXPECT_NE(FormatEvaluationCsv(e, '.').find(c.csv), std::string::npos);
+        EXPECT_NE(FormatEvaluationJson(e, '.').find(R"("z":null)"), std::string::npos);
+    }
+}
+
+TEST(RowSchema, NonFiniteNumbersAreRefusedWithAReason) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const TResRec good{"Good", "", 22.6, 1.7, -1.5, 88.5, nkEquation};
+    struct Case {
+        const char* name;
+        TPatientInput input;
+        std::optional<TBodySurface> surface;
+        TResRec row;
+        const char* problem; // empty: none
+    };
+    TPatientInput typical = Typical();
+    TPatientInput oldAge = typical;
+    oldAge.Age = nan;
+    const Case cases[] = {
+        {"all finite", typical, TBodySurface{1.9, 2.0}, good, ""},
+        {"no body surface", typical, std::nullopt, good, ""},
+        {"age", oldAge, std::nullopt, good, "the age is not a finite number"},
+        {"surface", typical, TBodySurface{inf, 2.0}, good,
+         "the body surface area is not a finite number for this height and body mass"},
+        {"M",
+         typical,
+         std::nullopt,
+         {"Big", "", inf, inf, 0, 0, nkEquation},
+         "the norm \"Big\" is not a finite number for this patient"},
+        {"Z",
+         typical,
+         std::nullopt,
+         {"Z", "", 1, 1, nan, 1, nkEquation},
+         "the norm \"Z\" is not a finite number for this patient"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NonFiniteProblem(c.input, c.surface, std::span<const TResRec>(&c.row, 1)),
+                  c.problem);
+    }
+    // No inf or nan ever reaches a CSV line.
+    std::string csv;
+    const TResRec big{"Big", "", inf, nan, -inf, inf, nkEquation};
+    AppendRowCsv(csv, &big, 20, '.');
+    EXPECT_EQ(csv.find("inf"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("nan"), std::string::npos) << csv;
 }
 
 TEST(EvalOutput, TerminalTable) {
@@ -103,7 +192,16 @@ TEST(EvalOutput, TerminalTable) {
               "Normative database      M \u00b1 SD        Z-score  % of norm  Commentary  Kind\n"
               "S.B.Capps et al., 2000  22.60 \u00b1 1.70  -1.53    88.50                  "
               "Morphometric data\n");
+    // The patient line writes its numbers with the decimal separator too.
+    in.Height = 175.5;
     in.Weight = 0;
+    EXPECT_EQ(FormatEvaluationTable(EvaluatePatient(in), ','),
+              "Patient: age 45 years, sex M, height 175,5 cm, weight 0 kg, measured value 20\n"
+              "Parameter: Aortic valve diameter (mm), not fixed\n"
+              "Body surface area (m\u00b2): Du Bois -, Haycock -\n"
+              "\n"
+              "No normative data for this patient.\n");
+    in.Height = 175;
     EXPECT_EQ(FormatEvaluationTable(EvaluatePatient(in), '.'),
               "Patient: age 45 years, sex M, height 175 cm, weight 0 kg, measured value 20\n"
               "Parameter: Aortic valve diameter (mm), not fixed\n"
@@ -153,6 +251,7 @@ TEST(BatchSchema, LinesInBothFormats) {
     c.Id = "a,b";
     c.Parameter = 0;
     c.Surface = e.Surface;
+    c.Value = 20;
     std::string csv;
     AppendBatchLine(csv, TBatchFormat::Csv, c, "ok", &e.Rows[0], '.');
     EXPECT_EQ(csv, "2,\"a,b\",0,1.9561960556429532,1.9873542347651765,ok,"
