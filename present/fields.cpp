@@ -1,5 +1,8 @@
 #include "present/fields.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "core/bsa.h"
 #include "core/text.h"
 
@@ -46,13 +49,31 @@ TPatientInput ReadFieldsLeniently(const TFieldTexts& Texts, char DecimalSeparato
 
 TWholeField ReadWholeStrictly(std::string_view Text) {
     TWholeField f;
-    if (TrimText(Text).empty())
+    std::string_view t = TrimText(Text);
+    if (t.empty())
         return f;
-    const std::optional<std::int32_t> v = TryParseInt(Text);
-    if (!v)
+    bool negative = false;
+    if (t[0] == '+' || t[0] == '-') {
+        negative = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    std::int64_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9' || v > 2147483647) {
+            f.Problem = TFieldProblem::NotWholeNumber;
+            return f;
+        }
+        v = v * 10 + (c - '0');
+    }
+    if (t.empty() || v > 2147483647) {
         f.Problem = TFieldProblem::NotWholeNumber;
-    else
-        f.Value = *v;
+        return f;
+    }
+    if (negative && v != 0) {
+        f.Problem = TFieldProblem::Negative;
+        return f;
+    }
+    f.Value = static_cast<std::int32_t>(v);
     return f;
 }
 
@@ -61,10 +82,12 @@ TRealField ReadRealStrictly(std::string_view Text, char DecimalSeparator) {
     if (TrimText(Text).empty())
         return f;
     const std::optional<double> v = TryParseReal(Text, DecimalSeparator);
-    if (!v)
+    if (!v || !std::isfinite(*v))
         f.Problem = TFieldProblem::NotNumber;
+    else if (*v < 0)
+        f.Problem = TFieldProblem::Negative;
     else
-        f.Value = *v;
+        f.Value = *v == 0 ? 0.0 : *v; // -0 is 0
     return f;
 }
 
@@ -80,7 +103,51 @@ void AppendFieldProblem(std::string& Out, TFieldProblem Problem, char DecimalSep
         Out += DecimalSeparator;
         Out += "\")";
         break;
+    case TFieldProblem::Negative:
+        Out += " is negative";
+        break;
     }
+}
+
+void AppendNumber(std::string& Out, double Value, char DecimalSeparator) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, Value);
+    for (char* c = buf; c != r.ptr; ++c)
+        Out += *c == '.' ? DecimalSeparator : *c;
+}
+
+std::vector<std::string> PlausibilityWarnings(const TPatientInput& In, bool AgeGiven, char Sep) {
+    std::vector<std::string> w;
+    auto outside = [&](const char* What, double Value, const char* Unit, double Min, double Max) {
+        std::string s = What;
+        s += ' ';
+        AppendNumber(s, Value, Sep);
+        s += ' ';
+        s += Unit;
+        s += " lies outside ";
+        AppendNumber(s, Min, Sep);
+        s += " to ";
+        AppendNumber(s, Max, Sep);
+        s += ' ';
+        s += Unit;
+        s += " (what a human body can have); check the input";
+        w.push_back(std::move(s));
+    };
+    if (!AgeGiven) {
+        w.emplace_back("no age given (years, months or days): a newborn is assumed");
+    } else if (In.Age > MaxPlausibleAgeYears) {
+        std::string s = "age ";
+        AppendNumber(s, In.Age, Sep);
+        s += " years lies beyond ";
+        AppendNumber(s, MaxPlausibleAgeYears, Sep);
+        s += " years; check the input";
+        w.push_back(std::move(s));
+    }
+    if (In.Height > 0 && (In.Height < MinPlausibleHeightCm || In.Height > MaxPlausibleHeightCm))
+        outside("height", In.Height, "cm", MinPlausibleHeightCm, MaxPlausibleHeightCm);
+    if (In.Weight > 0 && (In.Weight < MinPlausibleWeightKg || In.Weight > MaxPlausibleWeightKg))
+        outside("body mass", In.Weight, "kg", MinPlausibleWeightKg, MaxPlausibleWeightKg);
+    return w;
 }
 
 bool IsValidUtf8(std::string_view s) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/types.h"
 
@@ -66,7 +67,8 @@ TPatientInput ReadFieldsLeniently(const TFieldTexts& Texts, char DecimalSeparato
 enum class TFieldProblem {
     None,
     NotWholeNumber, // not decimal digits with an optional sign, or beyond 32 bits
-    NotNumber,      // not a number with the decimal separator
+    NotNumber,      // not a number with the decimal separator, or beyond a double's range
+    Negative,       // below 0: no age, size or measurement is
 };
 
 struct TWholeField {
@@ -78,12 +80,15 @@ struct TRealField {
     TFieldProblem Problem = TFieldProblem::None;
 };
 
-// An empty (or blank) text counts as 0; any other text must parse.
+// An empty (or blank) text counts as 0; any other text must parse, and
+// must not be negative (-0 reads as 0). Whole numbers take decimal digits
+// only, an optional sign first; reals a decimal separator and an exponent.
 TWholeField ReadWholeStrictly(std::string_view Text);
 TRealField ReadRealStrictly(std::string_view Text, char DecimalSeparator);
 
 // Appends why a field was refused, as it follows the field's quoted text:
-// ` is not a whole number`, ` is not a number (decimal separator ".")`.
+// ` is not a whole number`, ` is not a number (decimal separator ".")`,
+// ` is negative`.
 void AppendFieldProblem(std::string& Out, TFieldProblem Problem, char DecimalSeparator);
 
 // Appends Text for a message on one line: quoted, control characters and
@@ -92,6 +97,26 @@ void AppendQuotedForMessage(std::string& Out, std::string_view Text);
 std::string QuotedForMessage(std::string_view Text);
 
 bool IsValidUtf8(std::string_view Text);
+
+// Appends the shortest decimal form that reads back as the same double, with
+// DecimalSeparator for the point; "inf", "-inf" or "nan" for the others.
+void AppendNumber(std::string& Out, double Value, char DecimalSeparator);
+
+// ---- Plausibility -----------------------------------------------------------
+
+// What a human body can have. Values beyond these are warned about, not
+// refused: the norms decide themselves whether they apply.
+inline constexpr double MaxPlausibleAgeYears = 125;
+inline constexpr double MinPlausibleHeightCm = 20;
+inline constexpr double MaxPlausibleHeightCm = 250;
+inline constexpr double MinPlausibleWeightKg = 0.2;
+inline constexpr double MaxPlausibleWeightKg = 400;
+
+// One-line warnings about the input: an age, a given height or a given body
+// mass outside the limits above, and, when AgeGiven is false, that a newborn
+// is assumed.
+std::vector<std::string> PlausibilityWarnings(const TPatientInput& Input, bool AgeGiven,
+                                              char DecimalSeparator);
 
 // ---- Sex code and fixed flag ------------------------------------------------
 
