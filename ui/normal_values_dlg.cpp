@@ -33,6 +33,8 @@
 #include "norms/parameters.h"
 #include "present/columns.h"
 #include "present/fields.h"
+#include "present/report.h"
+#include "report/report_header.h"
 #include "ui/controls.h"
 #include "ui/empty_grid.h"
 #include "ui/input_rules.h"
@@ -833,31 +835,23 @@ void TNormalValuesDlg::AdjustRowHeight() {
 // ---- Export -----------------------------------------------------------------
 
 TReportData TNormalValuesDlg::ReportData() const {
-    TReportData d;
-    d.Years = AgyEdit->text();
-    d.Months = AgmEdit->text();
-    d.Days = AgdEdit->text();
-    d.Sex = SexChb->currentText();
-    d.Height = LsmEdit->text();
-    d.Weight = WkgEdit->text();
-    d.DuBois = SBDEdit->text();
-    d.Haycock = SBHEdit->text();
-    d.Parameter = NormChb->currentText();
-    d.Value = ParEdit->text();
-    d.Fixed = FixpCmb->isChecked();
-    const int columns = GridModel->columnCount();
-    for (int c = 0; c < columns; ++c)
-        d.Captions << GridModel->headerData(c, Qt::Horizontal).toString();
-    for (int r = 0; r < GridModel->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < columns; ++c) {
-            QString text;
-            NormGridGetCellText({c, r}, text);
-            row << text;
-        }
-        d.Cells << row;
-    }
-    return d;
+    // The fields exactly as shown; the cells as the grid shows its rows.
+    TReport r;
+    r.Fields.Years = AgyEdit->text().toStdString();
+    r.Fields.Months = AgmEdit->text().toStdString();
+    r.Fields.Days = AgdEdit->text().toStdString();
+    r.Fields.Sex = SexChb->currentText().toStdString();
+    r.Fields.Height = LsmEdit->text().toStdString();
+    r.Fields.Weight = WkgEdit->text().toStdString();
+    r.Fields.DuBois = SBDEdit->text().toStdString();
+    r.Fields.Haycock = SBHEdit->text().toStdString();
+    r.Fields.Parameter = NormChb->currentText().toStdString();
+    r.Fields.Value = ParEdit->text().toStdString();
+    r.Fields.Fixed = FixpCmb->isChecked();
+    r.Cells = ReportCells(
+        std::span<const TResRec>(ResRecs.data(), static_cast<std::size_t>(GridModel->RowCount())),
+        Separator);
+    return ReportDataFrom(r);
 }
 
 void TNormalValuesDlg::WordButClick() {
