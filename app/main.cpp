@@ -1,129 +1,189 @@
-// normvals-gui: the window. With --screenshot it fills the fields as if typed,
-// renders the window to a PNG without showing it, and exits.
+// normvals-gui: the window. The patient options fill the fields as if typed;
+// with --screenshot the window is rendered to a PNG without being shown, on the
+// offscreen platform, so that no display is needed.
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QImage>
 #include <QPixmap>
+#include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "norms/parameters.h"
-#include "ui/controls.h"
+#include "present/fields.h"
+#include "report/save_file.h"
+#include "ui/instance_slot.h"
 #include "ui/normal_values_dlg.h"
+#include "ui/word_export.h"
 
 namespace {
 
-using normvals::TNormalValuesDlg;
+using namespace normvals;
 
-// Sends Text to Edit one key press at a time, through the keystroke filter.
-void TypeInto(QLineEdit* Edit, const QString& Text) {
-    for (const QChar c : Text) {
-        const int key = c.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(Edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(Edit, &release);
-    }
+constexpr char Program[] = "normvals-gui";
+
+QString FromView(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 int Fail(const QString& Message) {
-    std::fprintf(stderr, "normvals-gui: %s\n", qPrintable(Message));
+    std::fprintf(stderr, "%s: %s\n", Program, qPrintable(Message));
     return 2;
+}
+
+// True when a plain start has no display to show the window on: no platform
+// chosen and none of the display servers the platforms look for.
+bool NoDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return false;
+#endif
+}
+
+// While the platform is opened, Qt's messages are held back; when it cannot be
+// opened the program says so in one line and exits 1 instead of aborting with
+// Qt's advice to reinstall.
+QStringList HeldMessages;
+QtMessageHandler PreviousHandler = nullptr;
+
+void HoldWhileOpening(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (Type != QtFatalMsg) {
+        HeldMessages << Text;
+        return;
+    }
+    const QString first = HeldMessages.isEmpty() ? Text : HeldMessages.first();
+    std::fprintf(stderr, "%s: the window cannot be shown, no display could be opened (%s)\n",
+                 Program, qPrintable(first.section(QLatin1Char('\n'), 0, 0)));
+    (void)Context;
+    std::_Exit(1);
+}
+
+QString HelpOf(const TOptionSpec& Spec) {
+    return QString::fromStdString(OptionHelpText(Spec));
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("normvals-gui"));
-    // The launcher's id, so desktops match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(NORMVALS_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" NORMVALS_APP_ID ".svg")));
+    QCoreApplication::setApplicationName(QLatin1String(Program));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NORMVALS_VERSION));
 
+    // The options are read before a platform is opened, so that --help and
+    // --version work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Normal values (M \u00b1 SD), Z-score and percentage of norm of heart and great-vessel "
-        "measurements.\nThe field options fill the window's fields as if they were typed."));
-    p.addHelpOption();
-    p.addOptions({
-        {QStringLiteral("screenshot"),
-         QStringLiteral("Render the window to the PNG file FILE without showing it, then exit."),
-         QStringLiteral("FILE")},
-        {QStringLiteral("parameter"),
-         QStringLiteral("Measured parameter: index 0 to 8 or its name (aortic-valve ...)."),
-         QStringLiteral("P")},
-        {QStringLiteral("years"), QStringLiteral("Age, whole years."), QStringLiteral("N")},
-        {QStringLiteral("months"), QStringLiteral("Age, further months."), QStringLiteral("N")},
-        {QStringLiteral("days"), QStringLiteral("Age, further days."), QStringLiteral("N")},
-        {QStringLiteral("sex"), QStringLiteral("M or F."), QStringLiteral("M|F")},
-        {QStringLiteral("height"), QStringLiteral("Body height, cm."), QStringLiteral("CM")},
-        {QStringLiteral("weight"), QStringLiteral("Body mass, kg."), QStringLiteral("KG")},
-        {QStringLiteral("value"), QStringLiteral("The measured value."), QStringLiteral("X")},
-        {QStringLiteral("fixed"), QStringLiteral("The heart is a fixed preparation.")},
-    });
-    if (!p.parse(QCoreApplication::arguments()))
+        "measurements.\nThe patient options fill the window's fields as if they were typed."));
+    const QCommandLineOption help = p.addHelpOption();
+    const QCommandLineOption version = p.addVersionOption();
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Render the window to the PNG file FILE without showing it, then exit; "
+                       "needs no display."),
+        QStringLiteral("FILE"));
+    p.addOption(screenshot);
+    for (const TOptionSpec& spec : PatientOptions)
+        p.addOption(
+            QCommandLineOption(FromView(spec.Name), HelpOf(spec), FromView(spec.ValueName)));
+    if (!p.parse(arguments))
         return Fail(p.errorText());
-    if (p.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(p.helpText()), stdout);
-        return 0;
+    if (p.isSet(help)) {
+        // Without an application object the parser does not know the program's name.
+        QString text = p.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QLatin1String(Program));
+        std::fputs(qPrintable(text), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+    }
+    if (p.isSet(version)) {
+        std::printf("%s %s\n", Program, NORMVALS_VERSION);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
     }
     if (!p.positionalArguments().isEmpty())
         return Fail(QStringLiteral("unexpected argument \"%1\"").arg(p.positionalArguments()[0]));
 
-    std::optional<int> sex;
-    if (p.isSet(QStringLiteral("sex"))) {
-        const QString s = p.value(QStringLiteral("sex")).trimmed();
-        if (s.compare(QStringLiteral("M"), Qt::CaseInsensitive) == 0)
-            sex = 0;
-        else if (s.compare(QStringLiteral("F"), Qt::CaseInsensitive) == 0)
-            sex = 1;
-        else
-            return Fail(QStringLiteral("--sex takes M or F, not \"%1\"").arg(s));
+    auto value = [&](TPatientOption Option) -> std::optional<QString> {
+        const QString name = FromView(PatientOptionSpec(Option).Name);
+        if (!p.isSet(name))
+            return std::nullopt;
+        return p.value(name);
+    };
+    TFieldValues fields;
+    fields.Years = value(poYears);
+    fields.Months = value(poMonths);
+    fields.Days = value(poDays);
+    fields.Height = value(poHeight);
+    fields.Weight = value(poWeight);
+    fields.Value = value(poValue);
+    if (const auto sex = value(poSex)) {
+        const std::optional<std::string_view> code = SexCodeFromText(sex->toStdString());
+        if (!code)
+            return Fail(QStringLiteral("--sex takes M or F, not \"%1\"").arg(*sex));
+        fields.SexIndex = SexIndexOf(*code);
     }
-    std::optional<int> parameter;
-    if (p.isSet(QStringLiteral("parameter"))) {
-        parameter = normvals::ParameterFromText(p.value(QStringLiteral("parameter")).toStdString());
-        if (!parameter)
+    if (const auto parameter = value(poParameter)) {
+        fields.ParamIndex = ParameterFromText(parameter->trimmed().toStdString());
+        if (!fields.ParamIndex)
             return Fail(QStringLiteral("unknown parameter \"%1\" (index 0 to 8 or a name)")
-                            .arg(p.value(QStringLiteral("parameter"))));
+                            .arg(*parameter));
     }
+    if (p.isSet(FromView(PatientOptionSpec(poFixed).Name)))
+        fields.Fixed = true;
+
+    const bool toFile = p.isSet(screenshot);
+    if (toFile && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // never shown: no display needed
+    if (!toFile && NoDisplay()) {
+        std::fprintf(stderr,
+                     "%s: the window cannot be shown, there is no display (DISPLAY and "
+                     "WAYLAND_DISPLAY are not set)\n",
+                     Program);
+        return 1;
+    }
+
+    PreviousHandler = qInstallMessageHandler(HoldWhileOpening);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(PreviousHandler);
+    for (const QString& m : HeldMessages)
+        qWarning("%s", qPrintable(m));
+    HeldMessages.clear();
+
+    // The launcher's id, so desktops match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(NORMVALS_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" NORMVALS_APP_ID ".svg")));
 
     TNormalValuesDlg dlg;
-    const bool screenshot = p.isSet(QStringLiteral("screenshot"));
-    // A screenshot is never shown, so the first activation is run by hand,
-    // before the fields are filled, as when a user types.
-    if (screenshot)
-        dlg.FormActivate();
+    dlg.FillFields(fields);
 
-    auto type = [&](const char* Option, QLineEdit* Edit) {
-        if (p.isSet(QLatin1String(Option)))
-            TypeInto(Edit, p.value(QLatin1String(Option)));
-    };
-    type("years", dlg.AgyEdit);
-    type("months", dlg.AgmEdit);
-    type("days", dlg.AgdEdit);
-    if (sex)
-        dlg.SexChb->setCurrentIndex(*sex);
-    type("height", dlg.LsmEdit);
-    type("weight", dlg.WkgEdit);
-    if (parameter)
-        dlg.NormChb->setCurrentIndex(*parameter);
-    if (p.isSet(QStringLiteral("fixed")))
-        dlg.FixpCmb->setChecked(true);
-    type("value", dlg.ParEdit);
-
-    if (screenshot) {
+    if (toFile) {
         QCoreApplication::processEvents();
-        const QString file = p.value(QStringLiteral("screenshot"));
-        if (!dlg.grab().save(file, "PNG"))
-            return Fail(QStringLiteral("cannot write \"%1\"").arg(file));
+        const QString file = p.value(screenshot);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QString error;
+        if (!buffer.open(QIODevice::WriteOnly) || !dlg.grab().save(&buffer, "PNG"))
+            return Fail(QStringLiteral("cannot render the window"));
+        if (!SaveFileAtomically(file, png, error))
+            return Fail(QStringLiteral("cannot write \"%1\": %2").arg(file, error));
         return 0;
     }
+
+    // A second window starts one title bar lower and to the right of the
+    // first, so that both can be seen.
+    const TInstanceSlot slot(TInstanceSlot::DefaultFolder(), QLatin1String(Program));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dlg.PlaceOnScreen(screen->availableGeometry(), slot.Number());
     dlg.show();
-    return app.exec();
+    const int code = app.exec();
+    RemoveWrittenTemplates();
+    return code;
 }

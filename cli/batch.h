@@ -12,10 +12,9 @@
 
 #include "cli/csv_reader.h"
 #include "core/types.h"
+#include "present/batch_schema.h"
 
 namespace normvals {
-
-enum class TBatchFormat { Csv, Jsonl };
 
 struct TBatchOptions {
     TBatchFormat Format = TBatchFormat::Csv;
@@ -40,28 +39,6 @@ struct TBatchCounts {
     std::int64_t OutputLines = 0;
 };
 
-// Input columns, matched by name in any letter case.
-enum TBatchColumn {
-    bcId,
-    bcYears,
-    bcMonths,
-    bcDays,
-    bcSex,
-    bcHeight,
-    bcWeight,
-    bcParameter,
-    bcValue,
-    bcFixed,
-    bcColumnCount
-};
-inline constexpr std::array<std::string_view, bcColumnCount> BatchColumnNames = {
-    "id", "years", "months", "days", "sex", "height", "weight", "parameter", "value", "fixed"};
-
-// Output columns, in order (also the keys of a JSON line).
-inline constexpr std::array<std::string_view, 16> BatchOutputColumns = {
-    "line", "id", "parameter", "bsa_du_bois", "bsa_haycock", "status",    "database", "commentary",
-    "kind", "m",  "sd",        "z",           "pct",         "m_sd_text", "z_text",   "pct_text"};
-
 class TBatch {
 public:
     TBatch(TByteSource& Input, const TBatchOptions& Options, std::ostream& Err);
@@ -80,10 +57,10 @@ public:
     std::uint64_t BytesRead() const { return reader_.BytesRead(); }
 
 private:
-    struct TCase;
     void ProcessRecord(const TCsvRecord& Record);
-    bool ParseCase(const TCsvRecord& Record, TCase& Case);
-    void WriteLine(const TCase& Case, std::string_view Status, const TResRec* Row);
+    bool ParseCase(const TCsvRecord& Record, TBatchCase& Case);
+    void WriteLine(const TBatchCase& Case, std::string_view Status, const TResRec* Row);
+    void Fail(const TBatchCase& Case, std::string_view Why);
     void Message(std::int64_t Line, std::string_view Text);
     void ReadFailed();
     bool Flush(TByteSink& Output);
@@ -96,15 +73,11 @@ private:
     TCsvRecord record_;
     TResRecs rows_{};
     TPatientInput input_;
+    bool ageGiven_ = false; // the case has years, months or days
     std::string reasons_;
     std::string status_;
-    std::string text_;
     std::string out_;
     TBatchCounts counts_;
 };
-
-// The decimal separator option's rule (as for eval): one character that is not
-// a digit, sign, blank, control character or exponent letter.
-bool IsDecimalSeparator(char c);
 
 } // namespace normvals

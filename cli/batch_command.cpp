@@ -24,39 +24,10 @@
 
 #include "cli/batch.h"
 #include "cli/help.h"
+#include "cli/options.h"
 
 namespace normvals {
 namespace {
-
-constexpr const char* BatchHelp = R"(
-Input: a CSV file (RFC 4180, UTF-8, optional byte order mark) whose header row
-names the columns, in any order and any letter case:
-  years, months, days, sex, height, weight, parameter, fixed   (required)
-  id, value                                                     (optional)
-An empty field counts as 0, as in eval (sex: M, fixed: not fixed; parameter
-has no default and fails its line when empty); a field that does not parse
-fails its line. sex: M or F; parameter: index 0 to 8 or a name as in eval;
-fixed: 1/0, yes/no or true/false, any case.
-
-Output: one line per norm row, and one line for a case without norms or with
-an error: line, id, parameter, bsa_du_bois, bsa_haycock, status (ok, no norm,
-error: ...), database, commentary, kind, m, sd, z, pct, m_sd_text, z_text,
-pct_text. "line" is the physical line of the input the case starts on (the
-header is line 1). An output file is written whole or not at all.
-
-Exit status: 0 every case evaluated, 1 some lines failed (each is reported on
-standard error), 2 nothing written (bad option, unreadable input, missing
-column, write failure).
-
-Examples:
-  normvals batch cases.csv -o results.csv
-  normvals batch cases.csv --format jsonl -o results.jsonl
-  normvals batch - --decimal-separator , < cases.csv > results.csv
-)";
-
-std::string ToStd(const QString& s) {
-    return s.toStdString();
-}
 
 // Set by SIGINT or SIGTERM; the run stops, discards its output and then ends
 // by the same signal.
@@ -253,18 +224,23 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                 "norm row, and one for a case without norms or with an error.");
     p.addHelpOption();
     p.addPositionalArgument("INPUT", "CSV file of cases, - for standard input.");
-    p.addOptions({
+    const QList<QCommandLineOption> commandOptions = {
         {{"o", "output"}, "Output file (default: standard output, also for -).", "OUTPUT"},
         {"format", "Output: csv (default) or jsonl.", "csv|jsonl"},
-        {"decimal-separator", "Decimal separator of the input and the texts (default \".\").", "C"},
-    });
+        QtOption(DecimalSeparatorOption),
+    };
+    p.addOptions(commandOptions);
     if (!p.parse(Args)) {
-        Err << "normvals batch: " << ToStd(p.errorText()) << "\n";
+        Err << "normvals batch: " << ParserErrorText(p) << "\n";
         return {2};
     }
-    if (p.isSet("help")) {
-        Out << CommandHelp(p, "batch") << BatchHelp;
+    if (HelpRequested(p)) {
+        Out << CommandHelp(p, "batch") << BatchHelpTail();
         return {0};
+    }
+    if (const std::optional<QString> repeated = RepeatedOption(p, commandOptions)) {
+        Err << "normvals batch: --" << ToStd(*repeated) << " is given more than once\n";
+        return {2};
     }
     if (p.positionalArguments().size() != 1) {
         Err << "normvals batch: one INPUT file is required (- for standard input; see --help)\n";
@@ -279,18 +255,20 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         } else if (f == "jsonl") {
             options.Format = TBatchFormat::Jsonl;
         } else {
-            Err << "normvals batch: unknown format \"" << ToStd(f) << "\" (csv or jsonl)\n";
+            Err << "normvals batch: unknown format " << QuotedForMessage(ToStd(f))
+                << " (csv or jsonl)\n";
             return {2};
         }
     }
-    if (p.isSet("decimal-separator")) {
-        const std::string s = ToStd(p.value("decimal-separator"));
-        if (s.size() != 1 || !IsDecimalSeparator(s[0])) {
-            Err << "normvals batch: --decimal-separator takes one character that is not a "
-                   "digit, sign, blank or exponent letter\n";
+    if (p.isSet(FromView(DecimalSeparatorOption.Name))) {
+        const std::optional<char> s =
+            DecimalSeparatorFromText(ToStd(p.value(FromView(DecimalSeparatorOption.Name))));
+        if (!s) {
+            Err << "normvals batch: --" << DecimalSeparatorOption.Name << " "
+                << DecimalSeparatorRuleText << "\n";
             return {2};
         }
-        options.DecimalSeparator = s[0];
+        options.DecimalSeparator = *s;
     }
     const std::string outputName = p.isSet("output") ? ToStd(p.value("output")) : "-";
     if (outputName.empty()) {

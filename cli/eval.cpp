@@ -1,186 +1,215 @@
 #include "cli/eval.h"
 
-#include <algorithm>
+#include <QCommandLineParser>
+#include <QLocale>
 
-#include "cli/json_writer.h"
-#include "core/bsa.h"
-#include "core/cells.h"
+#include <optional>
+#include <string>
+
+#include "cli/help.h"
+#include "cli/options.h"
 #include "core/text.h"
-#include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/fields.h"
+#include "present/report.h"
+#include "present/rows.h"
+#include "report/report_header.h"
+#include "report/save_file.h"
+#include "report/word_document.h"
 
 namespace normvals {
 namespace {
 
-std::string RoundTrip(double d) {
+// The parameters by index and name, in as many columns as the help shows.
+std::string ParameterListHelp() {
+    constexpr int Rows = 3;
+    std::size_t width = 0;
+    for (int i = 0; i < ParameterCount; ++i)
+        width = std::max(width, Parameters[static_cast<std::size_t>(i)].Name.size() + 2);
+    width += 2;
     std::string s;
-    AppendRoundTrip(s, d);
+    for (int r = 0; r < Rows; ++r) {
+        std::string line;
+        for (int i = r; i < ParameterCount; i += Rows) {
+            line.resize(2 + static_cast<std::size_t>(i / Rows) * width, ' ');
+            line +=
+                std::to_string(i) + " " + std::string(Parameters[static_cast<std::size_t>(i)].Name);
+        }
+        s += line + "\n";
+    }
     return s;
 }
 
-// Display width of a UTF-8 text: one column per code point.
-std::size_t DisplayWidth(std::string_view s) {
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+std::string EvalHelpTail() {
+    return "\nParameters (index or name):\n" + ParameterListHelp() + R"(
+An absent or empty field counts as 0; a value that does not parse is an error.
+
+Examples:
+  normvals eval --parameter aortic-valve --years 45 --sex M --height 175 --weight 80 --value 20
+  normvals eval --parameter 0 --years 45 --height 175 --weight 80 --fixed --format csv
+  normvals eval --parameter mitral-valve --years 1 --months 6 --height 80,5 --decimal-separator ,
+  normvals eval --parameter 0 --years 45 --height 175 --weight 80 --value 20 --docx result.docx
+)";
+}
+
+std::string Value(const QCommandLineParser& p, TPatientOption Option) {
+    return ToStd(p.value(FromView(PatientOptionSpec(Option).Name)));
+}
+
+// The document the window's export would make for the same inputs: the field
+// texts as given, the read-outs and cell texts as the window shows them.
+bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, const QString& Path,
+               QString& Error) {
+    TReportFields typed;
+    typed.Years = Value(p, poYears);
+    typed.Months = Value(p, poMonths);
+    typed.Days = Value(p, poDays);
+    typed.Height = Value(p, poHeight);
+    typed.Weight = Value(p, poWeight);
+    typed.Value = Value(p, poValue);
+    const TReportData d = ReportDataFrom(MakeReport(typed, E.Input, E.Rows, Sep));
+    const QByteArray bytes =
+        BuildWordPackage(d, TWordPackage::Document, PageSizeForLocale(QLocale::system()), &Error);
+    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
 }
 
 } // namespace
 
-TEvaluation EvaluatePatient(const TPatientInput& Input) {
-    TEvaluation e;
-    e.Input = Input;
-    if (Input.Weight > 0 && Input.Height > 0) {
-        e.DuBois = BsaDuBois(Input.Weight, Input.Height);
-        e.Haycock = BsaHaycock(Input.Weight, Input.Height);
+int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+    QCommandLineParser p;
+    p.setApplicationDescription("Normal values (M \u00b1 SD), Z-score and percentage of norm for "
+                                "one patient and one measured parameter.");
+    p.addHelpOption();
+    QList<QCommandLineOption> options;
+    for (const TOptionSpec& o : PatientOptions)
+        options << QtOption(o, o.Name == PatientOptionSpec(poParameter).Name);
+    options << QCommandLineOption("format", "Output: table (default), json or csv.",
+                                  "table|json|csv")
+            << QtOption(DecimalSeparatorOption)
+            << QCommandLineOption("docx",
+                                  "Also write the result as a word-processor document (patient "
+                                  "header and table) to FILE, replacing it.",
+                                  "FILE");
+    p.addOptions(options);
+    if (!p.parse(Args)) {
+        Err << "normvals eval: " << ParserErrorText(p) << "\n";
+        return 2;
     }
-    TResRecs recs;
-    const std::int32_t n = EvaluateNorms(Input, recs);
-    e.Rows.assign(recs.begin(), recs.begin() + n);
-    return e;
-}
-
-std::optional<std::string_view> SexCodeFromText(std::string_view Text) {
-    const std::string_view t = TrimText(Text);
-    if (t.empty() || t == "M" || t == "m")
-        return "M";
-    if (t == "F" || t == "f")
-        return "F";
-    return std::nullopt;
-}
-
-void AppendCsvField(std::string& out, std::string_view s) {
-    if (std::none_of(s.begin(), s.end(),
-                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
-        out += s;
-        return;
+    if (HelpRequested(p)) {
+        Out << CommandHelp(p, "eval") << EvalHelpTail();
+        return 0;
     }
-    out += '"';
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
+        Err << "normvals eval: --" << ToStd(*repeated) << " is given more than once\n";
+        return 2;
     }
-    out += '"';
-}
+    if (!p.positionalArguments().isEmpty()) {
+        Err << "normvals eval: unexpected argument "
+            << QuotedForMessage(ToStd(p.positionalArguments().first())) << "\n";
+        return 2;
+    }
+    std::string format = "table";
+    if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
+        Err << "normvals eval: unknown format " << QuotedForMessage(ToStd(p.value("format")))
+            << " (table, json or csv)\n";
+        return 2;
+    }
+    char sep = DefaultDecimalSeparator;
+    if (p.isSet(FromView(DecimalSeparatorOption.Name))) {
+        const std::optional<char> s =
+            DecimalSeparatorFromText(ToStd(p.value(FromView(DecimalSeparatorOption.Name))));
+        if (!s) {
+            Err << "normvals eval: --" << DecimalSeparatorOption.Name << " "
+                << DecimalSeparatorRuleText << "\n";
+            return 2;
+        }
+        sep = *s;
+    }
+    if (p.isSet("docx") && p.value("docx").isEmpty()) {
+        Err << "normvals eval: --docx needs a file name\n";
+        return 2;
+    }
+    if (!p.isSet("parameter")) {
+        Err << "normvals eval: --parameter is required (index 0 to 8 or a name; see --help)\n";
+        return 2;
+    }
+    const std::optional<int> param = ParameterFromText(Value(p, poParameter));
+    if (!param) {
+        Err << "normvals eval: unknown parameter " << QuotedForMessage(Value(p, poParameter))
+            << " (index 0 to 8 or a name; see --help)\n";
+        return 2;
+    }
 
-std::string FormatEvaluationJson(const TEvaluation& E, char Sep) {
-    std::string out;
-    JsonWriter w(out);
-    w.BeginObject();
-    w.Key("input").BeginObject();
-    w.Key("age").Number(E.Input.Age);
-    w.Key("sex").String(E.Input.Sex);
-    w.Key("height").Number(E.Input.Height);
-    w.Key("weight").Number(E.Input.Weight);
-    w.Key("value").Number(E.Input.Value);
-    w.Key("parameter").Integer(E.Input.ParamIndex);
-    w.Key("fixed").Bool(E.Input.Fixed);
-    w.EndObject();
-    w.Key("bsa").BeginObject();
-    if (E.DuBois)
-        w.Key("du_bois").Number(*E.DuBois);
+    TPatientInput in;
+    in.ParamIndex = *param;
+    in.Fixed = p.isSet(FromView(PatientOptionSpec(poFixed).Name));
+    const std::optional<std::string_view> sex = SexCodeFromText(Value(p, poSex));
+    if (!sex) {
+        Err << "normvals eval: --sex takes M or F, not " << QuotedForMessage(Value(p, poSex))
+            << "\n";
+        return 2;
+    }
+    in.Sex = *sex;
+
+    bool ok = true;
+    auto report = [&](TPatientOption Option, const std::string& Text, TFieldProblem Problem) {
+        if (Problem == TFieldProblem::None)
+            return;
+        std::string line = "normvals eval: --" + std::string(PatientOptionSpec(Option).Name) + " ";
+        AppendQuotedForMessage(line, Text);
+        AppendFieldProblem(line, Problem, sep);
+        Err << line << "\n";
+        ok = false;
+    };
+    auto integer = [&](TPatientOption Option) {
+        const std::string text = Value(p, Option);
+        const TWholeField f = ReadWholeStrictly(text);
+        report(Option, text, f.Problem);
+        return f.Value;
+    };
+    auto real = [&](TPatientOption Option) {
+        const std::string text = Value(p, Option);
+        const TRealField f = ReadRealStrictly(text, sep);
+        report(Option, text, f.Problem);
+        return f.Value;
+    };
+    const std::int32_t years = integer(poYears);
+    const std::int32_t months = integer(poMonths);
+    const std::int32_t days = integer(poDays);
+    in.Age = AgeFromParts(years, months, days);
+    in.Height = real(poHeight);
+    in.Weight = real(poWeight);
+    in.Value = real(poValue);
+    if (!ok)
+        return 2;
+    const bool ageGiven =
+        !(TrimText(Value(p, poYears)).empty() && TrimText(Value(p, poMonths)).empty() &&
+          TrimText(Value(p, poDays)).empty());
+    for (const std::string& w : PlausibilityWarnings(in, ageGiven, sep))
+        Err << "normvals eval: warning: " << w << "\n";
+
+    const TEvaluation e = EvaluatePatient(in);
+    if (const std::string problem = NonFiniteProblem(e.Input, e.Surface, e.Rows);
+        !problem.empty()) {
+        Err << "normvals eval: " << problem << "\n";
+        return 2;
+    }
+    if (p.isSet("docx")) {
+        // A failed write is an error of the environment, not of the command line.
+        QString error;
+        if (!WriteDocx(p, e, sep, p.value("docx"), error)) {
+            Err << "normvals eval: cannot write the document \"" << ToStd(p.value("docx"))
+                << "\": " << ToStd(error) << "\n";
+            return 1;
+        }
+    }
+    if (format == "json")
+        Out << FormatEvaluationJson(e, sep);
+    else if (format == "csv")
+        Out << FormatEvaluationCsv(e, sep);
     else
-        w.Key("du_bois").Null();
-    if (E.Haycock)
-        w.Key("haycock").Number(*E.Haycock);
-    else
-        w.Key("haycock").Null();
-    w.Key("du_bois_text").String(E.DuBois ? FormatFixed2(*E.DuBois, Sep) : "");
-    w.Key("haycock_text").String(E.Haycock ? FormatFixed2(*E.Haycock, Sep) : "");
-    w.EndObject();
-    w.Key("rows").BeginArray();
-    for (const TResRec& r : E.Rows) {
-        w.BeginObject();
-        w.Key("database").String(r.DbName);
-        w.Key("commentary").String(r.Comment);
-        w.Key("kind").Integer(r.Kind);
-        w.Key("m").Number(r.M);
-        w.Key("sd").Number(r.SD);
-        w.Key("z").Number(r.ZScore);
-        w.Key("pct").Number(r.PctOfNorm);
-        w.Key("cells").BeginArray();
-        for (int c = 0; c < GridColumnCount; ++c)
-            w.String(CellText(r, c, Sep));
-        w.EndArray();
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    out += '\n';
-    return out;
-}
-
-std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
-    const TPatientInput& in = E.Input;
-    std::string out;
-    out += "Patient: age " + RoundTrip(in.Age) + " years, sex " + in.Sex + ", height " +
-           RoundTrip(in.Height) + " cm, weight " + RoundTrip(in.Weight) + " kg, measured value " +
-           RoundTrip(in.Value) + "\n";
-    const bool known = in.ParamIndex >= 0 && in.ParamIndex < ParameterCount;
-    out += "Parameter: ";
-    out += known ? std::string(Parameters[static_cast<std::size_t>(in.ParamIndex)].Text)
-                 : std::to_string(in.ParamIndex);
-    out += in.Fixed ? ", fixed preparation\n" : ", not fixed\n";
-    out += "Body surface area (m\u00b2): Du Bois ";
-    out += E.DuBois ? FormatFixed2(*E.DuBois, Sep) : "-";
-    out += ", Haycock ";
-    out += E.Haycock ? FormatFixed2(*E.Haycock, Sep) : "-";
-    out += "\n\n";
-    if (E.Rows.empty()) {
-        out += "No normative data for this patient.\n";
-        return out;
-    }
-
-    // Grid columns plus the kind, which the window shows as the row colour.
-    std::vector<std::vector<std::string>> cells;
-    std::vector<std::string> header(GridCaptions.begin(), GridCaptions.end());
-    header.emplace_back("Kind");
-    cells.push_back(header);
-    for (const TResRec& r : E.Rows) {
-        std::vector<std::string> line;
-        for (int c = 0; c < GridColumnCount; ++c)
-            line.push_back(CellText(r, c, Sep));
-        line.emplace_back(r.Kind == nkEquation       ? EquationLegend
-                          : r.Kind == nkMorphometric ? MorphometricLegend
-                                                     : std::string_view());
-        cells.push_back(std::move(line));
-    }
-    std::vector<std::size_t> width(header.size(), 0);
-    for (const auto& line : cells)
-        for (std::size_t c = 0; c < line.size(); ++c)
-            width[c] = std::max(width[c], DisplayWidth(line[c]));
-    for (const auto& line : cells) {
-        std::string text;
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            text += line[c];
-            if (c + 1 < line.size())
-                text.append(width[c] - DisplayWidth(line[c]) + 2, ' ');
-        }
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
-        out += text + "\n";
-    }
-    return out;
-}
-
-std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
-    std::string out = "database,commentary,kind,m,sd,z,pct,m_sd_text,z_text,pct_text\r\n";
-    for (const TResRec& r : E.Rows) {
-        AppendCsvField(out, r.DbName);
-        out += ',';
-        AppendCsvField(out, r.Comment);
-        out += ',' + std::to_string(r.Kind);
-        for (double d : {r.M, r.SD, r.ZScore, r.PctOfNorm}) {
-            out += ',';
-            AppendRoundTrip(out, d);
-        }
-        for (int c = 1; c <= 3; ++c) {
-            out += ',';
-            AppendCsvField(out, CellText(r, c, Sep));
-        }
-        out += "\r\n";
-    }
-    return out;
+        Out << FormatEvaluationTable(e, sep);
+    return 0;
 }
 
 } // namespace normvals

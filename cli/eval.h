@@ -1,33 +1,14 @@
-// One patient evaluated for the command line, and its three output formats.
+// normvals eval: one patient and one measured parameter.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <ostream>
 
-#include "core/types.h"
+#include <QStringList>
 
 namespace normvals {
 
-struct TEvaluation {
-    TPatientInput Input;
-    std::optional<double> DuBois;  // set when weight and height are > 0
-    std::optional<double> Haycock; // likewise
-    std::vector<TResRec> Rows;
-};
-
-TEvaluation EvaluatePatient(const TPatientInput& Input);
-
-std::string FormatEvaluationJson(const TEvaluation& E, char DecimalSeparator);
-std::string FormatEvaluationTable(const TEvaluation& E, char DecimalSeparator);
-std::string FormatEvaluationCsv(const TEvaluation& E, char DecimalSeparator);
-
-// "M" or "F" for M, F, m, f or an empty text (male, as the window starts);
-// nullopt for anything else.
-std::optional<std::string_view> SexCodeFromText(std::string_view Text);
-
-// Appends one RFC 4180 field: quoted when it holds a comma, quote, CR or LF.
-void AppendCsvField(std::string& out, std::string_view s);
+// Args[0] is "normvals eval". Returns 0 on success, 1 when the document could
+// not be written, 2 on a usage error.
+int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err);
 
 } // namespace normvals

@@ -1,4 +1,4 @@
-// Help text of a subcommand.
+// Help texts of the subcommands.
 #pragma once
 
 #include <QCommandLineParser>
@@ -21,5 +21,9 @@ inline std::string CommandHelp(const QCommandLineParser& Parser, const char* Com
     }
     return text.toStdString();
 }
+
+// The batch command's help after the options: input columns, output columns,
+// exit status and examples.
+std::string BatchHelpTail();
 
 } // namespace normvals

@@ -1,27 +1,55 @@
 #include "report/report_header.h"
 
+#include "present/columns.h"
+
 namespace normvals {
+namespace {
+
+QString FromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
 
 QString ReportHeaderText(const TReportData& Data) {
-    const QString br = QString::fromUtf16(HeaderLineBreak);
-    QString s = QStringLiteral("Patients age: ");
-    if (!Data.Years.isEmpty())
-        s += Data.Years + QStringLiteral(" years ");
-    if (!Data.Months.isEmpty())
-        s += Data.Months + QStringLiteral(" months ");
-    if (!Data.Days.isEmpty())
-        s += Data.Days + QStringLiteral(" days; ");
-    s += QStringLiteral("  Gender: ") + Data.Sex + br;
-    s += QStringLiteral("Height: ") + Data.Height + QStringLiteral(" cm;  Body mass: ") +
-         Data.Weight + QStringLiteral(" kg ") + br;
-    s += QStringLiteral("Body surface: ") + Data.DuBois +
-         QStringLiteral(" m\u00b2 (D.Du Bois);  ") + Data.Haycock +
-         QStringLiteral(" m\u00b2 (G.B.Haycock)") + br;
-    s += br;
-    s += Data.Parameter + QStringLiteral(": ") + Data.Value;
-    if (Data.Fixed)
-        s += QStringLiteral("  (fixed preparation)") + br;
-    return s;
+    TReportFields f;
+    f.Years = Data.Years.toStdString();
+    f.Months = Data.Months.toStdString();
+    f.Days = Data.Days.toStdString();
+    f.Sex = Data.Sex.toStdString();
+    f.Height = Data.Height.toStdString();
+    f.Weight = Data.Weight.toStdString();
+    f.DuBois = Data.DuBois.toStdString();
+    f.Haycock = Data.Haycock.toStdString();
+    f.Parameter = Data.Parameter.toStdString();
+    f.Value = Data.Value.toStdString();
+    f.Fixed = Data.Fixed;
+    return FromUtf8(ReportHeaderText(f));
+}
+
+TReportData ReportDataFrom(const TReport& Report) {
+    const TReportFields& f = Report.Fields;
+    TReportData d;
+    d.Years = FromUtf8(f.Years);
+    d.Months = FromUtf8(f.Months);
+    d.Days = FromUtf8(f.Days);
+    d.Sex = FromUtf8(f.Sex);
+    d.Height = FromUtf8(f.Height);
+    d.Weight = FromUtf8(f.Weight);
+    d.DuBois = FromUtf8(f.DuBois);
+    d.Haycock = FromUtf8(f.Haycock);
+    d.Parameter = FromUtf8(f.Parameter);
+    d.Value = FromUtf8(f.Value);
+    d.Fixed = f.Fixed;
+    for (const TColumn& c : Columns)
+        d.Captions << FromUtf8(c.Caption);
+    for (const TReportRow& row : Report.Cells) {
+        QStringList texts;
+        for (const std::string& cell : row)
+            texts << FromUtf8(cell);
+        d.Cells << texts;
+    }
+    return d;
 }
 
 } // namespace normvals

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "present/columns.h"
 #include "report/report_header.h"
 #include "report/zip_writer.h"
 
@@ -338,26 +339,29 @@ float CommentaryColumnPoints(float PageWidth) {
     return static_cast<float>(static_cast<long double>(PageWidth) * 0.3L);
 }
 
-std::vector<int> TableColumnTwips(TPageSize Page, int ColumnCount) {
-    if (ColumnCount <= 0)
+std::vector<int> TableColumnTwips(TPageSize Page, int Count) {
+    if (Count <= 0)
         return {};
     const float pageWidth = static_cast<float>(Page.WidthTwips) / 20.0f;
-    std::vector<int> widths(static_cast<std::size_t>(ColumnCount), 0);
-    const int textWidth = Page.WidthTwips - 2 * SideMarginTwips;
-    int rest = textWidth;
-    widths[0] = ToTwips(FirstColumnPoints(pageWidth));
-    rest -= widths[0];
-    int shared = ColumnCount - 1;
-    if (ColumnCount >= 5) {
-        widths[4] = ToTwips(CommentaryColumnPoints(pageWidth));
-        rest -= widths[4];
-        --shared;
-    }
+    std::vector<int> widths(static_cast<std::size_t>(Count), 0);
+    std::vector<bool> fixed(static_cast<std::size_t>(Count), false);
+    int rest = Page.WidthTwips - 2 * SideMarginTwips;
+    auto set = [&](TColumnRole Role, float Points) {
+        const int c = ColumnPosition(Role);
+        if (c >= Count)
+            return;
+        widths[static_cast<std::size_t>(c)] = ToTwips(Points);
+        fixed[static_cast<std::size_t>(c)] = true;
+        rest -= widths[static_cast<std::size_t>(c)];
+    };
+    set(TColumnRole::Database, FirstColumnPoints(pageWidth));
+    set(TColumnRole::Commentary, CommentaryColumnPoints(pageWidth));
+    const int shared = static_cast<int>(std::count(fixed.begin(), fixed.end(), false));
     if (shared > 0) {
         rest = std::max(rest, 0);
         int k = 0;
-        for (int c = 1; c < ColumnCount; ++c) {
-            if (c == 4)
+        for (int c = 0; c < Count; ++c) {
+            if (fixed[static_cast<std::size_t>(c)])
                 continue;
             widths[static_cast<std::size_t>(c)] = rest / shared + (k < rest % shared ? 1 : 0);
             ++k;

@@ -36,10 +36,11 @@ inline constexpr int TopBottomMarginTwips = 1440;
 float FirstColumnPoints(float PageWidth);
 float CommentaryColumnPoints(float PageWidth);
 
-// Widths of the table's columns in twips for ColumnCount columns: the first
-// and the fifth as above (rounded to whole twips), the others share evenly what
-// remains of the text width, so the table spans exactly the text width.
-std::vector<int> TableColumnTwips(TPageSize Page, int ColumnCount);
+// Widths of the table's Count columns in twips: the database and commentary
+// columns (by their role's position) as above, rounded to whole twips; the
+// others share evenly what remains of the text width, so the table spans
+// exactly the text width.
+std::vector<int> TableColumnTwips(TPageSize Page, int Count);
 
 // Text as it may appear in XML 1.0: characters XML forbids (controls other
 // than tab, LF and CR, U+FFFE, U+FFFF, unpaired surrogates) are left out.

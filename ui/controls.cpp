@@ -4,7 +4,7 @@
 
 namespace normvals {
 
-TShape::TShape(const QColor& Brush, QWidget* Parent) : QWidget(Parent), Brush(Brush) {}
+TShape::TShape(const QColor& Colour, QWidget* Parent) : QWidget(Parent), Brush(Colour) {}
 
 void TShape::SetBrushColor(const QColor& Colour) {
     Brush = Colour;

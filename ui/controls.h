@@ -12,7 +12,7 @@ namespace normvals {
 class TShape : public QWidget {
     Q_OBJECT
 public:
-    explicit TShape(const QColor& Brush, QWidget* Parent = nullptr);
+    explicit TShape(const QColor& Colour, QWidget* Parent = nullptr);
     QColor BrushColor() const { return Brush; }
     void SetBrushColor(const QColor& Colour);
 

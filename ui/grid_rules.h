@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/types.h"
+#include "present/columns.h"
 
 namespace normvals {
 
@@ -27,21 +28,20 @@ inline constexpr int GridTextIndentLeft = 6;
 inline constexpr int GridTextIndentRight = 6;
 inline constexpr int GridTextIndentTop = 2;
 
-// Column widths before the first resize, pixels.
-inline constexpr int GridInitialWidths[5] = {120, 100, 64, 80, 64};
 // The database column never grows beyond this many pixels.
 inline constexpr int GridLabelWidthCap = 250;
-
-// The word-wrapped columns: database label and commentary.
-inline constexpr bool GridColumnWraps(int Column) {
-    return Column == 0 || Column == 4;
-}
 
 // Colours the grid draws with.
 inline const QColor GridNavy{0, 0, 128};
 inline const QColor GridLineColour{0xC0, 0xC0, 0xC0};
 inline const QColor GridHeaderBackground{0xF0, 0xF0, 0xF0};
 inline const QColor GridHeaderText{128, 0, 0};
+// Commentary text and the grid's empty line: a dark grey that keeps a contrast
+// of at least 4.5:1 on both row colours and on white.
+inline const QColor GridCommentText{96, 96, 96};
+
+// Contrast ratio of two colours by their relative luminance, 1 to 21.
+double ContrastRatio(const QColor& A, const QColor& B);
 
 struct TCellColors {
     QColor Font;
@@ -53,8 +53,7 @@ struct TCellColors {
 struct TGridColourSource {
     QColor Equation;     // rows of kind 1
     QColor Morphometric; // rows of kind 2
-    QColor WindowText;   // text of columns 0..3 outside the current row
-    QColor DarkShadow;   // commentary text, every row
+    QColor WindowText;   // text outside the commentary, outside the current row
 };
 
 // Sets the font and brush colour of a cell of a row of the given kind.
@@ -63,8 +62,8 @@ struct TGridColourSource {
 void NormGridCellColors(const TGridCell& Cell, std::uint8_t Kind, int CurrentRow,
                         const TGridColourSource& Source, TCellColors& Colors);
 
-// Widths of the database column (0) and the commentary column (4) for a grid
-// of outer width OuterWidth whose middle columns are Middle1..Middle3 wide.
+// Widths of the database and the commentary column for a grid of outer width
+// OuterWidth whose three middle columns are Middle1..Middle3 wide.
 struct TEdgeColumnWidths {
     int Label = 0;
     int Comment = 0;

@@ -1,16 +1,12 @@
 #include "ui/input_rules.h"
 
+#include "present/fields.h"
+
 namespace normvals {
 
 char DecimalSeparatorOf(const QLocale& Locale) {
     const QString point = Locale.decimalPoint();
-    if (point.size() != 1)
-        return '.';
-    const char16_t c = point.at(0).unicode();
-    if (c <= 32 || c >= 127 || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' ||
-        c == 'E')
-        return '.';
-    return static_cast<char>(c);
+    return DecimalSeparatorOr(point.size() == 1 ? point.at(0).unicode() : char32_t{0});
 }
 
 std::optional<QChar> TypedCharOf(const QKeyEvent& Event) {

@@ -11,8 +11,8 @@
 
 namespace normvals {
 
-// The decimal separator of Locale, "." when the locale gives none that the
-// number rules can use (one character that is not a digit, sign or blank).
+// The decimal separator of Locale, by the one rule of every front end: "."
+// when the locale gives none that the number rules can use.
 char DecimalSeparatorOf(const QLocale& Locale);
 
 // The character a key press types into an edit, or nullopt for keys that type

@@ -1,23 +1,22 @@
 #include "ui/norm_grid.h"
 
 #include <QPainter>
+#include <QPen>
 
 #include <string>
 
-#include "core/cells.h"
-
 namespace normvals {
 
-TNormGridModel::TNormGridModel(const TResRecs& Recs, std::function<char()> DecimalSeparator,
+TNormGridModel::TNormGridModel(const TResRecs& Rows, std::function<char()> Separator,
                                QObject* Parent)
-    : QAbstractTableModel(Parent), Recs(Recs), DecimalSeparator(std::move(DecimalSeparator)) {}
+    : QAbstractTableModel(Parent), Recs(Rows), DecimalSeparator(std::move(Separator)) {}
 
 int TNormGridModel::rowCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : Count;
 }
 
 int TNormGridModel::columnCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : GridColumnCount;
+    return Parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant TNormGridModel::data(const QModelIndex& Index, int Role) const {
@@ -27,14 +26,14 @@ QVariant TNormGridModel::data(const QModelIndex& Index, int Role) const {
 }
 
 QVariant TNormGridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-    if (Orientation != Qt::Horizontal || Section < 0 || Section >= GridColumnCount)
+    if (Orientation != Qt::Horizontal || Section < 0 || Section >= ColumnCount)
         return {};
-    if (Role == Qt::DisplayRole) {
-        const std::string_view caption = GridCaptions[static_cast<std::size_t>(Section)];
-        return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
-    }
+    const TColumn& column = Columns[static_cast<std::size_t>(Section)];
+    if (Role == Qt::DisplayRole)
+        return QString::fromUtf8(column.Caption.data(),
+                                 static_cast<qsizetype>(column.Caption.size()));
     if (Role == Qt::TextAlignmentRole) {
-        const bool centred = Section == 1 || Section == 2;
+        const bool centred = column.HeaderAlign == TColumnAlign::Centre;
         return QVariant::fromValue(
             Qt::Alignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
     }
@@ -48,16 +47,16 @@ void TNormGridModel::SetRowCount(int NewCount) {
 }
 
 QString TNormGridModel::CellText(const TGridCell& Cell) const {
-    if (Cell.Row < 0 || Cell.Row >= Count)
+    if (Cell.Row < 0 || Cell.Row >= Count || Cell.Column < 0 || Cell.Column >= ColumnCount)
         return {};
     return QString::fromStdString(
-        normvals::CellText(Row(Cell.Row), Cell.Column, DecimalSeparator()));
+        normvals::CellText(Row(Cell.Row), ColumnRoleAt(Cell.Column), DecimalSeparator()));
 }
 
-TNormGridDelegate::TNormGridDelegate(TDrawCell DrawCell, TGetCellColors GetCellColors,
+TNormGridDelegate::TNormGridDelegate(TDrawCell OnDrawCell, TGetCellColors OnGetCellColors,
                                      QObject* Parent)
-    : QStyledItemDelegate(Parent), DrawCell(std::move(DrawCell)),
-      GetCellColors(std::move(GetCellColors)) {}
+    : QStyledItemDelegate(Parent), DrawCell(std::move(OnDrawCell)),
+      GetCellColors(std::move(OnGetCellColors)) {}
 
 void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                               const QModelIndex& Index) const {
@@ -77,7 +76,7 @@ void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
         const QString text = Index.data(Qt::DisplayRole).toString();
         Painter->setFont(Option.font);
         Painter->setPen(colors.Font);
-        if (GridColumnWraps(cell.Column)) {
+        if (Columns[static_cast<std::size_t>(cell.Column)].Wraps) {
             Painter->drawText(textRect, GridWrapFlags, text);
         } else {
             const QString shown =
@@ -88,6 +87,50 @@ void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
     Painter->setPen(GridLineColour);
     Painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
     Painter->restore();
+}
+
+TNormGridView::TNormGridView(QWidget* Parent) : QTableView(Parent) {}
+
+void TNormGridView::SetEmptyText(const QString& Text) {
+    if (Text == Empty)
+        return;
+    Empty = Text;
+    viewport()->update();
+}
+
+void TNormGridView::paintEvent(QPaintEvent* Event) {
+    QTableView::paintEvent(Event);
+    const int rows = model() ? model()->rowCount() : 0;
+    QPainter p(viewport());
+    if (rows == 0 && !Empty.isEmpty()) {
+        p.setFont(font());
+        p.setPen(GridCommentText);
+        const QRect line = viewport()->rect().adjusted(GridTextIndentLeft, GridTextIndentTop + 4,
+                                                       -GridTextIndentRight, 0);
+        p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   fontMetrics().elidedText(Empty, Qt::ElideRight, line.width()));
+    }
+    // The focus: a dotted frame inside the current row, in every cell of it.
+    const int current = currentIndex().row();
+    if (hasFocus() && current >= 0 && current < rows) {
+        const QRect first = visualRect(model()->index(current, 0));
+        const QRect last = visualRect(model()->index(current, model()->columnCount() - 1));
+        const QRect row = first.united(last).adjusted(1, 1, -2, -2);
+        QPen pen(GridNavy, 1, Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(row);
+    }
+}
+
+void TNormGridView::focusInEvent(QFocusEvent* Event) {
+    QTableView::focusInEvent(Event);
+    viewport()->update();
+}
+
+void TNormGridView::focusOutEvent(QFocusEvent* Event) {
+    QTableView::focusOutEvent(Event);
+    viewport()->update();
 }
 
 TNormGridHeader::TNormGridHeader(QWidget* Parent) : QHeaderView(Qt::Horizontal, Parent) {

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 #include <functional>
 
@@ -17,8 +18,8 @@ namespace normvals {
 class TNormGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Recs must outlive the model; DecimalSeparator gives the current separator.
-    TNormGridModel(const TResRecs& Recs, std::function<char()> DecimalSeparator,
+    // Rows must outlive the model; Separator gives the current decimal separator.
+    TNormGridModel(const TResRecs& Rows, std::function<char()> Separator,
                    QObject* Parent = nullptr);
 
     int rowCount(const QModelIndex& Parent = {}) const override;
@@ -58,6 +59,27 @@ public:
 private:
     TDrawCell DrawCell;
     TGetCellColors GetCellColors;
+};
+
+// The grid itself: a table view that shows where its focus is (a dotted frame
+// around the current row while the grid has the focus) and, while it has no
+// rows, one grey line saying why.
+class TNormGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TNormGridView(QWidget* Parent = nullptr);
+
+    // The line shown while the grid has no rows; empty for none.
+    void SetEmptyText(const QString& Text);
+    QString EmptyText() const { return Empty; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    QString Empty;
 };
 
 // A flat header in its own colours and font, one section per column.

@@ -1,42 +1,187 @@
 #include "ui/normal_values_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QSvgRenderer>
-#include <QTableView>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <span>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
-#include "core/cells.h"
-#include "core/evaluate.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/columns.h"
+#include "present/fields.h"
+#include "present/report.h"
+#include "report/report_header.h"
 #include "ui/controls.h"
+#include "ui/empty_grid.h"
 #include "ui/input_rules.h"
 #include "ui/norm_grid.h"
 #include "ui/word_export.h"
 
 namespace normvals {
+
+// ---- The control table ------------------------------------------------------
+
+template <class T> using TMember = T* TNormalValuesDlg::*;
+using TControlMember =
+    std::variant<TMember<QPushButton>, TMember<QLabel>, TMember<TFlatEdit>, TMember<QComboBox>,
+                 TMember<QCheckBox>, TMember<TNormGridView>, TMember<TShape>, TMember<QFrame>>;
+
+// Position and size as designed: client pixels at 96 dots per inch.
+struct TDesignRect {
+    int Left, Top, Width, Height;
+};
+
+// What a change of the control runs.
+enum class TOnChange : std::uint8_t { Nothing, ParamChange, LWEditChange };
+
+enum TControlFlag : unsigned {
+    cfRightAligned = 1u << 0, // a label whose text ends at its right edge
+    cfAgeField = 1u << 1,     // whole numbers, at most two characters
+    cfReadOnly = 1u << 2,     // written by the pass only; selectable and copyable
+};
+
+struct TControlRow {
+    TControlMember Member;
+    const char* Name; // object name, as the member
+    // A label's or button's caption; for any other control its name for
+    // assistive technology and for messages about it.
+    std::string_view Text;
+    TDesignRect Design;
+    const char* Buddy; // a label's control: a click on the label acts on it
+    int Tab;           // position in the tab order; -1 for a control without focus
+    TOnChange Change;
+    unsigned Flags;
+};
+
+namespace {
+
+constexpr std::size_t NameLength(const char* s) {
+    std::size_t n = 0;
+    while (s[n] != '\0')
+        ++n;
+    return n;
+}
+
+constexpr bool SameName(const char* a, const char* b) {
+    const std::size_t n = NameLength(a);
+    if (n != NameLength(b))
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Every buddy names a control of the table; the tab positions are 0..n-1,
+// each once.
+template <std::size_t N> constexpr bool TableIsConsistent(const TControlRow (&Rows)[N]) {
+    int tabs = 0;
+    for (const TControlRow& r : Rows) {
+        if (r.Tab >= 0)
+            ++tabs;
+        if (r.Buddy) {
+            bool found = false;
+            for (const TControlRow& b : Rows)
+                found = found || SameName(r.Buddy, b.Name);
+            if (!found)
+                return false;
+        }
+    }
+    for (int t = 0; t < tabs; ++t) {
+        int seen = 0;
+        for (const TControlRow& r : Rows)
+            seen += r.Tab == t ? 1 : 0;
+        if (seen != 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::span<const TControlRow> TNormalValuesDlg::ControlTable() {
+    using D = TNormalValuesDlg;
+    constexpr TOnChange no = TOnChange::Nothing;
+    constexpr TOnChange pc = TOnChange::ParamChange;
+    constexpr TOnChange lw = TOnChange::LWEditChange;
+    // In stacking order. Geometry as designed; the tab order is the table's
+    // Tab column.
+    // clang-format off
+    static constexpr TControlRow Rows[] = {
+        {&D::WordBut,   "WordBut",   "",                                   {725, 116,  60,  52}, nullptr,   -1, no, 0},
+        {&D::ExitBut,   "ExitBut",   "OK",                                 {725,   7,  60,  53}, nullptr,   -1, no, 0},
+        {&D::Label2,    "Label2",    "Age:",                               { 24,  10,  27,  18}, "AgyEdit", -1, no, 0},
+        {&D::AgyEdit,   "AgyEdit",   "Age (years)",                        { 57,   8,  28,  21}, nullptr,    0, pc, cfAgeField},
+        {&D::Label8,    "Label8",    "years",                              { 89,  10,  34,  18}, "AgyEdit", -1, no, 0},
+        {&D::AgmEdit,   "AgmEdit",   "Age (months)",                       {134,   8,  28,  21}, nullptr,    1, pc, cfAgeField},
+        {&D::Label9,    "Label9",    "months",                             {166,  10,  44,  18}, "AgmEdit", -1, no, 0},
+        {&D::AgdEdit,   "AgdEdit",   "Age (days)",                         {220,   8,  28,  21}, nullptr,    2, pc, cfAgeField},
+        {&D::Label10,   "Label10",   "days",                               {252,  10,  29,  18}, "AgdEdit", -1, no, 0},
+        {&D::Label7,    "Label7",    "Gender:",                            {296,  10,  49,  18}, "SexChb",  -1, no, 0},
+        {&D::SexChb,    "SexChb",    "Gender",                             {349,   8,  36,  22}, nullptr,    3, pc, 0},
+        {&D::Label3,    "Label3",    "Height (cm):",                       {406,  10,  76,  18}, "LsmEdit", -1, no, cfRightAligned},
+        {&D::LsmEdit,   "LsmEdit",   "Height (cm)",                        {486,   8,  40,  21}, nullptr,    4, lw, 0},
+        {&D::Label1,    "Label1",    "Body mass (kg):",                    {537,  10,  98,  18}, "WkgEdit", -1, no, cfRightAligned},
+        {&D::WkgEdit,   "WkgEdit",   "Body mass (kg)",                     {639,   8,  40,  21}, nullptr,    5, lw, 0},
+        {&D::Label5,    "Label5",    "D.Du Bois, 1916",                    {533,  53,  98,  18}, "SBDEdit", -1, no, cfRightAligned},
+        {&D::SBDEdit,   "SBDEdit",   "Body surface area, D.Du Bois (m\u00b2)",  {639,  50,  40,  21}, nullptr,    6, no, cfReadOnly},
+        {&D::Label6,    "Label6",    "G.B.Haycock, 1978",                  {512,  80, 118,  18}, "SBHEdit", -1, no, cfRightAligned},
+        {&D::SBHEdit,   "SBHEdit",   "Body surface area, G.B.Haycock (m\u00b2)", {639,  77,  40,  21}, nullptr,    7, no, cfReadOnly},
+        {&D::ParamText, "ParamText", "Actual (measured) value:",           { 24, 150, 155,  18}, "ParEdit", -1, no, 0},
+        {&D::ParEdit,   "ParEdit",   "Actual (measured) value",            {190, 149,  40,  21}, nullptr,    8, pc, 0},
+        {&D::FixpCmb,   "FixpCmb",   "Fixes preparation",                  {664, 150,  15,  17}, nullptr,    9, pc, 0},
+        {&D::NormGrid,  "NormGrid",  "Results",                            {  4, 184, 797, 297}, nullptr,   10, no, 0},
+        {&D::Label4,    "Label4",    "Body surface area (m",               {369,  53, 132,  18}, nullptr,   -1, no, cfRightAligned},
+        {&D::NormChb,   "NormChb",   "Parameter",                          {102, 117, 577,  22}, nullptr,   11, pc, 0},
+        {&D::Label11,   "Label11",   "Parameter:",                         { 24, 120,  72,  18}, "NormChb", -1, no, 0},
+        {&D::CalcShp,   "CalcShp",   EquationLegend,                       {  4, 493,  21,  18}, nullptr,   -1, no, 0},
+        {&D::MorfShp,   "MorfShp",   MorphometricLegend,                   {190, 493,  21,  18}, nullptr,   -1, no, 0},
+        {&D::Label12,   "Label12",   EquationLegend,                       { 31, 493, 126,  18}, nullptr,   -1, no, 0},
+        {&D::Label13,   "Label13",   MorphometricLegend,                   {217, 493, 119,  18}, nullptr,   -1, no, 0},
+        {&D::Bevel1,    "Bevel1",    "",                                   {349,  40, 353,  68}, nullptr,   -1, no, 0},
+        {&D::Label14,   "Label14",   "Fixes preparation",                  {548, 150, 111,  18}, "FixpCmb", -1, no, 0},
+        {&D::Label15,   "Label15",   "2",                                  {500,  49,   8,  18}, nullptr,   -1, no, 0}, // 4 up: superscript
+        {&D::Label16,   "Label16",   "):",                                 {507,  53,  10,  18}, nullptr,   -1, no, 0},
+    };
+    // clang-format on
+    static_assert(TableIsConsistent(Rows), "buddies name controls; tab positions 0..n-1 once");
+    return Rows;
+}
+
 namespace {
 
 // Client area as designed, pixels at 96 dots per inch.
 constexpr int DesignClientWidth = 805;
 constexpr int DesignClientHeight = 519;
+// Designed character heights, pixels.
+constexpr int LabelPixelSize = 13;
+constexpr int FieldPixelSize = 12;
+// The label font is never made smaller than this to fit a small screen.
+constexpr int LeastLabelPixelSize = 9;
 
 const QColor Maroon{128, 0, 0};
 const QColor Navy{0, 0, 128};
@@ -44,11 +189,36 @@ const QColor Navy{0, 0, 128};
 const QColor EquationColour{205, 236, 255};
 const QColor MorphometricColour{255, 232, 232};
 
-// The designed fonts, then the nearest free sans serif the system has; the
-// pixel size stays as designed.
-QFont DesignFont(const QString& Family, int PixelSize, bool BoldItalic) {
+// The designed fonts first, then free fonts of about their width, narrowest
+// first: Liberation Sans Narrow sets every label inside its designed box, so
+// the layout keeps its designed size; the DejaVu faces need it stretched.
+const QStringList LabelFamilies = {
+    QStringLiteral("Trebuchet MS"), QStringLiteral("Liberation Sans Narrow"),
+    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+// Wine's Tahoma has Tahoma's metrics.
+const QStringList FieldFamilies = {QStringLiteral("Tahoma"),
+                                   QStringLiteral("DejaVu Sans Condensed"),
+                                   QStringLiteral("DejaVu Sans")};
+
+// Wine's metric-compatible Tahoma, where it is installed but not registered
+// with the system's fonts.
+void LoadTahomaSubstitute() {
+    static const bool Loaded = [] {
+        if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+            return true;
+        bool any = false;
+        for (const char* file :
+             {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+            if (QFile::exists(QLatin1String(file)))
+                any = QFontDatabase::addApplicationFont(QLatin1String(file)) >= 0 || any;
+        return any;
+    }();
+    (void)Loaded;
+}
+
+QFont DesignFont(const QStringList& Families, int PixelSize, bool BoldItalic) {
     QFont f;
-    f.setFamilies({Family, QStringLiteral("DejaVu Sans")});
+    f.setFamilies(Families);
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(PixelSize);
     f.setBold(BoldItalic);
@@ -56,11 +226,11 @@ QFont DesignFont(const QString& Family, int PixelSize, bool BoldItalic) {
     return f;
 }
 
-QFont LabelFont() {
-    return DesignFont(QStringLiteral("Trebuchet MS"), 13, true);
+QFont LabelFont(int PixelSize = LabelPixelSize) {
+    return DesignFont(LabelFamilies, PixelSize, true);
 }
 QFont FieldFont() {
-    return DesignFont(QStringLiteral("Tahoma"), 12, false);
+    return DesignFont(FieldFamilies, FieldPixelSize, false);
 }
 
 QPixmap RenderSvg(const QString& Path, int Size) {
@@ -101,9 +271,23 @@ QString FromView(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Sends Text to Edit one key press at a time, as typed.
+void TypeInto(QLineEdit* Edit, const QString& Text) {
+    for (const QChar c : Text) {
+        const int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(Edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(Edit, &release);
+    }
+}
+
 } // namespace
 
+// ---- Creation ---------------------------------------------------------------
+
 TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
+    LoadTahomaSubstitute();
     setWindowTitle(QStringLiteral("Normal values"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -115,114 +299,156 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
     setAutoFillBackground(true);
     setFont(LabelFont());
     ReadDecimalSeparator();
+    Exporter = [](QWidget* Owner, const TReportData& Data) { ExportToWord(Owner, Data); };
 
     CreateControls();
-    ApplyLayout();
+    ApplyLayout(LabelPixelSize);
     SetTabOrder();
     move(0, 0);
 
-    // Every change of an input runs the evaluation pass; connected only now, so
-    // that filling the lists above runs none.
-    for (QLineEdit* e : {static_cast<QLineEdit*>(AgyEdit), static_cast<QLineEdit*>(AgmEdit),
-                         static_cast<QLineEdit*>(AgdEdit), static_cast<QLineEdit*>(ParEdit)})
-        connect(e, &QLineEdit::textChanged, this, [this] { ParamChange(); });
-    for (QLineEdit* e : {static_cast<QLineEdit*>(LsmEdit), static_cast<QLineEdit*>(WkgEdit)})
-        connect(e, &QLineEdit::textChanged, this, [this] { LWEditChange(); });
-    connect(SexChb, &QComboBox::currentIndexChanged, this, [this] { ParamChange(); });
-    connect(NormChb, &QComboBox::currentIndexChanged, this, [this] { ParamChange(); });
-    connect(FixpCmb, &QCheckBox::toggled, this, [this] { ParamChange(); });
+    // Every change of an input runs its pass; connected only now, so that
+    // filling the lists above runs none.
+    for (const TControlRow& row : ControlTable()) {
+        if (row.Change == TOnChange::Nothing)
+            continue;
+        auto run = [this, change = row.Change] {
+            if (change == TOnChange::LWEditChange)
+                LWEditChange();
+            else
+                ParamChange();
+        };
+        QWidget* w = ControlOf(row);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            connect(e, &QLineEdit::textChanged, this, run);
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            connect(c, &QComboBox::currentIndexChanged, this, run);
+        else if (auto* b = qobject_cast<QCheckBox*>(w))
+            connect(b, &QCheckBox::toggled, this, run);
+    }
     connect(ExitBut, &QPushButton::clicked, this, [this] { ExitButClick(); });
     connect(WordBut, &QPushButton::clicked, this, [this] { WordButClick(); });
     connect(NormGrid->selectionModel(), &QItemSelectionModel::currentRowChanged,
             NormGrid->viewport(), [this] { NormGrid->viewport()->update(); });
-
-    for (QLineEdit* e : Edits)
-        e->installEventFilter(this);
-    FixpCmb->installEventFilter(this);
-    NormGrid->installEventFilter(this);
+    // Every control that has the focus shows it, however it got there: the
+    // style draws focus frames only after a focus change by keyboard.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+        if (Now && Now->window() == this)
+            setAttribute(Qt::WA_KeyboardFocusChange);
+    });
+    setAttribute(Qt::WA_KeyboardFocusChange);
 
     AgyEdit->setFocus();
+    ParamChange(); // the empty grid's line; no rows yet
 }
 
 TNormalValuesDlg::~TNormalValuesDlg() = default;
 
-void TNormalValuesDlg::CreateControls() {
-    auto button = [this](const QString& Caption) {
-        auto* b = new QPushButton(this);
-        b->setText(Caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setIconSize(QSize(16, 16));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto label = [this](std::string_view Text, Qt::Alignment Align = Qt::AlignLeft) {
-        auto* l =
-            new QLabel(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())), this);
-        l->setTextFormat(Qt::PlainText);
-        l->setAlignment(Align | Qt::AlignTop);
-        return l;
-    };
-    auto edit = [this](int MaxLength = 32767) {
-        auto* e = new TFlatEdit(this);
-        e->setFont(FieldFont());
-        QPalette p = e->palette();
-        p.setColor(QPalette::Text, Navy);
-        p.setColor(QPalette::Base, Qt::white);
-        e->setPalette(p);
-        e->setMaxLength(MaxLength);
-        // Characters come only as key presses, through the keystroke filter.
-        e->setAttribute(Qt::WA_InputMethodEnabled, false);
-        e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        Edits.push_back(e);
-        return e;
-    };
-    auto list = [this](const QStringList& Items) {
-        auto* c = new QComboBox(this);
-        c->setFont(FieldFont());
-        QPalette p = c->palette();
-        p.setColor(QPalette::Text, Navy);
-        p.setColor(QPalette::ButtonText, Navy);
-        p.setColor(QPalette::Button, Qt::white);
-        c->setPalette(p);
-        c->setItemDelegate(new TItemHeightDelegate(c));
-        c->addItems(Items);
-        c->setCurrentIndex(0);
-        return c;
-    };
+QWidget* TNormalValuesDlg::ControlOf(const TControlRow& Row) const {
+    return std::visit([this](auto Member) -> QWidget* { return this->*Member; }, Row.Member);
+}
 
-    // Fields in declaration order, which is also the stacking order.
-    WordBut = button({});
+QWidget* TNormalValuesDlg::ControlNamed(const char* Name) const {
+    for (const TControlRow& row : ControlTable())
+        if (std::strcmp(row.Name, Name) == 0)
+            return ControlOf(row);
+    return nullptr;
+}
+
+void TNormalValuesDlg::CreateControls() {
+    const QFont fieldFont = FieldFont();
+    auto create = [&](const TControlRow& Row, auto Member) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(this->*Member)>>;
+        const QString text = FromView(Row.Text);
+        T* w = nullptr;
+        if constexpr (std::is_same_v<T, QPushButton>) {
+            w = new QPushButton(text, this);
+            w->setFocusPolicy(Qt::NoFocus);
+            w->setIconSize(QSize(16, 16));
+            w->setAutoDefault(false);
+        } else if constexpr (std::is_same_v<T, QLabel>) {
+            w = new QLabel(text, this);
+            w->setTextFormat(Qt::PlainText);
+            w->setAlignment(((Row.Flags & cfRightAligned) ? Qt::AlignRight : Qt::AlignLeft) |
+                            Qt::AlignTop);
+            w->installEventFilter(this); // a click acts on its buddy
+        } else if constexpr (std::is_same_v<T, TFlatEdit>) {
+            w = new TFlatEdit(this);
+            w->setFont(fieldFont);
+            QPalette p = w->palette();
+            p.setColor(QPalette::Text, Navy);
+            p.setColor(QPalette::Base, Qt::white);
+            w->setPalette(p);
+            if (Row.Flags & cfAgeField)
+                w->setMaxLength(2);
+            // The read-outs show what the pass used; the keyboard can select
+            // and copy them but not change them.
+            w->setReadOnly((Row.Flags & cfReadOnly) != 0);
+            // Characters come only as key presses, through the keystroke filter.
+            w->setAttribute(Qt::WA_InputMethodEnabled, false);
+            w->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            w->installEventFilter(this);
+        } else if constexpr (std::is_same_v<T, QComboBox>) {
+            w = new QComboBox(this);
+            w->setFont(fieldFont);
+            QPalette p = w->palette();
+            p.setColor(QPalette::Text, Navy);
+            p.setColor(QPalette::ButtonText, Navy);
+            p.setColor(QPalette::Button, Qt::white);
+            w->setPalette(p);
+            w->setItemDelegate(new TItemHeightDelegate(w));
+            // The wheel turns a list only while it has the focus, and never
+            // gives it the focus.
+            w->setFocusPolicy(Qt::StrongFocus);
+            w->installEventFilter(this);
+        } else if constexpr (std::is_same_v<T, QCheckBox>) {
+            w = new QCheckBox(this);
+            w->installEventFilter(this);
+        } else if constexpr (std::is_same_v<T, TNormGridView>) {
+            w = new TNormGridView(this);
+            w->installEventFilter(this);
+        } else if constexpr (std::is_same_v<T, TShape>) {
+            // A legend shape: its text is the legend it colours.
+            w = new TShape(Row.Text == EquationLegend ? EquationColour : MorphometricColour, this);
+        } else if constexpr (std::is_same_v<T, QFrame>) {
+            w = new QFrame(this);
+            w->setFrameShape(QFrame::Box);
+            w->setFrameShadow(QFrame::Sunken);
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        w->setObjectName(QLatin1String(Row.Name));
+        if (Row.Tab >= 0)
+            w->setAccessibleName(text);
+        this->*Member = w;
+    };
+    for (const TControlRow& row : ControlTable())
+        std::visit([&](auto Member) { create(row, Member); }, row.Member);
+
+    for (const TControlRow& row : ControlTable())
+        if (row.Buddy)
+            static_cast<QLabel*>(ControlOf(row))->setBuddy(ControlNamed(row.Buddy));
+
     WordBut->setIcon(SvgIcon(QStringLiteral(":/glyphs/word.svg")));
-    ExitBut = button(QStringLiteral("OK"));
+    WordBut->setToolTip(QStringLiteral("Export to the word processor (Ctrl+E)"));
+    WordBut->setAccessibleName(QStringLiteral("Export to the word processor"));
+    WordBut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     ExitBut->setIcon(
         SvgIcon(QStringLiteral(":/glyphs/ok.svg"), QStringLiteral(":/glyphs/ok_disabled.svg")));
+    ExitBut->setToolTip(QStringLiteral("Close the window (Esc)"));
+    ExitBut->setShortcut(QKeySequence(Qt::Key_Escape));
     {
         QPalette p = ExitBut->palette();
         p.setColor(QPalette::ButtonText, Maroon);
         ExitBut->setPalette(p);
     }
-    Label2 = label("Age:");
-    AgyEdit = edit(2);
-    Label8 = label("years");
-    AgmEdit = edit(2);
-    Label9 = label("months");
-    AgdEdit = edit(2);
-    Label10 = label("days");
-    Label7 = label("Gender:");
-    SexChb = list({QStringLiteral("M"), QStringLiteral("F")});
-    Label3 = label("Height (cm):", Qt::AlignRight);
-    LsmEdit = edit();
-    Label1 = label("Body mass (kg):", Qt::AlignRight);
-    WkgEdit = edit();
-    Label5 = label("D.Du Bois, 1916", Qt::AlignRight);
-    SBDEdit = edit();
-    Label6 = label("G.B.Haycock, 1978", Qt::AlignRight);
-    SBHEdit = edit();
-    ParamText = label("Actual (measured) value:");
-    ParEdit = edit();
-    FixpCmb = new QCheckBox(this);
+    Bevel1->lower();
 
-    NormGrid = new QTableView(this);
+    SexChb->addItems({FromView(SexCodeOfIndex(0)), FromView(SexCodeOfIndex(1))});
+    SexChb->setCurrentIndex(0);
+    for (const TParameter& p : Parameters)
+        NormChb->addItem(FromView(p.Text));
+    NormChb->setCurrentIndex(0);
+    NormChb->setMaxVisibleItems(12);
+
     GridModel = new TNormGridModel(
         ResRecs, [this] { return Separator; }, NormGrid);
     NormGrid->setHorizontalHeader(new TNormGridHeader(NormGrid));
@@ -233,7 +459,7 @@ void TNormalValuesDlg::CreateControls() {
         },
         [this](const TGridCell& Cell, TCellColors& Colors) { NormGridGetCellColors(Cell, Colors); },
         NormGrid));
-    NormGrid->setFont(FieldFont());
+    NormGrid->setFont(fieldFont);
     {
         QPalette p = NormGrid->palette();
         // The flat border's line colour.
@@ -259,149 +485,112 @@ void TNormalValuesDlg::CreateControls() {
     NormGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     NormGrid->verticalHeader()->setMinimumSectionSize(0);
     NormGrid->verticalHeader()->setDefaultSectionSize(30);
-    {
-        QHeaderView* header = NormGrid->horizontalHeader();
-        QFont f = LabelFont();
-        header->setFont(f);
-        header->setFixedHeight(30);
-        for (int c = 0; c < GridColumnCount; ++c)
-            header->resizeSection(c, GridInitialWidths[c]);
-    }
-
-    Label4 = label("Body surface area (m", Qt::AlignRight);
-    NormChb = list([] {
-        QStringList items;
-        for (const TParameter& p : Parameters)
-            items << FromView(p.Text);
-        return items;
-    }());
-    NormChb->setMaxVisibleItems(12);
-    Label11 = label("Parameter:");
-    CalcShp = new TShape(EquationColour, this);
-    MorfShp = new TShape(MorphometricColour, this);
-    Label12 = label(EquationLegend);
-    Label13 = label(MorphometricLegend);
-    Bevel1 = new QFrame(this);
-    Bevel1->setFrameShape(QFrame::Box);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Bevel1->lower();
-    Label14 = label("Fixes preparation");
-    Label15 = label("2");
-    Label16 = label("):");
-
-    // Each field is named by its label for assistive technology.
-    Label2->setBuddy(AgyEdit);
-    Label8->setBuddy(AgyEdit);
-    Label9->setBuddy(AgmEdit);
-    Label10->setBuddy(AgdEdit);
-    Label7->setBuddy(SexChb);
-    Label3->setBuddy(LsmEdit);
-    Label1->setBuddy(WkgEdit);
-    Label5->setBuddy(SBDEdit);
-    Label6->setBuddy(SBHEdit);
-    ParamText->setBuddy(ParEdit);
-    Label14->setBuddy(FixpCmb);
-    Label11->setBuddy(NormChb);
-
-    // clang-format off
-    Design = {
-        {WordBut,   "WordBut",   725, 116,  60,  52},
-        {ExitBut,   "ExitBut",   725,   7,  60,  53},
-        {Label2,    "Label2",     24,  10,  27,  18},
-        {AgyEdit,   "AgyEdit",    57,   8,  28,  21},
-        {Label8,    "Label8",     89,  10,  34,  18},
-        {AgmEdit,   "AgmEdit",   134,   8,  28,  21},
-        {Label9,    "Label9",    166,  10,  44,  18},
-        {AgdEdit,   "AgdEdit",   220,   8,  28,  21},
-        {Label10,   "Label10",   252,  10,  29,  18},
-        {Label7,    "Label7",    296,  10,  49,  18},
-        {SexChb,    "SexChb",    349,   8,  36,  22},
-        {Label3,    "Label3",    406,  10,  76,  18},
-        {LsmEdit,   "LsmEdit",   486,   8,  40,  21},
-        {Label1,    "Label1",    537,  10,  98,  18},
-        {WkgEdit,   "WkgEdit",   639,   8,  40,  21},
-        {Label5,    "Label5",    533,  53,  98,  18},
-        {SBDEdit,   "SBDEdit",   639,  50,  40,  21},
-        {Label6,    "Label6",    512,  80, 118,  18},
-        {SBHEdit,   "SBHEdit",   639,  77,  40,  21},
-        {ParamText, "ParamText",  24, 150, 155,  18},
-        {ParEdit,   "ParEdit",   190, 149,  40,  21},
-        {FixpCmb,   "FixpCmb",   664, 150,  15,  17},
-        {NormGrid,  "NormGrid",    4, 184, 797, 297},
-        {Label4,    "Label4",    369,  53, 132,  18},
-        {NormChb,   "NormChb",   102, 117, 577,  22},
-        {Label11,   "Label11",    24, 120,  72,  18},
-        {CalcShp,   "CalcShp",     4, 493,  21,  18},
-        {MorfShp,   "MorfShp",   190, 493,  21,  18},
-        {Label12,   "Label12",    31, 493, 126,  18},
-        {Label13,   "Label13",   217, 493, 119,  18},
-        {Bevel1,    "Bevel1",    349,  40, 353,  68},
-        {Label14,   "Label14",   548, 150, 111,  18},
-        {Label15,   "Label15",   500,  49,   8,  18},   // 4 pixels up: a superscript 2
-        {Label16,   "Label16",   507,  53,  10,  18},
-    };
-    // clang-format on
-    for (const TDesignRect& d : Design)
-        d.Widget->setObjectName(QLatin1String(d.Name));
+    NormGrid->horizontalHeader()->setFixedHeight(30);
 }
 
 int TNormalValuesDlg::DesignToPixels(int Design) const {
     return static_cast<int>(std::lround(Design * Scale));
 }
 
-void TNormalValuesDlg::ApplyLayout() {
-    // The layout is designed for Trebuchet MS and Tahoma. A substitute font is
-    // usually wider; then every horizontal position and width grows by the same
-    // factor, so that the widest-running label (or middle column caption) just
-    // fits and the proportions stay as designed. Heights are unchanged: the
-    // pixel sizes of the fonts are the designed ones.
+void TNormalValuesDlg::ApplyLayout(int LabelSize) {
+    // A substitute font may run wider than the designed one; then every
+    // horizontal position and width grows by the same factor, so that the
+    // widest-running label (or middle column caption) just fits and the
+    // proportions stay as designed. Heights are unchanged.
+    const QFont labelFont = LabelFont(LabelSize);
+    setFont(labelFont);
+    NormGrid->horizontalHeader()->setFont(labelFont);
+    const QFontMetrics fm(labelFont);
     Scale = 1.0;
     int overhang = 0;
-    for (const TDesignRect& d : Design) {
-        const auto* l = qobject_cast<const QLabel*>(d.Widget);
+    for (const TControlRow& row : ControlTable()) {
+        const auto* l = qobject_cast<const QLabel*>(ControlOf(row));
         if (!l)
             continue;
-        const QFontMetrics fm = l->fontMetrics();
         const int advance = fm.horizontalAdvance(l->text());
-        Scale = std::max(Scale, static_cast<double>(advance) / d.Width);
+        Scale = std::max(Scale, static_cast<double>(advance) / row.Design.Width);
         // Slanted glyphs may reach past the advance on either side.
         const QRect ink = fm.boundingRect(l->text());
         overhang = std::max({overhang, ink.right() + 1 - advance, -ink.left()});
     }
-    {
-        const QFontMetrics fm(NormGrid->horizontalHeader()->font());
-        for (int c = 1; c <= 3; ++c) {
-            const QString caption = GridModel->headerData(c, Qt::Horizontal).toString();
-            const int need =
-                fm.horizontalAdvance(caption) + GridTextIndentLeft + GridTextIndentRight;
-            Scale = std::max(Scale, static_cast<double>(need) / GridInitialWidths[c]);
-        }
+    for (const TColumn& column : Columns) {
+        if (column.Wraps)
+            continue; // the width rule sizes the wrapped columns
+        const int need = fm.horizontalAdvance(FromView(column.Caption)) + GridTextIndentLeft +
+                         GridTextIndentRight;
+        Scale = std::max(Scale, static_cast<double>(need) / column.InitialWidth);
     }
 
-    for (const TDesignRect& d : Design) {
+    for (const TControlRow& row : ControlTable()) {
+        const TDesignRect& d = row.Design;
         const int left = DesignToPixels(d.Left);
         const int right = DesignToPixels(d.Left + d.Width);
         QRect r(left, d.Top, right - left, d.Height);
-        if (auto* l = qobject_cast<QLabel*>(d.Widget)) {
+        QWidget* w = ControlOf(row);
+        if (auto* l = qobject_cast<QLabel*>(w)) {
             // Room for the slant of italic glyphs at either end; the text stays
             // where it was designed.
             r.adjust(-overhang, 0, overhang, 0);
             l->setContentsMargins(overhang, 0, overhang, 0);
         }
-        d.Widget->setGeometry(r);
+        w->setGeometry(r);
     }
     QHeaderView* header = NormGrid->horizontalHeader();
-    for (int c = 0; c < GridColumnCount; ++c)
-        header->resizeSection(c, DesignToPixels(GridInitialWidths[c]));
+    for (int c = 0; c < ColumnCount; ++c)
+        header->resizeSection(c, DesignToPixels(Columns[static_cast<std::size_t>(c)].InitialWidth));
     setFixedSize(DesignToPixels(DesignClientWidth), DesignClientHeight);
+    NormGridResize();
 }
 
 void TNormalValuesDlg::SetTabOrder() {
-    const QWidget* order[] = {AgyEdit, AgmEdit, AgdEdit, SexChb,  LsmEdit,  WkgEdit,
-                              SBDEdit, SBHEdit, ParEdit, FixpCmb, NormGrid, NormChb};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+    std::vector<QWidget*> order;
+    for (const TControlRow& row : ControlTable()) {
+        if (row.Tab < 0)
+            continue;
+        if (order.size() <= static_cast<std::size_t>(row.Tab))
+            order.resize(static_cast<std::size_t>(row.Tab) + 1);
+        order[static_cast<std::size_t>(row.Tab)] = ControlOf(row);
+    }
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void TNormalValuesDlg::PlaceOnScreen(const QRect& Available, int Slot) {
+    // The frame a window manager adds, as the style knows it.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int border = 4;
+    const QSize frame(2 * border, titleBar + border);
+    for (int size = LabelPixelSize;
+         size > LeastLabelPixelSize && (width() + frame.width() > Available.width() ||
+                                        height() + frame.height() > Available.height());
+         --size)
+        ApplyLayout(size - 1);
+    // Each further window one title bar lower and to the right, round again
+    // once the cascade would leave the screen.
+    const int roomX = std::max(0, Available.width() - width() - frame.width());
+    const int roomY = std::max(0, Available.height() - height() - frame.height());
+    const int steps = std::max(1, std::min(roomX, roomY) / std::max(1, titleBar) + 1);
+    const int offset = (std::max(0, Slot) % steps) * titleBar;
+    move(Available.left() + std::min(offset, roomX), Available.top() + std::min(offset, roomY));
+}
+
+void TNormalValuesDlg::FillFields(const TFieldValues& Values) {
+    auto type = [](const std::optional<QString>& Text, QLineEdit* Edit) {
+        if (Text)
+            TypeInto(Edit, *Text);
+    };
+    type(Values.Years, AgyEdit);
+    type(Values.Months, AgmEdit);
+    type(Values.Days, AgdEdit);
+    if (Values.SexIndex)
+        SexChb->setCurrentIndex(*Values.SexIndex);
+    type(Values.Height, LsmEdit);
+    type(Values.Weight, WkgEdit);
+    if (Values.ParamIndex)
+        NormChb->setCurrentIndex(*Values.ParamIndex);
+    if (Values.Fixed)
+        FixpCmb->setChecked(*Values.Fixed);
+    type(Values.Value, ParEdit);
 }
 
 void TNormalValuesDlg::ReadDecimalSeparator() {
@@ -409,8 +598,17 @@ void TNormalValuesDlg::ReadDecimalSeparator() {
 }
 
 bool TNormalValuesDlg::IsEdit(const QObject* Object) const {
-    return std::find(Edits.begin(), Edits.end(), Object) != Edits.end();
+    return qobject_cast<const TFlatEdit*>(Object) != nullptr && Object->parent() == this;
 }
+
+bool TNormalValuesDlg::IsAgeField(const QObject* Object) const {
+    for (const TControlRow& row : ControlTable())
+        if ((row.Flags & cfAgeField) && ControlOf(row) == Object)
+            return true;
+    return false;
+}
+
+// ---- Events -----------------------------------------------------------------
 
 bool TNormalValuesDlg::event(QEvent* Event) {
     if (Event->type() == QEvent::WindowActivate)
@@ -433,33 +631,64 @@ void TNormalValuesDlg::closeEvent(QCloseEvent* Event) {
 }
 
 bool TNormalValuesDlg::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::KeyPress) {
+    switch (Event->type()) {
+    case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(Event);
         if (Watched == FixpCmb) {
             FixpCmbKeyDown(key->key());
             return IsEnter(key->key());
         }
-        if (IsEdit(Watched)) {
-            auto* edit = static_cast<QLineEdit*>(Watched);
-            EditKeyDown(edit, key->key());
-            const std::optional<QChar> typed = TypedCharOf(*key);
-            if (!typed)
-                return false;
-            QChar ch = *typed;
-            AgyEditKeyPress(edit, ch);
-            if (ch.isNull())
-                return true;
-            if (ch != *typed) {
-                // The edit inserts the replacement as if it had been typed.
-                QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), QString(ch),
-                                   key->isAutoRepeat(), key->count());
-                QCoreApplication::sendEvent(edit, &replaced);
-                return true;
-            }
-            return false;
+        if (!IsEdit(Watched))
+            break;
+        auto* edit = static_cast<QLineEdit*>(Watched);
+        EditKeyDown(edit, key->key());
+        if (IsEnter(key->key()))
+            return true; // its character is swallowed by every filter
+        if (edit->isReadOnly())
+            break; // the read-outs take no characters; the edit refuses them
+        const std::optional<QChar> typed = TypedCharOf(*key);
+        if (!typed)
+            break;
+        QChar ch = *typed;
+        AgyEditKeyPress(edit, ch);
+        if (ch.isNull())
+            return true;
+        if (ch != *typed) {
+            // The edit inserts the replacement as if it had been typed.
+            QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), QString(ch),
+                               key->isAutoRepeat(), static_cast<quint16>(key->count()));
+            QCoreApplication::sendEvent(edit, &replaced);
+            return true;
         }
-    } else if (Event->type() == QEvent::Resize && Watched == NormGrid) {
-        NormGridResize();
+        break;
+    }
+    case QEvent::Wheel:
+        // A list passed over by the pointer keeps its item.
+        if (qobject_cast<QComboBox*>(Watched) && !static_cast<QWidget*>(Watched)->hasFocus())
+            return true;
+        break;
+    case QEvent::MouseButtonRelease: {
+        // A click on a label acts on the control it names: a box is ticked or
+        // cleared, any other control takes the focus.
+        const auto* label = qobject_cast<QLabel*>(Watched);
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (!label || !label->buddy() || mouse->button() != Qt::LeftButton ||
+            !label->rect().contains(mouse->position().toPoint()))
+            break;
+        QWidget* buddy = label->buddy();
+        if (!buddy->isEnabled())
+            break;
+        buddy->setFocus(Qt::MouseFocusReason);
+        if (auto* box = qobject_cast<QCheckBox*>(buddy))
+            box->click();
+        return true;
+    }
+    case QEvent::Resize:
+        if (Watched == NormGrid)
+            NormGridResize();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(Watched, Event);
 }
@@ -469,8 +698,10 @@ void TNormalValuesDlg::FormActivate() {
         return;
     Activated = true;
     NormGridResize();
-    WordBut->hide();
-    WordBut->setEnabled(false);
+    // Shown exactly when rows exist, also when the fields were filled before.
+    const bool rows = GridModel->RowCount() > 0;
+    WordBut->setVisible(rows);
+    WordBut->setEnabled(rows);
 }
 
 void TNormalValuesDlg::ExitButClick() {
@@ -485,7 +716,7 @@ void TNormalValuesDlg::ParamChange() {
     const std::string weight = WkgEdit->text().toStdString();
     const std::string height = LsmEdit->text().toStdString();
     const std::string value = ParEdit->text().toStdString();
-    TPatientTexts texts;
+    TFieldTexts texts;
     texts.Years = years;
     texts.Months = months;
     texts.Days = days;
@@ -495,7 +726,7 @@ void TNormalValuesDlg::ParamChange() {
     texts.Value = value;
     texts.ParamIndex = NormChb->currentIndex();
     texts.Fixed = FixpCmb->isChecked();
-    const TPatientInput input = ReadPatientInput(texts, Separator);
+    const TPatientInput input = ReadFieldsLeniently(texts, Separator);
     const int count = EvaluateNorms(input, ResRecs);
 
     // The focused row stays where it was, within the new rows.
@@ -503,23 +734,40 @@ void TNormalValuesDlg::ParamChange() {
     GridModel->SetRowCount(count);
     if (count > 0)
         NormGrid->setCurrentIndex(GridModel->index(std::clamp(current, 0, count - 1), 0));
+    NormGrid->SetEmptyText(count > 0 ? QString() : EmptyGridText(input));
     AdjustRowHeight();
     NormGrid->viewport()->update();
     WordBut->setVisible(count > 0);
     WordBut->setEnabled(count > 0);
 }
 
+QString TNormalValuesDlg::EmptyGridText(const TPatientInput& Input) const {
+    // The fields that decide whether a row exists, named as in the control table.
+    const TFlatEdit* decisive[] = {AgyEdit, AgmEdit, AgdEdit, LsmEdit, WkgEdit};
+    std::vector<std::string> texts;
+    texts.reserve(std::size(decisive));
+    std::vector<TNumberField> fields;
+    for (const TFlatEdit* e : decisive) {
+        texts.push_back(e->text().toStdString());
+        std::string_view name;
+        for (const TControlRow& row : ControlTable())
+            if (ControlOf(row) == e)
+                name = row.Text;
+        fields.push_back({name, texts.back(), IsAgeField(e)});
+    }
+    return QString::fromStdString(EmptyGridLine(Input.ParamIndex, Input.Fixed, fields, Separator));
+}
+
 void TNormalValuesDlg::LWEditChange() {
-    const TBsaReadouts r =
-        BsaReadouts(WkgEdit->text().toStdString(), LsmEdit->text().toStdString(), Separator);
+    const TSurfaceTexts r =
+        SurfaceReadouts(WkgEdit->text().toStdString(), LsmEdit->text().toStdString(), Separator);
     SBDEdit->setText(QString::fromStdString(r.DuBois));
     SBHEdit->setText(QString::fromStdString(r.Haycock));
     ParamChange();
 }
 
 void TNormalValuesDlg::AgyEditKeyPress(QLineEdit* Sender, QChar& Key) {
-    const bool ageField = Sender == AgyEdit || Sender == AgmEdit || Sender == AgdEdit;
-    Key = FilterTypedChar(Key, ageField, Sender->text(), Separator);
+    Key = FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Separator);
 }
 
 void TNormalValuesDlg::EditKeyDown(QLineEdit* Sender, int Key) {
@@ -540,14 +788,15 @@ void TNormalValuesDlg::FixpCmbKeyDown(int Key) {
         AgyEdit->setFocus(Qt::TabFocusReason);
 }
 
+// ---- The grid ---------------------------------------------------------------
+
 void TNormalValuesDlg::NormGridGetCellText(const TGridCell& Cell, QString& Value) const {
     Value = GridModel->CellText(Cell);
 }
 
 void TNormalValuesDlg::NormGridGetCellColors(const TGridCell& Cell, TCellColors& Colors) const {
-    const QPalette& pal = NormGrid->palette();
     const TGridColourSource source{CalcShp->BrushColor(), MorfShp->BrushColor(),
-                                   pal.color(QPalette::Text), pal.color(QPalette::Shadow)};
+                                   NormGrid->palette().color(QPalette::Text)};
     NormGridCellColors(Cell, GridModel->Row(Cell.Row).Kind, NormGrid->currentIndex().row(), source,
                        Colors);
 }
@@ -560,11 +809,13 @@ void TNormalValuesDlg::NormGridDrawCell(QPainter& Canvas, const TGridCell&, QRec
 
 void TNormalValuesDlg::NormGridResize() {
     QHeaderView* header = NormGrid->horizontalHeader();
-    const TEdgeColumnWidths w =
-        NormGridEdgeWidths(NormGrid->width(), header->sectionSize(1), header->sectionSize(2),
-                           header->sectionSize(3), DesignToPixels(GridLabelWidthCap));
-    header->resizeSection(0, w.Label);
-    header->resizeSection(4, w.Comment);
+    const TEdgeColumnWidths w = NormGridEdgeWidths(
+        NormGrid->width(), header->sectionSize(ColumnPosition(TColumnRole::MeanSd)),
+        header->sectionSize(ColumnPosition(TColumnRole::ZScore)),
+        header->sectionSize(ColumnPosition(TColumnRole::PctOfNorm)),
+        DesignToPixels(GridLabelWidthCap));
+    header->resizeSection(ColumnPosition(TColumnRole::Database), w.Label);
+    header->resizeSection(ColumnPosition(TColumnRole::Commentary), w.Comment);
     AdjustRowHeight();
 }
 
@@ -573,42 +824,41 @@ void TNormalValuesDlg::AdjustRowHeight() {
     const QFontMetrics fm(NormGrid->font());
     const int height = NormGridRowHeight(
         std::span<const TResRec>(ResRecs.data(), static_cast<std::size_t>(GridModel->RowCount())),
-        header->sectionSize(0), header->sectionSize(4), [&fm](std::string_view Text, int Width) {
+        header->sectionSize(ColumnPosition(TColumnRole::Database)),
+        header->sectionSize(ColumnPosition(TColumnRole::Commentary)),
+        [&fm](std::string_view Text, int Width) {
             return WrappedTextHeight(fm, FromView(Text), Width);
         });
     NormGrid->verticalHeader()->setDefaultSectionSize(height);
 }
 
+// ---- Export -----------------------------------------------------------------
+
 TReportData TNormalValuesDlg::ReportData() const {
-    TReportData d;
-    d.Years = AgyEdit->text();
-    d.Months = AgmEdit->text();
-    d.Days = AgdEdit->text();
-    d.Sex = SexChb->currentText();
-    d.Height = LsmEdit->text();
-    d.Weight = WkgEdit->text();
-    d.DuBois = SBDEdit->text();
-    d.Haycock = SBHEdit->text();
-    d.Parameter = NormChb->currentText();
-    d.Value = ParEdit->text();
-    d.Fixed = FixpCmb->isChecked();
-    const int columns = GridModel->columnCount();
-    for (int c = 0; c < columns; ++c)
-        d.Captions << GridModel->headerData(c, Qt::Horizontal).toString();
-    for (int r = 0; r < GridModel->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < columns; ++c) {
-            QString text;
-            NormGridGetCellText({c, r}, text);
-            row << text;
-        }
-        d.Cells << row;
-    }
-    return d;
+    // The fields exactly as shown; the cells as the grid shows its rows.
+    TReport r;
+    r.Fields.Years = AgyEdit->text().toStdString();
+    r.Fields.Months = AgmEdit->text().toStdString();
+    r.Fields.Days = AgdEdit->text().toStdString();
+    r.Fields.Sex = SexChb->currentText().toStdString();
+    r.Fields.Height = LsmEdit->text().toStdString();
+    r.Fields.Weight = WkgEdit->text().toStdString();
+    r.Fields.DuBois = SBDEdit->text().toStdString();
+    r.Fields.Haycock = SBHEdit->text().toStdString();
+    r.Fields.Parameter = NormChb->currentText().toStdString();
+    r.Fields.Value = ParEdit->text().toStdString();
+    r.Fields.Fixed = FixpCmb->isChecked();
+    r.Cells = ReportCells(
+        std::span<const TResRec>(ResRecs.data(), static_cast<std::size_t>(GridModel->RowCount())),
+        Separator);
+    return ReportDataFrom(r);
 }
 
 void TNormalValuesDlg::WordButClick() {
-    ExportToWord(this, ReportData());
+    // Never an export without rows.
+    if (GridModel->RowCount() == 0)
+        return;
+    Exporter(this, ReportData());
 }
 
 } // namespace normvals

@@ -2,9 +2,13 @@
 // the results grid and the export button.
 #pragma once
 
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
-#include <vector>
+#include <functional>
+#include <optional>
+#include <span>
 
 #include "core/types.h"
 #include "report/report_data.h"
@@ -15,14 +19,29 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QTableView;
 class QPushButton;
 
 namespace normvals {
 
 class TFlatEdit;
 class TNormGridModel;
+class TNormGridView;
 class TShape;
+struct TControlRow;
+
+// What the command line puts into the fields; a field without a value keeps
+// what it holds.
+struct TFieldValues {
+    std::optional<QString> Years;
+    std::optional<QString> Months;
+    std::optional<QString> Days;
+    std::optional<int> SexIndex;
+    std::optional<QString> Height;
+    std::optional<QString> Weight;
+    std::optional<int> ParamIndex;
+    std::optional<bool> Fixed;
+    std::optional<QString> Value;
+};
 
 class TNormalValuesDlg : public QWidget {
     Q_OBJECT
@@ -30,7 +49,62 @@ public:
     explicit TNormalValuesDlg(QWidget* Parent = nullptr);
     ~TNormalValuesDlg() override;
 
-    // Controls, owned by the window.
+    // Fills the fields as a user would: texts typed key by key through the
+    // keystroke filter, the lists selected, the box ticked. Every change runs
+    // its pass, before or after the first activation alike.
+    void FillFields(const TFieldValues& Values);
+
+    // Places the window inside Available (the screen's work area, frame
+    // included) at the place of the Slot-th running window: each further window
+    // one title bar lower and to the right. When the window with its frame is
+    // wider or taller than Available, the label font is made smaller until it
+    // fits, down to a least size.
+    void PlaceOnScreen(const QRect& Available, int Slot);
+
+    // 1 (OK) once OK has been pressed, else 0.
+    int ModalResult() const { return Result; }
+
+protected:
+    bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    friend class TDialogProbe; // the tests' view of the window (ui/dialog_probe.h)
+
+    // Event handlers.
+    void FormActivate();
+    void ExitButClick();
+    void ParamChange();
+    void LWEditChange();
+    void AgyEditKeyPress(QLineEdit* Sender, QChar& Key);
+    void EditKeyDown(QLineEdit* Sender, int Key);
+    void FixpCmbKeyDown(int Key);
+    void NormGridGetCellText(const TGridCell& Cell, QString& Value) const;
+    void NormGridGetCellColors(const TGridCell& Cell, TCellColors& Colors) const;
+    void NormGridDrawCell(QPainter& Canvas, const TGridCell& Cell, QRect& Rect,
+                          bool& DefaultDrawing) const;
+    void NormGridResize();
+    void AdjustRowHeight();
+    void WordButClick();
+
+    // What the export writes: the fields as shown and the grid's texts.
+    TReportData ReportData() const;
+
+    static std::span<const TControlRow> ControlTable();
+    QWidget* ControlOf(const TControlRow& Row) const;
+    QWidget* ControlNamed(const char* Name) const;
+    void CreateControls();
+    void ApplyLayout(int LabelPixelSize);
+    void SetTabOrder();
+    void ReadDecimalSeparator();
+    bool IsEdit(const QObject* Object) const;
+    bool IsAgeField(const QObject* Object) const;
+    int DesignToPixels(int Design) const;
+    QString EmptyGridText(const TPatientInput& Input) const;
+
+    // Controls, owned by the window, in stacking order.
     QPushButton* WordBut = nullptr;
     QPushButton* ExitBut = nullptr;
     QLabel* Label2 = nullptr;
@@ -53,7 +127,7 @@ public:
     QLabel* ParamText = nullptr;
     TFlatEdit* ParEdit = nullptr;
     QCheckBox* FixpCmb = nullptr;
-    QTableView* NormGrid = nullptr;
+    TNormGridView* NormGrid = nullptr;
     QLabel* Label4 = nullptr;
     QComboBox* NormChb = nullptr;
     QLabel* Label11 = nullptr;
@@ -71,61 +145,14 @@ public:
     // The result rows; the grid's row count says how many are valid.
     TResRecs ResRecs{};
 
-    // Event handlers.
-    void FormActivate();
-    void ExitButClick();
-    void ParamChange();
-    void LWEditChange();
-    void AgyEditKeyPress(QLineEdit* Sender, QChar& Key);
-    void EditKeyDown(QLineEdit* Sender, int Key);
-    void FixpCmbKeyDown(int Key);
-    void NormGridGetCellText(const TGridCell& Cell, QString& Value) const;
-    void NormGridGetCellColors(const TGridCell& Cell, TCellColors& Colors) const;
-    void NormGridDrawCell(QPainter& Canvas, const TGridCell& Cell, QRect& Rect,
-                          bool& DefaultDrawing) const;
-    void NormGridResize();
-    void AdjustRowHeight();
-    void WordButClick();
-
-    // What the export writes: the fields as shown and the grid's texts.
-    TReportData ReportData() const;
-
-    // The decimal separator of the user's locale, as last read.
-    char DecimalSeparator() const { return Separator; }
-    // 1 (OK) once OK has been pressed, else 0.
-    int ModalResult() const { return Result; }
-    // The grid's model: its row count is the number of valid rows.
-    const TNormGridModel& NormGridModel() const { return *GridModel; }
-    // Horizontal factor from design pixels to laid-out pixels (1 with the
-    // designed fonts; more when a wider substitute font is in use).
-    double LayoutScale() const { return Scale; }
-
-protected:
-    bool event(QEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void changeEvent(QEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
-
-private:
-    struct TDesignRect {
-        QWidget* Widget;
-        const char* Name;
-        int Left, Top, Width, Height;
-    };
-
-    void CreateControls();
-    void ApplyLayout();
-    void SetTabOrder();
-    void ReadDecimalSeparator();
-    bool IsEdit(const QObject* Object) const;
-    int DesignToPixels(int Design) const;
-
-    std::vector<TDesignRect> Design;
-    std::vector<QLineEdit*> Edits;
     TNormGridModel* GridModel = nullptr;
     char Separator = '.';
     int Result = 0;
+    // Horizontal factor from design pixels to laid-out pixels: 1 with fonts
+    // that fit the design, more when a wider substitute font is in use.
     double Scale = 1.0;
+    // Runs the export; the tests replace it.
+    std::function<void(QWidget*, const TReportData&)> Exporter;
 };
 
 } // namespace normvals

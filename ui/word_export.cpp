@@ -28,9 +28,18 @@ namespace {
 // The document is written as a template: word processors open a template as a
 // new, untitled document, so the user's copy is unsaved until the user saves it.
 // The template itself must outlive this call (the word processor reads it after
-// we return), so earlier ones are removed once they are a day old.
+// we return). It holds patient data, so it is removed as soon as it has served:
+// by this process when it ends, once the template is a minute old, and by any
+// later export once it is an hour old.
 constexpr char FilePrefix[] = "normvals-";
 constexpr char FileSuffix[] = ".dotx";
+constexpr qint64 StaleSeconds = 3600;
+
+// The templates this process wrote.
+QStringList& WrittenTemplates() {
+    static QStringList Paths;
+    return Paths;
+}
 
 QString Title() {
     return QCoreApplication::translate("WordExport", "Export to word processor");
@@ -66,7 +75,7 @@ bool PrepareFolder(const QString& Dir, QString& Error) {
 }
 
 void RemoveOldTemplates(const QString& Dir) {
-    const QDateTime limit = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-StaleSeconds);
     const QString prefix = QLatin1String(FilePrefix);
     // Templates, and temporaries of writes that never finished.
     QDirIterator it(
@@ -128,10 +137,30 @@ QString WriteTemplate(const TReportData& Data, QString& Error) {
                     .arg(QDir::toNativeSeparators(path), Error);
         return {};
     }
+    WrittenTemplates() << path;
     return path;
 }
 
 } // namespace
+
+int RemoveWrittenTemplates(std::chrono::seconds MinAge) {
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-MinAge.count());
+    int removed = 0;
+    QStringList& paths = WrittenTemplates();
+    for (auto it = paths.begin(); it != paths.end();) {
+        const QFileInfo fi(*it);
+        if (!fi.exists()) {
+            it = paths.erase(it); // gone already
+        } else if (!fi.isSymLink() && fi.isFile() && fi.lastModified().toUTC() <= limit &&
+                   QFile::remove(*it)) {
+            ++removed;
+            it = paths.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
 
 QString ExportFolderPath() {
     // Empty when the temporary folder does not exist (a TMPDIR naming no folder).

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 #include "report/report_data.h"
@@ -19,6 +20,11 @@ bool ExportToWord(QWidget* Parent, const TReportData& Data);
 // Open returns false when no application could open it.
 bool ExportToWord(QWidget* Parent, const TReportData& Data,
                   const std::function<bool(const QUrl&)>& Open);
+
+// Removes the templates this process wrote that are at least MinAge old (the
+// word processor has read them by then); returns how many. The program calls
+// it when it ends; any later export removes templates older than an hour.
+int RemoveWrittenTemplates(std::chrono::seconds MinAge = std::chrono::minutes(1));
 
 // Folder of the exported documents: a per-user folder in the temporary folder;
 // empty when there is no temporary folder.

@@ -16,24 +16,14 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "cli/cli.h"
 #include "cli/csv_reader.h"
+#include "run_normvals.h"
 
 namespace normvals {
 namespace {
 
-struct BatchRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-BatchRun Normvals(QStringList args) {
-    args.prepend("normvals");
-    std::ostringstream out, err;
-    const int code = RunNormvals(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using BatchRun = test::TCliRun;
+using test::RunCli;
 
 std::vector<QJsonObject> JsonLines(const std::string& out) {
     std::vector<QJsonObject> lines;
@@ -110,13 +100,13 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
     for (std::size_t i = 0; i < std::size(cases); ++i)
         input += "case" + std::to_string(i) + "," + cases[i].csv + "\n";
     const QString in = Write("in.csv", input);
-    const BatchRun jsonl = Normvals({"batch", in, "--format", "jsonl"});
-    ASSERT_EQ(jsonl.code, 0) << jsonl.err;
-    EXPECT_EQ(jsonl.err, "");
-    const BatchRun csv = Normvals({"batch", in});
-    ASSERT_EQ(csv.code, 0) << csv.err;
-    const auto lines = JsonLines(jsonl.out);
-    const auto rows = CsvRows(csv.out);
+    const BatchRun jsonl = RunCli({"batch", in, "--format", "jsonl"});
+    ASSERT_EQ(jsonl.Code, 0) << jsonl.Err;
+    EXPECT_EQ(jsonl.Err, "");
+    const BatchRun csv = RunCli({"batch", in});
+    ASSERT_EQ(csv.Code, 0) << csv.Err;
+    const auto lines = JsonLines(jsonl.Out);
+    const auto rows = CsvRows(csv.Out);
     ASSERT_EQ(rows.size(), lines.size() + 1);
     EXPECT_EQ(rows[0],
               std::vector<std::string>(BatchOutputColumns.begin(), BatchOutputColumns.end()));
@@ -125,9 +115,9 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         QStringList args = {"eval", "--format", "json"};
         args << cases[i].eval;
-        const BatchRun e = Normvals(args);
-        ASSERT_EQ(e.code, 0) << e.err;
-        const QJsonObject eval = QJsonDocument::fromJson(QByteArray::fromStdString(e.out)).object();
+        const BatchRun e = RunCli(args);
+        ASSERT_EQ(e.Code, 0) << e.Err;
+        const QJsonObject eval = QJsonDocument::fromJson(QByteArray::fromStdString(e.Out)).object();
         const QJsonArray evalRows = eval["rows"].toArray();
         ASSERT_GT(evalRows.size(), 0) << "case " << i;
         for (const auto& er : evalRows) {
@@ -147,8 +137,10 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
             EXPECT_EQ(b["database"].toString(), r["database"].toString());
             EXPECT_EQ(b["commentary"].toString(), r["commentary"].toString());
             EXPECT_EQ(b["kind"].toInt(), r["kind"].toInt());
-            for (const char* k : {"m", "sd", "z", "pct"})
+            for (const char* k : {"m", "sd", "z", "pct"}) {
+                EXPECT_EQ(b[k].isNull(), r[k].isNull()) << k;
                 EXPECT_EQ(b[k].toDouble(), r[k].toDouble()) << k;
+            }
             EXPECT_EQ(b["m_sd_text"].toString(), cells[1].toString());
             EXPECT_EQ(b["z_text"].toString(), cells[2].toString());
             EXPECT_EQ(b["pct_text"].toString(), cells[3].toString());
@@ -158,8 +150,14 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
             EXPECT_EQ(std::stod(c[3]), b["bsa_du_bois"].toDouble());
             EXPECT_EQ(c[6], b["database"].toString().toStdString());
             EXPECT_EQ(std::stod(c[9]), r["m"].toDouble());
-            EXPECT_EQ(std::stod(c[11]), r["z"].toDouble());
-            EXPECT_EQ(std::stod(c[12]), r["pct"].toDouble());
+            // A number that was not computed is an empty field.
+            for (auto [field, key] : {std::pair{11, "z"}, {12, "pct"}}) {
+                if (r[key].isNull())
+                    EXPECT_EQ(c[static_cast<std::size_t>(field)], "") << key;
+                else
+                    EXPECT_EQ(std::stod(c[static_cast<std::size_t>(field)]), r[key].toDouble())
+                        << key;
+            }
             EXPECT_EQ(c[13], cells[1].toString().toStdString());
             EXPECT_EQ(c[15], cells[3].toString().toStdString());
         }
@@ -167,42 +165,41 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
     EXPECT_EQ(at, lines.size());
 
     // The typical case spelled out.
-    EXPECT_NE(csv.out.find("\r\n2,case0,0,1.9561960556429532,1.9873542347651765,ok,"
+    EXPECT_NE(csv.Out.find("\r\n2,case0,0,1.9561960556429532,1.9873542347651765,ok,"
                            "\"S.B.Capps et al., 2000\",,2,22.6,1.7,-1.5294117647058831,"
                            "88.49557522123894,22.60 \u00b1 1.70,-1.53,88.50\r\n"),
               std::string::npos)
-        << csv.out;
+        << csv.Out;
 }
 
 TEST_F(BatchCommand, DecimalSeparatorAppliesToInputAndTexts) {
     const QString in = Write("in.csv", Header + "x,45,,,M,175,\"80,0\",0,\"20,0\",0\n");
-    const BatchRun r = Normvals({"batch", in, "--decimal-separator", ","});
-    ASSERT_EQ(r.code, 0) << r.err;
-    const auto rows = CsvRows(r.out);
+    const BatchRun r = RunCli({"batch", in, "--decimal-separator", ","});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const auto rows = CsvRows(r.Out);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][9], "22.6"); // numbers stay round-trip, with "."
     EXPECT_EQ(rows[1][13], "22,60 \u00b1 1,70");
     EXPECT_EQ(rows[1][14], "-1,53");
     // Without the option "80,0" is no number.
-    const BatchRun dot = Normvals({"batch", in});
-    EXPECT_EQ(dot.code, 1);
-    EXPECT_NE(dot.err.find("line 2: weight \"80,0\" is not a number (decimal separator \".\")"),
+    const BatchRun dot = RunCli({"batch", in});
+    EXPECT_EQ(dot.Code, 1);
+    EXPECT_NE(dot.Err.find("line 2: weight \"80,0\" is not a number (decimal separator \".\")"),
               std::string::npos)
-        << dot.err;
+        << dot.Err;
 }
 
 TEST_F(BatchCommand, HeaderInAnyOrderAndCaseWithByteOrderMark) {
-    const BatchRun plain =
-        Normvals({"batch", Write("a.csv", Header + "x,45,0,0,M,175,80,0,20,0\n")});
-    ASSERT_EQ(plain.code, 0);
+    const BatchRun plain = RunCli({"batch", Write("a.csv", Header + "x,45,0,0,M,175,80,0,20,0\n")});
+    ASSERT_EQ(plain.Code, 0);
     const std::string shuffled = "\xEF\xBB\xBF"
                                  "FIXED,Value,Notes,PARAMETER,Weight, height ,Sex,DAYS,months,"
                                  "Years,iD\r\n"
                                  "0,20,free text,aortic-valve,80,175,M,0,0,45,x\r\n";
-    const BatchRun r = Normvals({"batch", Write("b.csv", shuffled)});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, plain.out);
-    EXPECT_NE(r.err.find("line 1: column \"Notes\" is not used"), std::string::npos) << r.err;
+    const BatchRun r = RunCli({"batch", Write("b.csv", shuffled)});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Out, plain.Out);
+    EXPECT_NE(r.Err.find("line 1: column \"Notes\" is not used"), std::string::npos) << r.Err;
 }
 
 TEST_F(BatchCommand, QuotedFieldsAndLineNumbers) {
@@ -211,9 +208,9 @@ TEST_F(BatchCommand, QuotedFieldsAndLineNumbers) {
                                        "\n" // line 6, blank
                                        "plain,\" 45 \",\"0\",0,\"M\",175,80,\"0\",20,\"0\"\n"; // 7
     const QString in = Write("in.csv", input);
-    const BatchRun j = Normvals({"batch", in, "--format", "jsonl"});
-    ASSERT_EQ(j.code, 0) << j.err;
-    const auto lines = JsonLines(j.out);
+    const BatchRun j = RunCli({"batch", in, "--format", "jsonl"});
+    ASSERT_EQ(j.Code, 0) << j.Err;
+    const auto lines = JsonLines(j.Out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["line"].toInt(), 2);
     EXPECT_EQ(lines[0]["id"].toString(), "a,\"b\"\nc");
@@ -221,8 +218,8 @@ TEST_F(BatchCommand, QuotedFieldsAndLineNumbers) {
     EXPECT_EQ(lines[1]["id"].toString(), "two\r\nlines");
     EXPECT_EQ(lines[2]["line"].toInt(), 7);
     EXPECT_EQ(lines[2]["m"].toDouble(), 22.6);
-    const BatchRun c = Normvals({"batch", in});
-    const auto rows = CsvRows(c.out);
+    const BatchRun c = RunCli({"batch", in});
+    const auto rows = CsvRows(c.Out);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1][1], "a,\"b\"\nc");
     EXPECT_EQ(rows[2][1], "two\r\nlines");
@@ -250,9 +247,9 @@ TEST_F(BatchCommand, FixedSpellings) {
     std::string input = Header;
     for (const auto& s : spellings)
         input += std::string("x,45,0,0,M,175,80,0,20,\"") + s.text + "\"\n";
-    const BatchRun r = Normvals({"batch", Write("in.csv", input), "--format", "jsonl"});
-    EXPECT_EQ(r.code, 1);
-    const auto lines = JsonLines(r.out);
+    const BatchRun r = RunCli({"batch", Write("in.csv", input), "--format", "jsonl"});
+    EXPECT_EQ(r.Code, 1);
+    const auto lines = JsonLines(r.Out);
     ASSERT_EQ(lines.size(), std::size(spellings));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Spelling& s = spellings[i];
@@ -275,9 +272,9 @@ TEST_F(BatchCommand, BadLinesAreReportedAndTheRunGoesOn) {
                                        "ok2,45,0,0,F,175,80,0,20,0\n"  // 8
                                        "q,45,0,0,M,175,80,0,\"20,0\n"; // 9: quote never closed
     const QString in = Write("in.csv", input);
-    const BatchRun r = Normvals({"batch", in, "--format", "jsonl"});
-    EXPECT_EQ(r.code, 1);
-    const auto lines = JsonLines(r.out);
+    const BatchRun r = RunCli({"batch", in, "--format", "jsonl"});
+    EXPECT_EQ(r.Code, 1);
+    const auto lines = JsonLines(r.Out);
     ASSERT_EQ(lines.size(), 8u); // one per input line
     struct Expect {
         int line;
@@ -301,18 +298,21 @@ TEST_F(BatchCommand, BadLinesAreReportedAndTheRunGoesOn) {
             // One message per bad line, with its number and reason.
             const std::string msg = "normvals batch: line " + std::to_string(expect[i].line) +
                                     ": " + std::string(expect[i].status + 7) + "\n";
-            EXPECT_NE(r.err.find(msg), std::string::npos) << msg << r.err;
+            EXPECT_NE(r.Err.find(msg), std::string::npos) << msg << r.Err;
             EXPECT_TRUE(lines[i]["m"].isNull());
         }
     }
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 5);
+    // Five bad lines and the warning that line 7 gives no age.
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 6);
+    EXPECT_NE(r.Err.find("normvals batch: line 7: warning: no age given"), std::string::npos)
+        << r.Err;
     EXPECT_EQ(lines[1]["id"].toString(), "h");
     EXPECT_EQ(lines[1]["parameter"].toInt(), 0);
     EXPECT_TRUE(lines[3]["parameter"].isNull());
     EXPECT_TRUE(lines[4]["id"].isNull()); // the fields of a broken record are not trusted
 
     // Empty fields count as 0, as in eval: no rows for parameter 0.
-    EXPECT_EQ(JsonLines(Normvals({"eval", "--parameter", "0", "--format", "json"}).out)[0]["rows"]
+    EXPECT_EQ(JsonLines(RunCli({"eval", "--parameter", "0", "--format", "json"}).Out)[0]["rows"]
                   .toArray()
                   .size(),
               0);
@@ -324,8 +324,8 @@ TEST_F(BatchCommand, JsonLinesHaveEveryKeyInOrder) {
                                        "b,45,0,0,M,175,80,0,x,0\n"
                                        ",45,0,0,M,175,80,0,20,1\n"
                                        ",,,,,,,0,,\n";
-    const BatchRun r = Normvals({"batch", Write("in.csv", input), "--format", "jsonl"});
-    std::istringstream in(r.out);
+    const BatchRun r = RunCli({"batch", Write("in.csv", input), "--format", "jsonl"});
+    std::istringstream in(r.Out);
     int n = 0;
     for (std::string line; std::getline(in, line); ++n) {
         std::size_t at = 0;
@@ -335,27 +335,33 @@ TEST_F(BatchCommand, JsonLinesHaveEveryKeyInOrder) {
             ASSERT_NE(pos, std::string::npos) << key << " in " << line;
             at = pos + quoted.size();
         }
-        EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object().size(), 16);
+        // The cell texts of the row, as in eval, close the line.
+        EXPECT_NE(line.find(",\"cells\":", at), std::string::npos) << line;
+        EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object().size(),
+                  static_cast<qsizetype>(BatchOutputColumns.size()) + 1);
     }
     EXPECT_EQ(n, 4);
-    const auto lines = JsonLines(r.out);
+    const auto lines = JsonLines(r.Out);
     EXPECT_TRUE(lines[0]["line"].isDouble());
     EXPECT_TRUE(lines[0]["kind"].isDouble());
     EXPECT_TRUE(lines[0]["z_text"].isString());
     EXPECT_TRUE(lines[1]["m"].isNull());
     EXPECT_EQ(lines[2]["z_text"].toString(), ""); // SD 0: a row with an empty Z text
+    EXPECT_EQ(lines[0]["cells"].toArray().size(), 5);
+    EXPECT_EQ(lines[0]["cells"].toArray()[1].toString(), lines[0]["m_sd_text"].toString());
+    EXPECT_TRUE(lines[1]["cells"].isNull());
     EXPECT_EQ(lines[2]["id"].toString(), "");
     EXPECT_EQ(lines[3]["status"].toString(), "no norm");
     EXPECT_TRUE(lines[3]["database"].isNull());
     // Without an id column the id is null.
-    const BatchRun noId = Normvals(
-        {"batch",
-         Write("noid.csv",
-               "years,months,days,sex,height,weight,parameter,fixed\n45,0,0,M,175,80,0,0\n"),
-         "--format", "jsonl"});
-    EXPECT_EQ(noId.code, 0) << noId.err;
-    EXPECT_TRUE(JsonLines(noId.out)[0]["id"].isNull());
-    EXPECT_EQ(JsonLines(noId.out)[0]["pct"].toDouble(), 0); // no value column: value 0
+    const BatchRun noId =
+        RunCli({"batch",
+                Write("noid.csv",
+                      "years,months,days,sex,height,weight,parameter,fixed\n45,0,0,M,175,80,0,0\n"),
+                "--format", "jsonl"});
+    EXPECT_EQ(noId.Code, 0) << noId.Err;
+    EXPECT_TRUE(JsonLines(noId.Out)[0]["id"].isNull());
+    EXPECT_TRUE(JsonLines(noId.Out)[0]["pct"].isNull()); // no value column: no percentage
 }
 
 TEST_F(BatchCommand, MissingColumnOrUnreadableInputWritesNothing) {
@@ -380,12 +386,12 @@ TEST_F(BatchCommand, MissingColumnOrUnreadableInputWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        BatchRun toStdout = Normvals(QStringList{"batch"} + c.args);
-        EXPECT_EQ(toStdout.code, 2);
-        EXPECT_EQ(toStdout.out, "");
-        EXPECT_NE(toStdout.err.find(c.message), std::string::npos) << toStdout.err;
-        BatchRun toFile = Normvals(QStringList{"batch"} + c.args + QStringList{"-o", out});
-        EXPECT_EQ(toFile.code, 2);
+        BatchRun toStdout = RunCli(QStringList{"batch"} + c.args);
+        EXPECT_EQ(toStdout.Code, 2);
+        EXPECT_EQ(toStdout.Out, "");
+        EXPECT_NE(toStdout.Err.find(c.message), std::string::npos) << toStdout.Err;
+        BatchRun toFile = RunCli(QStringList{"batch"} + c.args + QStringList{"-o", out});
+        EXPECT_EQ(toFile.Code, 2);
         EXPECT_FALSE(QFile::exists(out));
     }
 }
@@ -393,19 +399,19 @@ TEST_F(BatchCommand, MissingColumnOrUnreadableInputWritesNothing) {
 TEST_F(BatchCommand, OutputFileIsReplacedWholeOrNotAtAll) {
     const QString out = Write("out.csv", "earlier results\n");
     const QString bad = Write("bad.csv", "years\n45\n");
-    EXPECT_EQ(Normvals({"batch", bad, "-o", out}).code, 2);
+    EXPECT_EQ(RunCli({"batch", bad, "-o", out}).Code, 2);
     EXPECT_EQ(Read("out.csv"), "earlier results\n");
     const QString good = Write("good.csv", Header + "x,45,0,0,M,175,80,0,20,0\n");
-    const BatchRun r = Normvals({"batch", good, "-o", out});
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Read("out.csv"), Normvals({"batch", good}).out);
+    const BatchRun r = RunCli({"batch", good, "-o", out});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(Read("out.csv"), RunCli({"batch", good}).Out);
     // Lines that fail still give a complete file, and exit status 1.
     const QString mixed = Write("mixed.csv", Header + "x,45,0,0,M,175,80,0,20,0\ny,4.5\n");
-    EXPECT_EQ(Normvals({"batch", mixed, "-o", out}).code, 1);
+    EXPECT_EQ(RunCli({"batch", mixed, "-o", out}).Code, 1);
     EXPECT_EQ(CsvRows(Read("out.csv")).size(), 3u);
     // Writing over the input is refused.
-    EXPECT_EQ(Normvals({"batch", good, "-o", good}).code, 2);
+    EXPECT_EQ(RunCli({"batch", good, "-o", good}).Code, 2);
     EXPECT_EQ(Read("good.csv"), Header + "x,45,0,0,M,175,80,0,20,0\n");
     EXPECT_EQ(Files(), (QStringList{"bad.csv", "good.csv", "mixed.csv", "out.csv"}));
 }
@@ -420,7 +426,7 @@ TEST_F(BatchCommand, StandardInputAndOutput) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_EQ(p.readAllStandardOutput().toStdString(),
-              Normvals({"batch", Write("in.csv", input)}).out);
+              RunCli({"batch", Write("in.csv", input)}).Out);
     // Not a terminal: only the message of the bad line, no progress.
     EXPECT_EQ(p.readAllStandardError().toStdString(),
               "normvals batch: line 3: fixed \"maybe\" is not 1/0, yes/no or true/false\n");

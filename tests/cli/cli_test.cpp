@@ -8,28 +8,18 @@
 
 #include <sstream>
 
-#include "cli/cli.h"
+#include "run_normvals.h"
 
 namespace normvals {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-CliRun Normvals(QStringList args) {
-    args.prepend("normvals");
-    std::ostringstream out, err;
-    const int code = RunNormvals(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using CliRun = test::TCliRun;
+using test::RunCli;
 
 QJsonObject Json(const CliRun& r) {
     QJsonParseError e{};
-    const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &e);
-    EXPECT_EQ(e.error, QJsonParseError::NoError) << r.out;
+    const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.Out), &e);
+    EXPECT_EQ(e.error, QJsonParseError::NoError) << r.Out;
     return doc.object();
 }
 
@@ -38,8 +28,8 @@ const QStringList Typical = {"eval",  "--parameter", "aortic-valve", "--years", 
                              "80",    "--value",     "20",           "--format", "json"};
 
 TEST(EvalCommand, TypicalEventAsJson) {
-    const CliRun r = Normvals(Typical);
-    ASSERT_EQ(r.code, 0) << r.err;
+    const CliRun r = RunCli(Typical);
+    ASSERT_EQ(r.Code, 0) << r.Err;
     const QJsonObject o = Json(r);
     const QJsonObject in = o["input"].toObject();
     EXPECT_EQ(in["age"].toDouble(), 45);
@@ -70,17 +60,17 @@ TEST(EvalCommand, TypicalEventAsJson) {
     const QStringList cells = {"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""};
     EXPECT_EQ(row["cells"].toArray().toVariantList(), QVariant(cells).toList());
     // Keys in the documented order.
-    EXPECT_EQ(r.out.rfind(R"({"input":{"age":45,"sex":"M","height":175,"weight":80,"value":20,)"
+    EXPECT_EQ(r.Out.rfind(R"({"input":{"age":45,"sex":"M","height":175,"weight":80,"value":20,)"
                           R"("parameter":0,"fixed":false},"bsa":{"du_bois":)",
                           0),
               0u)
-        << r.out;
+        << r.Out;
 }
 
 TEST(EvalCommand, FixedPreparationAsJson) {
     QStringList args = Typical;
     args << "--fixed";
-    const QJsonArray rows = Json(Normvals(args))["rows"].toArray();
+    const QJsonArray rows = Json(RunCli(args))["rows"].toArray();
     ASSERT_EQ(rows.size(), 1);
     const QJsonObject row = rows[0].toObject();
     EXPECT_EQ(row["database"].toString(), "D.W.Kitzman et al., 1988");
@@ -91,13 +81,13 @@ TEST(EvalCommand, FixedPreparationAsJson) {
 }
 
 TEST(EvalCommand, NoHeightOrWeightGivesNullSurfaceAreas) {
-    const CliRun r = Normvals({"eval", "--parameter", "0", "--years", "45", "--format", "json"});
-    ASSERT_EQ(r.code, 0);
+    const CliRun r = RunCli({"eval", "--parameter", "0", "--years", "45", "--format", "json"});
+    ASSERT_EQ(r.Code, 0);
     const QJsonObject bsa = Json(r)["bsa"].toObject();
     EXPECT_TRUE(bsa["du_bois"].isNull());
     EXPECT_TRUE(bsa["haycock"].isNull());
     EXPECT_EQ(bsa["du_bois_text"].toString(), "");
-    EXPECT_NE(r.out.find(R"("du_bois":null,"haycock":null)"), std::string::npos);
+    EXPECT_NE(r.Out.find(R"("du_bois":null,"haycock":null)"), std::string::npos);
 }
 
 TEST(EvalCommand, SexAndDecimalSeparator) {
@@ -105,13 +95,13 @@ TEST(EvalCommand, SexAndDecimalSeparator) {
         QStringList a = {"eval", "--parameter", "0",  "--years",  "45",  "--height",
                          "175",  "--weight",    "80", "--format", "json"};
         a << extra;
-        return Json(Normvals(a))["rows"].toArray();
+        return Json(RunCli(a))["rows"].toArray();
     };
     EXPECT_EQ(rowsFor({"--sex", "m"})[0].toObject()["m"].toDouble(), 22.6);
     EXPECT_EQ(rowsFor({"--sex", "f"})[0].toObject()["m"].toDouble(), 21.5);
     const QJsonObject row = rowsFor({"--value", "20,5", "--decimal-separator", ","})[0].toObject();
-    EXPECT_EQ(Json(Normvals({"eval", "--parameter", "0", "--value", "20,5", "--decimal-separator",
-                             ",", "--format", "json"}))["input"]
+    EXPECT_EQ(Json(RunCli({"eval", "--parameter", "0", "--value", "20,5", "--decimal-separator",
+                           ",", "--format", "json"}))["input"]
                   .toObject()["value"]
                   .toDouble(),
               20.5);
@@ -140,41 +130,41 @@ TEST(EvalCommand, UsageErrorsExitWithTwo) {
         {{}, "a command is required"},
     };
     for (const auto& c : cases) {
-        const CliRun r = Normvals(c.args);
-        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_EQ(r.out, "") << c.args.join(' ').toStdString();
+        const CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.Code, 2) << c.args.join(' ').toStdString();
+        EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "") << c.args.join(' ').toStdString();
     }
 }
 
 TEST(EvalCommand, EmptyFieldsAndNoRowsAreNotErrors) {
-    const CliRun r = Normvals({"eval", "--parameter", "0", "--height", "", "--format", "json"});
-    EXPECT_EQ(r.code, 0);
+    const CliRun r = RunCli({"eval", "--parameter", "0", "--height", "", "--format", "json"});
+    EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(Json(r)["rows"].toArray().size(), 0);
 }
 
 TEST(EvalCommand, TableAndCsvFormats) {
     QStringList table = Typical.mid(0, 13);
-    const CliRun t = Normvals(table);
-    ASSERT_EQ(t.code, 0);
-    EXPECT_NE(t.out.find("Du Bois 1.96, Haycock 1.99"), std::string::npos) << t.out;
-    EXPECT_NE(t.out.find("Normative database"), std::string::npos);
-    EXPECT_NE(t.out.find("S.B.Capps et al., 2000  22.60 \u00b1 1.70  -1.53"), std::string::npos)
-        << t.out;
+    const CliRun t = RunCli(table);
+    ASSERT_EQ(t.Code, 0);
+    EXPECT_NE(t.Out.find("Du Bois 1.96, Haycock 1.99"), std::string::npos) << t.Out;
+    EXPECT_NE(t.Out.find("Normative database"), std::string::npos);
+    EXPECT_NE(t.Out.find("S.B.Capps et al., 2000  22.60 \u00b1 1.70  -1.53"), std::string::npos)
+        << t.Out;
     QStringList csv = table;
     csv << "--format"
         << "csv";
-    const CliRun c = Normvals(csv);
-    ASSERT_EQ(c.code, 0);
-    EXPECT_EQ(c.out.substr(0, c.out.find("\r\n")),
+    const CliRun c = RunCli(csv);
+    ASSERT_EQ(c.Code, 0);
+    EXPECT_EQ(c.Out.substr(0, c.Out.find("\r\n")),
               "database,commentary,kind,m,sd,z,pct,m_sd_text,z_text,pct_text");
-    EXPECT_NE(c.out.find("\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos) << c.out;
+    EXPECT_NE(c.Out.find("\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos) << c.Out;
 }
 
 TEST(CatalogueCommand, JsonListsEveryEntryInOrder) {
-    const CliRun r = Normvals({"catalogue", "--format", "json"});
-    ASSERT_EQ(r.code, 0);
-    const auto arr = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).array();
+    const CliRun r = RunCli({"catalogue", "--format", "json"});
+    ASSERT_EQ(r.Code, 0);
+    const auto arr = QJsonDocument::fromJson(QByteArray::fromStdString(r.Out)).array();
     ASSERT_GE(arr.size(), 7);
     const QJsonObject first = arr[0].toObject();
     EXPECT_EQ(first["position"].toInt(), 0);

@@ -6,24 +6,14 @@
 
 #include <sstream>
 
-#include "cli/cli.h"
 #include "docx_reader.h"
+#include "run_normvals.h"
 
 namespace normvals {
 namespace {
 
-struct DocxRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-DocxRun NormvalsDocx(QStringList args) {
-    args.prepend("normvals");
-    std::ostringstream out, err;
-    const int code = RunNormvals(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using DocxRun = test::TCliRun;
+using test::RunCli;
 
 test::TDocx ReadFile(const QString& Path) {
     QFile f(Path);
@@ -46,10 +36,10 @@ TEST(EvalDocx, WritesTheWindowsDocumentForTheSameInputs) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("result.docx");
     const DocxRun r =
-        NormvalsDocx({"eval", "--parameter", "aortic-valve", "--years", "45", "--sex", "M",
-                      "--height", "175", "--weight", "80", "--value", "20", "--docx", path});
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("S.B.Capps et al., 2000"), std::string::npos); // the usual output too
+        RunCli({"eval", "--parameter", "aortic-valve", "--years", "45", "--sex", "M", "--height",
+                "175", "--weight", "80", "--value", "20", "--docx", path});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(r.Out.find("S.B.Capps et al., 2000"), std::string::npos); // the usual output too
     const test::TDocx d = ReadFile(path);
     EXPECT_EQ(d.OverrideTypes.value("/word/document.xml"),
               "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
@@ -72,10 +62,10 @@ TEST(EvalDocx, HeaderFromTheTextsAsGiven) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("a.docx");
-    DocxRun r = NormvalsDocx({"eval", "--parameter", "0", "--months", "06", "--days", "3", "--sex",
-                              "f", "--height", "175,0", "--weight", "80", "--decimal-separator",
-                              ",", "--fixed", "--docx", path});
-    ASSERT_EQ(r.code, 0) << r.err;
+    DocxRun r = RunCli({"eval", "--parameter", "0", "--months", "06", "--days", "3", "--sex", "f",
+                        "--height", "175,0", "--weight", "80", "--decimal-separator", ",",
+                        "--fixed", "--docx", path});
+    ASSERT_EQ(r.Code, 0) << r.Err;
     test::TDocx d = ReadFile(path);
     EXPECT_EQ(d.ParagraphsBefore,
               QStringList({"Patients age: 06 months 3 days;   Gender: F",
@@ -83,8 +73,8 @@ TEST(EvalDocx, HeaderFromTheTextsAsGiven) {
                            "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)",
                            "", "Aortic valve diameter (mm):   (fixed preparation)"}));
 
-    r = NormvalsDocx({"eval", "--parameter", "aortic-valve", "--years", "45", "--docx", path});
-    ASSERT_EQ(r.code, 0) << r.err;
+    r = RunCli({"eval", "--parameter", "aortic-valve", "--years", "45", "--docx", path});
+    ASSERT_EQ(r.Code, 0) << r.Err;
     d = ReadFile(path);
     ASSERT_EQ(d.ParagraphsBefore.size(), 5);
     EXPECT_EQ(d.ParagraphsBefore[1], "Height:  cm;  Body mass:  kg ");
@@ -97,16 +87,16 @@ TEST(EvalDocx, WriteFailureIsAnErrorAndLeavesNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("missing-folder/result.docx");
-    const DocxRun r = NormvalsDocx({"eval", "--parameter", "0", "--years", "45", "--docx", path});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("cannot write the document"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("missing-folder/result.docx"), std::string::npos) << r.err;
-    EXPECT_TRUE(r.out.empty());
+    const DocxRun r = RunCli({"eval", "--parameter", "0", "--years", "45", "--docx", path});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Err.find("cannot write the document"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("missing-folder/result.docx"), std::string::npos) << r.Err;
+    EXPECT_TRUE(r.Out.empty());
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    const DocxRun empty = NormvalsDocx({"eval", "--parameter", "0", "--docx", ""});
-    EXPECT_EQ(empty.code, 2);
-    EXPECT_NE(empty.err.find("--docx needs a file name"), std::string::npos) << empty.err;
+    const DocxRun empty = RunCli({"eval", "--parameter", "0", "--docx", ""});
+    EXPECT_EQ(empty.Code, 2);
+    EXPECT_NE(empty.Err.find("--docx needs a file name"), std::string::npos) << empty.Err;
 }
 
 } // namespace

@@ -173,21 +173,22 @@ TEST_F(WordExport, FolderThatIsALinkIsRefused) {
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
-TEST_F(WordExport, RemovesOnlyItsOwnTemplatesOlderThanADay) {
+TEST_F(WordExport, RemovesOnlyItsOwnTemplatesOlderThanAnHour) {
     ASSERT_TRUE(QDir().mkpath(Folder));
-    auto make = [&](const QString& name, int hoursOld) {
+    auto make = [&](const QString& name, int minutesOld) {
         QFile f(Folder + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
         ASSERT_TRUE(f.flush());
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursOld),
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesOld),
                                   QFileDevice::FileModificationTime));
     };
-    make("normvals-20200101-000000-00000001.dotx", 48);
-    make("normvals-20200101-000000-00000002.dotx.Ab12Cd", 48); // an unfinished write
-    make("normvals-recent.dotx", 20);
-    make("notes.txt", 48);
-    make("other.dotx", 48);
+    make("normvals-20200101-000000-00000001.dotx", 48 * 60);
+    make("normvals-20200101-000000-00000002.dotx.Ab12Cd", 48 * 60); // an unfinished write
+    make("normvals-older.dotx", 61);
+    make("normvals-recent.dotx", 59);
+    make("notes.txt", 48 * 60);
+    make("other.dotx", 48 * 60);
 
     MessageBoxCloser boxes;
     QUrl opened;
@@ -201,6 +202,43 @@ TEST_F(WordExport, RemovesOnlyItsOwnTemplatesOlderThanADay) {
     QStringList left = Templates();
     left.sort();
     EXPECT_EQ(left, expected);
+}
+
+TEST_F(WordExport, AtTheEndRemovesTheTemplatesItWroteOnceAMinuteOld) {
+    MessageBoxCloser boxes;
+    QStringList written;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(ExportToWord(nullptr, Typical(), [&](const QUrl& u) {
+            written << u.toLocalFile();
+            return true;
+        }));
+    ASSERT_EQ(written.size(), 2);
+    // The first has been read by the word processor; the second perhaps not yet.
+    {
+        QFile old(written[0]);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-61),
+                                    QFileDevice::FileModificationTime));
+    }
+    // A template of another process, as old: not this process's to remove.
+    const QString foreign = Folder + "/normvals-20200101-000000-0000000f.dotx";
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("x"), 1);
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                  QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(RemoveWrittenTemplates(), 1);
+    EXPECT_FALSE(QFileInfo::exists(written[0]));
+    EXPECT_TRUE(QFileInfo::exists(written[1]));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    // Once old enough, the second goes too; nothing is removed twice.
+    EXPECT_EQ(RemoveWrittenTemplates(std::chrono::seconds(0)), 1);
+    EXPECT_FALSE(QFileInfo::exists(written[1]));
+    EXPECT_EQ(RemoveWrittenTemplates(std::chrono::seconds(0)), 0);
+    EXPECT_TRUE(QFileInfo::exists(foreign));
 }
 
 } // namespace

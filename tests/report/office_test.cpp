@@ -8,17 +8,14 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <sstream>
-
-#include "cli/cli.h"
 #include "report/save_file.h"
 #include "report/word_document.h"
 #include "report_test_data.h"
+#include "run_normvals.h"
 
 namespace normvals {
 namespace {
 
-using test::GridCaptionTexts;
 using test::TypicalReport;
 
 // The lines of a converted text file (each paragraph, also each cell's, ends
@@ -37,18 +34,27 @@ QStringList TextLines(const QString& Path) {
     return lines;
 }
 
-QStringList ExpectedLines(const TReportData& d, const QStringList& Header) {
-    QStringList lines = Header + d.Captions;
-    for (const QStringList& row : d.Cells)
-        for (const QString& cell : row)
-            lines += cell.split("\r\n");
-    return lines << QString(); // the empty paragraph that ends the document
-}
-
-const QStringList TypicalHeader = {
-    "Patients age: 45 years   Gender: M", "Height: 175 cm;  Body mass: 80 kg ",
-    "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)", "",
-    "Aortic valve diameter (mm): 20"};
+// The converted text of a document: its header lines, then every table cell
+// as a paragraph of its own, row by row, then the empty paragraph that ends
+// the document. Written out by hand, not derived from the data written.
+const QStringList TypicalLines = {
+    "Patients age: 45 years   Gender: M",
+    "Height: 175 cm;  Body mass: 80 kg ",
+    "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+    "",
+    "Aortic valve diameter (mm): 20",
+    "Normative database",
+    "M \u00b1 SD",
+    "Z-score",
+    "% of norm",
+    "Commentary",
+    "S.B.Capps et al., 2000",
+    "22.60 \u00b1 1.70",
+    "-1.53",
+    "88.50",
+    "",
+    "",
+};
 
 class WordProcessor : public testing::Test {
 protected:
@@ -107,27 +113,49 @@ TEST_F(WordProcessor, OpensDocumentTemplateAndCommandLineOutput) {
 
     // The command line writes the same document for the typical patient.
     const QString cliFile = Dir.filePath("cli.docx");
-    std::ostringstream out, err;
-    ASSERT_EQ(
-        RunNormvals({"normvals", "eval", "--parameter", "aortic-valve", "--years", "45", "--sex",
-                     "M", "--height", "175", "--weight", "80", "--value", "20", "--docx", cliFile},
-                    out, err),
-        0)
-        << err.str();
+    const test::TCliRun run =
+        test::RunCli({"eval", "--parameter", "aortic-valve", "--years", "45", "--sex", "M",
+                      "--height", "175", "--weight", "80", "--value", "20", "--docx", cliFile});
+    ASSERT_EQ(run.Code, 0) << run.Err;
     Files << cliFile;
 
     Convert();
 
-    const QStringList expected = ExpectedLines(typical, TypicalHeader);
-    EXPECT_EQ(Converted("typical.docx"), expected);
-    EXPECT_EQ(Converted("typical-template.dotx"), expected);
-    EXPECT_EQ(Converted("cli.docx"), expected);
+    EXPECT_EQ(Converted("typical.docx"), TypicalLines);
+    EXPECT_EQ(Converted("typical-template.dotx"), TypicalLines);
+    EXPECT_EQ(Converted("cli.docx"), TypicalLines);
 
-    QStringList header = TypicalHeader;
-    header.back() = QString::fromUtf16(
-        u"\u041c\u0430\u0441\u0441\u0430 \U0001F600: <&>\"'x  (fixed preparation)");
-    EXPECT_EQ(Converted("special.docx"), ExpectedLines(special, header));
-    EXPECT_EQ(special.Captions, GridCaptionTexts());
+    const QStringList specialLines = {
+        "Patients age: 45 years   Gender: M",
+        "Height: 175 cm;  Body mass: 80 kg ",
+        "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+        "",
+        QString::fromUtf16(
+            u"\u041c\u0430\u0441\u0441\u0430 \U0001F600: <&>\"'x  (fixed preparation)"),
+        "Normative database",
+        "M \u00b1 SD",
+        "Z-score",
+        "% of norm",
+        "Commentary",
+        "a<b>&c",
+        "22.00",
+        "",
+        "",
+        "\"quoted\" 'single'",
+        "Second row",
+        "1.00 \u00b1 2.00",
+        "-0.50",
+        "",
+        "",
+        "Third",
+        "",
+        "",
+        "101.00",
+        "two",
+        "paragraphs",
+        "",
+    };
+    EXPECT_EQ(Converted("special.docx"), specialLines);
 }
 
 } // namespace

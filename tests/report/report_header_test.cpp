@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "report/report_header.h"
 #include "report_test_data.h"
@@ -15,6 +16,11 @@ struct HeaderCase {
     std::function<void(TReportData&)> Change;
     const char16_t* Expected;
 };
+
+// The case's name in test listings, not its bytes.
+void PrintTo(const HeaderCase& Case, std::ostream* Os) {
+    *Os << Case.Name;
+}
 
 // The typical header line by line: "Patients age: 45 years " + "  Gender: M", the
 // height line with its trailing blank, the body-surface line, an empty line, and

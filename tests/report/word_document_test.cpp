@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <ostream>
 
 #include "docx_reader.h"
 #include "report/word_document.h"
@@ -35,6 +36,10 @@ struct PackageCase {
     TWordPackage Kind;
     const char* MainType;
 };
+
+void PrintTo(const PackageCase& Case, std::ostream* Os) {
+    *Os << Case.Name;
+}
 
 class WordPackage : public testing::TestWithParam<PackageCase> {};
 

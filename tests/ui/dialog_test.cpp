@@ -16,11 +16,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QFontInfo>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
 #include <cmath>
 #include <memory>
 
 #include "ui/controls.h"
+#include "ui/dialog_probe.h"
 #include "ui/grid_rules.h"
+#include "ui/instance_slot.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 
@@ -64,6 +71,25 @@ private slots:
     void noTextIsClipped();
     void screenshotOption();
 
+    // What users met in a real window.
+    void exportButtonFollowsRowsFilledBeforeActivation_data();
+    void exportButtonFollowsRowsFilledBeforeActivation();
+    void focusIsShownHoweverItCame_data();
+    void focusIsShownHoweverItCame();
+    void wheelTurnsAListOnlyWithFocus_data();
+    void wheelTurnsAListOnlyWithFocus();
+    void designedFontsKeepTheDesignedSize();
+    void placedWithinTheAvailableScreen_data();
+    void placedWithinTheAvailableScreen();
+    void startsWithoutDisplay_data();
+    void startsWithoutDisplay();
+    void keyboardExportsAndLeaves();
+    void emptyGridSaysWhy_data();
+    void emptyGridSaysWhy();
+    void clickOnALabelActsOnItsControl_data();
+    void clickOnALabelActsOnItsControl();
+    void secondWindowTakesTheNextSlot();
+
 private:
     std::unique_ptr<TNormalValuesDlg> Dlg;
     QString S(QString Text) const; // '#' stands for the decimal separator
@@ -71,8 +97,21 @@ private:
     void Type(QWidget* Target, const QString& Keys);
     void TypeTypical();
     void TypeChild();
-    const TNormGridModel& Model() const { return Dlg->NormGridModel(); }
-    int Section(int Column) const { return Dlg->NormGrid->horizontalHeader()->sectionSize(Column); }
+    TDialogProbe Probe() const { return TDialogProbe(*Dlg); }
+    const TNormGridModel& Model() const { return Probe().Model(); }
+    template <class T> T* Typed(const char* Name) const {
+        auto* w = qobject_cast<T*>(Control(QLatin1String(Name)));
+        if (!w)
+            qFatal("control %s is not a %s", Name, T::staticMetaObject.className());
+        return w;
+    }
+    QLineEdit* Edit(const char* Name) const { return Typed<QLineEdit>(Name); }
+    QComboBox* List(const char* Name) const { return Typed<QComboBox>(Name); }
+    QPushButton* Button(const char* Name) const { return Typed<QPushButton>(Name); }
+    TShape* Shape(const char* Name) const { return Typed<TShape>(Name); }
+    QCheckBox* Box() const { return Typed<QCheckBox>("FixpCmb"); }
+    TNormGridView* Grid() const { return Typed<TNormGridView>("NormGrid"); }
+    int Section(int Column) const { return Grid()->horizontalHeader()->sectionSize(Column); }
 };
 
 void DialogTest::init() {
@@ -86,7 +125,7 @@ void DialogTest::cleanup() {
 }
 
 QString DialogTest::S(QString Text) const {
-    return Text.replace(QLatin1Char('#'), QChar::fromLatin1(Dlg->DecimalSeparator()));
+    return Text.replace(QLatin1Char('#'), QChar::fromLatin1(Probe().DecimalSeparator()));
 }
 
 QWidget* DialogTest::Control(const QString& Name) const {
@@ -109,30 +148,30 @@ void DialogTest::Type(QWidget* Target, const QString& Keys) {
 
 // Age 45, sex M, 175 cm, 80 kg, aortic valve, not fixed, value 20.
 void DialogTest::TypeTypical() {
-    Type(Dlg->AgyEdit, "45");
-    Type(Dlg->LsmEdit, "175");
-    Type(Dlg->WkgEdit, "80");
-    Type(Dlg->ParEdit, "20");
+    Type(Edit("AgyEdit"), "45");
+    Type(Edit("LsmEdit"), "175");
+    Type(Edit("WkgEdit"), "80");
+    Type(Edit("ParEdit"), "20");
 }
 
 // A boy of 10 years, 100 cm, 30 kg, value 12: four aortic valve rows, the
 // first a long equation label.
 void DialogTest::TypeChild() {
-    Type(Dlg->AgyEdit, "10");
-    Type(Dlg->LsmEdit, "100");
-    Type(Dlg->WkgEdit, "30");
-    Type(Dlg->ParEdit, "12");
+    Type(Edit("AgyEdit"), "10");
+    Type(Edit("LsmEdit"), "100");
+    Type(Edit("WkgEdit"), "30");
+    Type(Edit("ParEdit"), "12");
 }
 
 void DialogTest::separatorComesFromTheSystemLocale() {
-    QCOMPARE(Dlg->DecimalSeparator(), [] {
+    QCOMPARE(Probe().DecimalSeparator(), [] {
         const QString p = QLocale::system().decimalPoint();
         return p.size() == 1 && p[0].unicode() < 128 ? p[0].toLatin1() : '.';
     }());
     const QByteArray expected = qgetenv("NORMVALS_EXPECT_SEPARATOR");
     if (expected.isEmpty())
         QSKIP("NORMVALS_EXPECT_SEPARATOR not set");
-    QCOMPARE(Dlg->DecimalSeparator(), expected[0]);
+    QCOMPARE(Probe().DecimalSeparator(), expected[0]);
 }
 
 void DialogTest::keystrokeFilter_data() {
@@ -159,8 +198,8 @@ void DialogTest::keystrokeFilter_data() {
     QTest::newRow("value: signs, blank, exponent")  << "ParEdit" << ""     << -1 << 0 << "-2 0e+1x" << "201";
     QTest::newRow("value: backspace")               << "ParEdit" << "205"  << -1 << 0 << "\b"       << "20";
     QTest::newRow("height: backspace a separator")  << "LsmEdit" << "17#"  << -1 << 0 << "\b,5"     << "17#5";
-    QTest::newRow("Du Bois read-out: filtered too") << "SBDEdit" << ""     << -1 << 0 << "1,9a.1"   << "1#91";
-    QTest::newRow("Haycock read-out: letters")      << "SBHEdit" << ""     << -1 << 0 << "xyz"      << "";
+    QTest::newRow("Du Bois read-out: read-only")    << "SBDEdit" << ""     << -1 << 0 << "1,9a.1"   << "";
+    QTest::newRow("Haycock read-out: read-only")    << "SBHEdit" << "1#99" << -1 << 0 << "\b5"      << "1#99";
     // clang-format on
 }
 
@@ -185,19 +224,19 @@ void DialogTest::pastingBypassesTheFilterButNotTheLength() {
     clipboard->setText(QStringLiteral(" -1e1"));
     if (clipboard->text() != QStringLiteral(" -1e1"))
         QSKIP("no clipboard on this platform");
-    QTest::keyClick(Dlg->LsmEdit, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Dlg->LsmEdit->text(), QStringLiteral(" -1e1"));
+    QTest::keyClick(Edit("LsmEdit"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit("LsmEdit")->text(), QStringLiteral(" -1e1"));
 
     clipboard->setText(QStringLiteral("4567"));
-    QTest::keyClick(Dlg->AgyEdit, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Dlg->AgyEdit->text(), QStringLiteral("45"));
+    QTest::keyClick(Edit("AgyEdit"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit("AgyEdit")->text(), QStringLiteral("45"));
 
     // A pasted text runs the pass like a typed one.
-    Type(Dlg->WkgEdit, "80");
+    Type(Edit("WkgEdit"), "80");
     clipboard->setText(QStringLiteral("175"));
-    Dlg->LsmEdit->selectAll();
-    QTest::keyClick(Dlg->LsmEdit, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Dlg->SBHEdit->text(), S("1#99"));
+    Edit("LsmEdit")->selectAll();
+    QTest::keyClick(Edit("LsmEdit"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit("SBHEdit")->text(), S("1#99"));
     QCOMPARE(Model().RowCount(), 1);
 }
 
@@ -224,9 +263,9 @@ void DialogTest::everyFieldIsNamedByItsLabel() {
 
 void DialogTest::tabWalksAllTwelveControls() {
     // The focus starts in the years field.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Dlg->AgyEdit));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit("AgyEdit")));
     TypeTypical(); // with a row, so that the grid could keep Tab for itself
-    Dlg->AgyEdit->setFocus();
+    Edit("AgyEdit")->setFocus();
     const char* order[] = {"AgmEdit", "AgdEdit", "SexChb",  "LsmEdit",  "WkgEdit", "SBDEdit",
                            "SBHEdit", "ParEdit", "FixpCmb", "NormGrid", "NormChb", "AgyEdit"};
     for (const char* name : order) {
@@ -296,37 +335,57 @@ void DialogTest::bodySurfaceReadouts() {
     QFETCH(QString, weight);
     QFETCH(QString, duBois);
     QFETCH(QString, haycock);
-    Type(Dlg->LsmEdit, height);
-    Type(Dlg->WkgEdit, weight);
-    QCOMPARE(Dlg->SBDEdit->text(), S(duBois));
-    QCOMPARE(Dlg->SBHEdit->text(), S(haycock));
+    Type(Edit("LsmEdit"), height);
+    Type(Edit("WkgEdit"), weight);
+    QCOMPARE(Edit("SBDEdit")->text(), S(duBois));
+    QCOMPARE(Edit("SBHEdit")->text(), S(haycock));
 }
 
 void DialogTest::clearingWeightEmptiesReadoutsAndRunsThePass() {
     TypeTypical();
-    QCOMPARE(Dlg->SBDEdit->text(), S("1#96"));
+    QCOMPARE(Edit("SBDEdit")->text(), S("1#96"));
     QCOMPARE(Model().RowCount(), 1);
-    Dlg->WkgEdit->selectAll();
-    Type(Dlg->WkgEdit, "\b");
-    QCOMPARE(Dlg->SBDEdit->text(), QString());
-    QCOMPARE(Dlg->SBHEdit->text(), QString());
+    Edit("WkgEdit")->selectAll();
+    Type(Edit("WkgEdit"), "\b");
+    QCOMPARE(Edit("SBDEdit")->text(), QString());
+    QCOMPARE(Edit("SBHEdit")->text(), QString());
     // Without a body surface area the Haycock table has no row for the patient.
     QCOMPARE(Model().RowCount(), 0);
-    Type(Dlg->WkgEdit, "80");
-    QCOMPARE(Dlg->SBHEdit->text(), S("1#99"));
+    Type(Edit("WkgEdit"), "80");
+    QCOMPARE(Edit("SBHEdit")->text(), S("1#99"));
     QCOMPARE(Model().RowCount(), 1);
 }
 
 void DialogTest::readoutsAreOnlyWrittenByHeightAndWeight() {
+    // The export header states the read-outs: they must be the areas every row
+    // used, so the keyboard, the clipboard and the mouse cannot change them.
     TypeTypical();
-    Dlg->SBDEdit->clear();
-    Type(Dlg->SBDEdit, "5");
-    QCOMPARE(Dlg->SBDEdit->text(), QStringLiteral("5"));
-    QCOMPARE(Dlg->SBHEdit->text(), S("1#99"));
-    QCOMPARE(Model().RowCount(), 1);
-    QCOMPARE(Model().CellText({1, 0}), S("22#60 \u00b1 1#70"));
-    Type(Dlg->LsmEdit, "\b5");
-    QCOMPARE(Dlg->SBDEdit->text(), S("1#96"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const char* name : {"SBDEdit", "SBHEdit"}) {
+        QLineEdit* readout = Edit(name);
+        const QString shown = readout->text();
+        readout->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(readout));
+        Type(readout, "9,\b");
+        QTest::keyClick(readout, Qt::Key_Delete);
+        readout->selectAll();
+        QTest::keyClick(readout, Qt::Key_X, Qt::ControlModifier);
+        clipboard->setText(QStringLiteral("5"));
+        QTest::keyClick(readout, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(readout->text(), shown);
+        // Still selectable and copyable.
+        readout->selectAll();
+        QCOMPARE(readout->selectedText(), shown);
+        QTest::keyClick(readout, Qt::Key_C, Qt::ControlModifier);
+        if (clipboard->text() != QStringLiteral("5")) // a platform without a clipboard keeps it
+            QCOMPARE(clipboard->text(), shown);
+    }
+    QCOMPARE(Probe().ReportData().DuBois, S("1#96"));
+    QCOMPARE(Probe().ReportData().Haycock, S("1#99"));
+    // Height and weight still rewrite them.
+    Type(Edit("LsmEdit"), "\b0");
+    QCOMPARE(Edit("SBDEdit")->text(), S("1#92"));
+    QCOMPARE(Edit("SBHEdit")->text(), S("1#96"));
 }
 
 void DialogTest::typicalEventRowTextsAndColours() {
@@ -334,26 +393,24 @@ void DialogTest::typicalEventRowTextsAndColours() {
     QCOMPARE(Model().RowCount(), 1);
     const QString cells[] = {QStringLiteral("S.B.Capps et al., 2000"), S("22#60 \u00b1 1#70"),
                              S("-1#53"), S("88#50"), QString()};
-    const QColor text = Dlg->NormGrid->palette().color(QPalette::Text);
-    const QColor shadow = Dlg->NormGrid->palette().color(QPalette::Shadow);
+    const QColor text = Grid()->palette().color(QPalette::Text);
+    const QColor shadow = GridCommentText;
     for (int c = 0; c < 5; ++c) {
-        QString value = QStringLiteral("junk");
-        Dlg->NormGridGetCellText({c, 0}, value);
-        QCOMPARE(value, cells[c]);
+        QCOMPARE(Probe().CellText({c, 0}), cells[c]);
         TCellColors colors{text, Qt::white};
-        Dlg->NormGridGetCellColors({c, 0}, colors);
+        colors = Probe().CellColors({c, 0}, colors);
         QCOMPARE(colors.Brush, Pink);
         // The only row is the current row.
         QCOMPARE(colors.Font, c == 4 ? shadow : Navy);
     }
     // Without a measured value Z-score and percentage are empty.
-    Dlg->ParEdit->clear();
+    Edit("ParEdit")->clear();
     QCOMPARE(Model().RowCount(), 1);
     QCOMPARE(Model().CellText({2, 0}), QString());
     QCOMPARE(Model().CellText({3, 0}), QString());
     // Fixed: Kitzman, a norm without a spread.
-    Type(Dlg->ParEdit, "20");
-    Dlg->FixpCmb->setChecked(true);
+    Type(Edit("ParEdit"), "20");
+    Box()->setChecked(true);
     QCOMPARE(Model().RowCount(), 1);
     QCOMPARE(Model().CellText({0, 0}), QStringLiteral("D.W.Kitzman et al., 1988"));
     QCOMPARE(Model().CellText({1, 0}), S("22#00"));
@@ -369,60 +426,60 @@ void DialogTest::rowsAreColouredByKindAndCurrentRowIsNavy() {
         QStringLiteral("D.M.Schulz, D.A.Giordano, 1962"), QStringLiteral("S.B.Capps et al., 2000"),
         QStringLiteral("H.Sairanen, I.Louhimo, 1992")};
     const QColor brushes[] = {LightBlue, Pink, Pink, LightBlue};
-    const QColor text = Dlg->NormGrid->palette().color(QPalette::Text);
-    const QColor shadow = Dlg->NormGrid->palette().color(QPalette::Shadow);
+    const QColor text = Grid()->palette().color(QPalette::Text);
+    const QColor shadow = GridCommentText;
     auto check = [&](int Current) {
-        QCOMPARE(Dlg->NormGrid->currentIndex().row(), Current);
+        QCOMPARE(Grid()->currentIndex().row(), Current);
         for (int r = 0; r < 4; ++r) {
             QCOMPARE(Model().CellText({0, r}), labels[r]);
             for (int c = 0; c < 5; ++c) {
                 TCellColors colors{text, Qt::white};
-                Dlg->NormGridGetCellColors({c, r}, colors);
+                colors = Probe().CellColors({c, r}, colors);
                 QCOMPARE(colors.Brush, brushes[r]);
                 QCOMPARE(colors.Font, c == 4 ? shadow : r == Current ? Navy : text);
             }
         }
     };
     check(0);
-    Dlg->NormGrid->setCurrentIndex(Dlg->NormGrid->model()->index(2, 1));
+    Grid()->setCurrentIndex(Grid()->model()->index(2, 1));
     check(2);
     // A later pass keeps the current row where the rows allow it.
-    Type(Dlg->ParEdit, "\b");
+    Type(Edit("ParEdit"), "\b");
     check(2);
-    Dlg->AgyEdit->setText(QStringLiteral("45"));
-    Dlg->WkgEdit->setText(QStringLiteral("80"));
-    Dlg->LsmEdit->setText(QStringLiteral("175"));
+    Edit("AgyEdit")->setText(QStringLiteral("45"));
+    Edit("WkgEdit")->setText(QStringLiteral("80"));
+    Edit("LsmEdit")->setText(QStringLiteral("175"));
     QCOMPARE(Model().RowCount(), 1);
-    QCOMPARE(Dlg->NormGrid->currentIndex().row(), 0);
+    QCOMPARE(Grid()->currentIndex().row(), 0);
 }
 
 void DialogTest::gridPaintsKindColoursAndGridLines() {
     TypeChild();
     QTest::qWait(0);
-    const QImage image = Dlg->NormGrid->viewport()->grab().toImage();
+    const QImage image = Grid()->viewport()->grab().toImage();
     auto pixel = [&](const QPoint& p) { return QColor(image.pixel(p)); };
     for (int r = 0; r < 4; ++r) {
         // The commentary cells are empty: their middle shows the brush alone.
-        const QRect cell = Dlg->NormGrid->visualRect(Dlg->NormGrid->model()->index(r, 4));
+        const QRect cell = Grid()->visualRect(Grid()->model()->index(r, 4));
         QCOMPARE(pixel(cell.center()), r == 0 || r == 3 ? LightBlue : Pink);
         QCOMPARE(pixel(QPoint(cell.center().x(), cell.bottom())), GridLineColour);
     }
     // Below the rows the grid shows its background.
-    const QRect last = Dlg->NormGrid->visualRect(Dlg->NormGrid->model()->index(3, 2));
+    const QRect last = Grid()->visualRect(Grid()->model()->index(3, 2));
     QCOMPARE(pixel(last.center() + QPoint(0, 2 * last.height())),
-             Dlg->NormGrid->palette().color(QPalette::Base));
+             Grid()->palette().color(QPalette::Base));
 }
 
 void DialogTest::legendShapesColourTheRows() {
-    QCOMPARE(Dlg->CalcShp->BrushColor(), LightBlue);
-    QCOMPARE(Dlg->MorfShp->BrushColor(), Pink);
+    QCOMPARE(Shape("CalcShp")->BrushColor(), LightBlue);
+    QCOMPARE(Shape("MorfShp")->BrushColor(), Pink);
     TypeChild();
-    Dlg->CalcShp->SetBrushColor(QColor(1, 2, 3));
-    Dlg->MorfShp->SetBrushColor(QColor(4, 5, 6));
+    Shape("CalcShp")->SetBrushColor(QColor(1, 2, 3));
+    Shape("MorfShp")->SetBrushColor(QColor(4, 5, 6));
     TCellColors colors;
-    Dlg->NormGridGetCellColors({0, 0}, colors);
+    colors = Probe().CellColors({0, 0}, colors);
     QCOMPARE(colors.Brush, QColor(1, 2, 3));
-    Dlg->NormGridGetCellColors({0, 1}, colors);
+    colors = Probe().CellColors({0, 1}, colors);
     QCOMPARE(colors.Brush, QColor(4, 5, 6));
 }
 
@@ -430,28 +487,28 @@ void DialogTest::exportButtonVisibility() {
     // A window never activated: no rows, not marked activated.
     {
         TNormalValuesDlg fresh;
-        QVERIFY(!fresh.Activated);
-        QCOMPARE(fresh.NormGridModel().RowCount(), 0);
+        QVERIFY(!TDialogProbe(fresh).Activated());
+        QCOMPARE(TDialogProbe(fresh).Model().RowCount(), 0);
     }
-    QVERIFY(Dlg->Activated);
-    QVERIFY(Dlg->WordBut->isHidden());
-    QVERIFY(!Dlg->WordBut->isEnabled());
+    QVERIFY(Probe().Activated());
+    QVERIFY(Button("WordBut")->isHidden());
+    QVERIFY(!Button("WordBut")->isEnabled());
 
     // Age, height and weight alone give a row: shown and enabled.
-    Type(Dlg->AgyEdit, "45");
-    QVERIFY(Dlg->WordBut->isHidden());
-    Type(Dlg->LsmEdit, "175");
-    Type(Dlg->WkgEdit, "80");
-    QVERIFY(Dlg->WordBut->isVisible());
-    QVERIFY(Dlg->WordBut->isEnabled());
-    Type(Dlg->ParEdit, "20");
-    QVERIFY(Dlg->WordBut->isVisible());
+    Type(Edit("AgyEdit"), "45");
+    QVERIFY(Button("WordBut")->isHidden());
+    Type(Edit("LsmEdit"), "175");
+    Type(Edit("WkgEdit"), "80");
+    QVERIFY(Button("WordBut")->isVisible());
+    QVERIFY(Button("WordBut")->isEnabled());
+    Type(Edit("ParEdit"), "20");
+    QVERIFY(Button("WordBut")->isVisible());
 
     // A pass without rows hides and disables it.
-    Dlg->WkgEdit->clear();
+    Edit("WkgEdit")->clear();
     QCOMPARE(Model().RowCount(), 0);
-    QVERIFY(Dlg->WordBut->isHidden());
-    QVERIFY(!Dlg->WordBut->isEnabled());
+    QVERIFY(Button("WordBut")->isHidden());
+    QVERIFY(!Button("WordBut")->isEnabled());
 
     // Leaving the window and coming back changes nothing, either way.
     QWidget other;
@@ -464,22 +521,22 @@ void DialogTest::exportButtonVisibility() {
         QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
     };
     roundTrip();
-    QVERIFY(Dlg->WordBut->isHidden());
-    Type(Dlg->WkgEdit, "80");
-    QVERIFY(Dlg->WordBut->isVisible());
+    QVERIFY(Button("WordBut")->isHidden());
+    Type(Edit("WkgEdit"), "80");
+    QVERIFY(Button("WordBut")->isVisible());
     roundTrip();
-    QVERIFY(Dlg->WordBut->isVisible());
-    QVERIFY(Dlg->WordBut->isEnabled());
+    QVERIFY(Button("WordBut")->isVisible());
+    QVERIFY(Button("WordBut")->isEnabled());
 }
 
 void DialogTest::exportDataIsWhatTheWindowShows() {
     // A longer result first: its rows beyond the later count are not exported.
     TypeChild();
     QCOMPARE(Model().RowCount(), 4);
-    for (QLineEdit* e : {Dlg->AgyEdit, Dlg->LsmEdit, Dlg->WkgEdit, Dlg->ParEdit})
+    for (QLineEdit* e : {Edit("AgyEdit"), Edit("LsmEdit"), Edit("WkgEdit"), Edit("ParEdit")})
         static_cast<QLineEdit*>(e)->clear();
     TypeTypical();
-    const TReportData d = Dlg->ReportData();
+    const TReportData d = Probe().ReportData();
     QCOMPARE(d.Years, QStringLiteral("45"));
     QCOMPARE(d.Months, QString());
     QCOMPARE(d.Days, QString());
@@ -497,9 +554,9 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
     QCOMPARE(d.Cells[0], (QStringList{"S.B.Capps et al., 2000", S("22#60 \u00b1 1#70"), S("-1#53"),
                                       S("88#50"), QString()}));
 
-    Dlg->SexChb->setCurrentIndex(1);
-    Dlg->FixpCmb->setChecked(true);
-    const TReportData f = Dlg->ReportData();
+    List("SexChb")->setCurrentIndex(1);
+    Box()->setChecked(true);
+    const TReportData f = Probe().ReportData();
     QCOMPARE(f.Sex, QStringLiteral("F"));
     QCOMPARE(f.Fixed, true);
 }
@@ -507,43 +564,44 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
 void DialogTest::widthRuleOnActivationAndResize() {
     auto check = [&](int Width) {
         const int middle = Section(1) + Section(2) + Section(3);
-        const int cap = static_cast<int>(std::lround(GridLabelWidthCap * Dlg->LayoutScale()));
-        QCOMPARE(Dlg->NormGrid->width(), Width);
+        const int cap = static_cast<int>(std::lround(GridLabelWidthCap * Probe().LayoutScale()));
+        QCOMPARE(Grid()->width(), Width);
         QCOMPARE(Section(0), std::min(cap, (Width - middle) / 2));
         QCOMPARE(Section(0) + middle + Section(4), Width);
     };
     // The middle columns keep their designed widths.
     for (int c = 1; c <= 3; ++c)
         QCOMPARE(Section(c),
-                 static_cast<int>(std::lround(GridInitialWidths[c] * Dlg->LayoutScale())));
-    check(static_cast<int>(std::lround(801 * Dlg->LayoutScale())) -
-          static_cast<int>(std::lround(4 * Dlg->LayoutScale())));
-    Dlg->NormGrid->resize(600, Dlg->NormGrid->height());
+                 static_cast<int>(std::lround(Columns[static_cast<std::size_t>(c)].InitialWidth *
+                                              Probe().LayoutScale())));
+    check(static_cast<int>(std::lround(801 * Probe().LayoutScale())) -
+          static_cast<int>(std::lround(4 * Probe().LayoutScale())));
+    Grid()->resize(600, Grid()->height());
     check(600);
-    Dlg->NormGrid->resize(601, Dlg->NormGrid->height());
+    Grid()->resize(601, Grid()->height());
     check(601);
 }
 
 void DialogTest::rowHeightFollowsTallestText() {
-    QHeaderView* rows = Dlg->NormGrid->verticalHeader();
-    const QFontMetrics fm(Dlg->NormGrid->font());
+    QHeaderView* rows = Grid()->verticalHeader();
+    const QFontMetrics fm(Grid()->font());
     // No rows: nothing measured, 0 + 6.
     QCOMPARE(rows->defaultSectionSize(), 6);
 
     TypeTypical();
     const int single =
         WrappedTextHeight(fm, QStringLiteral("S.B.Capps et al., 2000"), Section(0) - 12) + 6;
-    QCOMPARE(Dlg->NormGrid->rowHeight(0), single);
+    QCOMPARE(Grid()->rowHeight(0), single);
     QCOMPARE(single, fm.height() + 6);
 
-    for (QLineEdit* e : {Dlg->AgyEdit, Dlg->LsmEdit, Dlg->WkgEdit, Dlg->ParEdit})
+    for (QLineEdit* e : {Edit("AgyEdit"), Edit("LsmEdit"), Edit("WkgEdit"), Edit("ParEdit")})
         static_cast<QLineEdit*>(e)->clear();
     QCOMPARE(rows->defaultSectionSize(), 6);
     TypeChild();
     const int twoLines = WrappedTextHeight(fm, Model().CellText({0, 0}), Section(0) - 12) + 6;
     QVERIFY2(twoLines > single, "the long label should need two lines");
     for (int r = 0; r < Model().RowCount(); ++r)
-        QCOMPARE(Dlg->NormGrid->rowHeight(r), twoLines);
+        QCOMPARE(Grid()->rowHeight(r), twoLines);
 }
 
 void DialogTest::windowHasFixedSizeAndNoMaximise() {
@@ -553,7 +611,7 @@ void DialogTest::windowHasFixedSizeAndNoMaximise() {
     Dlg->resize(size + QSize(100, 100));
     QCOMPARE(Dlg->size(), size);
     QCOMPARE(size.height(), 519);
-    QCOMPARE(size.width(), static_cast<int>(std::lround(805 * Dlg->LayoutScale())));
+    QCOMPARE(size.width(), static_cast<int>(std::lround(805 * Probe().LayoutScale())));
     const Qt::WindowFlags flags = Dlg->windowFlags();
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -565,7 +623,8 @@ void DialogTest::noTextIsClipped() {
     // Every label's text fits its box and covers no control.
     QList<QWidget*> controls;
     for (QWidget* w : Dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!qobject_cast<QLabel*>(w) && w != Dlg->Bevel1 && w != Dlg->CalcShp && w != Dlg->MorfShp)
+        if (!qobject_cast<QLabel*>(w) && w != Control("Bevel1") && w != Shape("CalcShp") &&
+            w != Shape("MorfShp"))
             controls << w;
     for (const QLabel* l : Dlg->findChildren<QLabel*>()) {
         const QFontMetrics fm = l->fontMetrics();
@@ -582,7 +641,7 @@ void DialogTest::noTextIsClipped() {
         QVERIFY2(Dlg->rect().contains(text), qPrintable(l->text()));
     }
     // The lists show their items whole.
-    for (QComboBox* combo : {Dlg->SexChb, Dlg->NormChb}) {
+    for (QComboBox* combo : {List("SexChb"), List("NormChb")}) {
         QStyleOptionComboBox opt;
         opt.initFrom(combo);
         opt.rect = combo->rect();
@@ -595,25 +654,26 @@ void DialogTest::noTextIsClipped() {
     // OK's glyph and caption fit inside the button's frame.
     {
         QStyleOptionButton opt;
-        opt.initFrom(Dlg->ExitBut);
-        opt.rect = Dlg->ExitBut->rect();
-        const QRect inside = Dlg->ExitBut->style()->subElementRect(QStyle::SE_PushButtonContents,
-                                                                   &opt, Dlg->ExitBut);
-        QVERIFY(Dlg->ExitBut->iconSize().width() + 4 +
-                    Dlg->ExitBut->fontMetrics().horizontalAdvance(Dlg->ExitBut->text()) <=
+        opt.initFrom(Button("ExitBut"));
+        opt.rect = Button("ExitBut")->rect();
+        const QRect inside = Button("ExitBut")->style()->subElementRect(
+            QStyle::SE_PushButtonContents, &opt, Button("ExitBut"));
+        QVERIFY(Button("ExitBut")->iconSize().width() + 4 +
+                    Button("ExitBut")->fontMetrics().horizontalAdvance(Button("ExitBut")->text()) <=
                 inside.width());
     }
     // Header captions and the typical event's numbers fit their columns.
     TypeTypical();
-    const QFontMetrics header(Dlg->NormGrid->horizontalHeader()->font());
-    const QFontMetrics cells(Dlg->NormGrid->font());
+    const QFontMetrics header(Grid()->horizontalHeader()->font());
+    const QFontMetrics cells(Grid()->font());
     for (int c = 0; c < 5; ++c) {
         const QString caption = Model().headerData(c, Qt::Horizontal).toString();
         QVERIFY2(header.horizontalAdvance(caption) + 12 <= Section(c), qPrintable(caption));
         QVERIFY(cells.horizontalAdvance(Model().CellText({c, 0})) + 12 <= Section(c));
     }
     // Wide numbers of other parameters still fit the middle columns.
-    QVERIFY(cells.horizontalAdvance(S("888#88 \u00b1 888#88")) + 12 <= Section(1));
+    // Heart mass runs to hundreds of grams, with an SD of a tenth or less.
+    QVERIFY(cells.horizontalAdvance(S("888#88 \u00b1 88#88")) + 12 <= Section(1));
     QVERIFY(cells.horizontalAdvance(S("-88#88")) + 12 <= Section(2));
     QVERIFY(cells.horizontalAdvance(S("888#88")) + 12 <= Section(3));
 }
@@ -633,14 +693,356 @@ void DialogTest::screenshotOption() {
     QCOMPARE(image.size(), Dlg->size());
     // The same row as when typed here: pink, at the same place.
     TypeTypical();
-    const QRect cell = Dlg->NormGrid->visualRect(Dlg->NormGrid->model()->index(0, 4));
-    const QPoint at = Dlg->NormGrid->viewport()->mapTo(Dlg.get(), cell.center());
+    const QRect cell = Grid()->visualRect(Grid()->model()->index(0, 4));
+    const QPoint at = Grid()->viewport()->mapTo(Dlg.get(), cell.center());
     QCOMPARE(QColor(image.pixel(at)), Pink);
 
     QProcess bad;
     bad.start(QStringLiteral(NORMVALS_GUI_EXE), {"--screenshot", file, "--sex", "X"});
     QVERIFY(bad.waitForFinished(60000));
     QCOMPARE(bad.exitCode(), 2);
+}
+
+void DialogTest::exportButtonFollowsRowsFilledBeforeActivation_data() {
+    QTest::addColumn<bool>("typical");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("typical case: one row") << true << true;
+    QTest::newRow("no rows") << false << false;
+}
+
+void DialogTest::exportButtonFollowsRowsFilledBeforeActivation() {
+    // As the command line starts it: fields filled, then the first activation.
+    QFETCH(bool, typical);
+    QFETCH(bool, shown);
+    TNormalValuesDlg fresh;
+    TFieldValues v;
+    v.Years = QStringLiteral("45");
+    v.SexIndex = 0;
+    v.Height = QStringLiteral("175");
+    v.Weight = typical ? QStringLiteral("80") : QString();
+    v.ParamIndex = 0;
+    v.Value = QStringLiteral("20");
+    fresh.FillFields(v);
+    TDialogProbe probe(fresh);
+    QVERIFY(!probe.Activated());
+    QCOMPARE(probe.Model().RowCount(), typical ? 1 : 0);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowActive(&fresh));
+    QVERIFY(probe.Activated());
+    auto* button = probe.Control<QPushButton>("WordBut");
+    QCOMPARE(button->isVisible(), shown);
+    QCOMPARE(button->isEnabled(), shown);
+}
+
+void DialogTest::focusIsShownHoweverItCame_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("how");
+    // clang-format off
+    QTest::newRow("gender list after three Enters") << "SexChb"   << "enter";
+    QTest::newRow("box after Enter in the value")   << "FixpCmb"  << "enter";
+    QTest::newRow("box by a mouse click")           << "FixpCmb"  << "click";
+    QTest::newRow("parameter list by Shift+Tab")    << "NormChb"  << "backtab";
+    QTest::newRow("grid by Tab")                    << "NormGrid" << "tab";
+    // clang-format on
+}
+
+void DialogTest::focusIsShownHoweverItCame() {
+    QFETCH(QString, target);
+    QFETCH(QString, how);
+    TypeTypical(); // rows, so that the grid has a current row to frame
+    QWidget* control = Control(target);
+    QWidget* painted = target == "NormGrid" ? Grid()->viewport() : control;
+    Box()->setChecked(false);
+    if (how == "click") // the click ticks the box: compare like with like
+        Box()->setChecked(true);
+    Edit("AgyEdit")->setFocus();
+    QTRY_VERIFY(Edit("AgyEdit")->hasFocus());
+    // A fresh window state: no keyboard focus change seen yet.
+    Dlg->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    const QImage before = painted->grab().toImage();
+    if (how == "click")
+        Box()->setChecked(false);
+    if (how == "enter" && target == "SexChb") {
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (how == "enter") {
+        Edit("ParEdit")->setFocus();
+        QTRY_VERIFY(Edit("ParEdit")->hasFocus());
+        Dlg->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        QTest::keyClick(Edit("ParEdit"), Qt::Key_Return);
+    } else if (how == "click") {
+        QTest::mouseClick(Box(), Qt::LeftButton, {}, Box()->rect().center());
+        QVERIFY(Box()->isChecked());
+    } else if (how == "backtab") {
+        QTest::keyClick(Edit("AgyEdit"), Qt::Key_Backtab);
+    } else {
+        Box()->setFocus();
+        QTRY_VERIFY(Box()->hasFocus());
+        QTest::keyClick(Box(), Qt::Key_Tab);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), control);
+    const QImage after = painted->grab().toImage();
+    QVERIFY2(before != after, "the control with the focus looks as without it");
+}
+
+void DialogTest::wheelTurnsAListOnlyWithFocus_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("index");
+    // clang-format off
+    QTest::newRow("gender, pointer passing over")    << "SexChb"  << false << 0;
+    QTest::newRow("gender, focused")                 << "SexChb"  << true  << 1;
+    QTest::newRow("parameter, pointer passing over") << "NormChb" << false << 0;
+    QTest::newRow("parameter, focused")              << "NormChb" << true  << 1;
+    // clang-format on
+}
+
+void DialogTest::wheelTurnsAListOnlyWithFocus() {
+    QFETCH(QString, list);
+    QFETCH(bool, focused);
+    QFETCH(int, index);
+    TypeTypical();
+    QComboBox* combo = List(qPrintable(list));
+    if (focused) {
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+    }
+    const QList<QStringList> rows = Probe().ReportData().Cells;
+    const QPointF at = combo->rect().center();
+    QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(combo->hasFocus(), focused); // the wheel gives no focus
+    // The results follow the list only when it turned.
+    QCOMPARE(Probe().ReportData().Cells == rows, index == 0);
+}
+
+void DialogTest::designedFontsKeepTheDesignedSize() {
+    // With a label font that fits the design (the designed one or Liberation
+    // Sans Narrow) nothing is stretched: the window is as designed.
+    const QString family = QFontInfo(Dlg->font()).family();
+    if (family != "Trebuchet MS" && family != "Liberation Sans Narrow")
+        QSKIP(qPrintable("label font " + family + " needs a wider layout"));
+    QCOMPARE(Probe().LayoutScale(), 1.0);
+    QCOMPARE(Dlg->size(), QSize(805, 519));
+    QCOMPARE(Edit("WkgEdit")->geometry(), QRect(639, 8, 40, 21));
+    QCOMPARE(Button("WordBut")->geometry(), QRect(725, 116, 60, 52));
+    QCOMPARE(Grid()->geometry(), QRect(4, 184, 797, 297));
+}
+
+void DialogTest::placedWithinTheAvailableScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<int>("slot");
+    // clang-format off
+    QTest::newRow("1280 x 1024 at 100 %")             << QRect(0, 0, 1280, 1024) << 0;
+    QTest::newRow("1280 x 1024 at 150 %")             << QRect(0, 0, 853, 682)   << 0;
+    QTest::newRow("150 %, a panel on the left")       << QRect(40, 0, 813, 682)  << 0;
+    QTest::newRow("second window")                    << QRect(0, 0, 1280, 1024) << 1;
+    QTest::newRow("fifth window, small screen")       << QRect(0, 0, 853, 682)   << 4;
+    QTest::newRow("1024 x 768 at 150 %")              << QRect(0, 24, 682, 488)  << 0;
+    // clang-format on
+}
+
+void DialogTest::placedWithinTheAvailableScreen() {
+    QFETCH(QRect, available);
+    QFETCH(int, slot);
+    TNormalValuesDlg fresh;
+    fresh.PlaceOnScreen(available, slot);
+    const int titleBar = fresh.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &fresh);
+    // The window with a frame of the title bar and thin borders; the position
+    // is the frame's.
+    const QRect framed(fresh.pos(), fresh.size() + QSize(8, titleBar + 4));
+    if (available.width() >= 805 + 8 && available.height() >= 519 + titleBar + 4)
+        QVERIFY2(available.contains(framed), qPrintable(QString("%1,%2 %3x%4")
+                                                            .arg(framed.x())
+                                                            .arg(framed.y())
+                                                            .arg(framed.width())
+                                                            .arg(framed.height())));
+    else // smaller than the design: as far as the least label font allows
+        QVERIFY(fresh.pos() == available.topLeft() || available.contains(framed));
+    // Every text still fits its box.
+    for (const QLabel* l : fresh.findChildren<QLabel*>())
+        QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
+                 qPrintable(l->text()));
+    // Cascaded by the title bar's height while there is room.
+    TNormalValuesDlg first;
+    first.PlaceOnScreen(available, 0);
+    if (slot > 0 && available.width() >= 1000)
+        QCOMPARE(fresh.pos() - first.pos(), QPoint(titleBar, titleBar) * slot);
+}
+
+void DialogTest::startsWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // expected start of stdout, or of stderr on failure
+    const QString png =
+        QDir::temp().filePath("normvals-nodisplay-%1.png").arg(qApp->applicationPid());
+    // clang-format off
+    QTest::newRow("help")             << QStringList{"--help"}          << "" << 0 << "Usage: normvals-gui";
+    QTest::newRow("version")          << QStringList{"--version"}       << "" << 0 << "normvals-gui ";
+    QTest::newRow("screenshot")       << QStringList{"--screenshot", png, "--years", "45", "--height", "175", "--weight", "80"} << "" << 0 << "";
+    QTest::newRow("plain start")      << QStringList{}                  << "" << 1 << "normvals-gui: the window cannot be shown, there is no display";
+    QTest::newRow("unreachable display") << QStringList{"--years", "45"} << ":64999" << 1 << "normvals-gui: the window cannot be shown, no display could be opened";
+    QTest::newRow("bad option first") << QStringList{"--sex", "X"}     << "" << 2 << "normvals-gui: --sex takes M or F";
+    // clang-format on
+}
+
+void DialogTest::startsWithoutDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess gui;
+    gui.setProcessEnvironment(env);
+    gui.start(QStringLiteral(NORMVALS_GUI_EXE), arguments);
+    QVERIFY(gui.waitForFinished(60000));
+    QCOMPARE(gui.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(gui.exitCode(), exitCode);
+    const QString out = QString::fromLocal8Bit(gui.readAllStandardOutput());
+    QStringList err =
+        QString::fromLocal8Bit(gui.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    err.removeIf([](const QString& l) { return l.startsWith("QStandardPaths:"); });
+    if (exitCode == 0) {
+        QVERIFY2(output.isEmpty() || out.startsWith(output), qPrintable(out));
+    } else {
+        QCOMPARE(err.size(), 1); // one line says why
+        QVERIFY2(err[0].startsWith(output), qPrintable(err[0]));
+    }
+    if (arguments.value(0) == "--screenshot") {
+        const QImage image(arguments[1]);
+        QFile::remove(arguments[1]);
+        QCOMPARE(image.size(), Dlg->size());
+    }
+}
+
+void DialogTest::keyboardExportsAndLeaves() {
+    QList<TReportData> exported;
+    Probe().SetExporter([&](QWidget*, const TReportData& Data) { exported << Data; });
+    QPushButton* word = Button("WordBut");
+    QPushButton* ok = Button("ExitBut");
+    QVERIFY(!word->toolTip().isEmpty());
+    QVERIFY(!word->accessibleName().isEmpty());
+    QCOMPARE(word->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QCOMPARE(ok->shortcut(), QKeySequence(Qt::Key_Escape));
+    // Both stay out of the tab order.
+    QCOMPARE(word->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(ok->focusPolicy(), Qt::NoFocus);
+
+    // Without rows Ctrl+E does nothing.
+    QTest::keyClick(Edit("AgyEdit"), Qt::Key_E, Qt::ControlModifier);
+    QTest::qWait(300);
+    QCOMPARE(exported.size(), 0);
+    TypeTypical();
+    QTest::keyClick(Edit("ParEdit"), Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE(exported.size(), 1);
+    QCOMPARE(exported[0].Cells.size(), 1);
+    QCOMPARE(exported[0].Value, QStringLiteral("20"));
+    QCOMPARE(Edit("ParEdit")->text(), QStringLiteral("20")); // no "e" typed
+
+    QCOMPARE(Dlg->ModalResult(), 0);
+    QTest::keyClick(Edit("LsmEdit"), Qt::Key_Escape);
+    QTRY_COMPARE(Dlg->ModalResult(), 1);
+}
+
+void DialogTest::emptyGridSaysWhy_data() {
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("line");
+    // clang-format off
+    QTest::newRow("aorta, fixed: no dataset")   << 7 << true  << "175" << "No normative dataset covers this parameter in a fixed preparation.";
+    QTest::newRow("pasted abc in the height")   << 0 << false << "abc" << "Height (cm) holds no number: \"abc\".";
+    QTest::newRow("no dataset for this size")   << 0 << false << "900" << "No normative dataset applies to this age and body size.";
+    QTest::newRow("rows: no line")              << 0 << false << "175" << "";
+    // clang-format on
+}
+
+void DialogTest::emptyGridSaysWhy() {
+    QFETCH(int, parameter);
+    QFETCH(bool, fixed);
+    QFETCH(QString, height);
+    QFETCH(QString, line);
+    // Before any input there are no rows, and the line says so.
+    QVERIFY(!Grid()->EmptyText().isEmpty());
+    Type(Edit("AgyEdit"), "45");
+    Type(Edit("WkgEdit"), "80");
+    Edit("LsmEdit")->setText(height); // pasted, past the keystroke filter
+    List("NormChb")->setCurrentIndex(parameter);
+    Box()->setChecked(fixed);
+    QCOMPARE(Model().RowCount() == 0, !line.isEmpty());
+    QCOMPARE(Grid()->EmptyText(), line);
+    // It is painted in the grid, in the commentary's grey.
+    QTest::qWait(0);
+    const QImage image = Grid()->viewport()->grab().toImage();
+    int grey = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            grey += QColor(image.pixel(x, y)) == GridCommentText ? 1 : 0;
+    QCOMPARE(grey > 0, !line.isEmpty());
+}
+
+void DialogTest::clickOnALabelActsOnItsControl_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("ticks");
+    // clang-format off
+    QTest::newRow("Fixes preparation ticks the box") << "Label14"   << "FixpCmb" << true;
+    QTest::newRow("Height focuses its field")        << "Label3"    << "LsmEdit" << false;
+    QTest::newRow("Parameter focuses the list")      << "Label11"   << "NormChb" << false;
+    // clang-format on
+}
+
+void DialogTest::clickOnALabelActsOnItsControl() {
+    QFETCH(QString, label);
+    QFETCH(QString, control);
+    QFETCH(bool, ticks);
+    TypeTypical();
+    auto* l = qobject_cast<QLabel*>(Control(label));
+    QVERIFY(l);
+    QCOMPARE(l->buddy(), Control(control));
+    QTest::mouseClick(l, Qt::LeftButton, {}, l->contentsRect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), Control(control));
+    QCOMPARE(Box()->isChecked(), ticks);
+    if (ticks) {
+        // The pass ran: the fixed preparation's dataset.
+        QCOMPARE(Model().CellText({0, 0}), QStringLiteral("D.W.Kitzman et al., 1988"));
+        QTest::mouseClick(l, Qt::LeftButton, {}, l->contentsRect().center());
+        QVERIFY(!Box()->isChecked());
+        QCOMPARE(Model().CellText({0, 0}), QStringLiteral("S.B.Capps et al., 2000"));
+    }
+}
+
+void DialogTest::secondWindowTakesTheNextSlot() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto first = std::make_unique<TInstanceSlot>(dir.path(), "w");
+    const TInstanceSlot second(dir.path(), "w");
+    QCOMPARE(first->Number(), 0);
+    QCOMPARE(second.Number(), 1);
+    // A slot frees when its window ends, and the lowest free one is taken.
+    first.reset();
+    const TInstanceSlot third(dir.path(), "w");
+    QCOMPARE(third.Number(), 0);
+    // A slot of a process that has died is free.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    QFile stale(dir.filePath("v-slot-0.lock"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray::number(pid) + "\ntrue\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    stale.close();
+    QCOMPARE(TInstanceSlot(dir.path(), "v").Number(), 0);
+    // Without a folder every window is the first.
+    QCOMPARE(TInstanceSlot(dir.filePath("missing"), "w").Number(), 0);
 }
 
 QTEST_MAIN(DialogTest)

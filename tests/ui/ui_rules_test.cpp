@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "ui/empty_grid.h"
 #include "ui/grid_rules.h"
 #include "ui/input_rules.h"
 
@@ -27,6 +28,11 @@ private slots:
     void wrappedTextHeight();
     void cellColours_data();
     void cellColours();
+    void contrastRatio_data();
+    void contrastRatio();
+    void commentaryIsReadableOnEveryRowColour();
+    void emptyGridLine_data();
+    void emptyGridLine();
     void filter_data();
     void filter();
     void typedChar_data();
@@ -145,7 +151,7 @@ void UiRulesTest::cellColours_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QColor>("font");
     QTest::addColumn<QColor>("brush");
-    const QColor eq(205, 236, 255), morph(255, 232, 232), text(1, 2, 3), shadow(4, 5, 6);
+    const QColor eq(205, 236, 255), morph(255, 232, 232), text(1, 2, 3), shadow = GridCommentText;
     const QColor navy(0, 0, 128), dflt(7, 8, 9);
     // clang-format off
     QTest::newRow("label, current row, equation")     << 0 << 0 <<  0 << 1 << navy   << eq;
@@ -167,12 +173,82 @@ void UiRulesTest::cellColours() {
     QFETCH(int, kind);
     QFETCH(QColor, font);
     QFETCH(QColor, brush);
-    const TGridColourSource source{QColor(205, 236, 255), QColor(255, 232, 232), QColor(1, 2, 3),
-                                   QColor(4, 5, 6)};
+    const TGridColourSource source{QColor(205, 236, 255), QColor(255, 232, 232), QColor(1, 2, 3)};
     TCellColors c{QColor(10, 11, 12), QColor(7, 8, 9)};
     NormGridCellColors({column, row}, static_cast<std::uint8_t>(kind), currentRow, source, c);
     QCOMPARE(c.Font, font);
     QCOMPARE(c.Brush, brush);
+}
+
+void UiRulesTest::contrastRatio_data() {
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    // Reference values of the relative-luminance contrast formula.
+    // clang-format off
+    QTest::newRow("black on white")   << QColor(0, 0, 0)       << QColor(255, 255, 255) << 21.0;
+    QTest::newRow("same colour")      << QColor(118, 118, 118) << QColor(118, 118, 118) << 1.0;
+    QTest::newRow("#767676 on white") << QColor(118, 118, 118) << QColor(255, 255, 255) << 4.54;
+    QTest::newRow("order-free")       << QColor(255, 255, 255) << QColor(118, 118, 118) << 4.54;
+    QTest::newRow("#777 on white")    << QColor(119, 119, 119) << QColor(255, 255, 255) << 4.48;
+    QTest::newRow("pure red on white")<< QColor(255, 0, 0)     << QColor(255, 255, 255) << 4.0;
+    // clang-format on
+}
+
+void UiRulesTest::contrastRatio() {
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(ContrastRatio(a, b) - ratio) < 0.006,
+             qPrintable(QString::number(ContrastRatio(a, b))));
+}
+
+void UiRulesTest::commentaryIsReadableOnEveryRowColour() {
+    // Small text needs 4.5:1. The grey of before, (118,118,118), had about 3.7:1
+    // on the light blue rows; the dark shadow grey (105,105,105) 4.45:1.
+    const QColor backgrounds[] = {QColor(205, 236, 255), QColor(255, 232, 232), Qt::white};
+    for (const QColor& b : backgrounds)
+        QVERIFY2(ContrastRatio(GridCommentText, b) >= 4.5, qPrintable(b.name()));
+    QVERIFY(ContrastRatio(QColor(105, 105, 105), backgrounds[0]) < 4.5);
+}
+
+void UiRulesTest::emptyGridLine_data() {
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QStringList>("texts"); // years, months, days, height, weight
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("line");
+    const QString none = "No normative dataset covers this parameter in a fixed preparation.";
+    const QString size = "No normative dataset applies to this age and body size.";
+    const QStringList empty{"", "", "", "", ""};
+    // clang-format off
+    QTest::newRow("aorta, fixed: no dataset")       << 7 << true  << QStringList{"45", "", "", "175", "80"} << '.' << none;
+    QTest::newRow("no dataset before a bad field")  << 7 << true  << QStringList{"", "", "", "abc", ""}     << '.' << none;
+    QTest::newRow("pasted abc in the height")       << 0 << false << QStringList{"45", "", "", "abc", "80"} << '.' << "Height (cm) holds no number: \"abc\".";
+    QTest::newRow("the first bad field is named")   << 0 << false << QStringList{"4x", "", "", "abc", ""}   << '.' << "Age (years) holds no number: \"4x\".";
+    QTest::newRow("a separator of another locale")  << 0 << false << QStringList{"45", "", "", "175", "80.5"} << ',' << "Body mass (kg) holds no number: \"80.5\".";
+    QTest::newRow("hexadecimal years are a number") << 0 << false << QStringList{"$A", "", "", "", ""}      << '.' << size;
+    QTest::newRow("blanks count as empty")          << 0 << false << QStringList{" ", "", "", "\t", ""}     << '.' << size;
+    QTest::newRow("all empty")                      << 0 << false << empty                                 << '.' << size;
+    QTest::newRow("a decimal in the days")          << 0 << false << QStringList{"", "", "1.5", "", ""}     << '.' << "Age (days) holds no number: \"1.5\".";
+    // clang-format on
+}
+
+void UiRulesTest::emptyGridLine() {
+    QFETCH(int, parameter);
+    QFETCH(bool, fixed);
+    QFETCH(QStringList, texts);
+    QFETCH(char, separator);
+    QFETCH(QString, line);
+    const char* names[] = {"Age (years)", "Age (months)", "Age (days)", "Height (cm)",
+                           "Body mass (kg)"};
+    std::vector<std::string> utf8;
+    for (const QString& t : texts)
+        utf8.push_back(t.toStdString());
+    std::vector<TNumberField> fields;
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        fields.push_back({names[i], utf8[i], i < 3});
+    QCOMPARE(QString::fromStdString(EmptyGridLine(parameter, fixed, fields, separator)), line);
 }
 
 void UiRulesTest::filter_data() {

@@ -1,0 +1,40 @@
+#include "cli/help.h"
+
+#include "present/batch_schema.h"
+
+namespace normvals {
+
+std::string BatchHelpTail() {
+    constexpr std::size_t Width = 78;
+    std::string s = R"(
+Input: a CSV file (RFC 4180, UTF-8, optional byte order mark) whose header row
+names the columns, in any order and any letter case:
+)";
+    s += BatchInputColumnsHelp();
+    s += R"(An empty field counts as 0, as in eval (sex: M, fixed: not fixed; parameter
+has no default and fails its line when empty); a field that does not parse
+fails its line. sex: M or F; parameter: index 0 to 8 or a name as in eval;
+fixed: 1/0, yes/no or true/false, any case.
+
+)";
+    s += FillText("Output: one line per norm row, and one line for a case without norms or with "
+                  "an error: " +
+                      BatchOutputColumnsHelp() +
+                      ". \"line\" is the physical line of the input the case starts on (the "
+                      "header is line 1). An output file is written whole or not at all.",
+                  Width);
+    s += R"(
+
+Exit status: 0 every case evaluated, 1 some lines failed (each is reported on
+standard error), 2 nothing written (bad option, unreadable input, missing
+column, write failure).
+
+Examples:
+  normvals batch cases.csv -o results.csv
+  normvals batch cases.csv --format jsonl -o results.jsonl
+  normvals batch - --decimal-separator , < cases.csv > results.csv
+)";
+    return s;
+}
+
+} // namespace normvals

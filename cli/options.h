@@ -1,0 +1,85 @@
+// Registering the presentation layer's option table with Qt's parser.
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "present/fields.h"
+
+namespace normvals {
+
+inline QString FromView(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+inline std::string ToStd(const QString& s) {
+    return s.toStdString();
+}
+
+inline QCommandLineOption QtOption(const TOptionSpec& Option, bool Required = false) {
+    const QString name = FromView(Option.Name);
+    const QString help = QString::fromStdString(OptionHelpText(Option, Required));
+    if (Option.ValueName.empty())
+        return QCommandLineOption(name, help);
+    return QCommandLineOption(name, help, FromView(Option.ValueName));
+}
+
+// Sets Format to the one of Allowed that Text names; false when none does.
+inline bool ParseFormat(const QString& Text, std::initializer_list<const char*> Allowed,
+                        std::string& Format) {
+    for (const char* f : Allowed)
+        if (Text == QLatin1String(f)) {
+            Format = f;
+            return true;
+        }
+    return false;
+}
+
+// The parser's error on one line: control characters of the option names it
+// quotes are escaped, so that no value can forge a line or drive the terminal.
+inline std::string ParserErrorText(const QCommandLineParser& Parser) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : ToStd(Parser.errorText())) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// The long name of the first of Options given more than once (under any of
+// its names); nullopt when none is.
+inline std::optional<QString> RepeatedOption(const QCommandLineParser& Parser,
+                                             const QList<QCommandLineOption>& Options) {
+    const QStringList given = Parser.optionNames();
+    for (const QCommandLineOption& o : Options) {
+        qsizetype n = 0;
+        for (const QString& name : o.names())
+            n += given.count(name);
+        if (n > 1)
+            return o.names().back();
+    }
+    return std::nullopt;
+}
+
+// Help was asked for: --help, -h, or --help-all, which shows the same help
+// (the command has no options of the toolkit to add).
+inline bool HelpRequested(const QCommandLineParser& Parser) {
+    return Parser.isSet(QStringLiteral("help")) || Parser.isSet(QStringLiteral("help-all"));
+}
+
+} // namespace normvals

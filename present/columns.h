@@ -1,0 +1,80 @@
+// The result columns: one table of roles with caption, alignment, wrapping and
+// initial width, used by the grid, the document and every text output. A
+// cell's text is chosen by its role, never by a column number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/types.h"
+
+namespace normvals {
+
+// What a column shows; the value is its position, left to right.
+enum class TColumnRole : std::uint8_t {
+    Database,   // the normative database's label
+    MeanSd,     // "M ± SD", or M alone when SD is 0
+    ZScore,     // empty when not computed
+    PctOfNorm,  // empty when 0 or negative
+    Commentary, // level of measurement and the like
+};
+
+enum class TColumnAlign : std::uint8_t { Left, Centre };
+
+struct TColumn {
+    TColumnRole Role;
+    std::string_view Caption;
+    TColumnAlign HeaderAlign;
+    bool Wraps;       // broken into lines at word boundaries; otherwise cut with an ellipsis
+    int InitialWidth; // pixels at 96 dots per inch, before the grid's width rule
+    std::string_view TextKey; // key of the cell text in JSON and CSV; empty where the text is
+                              // the row's own label or commentary
+};
+
+inline constexpr int ColumnCount = 5;
+
+inline constexpr std::array<TColumn, ColumnCount> Columns = {{
+    {TColumnRole::Database, "Normative database", TColumnAlign::Left, true, 120, ""},
+    {TColumnRole::MeanSd, "M \u00b1 SD", TColumnAlign::Centre, false, 100, "m_sd_text"},
+    {TColumnRole::ZScore, "Z-score", TColumnAlign::Centre, false, 64, "z_text"},
+    {TColumnRole::PctOfNorm, "% of norm", TColumnAlign::Left, false, 80, "pct_text"},
+    {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, ""},
+}};
+
+constexpr bool ColumnsInRoleOrder() {
+    for (int i = 0; i < ColumnCount; ++i)
+        if (static_cast<int>(Columns[static_cast<std::size_t>(i)].Role) != i)
+            return false;
+    return true;
+}
+static_assert(ColumnsInRoleOrder(), "a column's position is its role's value");
+
+constexpr int ColumnPosition(TColumnRole Role) {
+    return static_cast<int>(Role);
+}
+constexpr const TColumn& ColumnOf(TColumnRole Role) {
+    return Columns[static_cast<std::size_t>(Role)];
+}
+// The role at a grid position; Position must be 0..ColumnCount - 1.
+constexpr TColumnRole ColumnRoleAt(int Position) {
+    return Columns[static_cast<std::size_t>(Position)].Role;
+}
+
+// The cell text of a result row in the given role, as the grid shows it:
+// "#0.00" numbers with the decimal separator.
+std::string CellText(const TResRec& Row, TColumnRole Role, char DecimalSeparator);
+void AppendCellText(std::string& Out, const TResRec& Row, TColumnRole Role, char DecimalSeparator);
+
+// The legend of a norm's kind (the row colour's meaning); empty for an
+// unknown kind.
+inline constexpr std::string_view EquationLegend = "Equation calculation";
+inline constexpr std::string_view MorphometricLegend = "Morphometric data";
+constexpr std::string_view KindLegend(std::uint8_t Kind) {
+    return Kind == nkEquation       ? EquationLegend
+           : Kind == nkMorphometric ? MorphometricLegend
+                                    : std::string_view();
+}
+
+} // namespace normvals

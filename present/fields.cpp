@@ -1,0 +1,277 @@
+#include "present/fields.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/bsa.h"
+#include "core/text.h"
+
+namespace normvals {
+namespace {
+
+constexpr std::size_t MessageTextBytes = 40;
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<char> DecimalSeparatorFromText(std::string_view Text) {
+    if (Text.size() != 1 || !IsDecimalSeparator(static_cast<unsigned char>(Text[0])))
+        return std::nullopt;
+    return Text[0];
+}
+
+TPatientInput ReadFieldsLeniently(const TFieldTexts& Texts, char DecimalSeparator) {
+    TPatientInput in;
+    const std::int32_t years = ParseInt(Texts.Years);
+    const std::int32_t months = ParseInt(Texts.Months);
+    const std::int32_t days = ParseInt(Texts.Days);
+    in.Age = AgeFromParts(years, months, days);
+    in.Sex = std::string(SexCodeOfIndex(Texts.SexIndex));
+    in.Weight = ParseReal(Texts.Weight, DecimalSeparator);
+    in.Height = ParseReal(Texts.Height, DecimalSeparator);
+    in.Value = ParseReal(Texts.Value, DecimalSeparator);
+    in.ParamIndex = Texts.ParamIndex;
+    in.Fixed = Texts.Fixed;
+    return in;
+}
+
+TWholeField ReadWholeStrictly(std::string_view Text) {
+    TWholeField f;
+    std::string_view t = TrimText(Text);
+    if (t.empty())
+        return f;
+    bool negative = false;
+    if (t[0] == '+' || t[0] == '-') {
+        negative = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    std::int64_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9' || v > 2147483647) {
+            f.Problem = TFieldProblem::NotWholeNumber;
+            return f;
+        }
+        v = v * 10 + (c - '0');
+    }
+    if (t.empty() || v > 2147483647) {
+        f.Problem = TFieldProblem::NotWholeNumber;
+        return f;
+    }
+    if (negative && v != 0) {
+        f.Problem = TFieldProblem::Negative;
+        return f;
+    }
+    f.Value = static_cast<std::int32_t>(v);
+    return f;
+}
+
+TRealField ReadRealStrictly(std::string_view Text, char DecimalSeparator) {
+    TRealField f;
+    if (TrimText(Text).empty())
+        return f;
+    const std::optional<double> v = TryParseReal(Text, DecimalSeparator);
+    if (!v || !std::isfinite(*v))
+        f.Problem = TFieldProblem::NotNumber;
+    else if (*v < 0)
+        f.Problem = TFieldProblem::Negative;
+    else
+        f.Value = *v == 0 ? 0.0 : *v; // -0 is 0
+    return f;
+}
+
+void AppendFieldProblem(std::string& Out, TFieldProblem Problem, char DecimalSeparator) {
+    switch (Problem) {
+    case TFieldProblem::None:
+        break;
+    case TFieldProblem::NotWholeNumber:
+        Out += " is not a whole number";
+        break;
+    case TFieldProblem::NotNumber:
+        Out += " is not a number (decimal separator \"";
+        Out += DecimalSeparator;
+        Out += "\")";
+        break;
+    case TFieldProblem::Negative:
+        Out += " is negative";
+        break;
+    }
+}
+
+void AppendNumber(std::string& Out, double Value, char DecimalSeparator) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, Value);
+    for (char* c = buf; c != r.ptr; ++c)
+        Out += *c == '.' ? DecimalSeparator : *c;
+}
+
+std::vector<std::string> PlausibilityWarnings(const TPatientInput& In, bool AgeGiven, char Sep) {
+    std::vector<std::string> w;
+    auto outside = [&](const char* What, double Value, const char* Unit, double Min, double Max) {
+        std::string s = What;
+        s += ' ';
+        AppendNumber(s, Value, Sep);
+        s += ' ';
+        s += Unit;
+        s += " lies outside ";
+        AppendNumber(s, Min, Sep);
+        s += " to ";
+        AppendNumber(s, Max, Sep);
+        s += ' ';
+        s += Unit;
+        s += " (what a human body can have); check the input";
+        w.push_back(std::move(s));
+    };
+    if (!AgeGiven) {
+        w.emplace_back("no age given (years, months or days): a newborn is assumed");
+    } else if (In.Age > MaxPlausibleAgeYears) {
+        std::string s = "age ";
+        AppendNumber(s, In.Age, Sep);
+        s += " years lies beyond ";
+        AppendNumber(s, MaxPlausibleAgeYears, Sep);
+        s += " years; check the input";
+        w.push_back(std::move(s));
+    }
+    if (In.Height > 0 && (In.Height < MinPlausibleHeightCm || In.Height > MaxPlausibleHeightCm))
+        outside("height", In.Height, "cm", MinPlausibleHeightCm, MaxPlausibleHeightCm);
+    if (In.Weight > 0 && (In.Weight < MinPlausibleWeightKg || In.Weight > MaxPlausibleWeightKg))
+        outside("body mass", In.Weight, "kg", MinPlausibleWeightKg, MaxPlausibleWeightKg);
+    return w;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= n)
+            return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (d & 0x3Fu);
+        }
+        // Overlong forms, surrogates, beyond U+10FFFF.
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+void AppendQuotedForMessage(std::string& Out, std::string_view s) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const bool utf8 = IsValidUtf8(s);
+    bool cut = false;
+    if (s.size() > MessageTextBytes) {
+        std::size_t n = MessageTextBytes;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+            --n; // not inside a UTF-8 sequence
+        s = s.substr(0, n);
+        cut = true;
+    }
+    Out += '"';
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            Out += '\\';
+            Out += ch;
+        } else if (c == '\n') {
+            Out += "\\n";
+        } else if (c == '\r') {
+            Out += "\\r";
+        } else if (c == '\t') {
+            Out += "\\t";
+        } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && !utf8)) {
+            Out += "\\x";
+            Out += hex[c >> 4];
+            Out += hex[c & 15];
+        } else {
+            Out += ch;
+        }
+    }
+    Out += '"';
+    if (cut)
+        Out += "...";
+}
+
+std::string QuotedForMessage(std::string_view Text) {
+    std::string s;
+    AppendQuotedForMessage(s, Text);
+    return s;
+}
+
+std::optional<std::string_view> SexCodeFromText(std::string_view Text) {
+    const std::string_view t = TrimText(Text);
+    if (t.empty() || t == "M" || t == "m")
+        return SexCodeMale;
+    if (t == "F" || t == "f")
+        return SexCodeFemale;
+    return std::nullopt;
+}
+
+std::optional<bool> FixedFromText(std::string_view Text) {
+    const std::string_view t = TrimText(Text);
+    for (std::string_view s : {"", "0", "no", "false"})
+        if (EqualsNoCase(t, s))
+            return false;
+    for (std::string_view s : {"1", "yes", "true"})
+        if (EqualsNoCase(t, s))
+            return true;
+    return std::nullopt;
+}
+
+std::optional<TBodySurface> BodySurfaceOf(double Weight, double Height) {
+    if (!(Weight > 0 && Height > 0))
+        return std::nullopt;
+    return TBodySurface{BsaDuBois(Weight, Height), BsaHaycock(Weight, Height)};
+}
+
+TSurfaceTexts SurfaceReadouts(std::string_view WeightText, std::string_view HeightText,
+                              char DecimalSeparator) {
+    const std::optional<TBodySurface> s = BodySurfaceOf(ParseReal(WeightText, DecimalSeparator),
+                                                        ParseReal(HeightText, DecimalSeparator));
+    if (!s)
+        return {};
+    return {FormatFixed2(s->DuBois, DecimalSeparator), FormatFixed2(s->Haycock, DecimalSeparator)};
+}
+
+std::string OptionHelpText(const TOptionSpec& Option, bool Required) {
+    std::string s(Option.Help);
+    if (Required)
+        s += " (required)";
+    s += '.';
+    return s;
+}
+
+} // namespace normvals

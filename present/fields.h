@@ -1,0 +1,208 @@
+// Field rules shared by every front end: the decimal separator, the lenient
+// reading of the window's fields, the strict reading of the command line and
+// batch files, the sex code, the fixed flag, the body-surface guard and the
+// table of patient options that the command line and the window register.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+
+namespace normvals {
+
+// ---- Decimal separator ------------------------------------------------------
+
+// A decimal separator is one printable ASCII character (33..126) that is not a
+// digit, a sign or an exponent letter. Blanks and control characters (DEL
+// included) are trimmed away or invisible; the others belong to a number.
+constexpr bool IsDecimalSeparator(char32_t C) {
+    return C >= 33 && C <= 126 && !(C >= '0' && C <= '9') && C != '+' && C != '-' && C != 'e' &&
+           C != 'E';
+}
+
+inline constexpr char DefaultDecimalSeparator = '.';
+
+// Candidate when it is a decimal separator, otherwise ".": how the window
+// takes the separator of the user's locale.
+constexpr char DecimalSeparatorOr(char32_t Candidate) {
+    return IsDecimalSeparator(Candidate) ? static_cast<char>(Candidate) : DefaultDecimalSeparator;
+}
+
+// The separator an option value names: its text must be exactly one character
+// that IsDecimalSeparator accepts; nullopt otherwise.
+std::optional<char> DecimalSeparatorFromText(std::string_view Text);
+
+// What the option says when DecimalSeparatorFromText refuses a text.
+inline constexpr std::string_view DecimalSeparatorRuleText =
+    "takes one ASCII character that is not a digit, sign, blank, control character or exponent "
+    "letter";
+
+// ---- Lenient reading: the window --------------------------------------------
+
+// The texts and selections of the window's input fields.
+struct TFieldTexts {
+    std::string_view Years;
+    std::string_view Months;
+    std::string_view Days;
+    int SexIndex = 0; // 0 is "M"; anything else (also -1, nothing selected) is "F"
+    std::string_view Weight;
+    std::string_view Height;
+    std::string_view Value;
+    std::int32_t ParamIndex = 0;
+    bool Fixed = false;
+};
+
+// Reads the fields leniently: an empty text or one that does not parse counts
+// as 0. Whole numbers may be hexadecimal ("$", "x", "0x"), as pasting allows.
+TPatientInput ReadFieldsLeniently(const TFieldTexts& Texts, char DecimalSeparator);
+
+// ---- Strict reading: the command line and batch files -----------------------
+
+// Why a strictly read field was refused.
+enum class TFieldProblem {
+    None,
+    NotWholeNumber, // not decimal digits with an optional sign, or beyond 32 bits
+    NotNumber,      // not a number with the decimal separator, or beyond a double's range
+    Negative,       // below 0: no age, size or measurement is
+};
+
+struct TWholeField {
+    std::int32_t Value = 0;
+    TFieldProblem Problem = TFieldProblem::None;
+};
+struct TRealField {
+    double Value = 0;
+    TFieldProblem Problem = TFieldProblem::None;
+};
+
+// An empty (or blank) text counts as 0; any other text must parse, and
+// must not be negative (-0 reads as 0). Whole numbers take decimal digits
+// only, an optional sign first; reals a decimal separator and an exponent.
+TWholeField ReadWholeStrictly(std::string_view Text);
+TRealField ReadRealStrictly(std::string_view Text, char DecimalSeparator);
+
+// Appends why a field was refused, as it follows the field's quoted text:
+// ` is not a whole number`, ` is not a number (decimal separator ".")`,
+// ` is negative`.
+void AppendFieldProblem(std::string& Out, TFieldProblem Problem, char DecimalSeparator);
+
+// Appends Text for a message on one line: quoted, control characters and
+// bytes that are not UTF-8 escaped, texts beyond 40 bytes cut and ended "...".
+void AppendQuotedForMessage(std::string& Out, std::string_view Text);
+std::string QuotedForMessage(std::string_view Text);
+
+bool IsValidUtf8(std::string_view Text);
+
+// Appends the shortest decimal form that reads back as the same double, with
+// DecimalSeparator for the point; "inf", "-inf" or "nan" for the others.
+void AppendNumber(std::string& Out, double Value, char DecimalSeparator);
+
+// ---- Plausibility -----------------------------------------------------------
+
+// What a human body can have. Values beyond these are warned about, not
+// refused: the norms decide themselves whether they apply.
+inline constexpr double MaxPlausibleAgeYears = 125;
+inline constexpr double MinPlausibleHeightCm = 20;
+inline constexpr double MaxPlausibleHeightCm = 250;
+inline constexpr double MinPlausibleWeightKg = 0.2;
+inline constexpr double MaxPlausibleWeightKg = 400;
+
+// One-line warnings about the input: an age, a given height or a given body
+// mass outside the limits above, and, when AgeGiven is false, that a newborn
+// is assumed.
+std::vector<std::string> PlausibilityWarnings(const TPatientInput& Input, bool AgeGiven,
+                                              char DecimalSeparator);
+
+// ---- Sex code and fixed flag ------------------------------------------------
+
+inline constexpr std::string_view SexCodeMale = "M";
+inline constexpr std::string_view SexCodeFemale = "F";
+
+// "M" for M, m or an empty text (male, as the window starts), "F" for F or f;
+// nullopt for anything else. Blanks around the text are ignored.
+std::optional<std::string_view> SexCodeFromText(std::string_view Text);
+
+// The window's sex list: item 0 is "M", every other index (also -1) "F".
+constexpr std::string_view SexCodeOfIndex(int Index) {
+    return Index == 0 ? SexCodeMale : SexCodeFemale;
+}
+constexpr int SexIndexOf(std::string_view Code) {
+    return Code == SexCodeMale ? 0 : 1;
+}
+
+// The fixed flag of a batch file: "", 0, no, false or 1, yes, true in any
+// letter case, blanks around ignored; nullopt for anything else.
+std::optional<bool> FixedFromText(std::string_view Text);
+
+// ---- Body surface -----------------------------------------------------------
+
+struct TBodySurface {
+    double DuBois = 0;
+    double Haycock = 0;
+};
+
+// Both body surface areas, only when weight and height are > 0.
+std::optional<TBodySurface> BodySurfaceOf(double Weight, double Height);
+
+// The window's two read-out texts: "#0.00" of both areas for the weight and
+// height texts read leniently, both empty when there is no body surface.
+struct TSurfaceTexts {
+    std::string DuBois;
+    std::string Haycock;
+};
+TSurfaceTexts SurfaceReadouts(std::string_view WeightText, std::string_view HeightText,
+                              char DecimalSeparator);
+
+// ---- Options ----------------------------------------------------------------
+
+// One command-line option: its long name, the name of its value (empty for a
+// flag) and its help text, without a final full stop (see OptionHelpText).
+struct TOptionSpec {
+    std::string_view Name;
+    std::string_view ValueName;
+    std::string_view Help;
+};
+
+// The patient's fields as options, in the order the help lists them.
+enum TPatientOption {
+    poParameter,
+    poYears,
+    poMonths,
+    poDays,
+    poSex,
+    poHeight,
+    poWeight,
+    poValue,
+    poFixed,
+    PatientOptionCount
+};
+
+inline constexpr std::array<TOptionSpec, PatientOptionCount> PatientOptions = {{
+    {"parameter", "P", "Measured parameter: index 0 to 8 or its name"},
+    {"years", "N", "Age, whole years"},
+    {"months", "N", "Age, further months"},
+    {"days", "N", "Age, further days"},
+    {"sex", "M|F", "M or F (default M)"},
+    {"height", "CM", "Body height, cm"},
+    {"weight", "KG", "Body mass, kg"},
+    {"value", "X", "The measured value in the parameter's unit"},
+    {"fixed", "", "The heart is a fixed preparation"},
+}};
+
+inline constexpr TOptionSpec DecimalSeparatorOption = {
+    "decimal-separator", "C", "Decimal separator of the input and the texts (default \".\")"};
+
+constexpr const TOptionSpec& PatientOptionSpec(TPatientOption Option) {
+    return PatientOptions[static_cast<std::size_t>(Option)];
+}
+
+// The help text as shown: Help, " (required)" for a required option, and a
+// full stop.
+std::string OptionHelpText(const TOptionSpec& Option, bool Required = false);
+
+} // namespace normvals

@@ -1,0 +1,58 @@
+// The exported report's data: the patient header from the field texts as shown,
+// and the table of captions and cell texts from the result rows.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "present/columns.h"
+
+namespace normvals {
+
+// The texts of the input fields exactly as shown (UTF-8), not parsed.
+struct TReportFields {
+    std::string Years;     // age, years field
+    std::string Months;    // age, months field
+    std::string Days;      // age, days field
+    std::string Sex;       // displayed sex ("M" or "F")
+    std::string Height;    // height field, cm
+    std::string Weight;    // body mass field, kg
+    std::string DuBois;    // Du Bois body-surface read-out
+    std::string Haycock;   // Haycock body-surface read-out
+    std::string Parameter; // the parameter's text as the list shows it
+    std::string Value;     // measured value field
+    bool Fixed = false;
+};
+
+using TReportRow = std::array<std::string, ColumnCount>;
+
+struct TReport {
+    TReportFields Fields;
+    std::vector<TReportRow> Cells; // result rows in order, each with its cell texts by column
+};
+
+// Line break of the header text.
+inline constexpr std::string_view ReportLineBreak = "\r\n";
+
+// The header as one text: "Patients age: " with the years, months and days
+// fields that are not empty, the sex, the height and body-mass line, the
+// body-surface line, an empty line, and the parameter with the measured value;
+// lines separated by CR LF. Ends with the measured value, or with
+// "  (fixed preparation)" and a line break for a fixed preparation.
+std::string ReportHeaderText(const TReportFields& Fields);
+
+// The cell texts of Rows, as the grid shows them.
+std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalSeparator);
+
+// The report of one evaluation. Typed holds the texts of the years, months,
+// days, height, weight and value fields as typed; the sex, the body-surface
+// read-outs, the parameter's text, the fixed flag and the cells are filled
+// from Input and Rows as the window shows them.
+TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
+                   std::span<const TResRec> Rows, char DecimalSeparator);
+
+} // namespace normvals

@@ -1,0 +1,107 @@
+// One evaluated patient and the writers of its rows: the row schema shared by
+// eval and batch, CSV and JSON row fields, and the outputs of eval and of the
+// catalogue (terminal table, CSV, JSON).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "present/columns.h"
+#include "present/fields.h"
+#include "present/json_writer.h"
+
+namespace normvals {
+
+// One patient evaluated: the input, its body surface and its result rows.
+struct TEvaluation {
+    TPatientInput Input;
+    std::optional<TBodySurface> Surface; // only with weight and height > 0
+    std::vector<TResRec> Rows;
+};
+
+TEvaluation EvaluatePatient(const TPatientInput& Input);
+
+// Why the numbers of an evaluation cannot be shown, one line; empty when the
+// age, height, weight, both body surface areas and every row's M, SD, Z-score
+// and percentage of norm are finite.
+std::string NonFiniteProblem(const TPatientInput& Input, const std::optional<TBodySurface>& Surface,
+                             std::span<const TResRec> Rows);
+
+// Whether a row's Z-score and percentage of norm were computed, as the
+// evaluation pass computes them: the Z-score with a measured value > 0 and
+// SD > 0, the percentage with a measured value > 0. Numbers that were not
+// computed are written as null in JSON and as an empty field in CSV.
+constexpr bool ZScoreComputed(const TResRec& Row, double MeasuredValue) {
+    return MeasuredValue > 0 && Row.SD > 0;
+}
+constexpr bool PctOfNormComputed(double MeasuredValue) {
+    return MeasuredValue > 0;
+}
+
+// ---- The row schema ---------------------------------------------------------
+
+// The numbers and texts of a result row in JSON and CSV, in order: the row's
+// own values, then the cell text of every column that has a text key.
+inline constexpr std::array<std::string_view, 7> RowValueKeys = {
+    "database", "commentary", "kind", "m", "sd", "z", "pct"};
+
+constexpr std::size_t CountTextColumns() {
+    std::size_t n = 0;
+    for (const TColumn& c : Columns)
+        n += c.TextKey.empty() ? 0 : 1;
+    return n;
+}
+inline constexpr std::size_t RowKeyCount = RowValueKeys.size() + CountTextColumns();
+
+constexpr std::array<std::string_view, RowKeyCount> MakeRowKeys() {
+    std::array<std::string_view, RowKeyCount> keys{};
+    std::size_t i = 0;
+    for (std::string_view k : RowValueKeys)
+        keys[i++] = k;
+    for (const TColumn& c : Columns)
+        if (!c.TextKey.empty())
+            keys[i++] = c.TextKey;
+    return keys;
+}
+inline constexpr std::array<std::string_view, RowKeyCount> RowKeys = MakeRowKeys();
+
+// The key of the array of all cell texts in JSON.
+inline constexpr std::string_view CellsKey = "cells";
+
+// Appends one RFC 4180 field: quoted when it holds a comma, quote, CR or LF.
+void AppendCsvField(std::string& Out, std::string_view Field);
+
+// Appends the row's RowKeys fields separated by commas; for no row, as many
+// empty fields. Numbers are written with "." (round-trip), a number that was
+// not computed or is not finite as an empty field.
+void AppendRowCsv(std::string& Out, const TResRec* Row, double MeasuredValue,
+                  char DecimalSeparator);
+
+// What the JSON form of a row holds besides RowValueKeys.
+struct TRowJsonParts {
+    bool TextKeys = false; // the cell texts under their text keys
+    bool Cells = false;    // every cell text, in column order, under CellsKey
+};
+
+// Writes the row's keys into the open object of W; for no row, every key null.
+// A number that was not computed is null.
+void WriteRowJson(JsonWriter& W, const TResRec* Row, double MeasuredValue, char DecimalSeparator,
+                  TRowJsonParts Parts);
+
+// ---- eval -------------------------------------------------------------------
+
+std::string FormatEvaluationJson(const TEvaluation& E, char DecimalSeparator);
+std::string FormatEvaluationCsv(const TEvaluation& E, char DecimalSeparator);
+std::string FormatEvaluationTable(const TEvaluation& E, char DecimalSeparator);
+
+// ---- catalogue --------------------------------------------------------------
+
+std::string FormatCatalogueJson();
+std::string FormatCatalogueTable();
+
+} // namespace normvals

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "present/batch_schema.h"
+#include "present/fields.h"
+
+namespace normvals {
+namespace {
+
+std::string Shown(std::string_view s) {
+    return QuotedForMessage(s);
+}
+
+TEST(DecimalSeparator, OnePrintableAsciiCharacterThatIsNoPartOfANumber) {
+    struct Case {
+        char32_t c;
+        bool separator;
+    };
+    const Case cases[] = {
+        {U'.', true},       {U',', true},       {U';', true},  {U'/', true},  {U'_', true},
+        {U'a', true},       {U'~', true},       {U'!', true},  {U'0', false}, {U'9', false},
+        {U'+', false},      {U'-', false},      {U'e', false}, {U'E', false}, {U' ', false},
+        {U'\t', false},     {U'\0', false},     {0x7F, false}, {0x80, false}, {U'\u00e9', false},
+        {U'\u066b', false}, {U'\u00a0', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("U+" + std::to_string(static_cast<unsigned>(c.c)));
+        EXPECT_EQ(IsDecimalSeparator(c.c), c.separator);
+        EXPECT_EQ(DecimalSeparatorOr(c.c), c.separator ? static_cast<char>(c.c) : '.');
+    }
+}
+
+TEST(DecimalSeparator, FromOptionText) {
+    struct Case {
+        const char* text;
+        std::optional<char> separator;
+    };
+    const Case cases[] = {
+        {",", ','},
+        {".", '.'},
+        {";", ';'},
+        {"", std::nullopt},
+        {",,", std::nullopt},
+        {" ,", std::nullopt},
+        {"5", std::nullopt},
+        {"\x7f", std::nullopt},
+        {"\xc3\xa9", std::nullopt}, // é: two bytes of UTF-8
+        {"\xe9", std::nullopt},     // é in Latin-1: one byte, not ASCII
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.text));
+        EXPECT_EQ(DecimalSeparatorFromText(c.text), c.separator);
+    }
+    EXPECT_NE(DecimalSeparatorRuleText.find("ASCII"), std::string_view::npos);
+}
+
+TEST(StrictReading, WholeNumbers) {
+    struct Case {
+        const char* text;
+        std::int32_t value;
+        TFieldProblem problem;
+    };
+    const Case cases[] = {
+        {"", 0, TFieldProblem::None},
+        {" \t", 0, TFieldProblem::None},
+        {"45", 45, TFieldProblem::None},
+        {" 45 ", 45, TFieldProblem::None},
+        {"+45", 45, TFieldProblem::None},
+        {"007", 7, TFieldProblem::None},
+        {"2147483647", 2147483647, TFieldProblem::None},
+        {"2147483648", 0, TFieldProblem::NotWholeNumber},
+        {"4.5", 0, TFieldProblem::NotWholeNumber},
+        {"4 5", 0, TFieldProblem::NotWholeNumber},
+        {"x", 0, TFieldProblem::NotWholeNumber},
+        {"1e2", 0, TFieldProblem::NotWholeNumber},
+        // Decimal digits only: the window's hexadecimal forms are refused.
+        {"x10", 0, TFieldProblem::NotWholeNumber},
+        {"$10", 0, TFieldProblem::NotWholeNumber},
+        {"0x10", 0, TFieldProblem::NotWholeNumber},
+        {"$FFFFFFFF", 0, TFieldProblem::NotWholeNumber},
+        {"+", 0, TFieldProblem::NotWholeNumber},
+        {"-", 0, TFieldProblem::NotWholeNumber},
+        // No negative age.
+        {"-45", 0, TFieldProblem::Negative},
+        {"-600", 0, TFieldProblem::Negative},
+        {"-0", 0, TFieldProblem::None},
+        {"-2147483649", 0, TFieldProblem::NotWholeNumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.text));
+        const TWholeField f = ReadWholeStrictly(c.text);
+        EXPECT_EQ(f.Problem, c.problem);
+        EXPECT_EQ(f.Value, c.value);
+    }
+}
+
+TEST(StrictReading, RealNumbers) {
+    struct Case {
+        const char* text;
+        char separator;
+        double value;
+        TFieldProblem problem;
+    };
+    const Case cases[] = {
+        {"", '.', 0, TFieldProblem::None},
+        {"175", '.', 175, TFieldProblem::None},
+        {" 175.5 ", '.', 175.5, TFieldProblem::None},
+        {"175,5", ',', 175.5, TFieldProblem::None},
+        {"175.5", ',', 0, TFieldProblem::NotNumber},
+        {"175,5", '.', 0, TFieldProblem::NotNumber},
+        {"1e3", '.', 1000, TFieldProblem::None},
+        {"1e400", '.', 0, TFieldProblem::NotNumber},
+        {"1,000.5", '.', 0, TFieldProblem::NotNumber},
+        {"17o", '.', 0, TFieldProblem::NotNumber},
+        {".", '.', 0, TFieldProblem::NotNumber},
+        {"-20", '.', 0, TFieldProblem::Negative},
+        {"-0.5e-3", '.', 0, TFieldProblem::Negative},
+        {"-0", '.', 0, TFieldProblem::None},
+        {"-1e-400", '.', 0, TFieldProblem::None}, // underflows to zero
+        {"1e300", '.', 1e300, TFieldProblem::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.text) + " with " + c.separator);
+        const TRealField f = ReadRealStrictly(c.text, c.separator);
+        EXPECT_EQ(f.Problem, c.problem);
+        EXPECT_EQ(f.Value, c.value);
+        EXPECT_FALSE(std::signbit(f.Value)); // no "-0" in any output
+    }
+}
+
+TEST(StrictReading, ProblemTexts) {
+    struct Case {
+        TFieldProblem problem;
+        char separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {TFieldProblem::None, '.', ""},
+        {TFieldProblem::NotWholeNumber, '.', " is not a whole number"},
+        {TFieldProblem::NotNumber, ',', " is not a number (decimal separator \",\")"},
+        {TFieldProblem::Negative, '.', " is negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string s;
+        AppendFieldProblem(s, c.problem, c.separator);
+        EXPECT_EQ(s, c.text);
+    }
+}
+
+// The window reads what pasting can bring: hexadecimal whole numbers, and 0
+// for anything that does not parse.
+TEST(LenientReading, WindowFields) {
+    TFieldTexts t;
+    t.Years = "1";
+    t.Months = "6";
+    t.Days = "15";
+    t.SexIndex = -1;
+    t.Weight = "11,5";
+    t.Height = "abc";
+    t.Value = " 15,5 ";
+    t.ParamIndex = 3;
+    t.Fixed = true;
+    TPatientInput in = ReadFieldsLeniently(t, ',');
+    EXPECT_NEAR(in.Age, 1.5410677618, 1e-10);
+    EXPECT_EQ(in.Sex, "F");
+    EXPECT_EQ(in.Weight, 11.5);
+    EXPECT_EQ(in.Height, 0);
+    EXPECT_EQ(in.Value, 15.5);
+    EXPECT_EQ(in.ParamIndex, 3);
+    EXPECT_TRUE(in.Fixed);
+
+    t = TFieldTexts{};
+    t.Years = "$10";
+    t.Months = "x";
+    t.Weight = "11,5"; // the other separator
+    in = ReadFieldsLeniently(t, '.');
+    EXPECT_EQ(in.Age, 16);
+    EXPECT_EQ(in.Sex, "M");
+    EXPECT_EQ(in.Weight, 0);
+}
+
+TEST(Plausibility, WarnsBeyondAHumanBody) {
+    struct Case {
+        const char* name;
+        double age, height, weight;
+        bool ageGiven;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"typical adult", 45, 175, 80, true, {}},
+        {"newborn, age given", 0, 50, 3.5, true, {}},
+        {"limits themselves", 125, 250, 400, true, {}},
+        {"lower limits", 1, 20, 0.2, true, {}},
+        {"no size given", 45, 0, 0, true, {}},
+        {"no age given",
+         0,
+         50,
+         3.5,
+         false,
+         {"no age given (years, months or days): a newborn is assumed"}},
+        {"very old",
+         130.5,
+         175,
+         80,
+         true,
+         {"age 130,5 years lies beyond 125 years; check the input"}},
+        {"giant and tiny",
+         45,
+         300,
+         0.1,
+         true,
+         {"height 300 cm lies outside 20 to 250 cm (what a human body can have); check the input",
+          "body mass 0,1 kg lies outside 0,2 to 400 kg (what a human body can have); check the "
+          "input"}},
+        {"short and heavy",
+         45,
+         19.5,
+         401,
+         true,
+         {"height 19,5 cm lies outside 20 to 250 cm (what a human body can have); check the input",
+          "body mass 401 kg lies outside 0,2 to 400 kg (what a human body can have); check the "
+          "input"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPatientInput in;
+        in.Age = c.age;
+        in.Height = c.height;
+        in.Weight = c.weight;
+        EXPECT_EQ(PlausibilityWarnings(in, c.ageGiven, ','), c.warnings);
+    }
+}
+
+TEST(SexCode, TextsAndListIndex) {
+    struct Case {
+        const char* text;
+        std::optional<std::string_view> code;
+    };
+    const Case cases[] = {
+        {"M", "M"},
+        {"m", "M"},
+        {"", "M"},
+        {" F ", "F"},
+        {"f", "F"},
+        {"X", std::nullopt},
+        {"male", std::nullopt},
+        {"MF", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.text));
+        EXPECT_EQ(SexCodeFromText(c.text), c.code);
+    }
+    EXPECT_EQ(SexCodeOfIndex(0), "M");
+    EXPECT_EQ(SexCodeOfIndex(1), "F");
+    EXPECT_EQ(SexCodeOfIndex(-1), "F");
+    EXPECT_EQ(SexIndexOf("M"), 0);
+    EXPECT_EQ(SexIndexOf("F"), 1);
+}
+
+TEST(FixedFlag, Spellings) {
+    struct Case {
+        const char* text;
+        std::optional<bool> fixed;
+    };
+    const Case cases[] = {
+        {"1", true},         {"yes", true},       {"TRUE", true},          {" Yes ", true},
+        {"0", false},        {"no", false},       {"False", false},        {"", false},
+        {"2", std::nullopt}, {"y", std::nullopt}, {"fixed", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.text));
+        EXPECT_EQ(FixedFromText(c.text), c.fixed);
+    }
+}
+
+TEST(BodySurface, OnlyForPositiveWeightAndHeight) {
+    const std::optional<TBodySurface> s = BodySurfaceOf(80, 175);
+    ASSERT_TRUE(s);
+    EXPECT_NEAR(s->DuBois, 1.95620, 5e-6);
+    EXPECT_NEAR(s->Haycock, 1.98735, 5e-6);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (auto [w, h] : {std::pair{0.0, 175.0}, {80.0, 0.0}, {-80.0, 175.0}, {nan, 175.0}}) {
+        SCOPED_TRACE(std::to_string(w) + " kg, " + std::to_string(h) + " cm");
+        EXPECT_FALSE(BodySurfaceOf(w, h));
+    }
+    EXPECT_EQ(SurfaceReadouts("80", "175", '.').DuBois, "1.96");
+    EXPECT_EQ(SurfaceReadouts("80", "175", ',').Haycock, "1,99");
+    EXPECT_EQ(SurfaceReadouts("80", "", '.').DuBois, "");
+    EXPECT_EQ(SurfaceReadouts("80", "175.0", ',').Haycock, ""); // the other separator: 0
+}
+
+TEST(MessageText, QuotedOnOneLine) {
+    struct Case {
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"17o", "\"17o\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"1\n--forged line", "\"1\\n--forged line\""},
+        {std::string("\x1b[31mred\r\t\x7f", 11), "\"\\x1B[31mred\\r\\t\\x7F\""},
+        {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""}, // UTF-8 stays
+        {"\xe9t\xe9", "\"\\xE9t\\xE9\""},               // Latin-1 does not
+        {std::string(45, 'x'), "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(QuotedForMessage(c.text), c.shown);
+    }
+}
+
+TEST(PatientOptions, HelpAndNames) {
+    EXPECT_EQ(OptionHelpText(PatientOptionSpec(poParameter), true),
+              "Measured parameter: index 0 to 8 or its name (required).");
+    EXPECT_EQ(OptionHelpText(PatientOptionSpec(poHeight)), "Body height, cm.");
+    EXPECT_TRUE(PatientOptionSpec(poFixed).ValueName.empty()); // a flag
+    std::set<std::string_view> names;
+    for (const TOptionSpec& o : PatientOptions) {
+        SCOPED_TRACE(std::string(o.Name));
+        EXPECT_TRUE(names.insert(o.Name).second);
+        EXPECT_FALSE(o.Help.empty());
+        EXPECT_NE(o.Help.back(), '.');
+    }
+    // A batch file names its columns as the command line names its options.
+    for (const TBatchInputColumn& c : BatchInputColumns) {
+        SCOPED_TRACE(std::string(c.Name));
+        EXPECT_EQ(names.count(c.Name), c.Column == bcId ? 0u : 1u);
+    }
+}
+
+} // namespace
+} // namespace normvals

@@ -1,0 +1,208 @@
+#!/bin/bash
+# What only a real X server with a window manager shows of the window: its size
+# and place on a 1280 x 1024 screen at 100 % and 150 %, the focus frame on the
+# gender list after three Enters, the wheel over a list without the focus, and
+# a second window's place. Exits 77 (skipped) when a tool is missing.
+#
+# usage: xvfb_check.sh NORMVALS-GUI [PICTURE-FOLDER]
+set -euo pipefail
+
+gui=$1
+pictures=${2:-}
+for tool in Xvfb openbox xdotool xprop xwininfo import compare convert bc; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed (xvfb, openbox, xdotool, x11-utils, imagemagick)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+ok() { echo "ok: $*"; }
+
+# The X server picks a free display itself.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR=$work/run
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]] && break
+    sleep 0.1
+done
+[[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]] ||
+    { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+
+# start NAME [ENV=VALUE...] -- [OPTIONS...]: starts a window, sets $wid.
+start() {
+    local name=$1 envs=()
+    shift
+    while [[ $1 != -- ]]; do envs+=("$1"); shift; done
+    shift
+    local before
+    before=$(xdotool search --onlyvisible --name '^Normal values$' 2>/dev/null | sort || true)
+    env "${envs[@]}" "$gui" "$@" >"$work/$name.log" 2>&1 &
+    pids+=($!)
+    wid=
+    for _ in $(seq 200); do
+        wid=$(comm -13 <(echo "$before") \
+            <(xdotool search --onlyvisible --name '^Normal values$' 2>/dev/null | sort) | head -n1)
+        [[ -n $wid ]] && break
+        sleep 0.1
+    done
+    [[ -n $wid ]] || { cat "$work/$name.log"; echo "no window for $name"; exit 1; }
+    sleep 1 # mapped, framed and painted
+}
+
+# geometry: X Y WIDTH HEIGHT of the client area, then the frame's extents.
+geometry() {
+    local info
+    info=$(xwininfo -id "$wid")
+    X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+    local extents
+    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r FL FR FT FB <<<"${extents:-0,0,0,0}"
+}
+
+# crop FILE LEFT TOP WIDTH HEIGHT: a part of the window, in design pixels.
+crop() {
+    local sx sy
+    sx=$(echo "$WIDTH / 805" | bc -l)
+    sy=$(echo "$HEIGHT / 519" | bc -l)
+    local x y w h
+    x=$(printf '%.0f' "$(echo "$X + $2 * $sx" | bc -l)")
+    y=$(printf '%.0f' "$(echo "$Y + $3 * $sy" | bc -l)")
+    w=$(printf '%.0f' "$(echo "$4 * $sx" | bc -l)")
+    h=$(printf '%.0f' "$(echo "$5 * $sy" | bc -l)")
+    import -silent -window root -crop "${w}x${h}+${x}+${y}" +repage "$1"
+}
+differs() { # number of pixels that differ between two pictures
+    compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+picture() {
+    [[ -n $pictures ]] || return 0
+    mkdir -p "$pictures"
+    import -silent -window root -crop "$((WIDTH + FL + FR))x$((HEIGHT + FT + FB))+$((X - FL))+$((Y - FT))" \
+        +repage "$pictures/$1.png"
+}
+
+typical=(--parameter aortic-valve --years 45 --sex M --height 175 --weight 80 --value 20)
+narrow=no
+[[ $(fc-list : family) == *'Liberation Sans Narrow'* ]] && narrow=yes
+
+for scale in 1 1.5; do
+    start "typical-$scale" QT_SCALE_FACTOR=$scale -- "${typical[@]}"
+    geometry
+    # The pointer rests on the window (the legend), which has the input focus.
+    xdotool mousemove "$((X + 400))" "$((Y + HEIGHT - 10))"
+    xdotool windowactivate --sync "$wid" 2>/dev/null || true
+    sleep 0.3
+    # The whole window, frame included, lies on the screen.
+    if ((X - FL >= 0 && Y - FT >= 0 && X + WIDTH + FR <= 1280 && Y + HEIGHT + FB <= 1024)); then
+        ok "at $scale the window ($WIDTH x $HEIGHT at $X,$Y) is on the screen"
+    else
+        fail "at $scale the window ($WIDTH x $HEIGHT at $X,$Y, frame $FL,$FR,$FT,$FB) leaves the screen"
+    fi
+    want_w=$(printf '%.0f' "$(echo "805 * $scale" | bc -l)")
+    want_h=$(printf '%.0f' "$(echo "519 * $scale" | bc -l)")
+    if [[ $narrow == yes ]]; then
+        if ((WIDTH - want_w <= 1 && want_w - WIDTH <= 1 && HEIGHT - want_h <= 1 && want_h - HEIGHT <= 1)); then
+            ok "at $scale the window manager shows ${WIDTH} x ${HEIGHT} (805 x 519 as designed)"
+        else
+            fail "at $scale the window is $WIDTH x $HEIGHT, not $want_w x $want_h"
+        fi
+    fi
+    # The export button is there: its face is not the white of the window.
+    crop "$work/button.png" 725 116 60 52
+    if [[ $(convert "$work/button.png" -format '%[fx:mean<0.99]' info:) == 1 ]]; then
+        ok "at $scale the export button is shown"
+    else
+        fail "at $scale the export button is missing"
+    fi
+    picture "typical-$scale"
+
+    # Focus frame: three Enters from the years field reach the gender list.
+    crop "$work/sex-before.png" 345 4 44 30
+    xdotool key --delay 300 Return Return Return
+    sleep 1
+    crop "$work/sex-after.png" 345 4 44 30
+    if (($(differs "$work/sex-before.png" "$work/sex-after.png") > 0)); then
+        ok "at $scale the gender list shows its focus after three Enters"
+    else
+        fail "at $scale the gender list shows no focus after three Enters"
+    fi
+    picture "focus-$scale"
+
+    # The wheel over the parameter list, which has no focus, changes nothing.
+    # (The pointer rests on it first: a list under the pointer looks lighter.)
+    xdotool mousemove "$(printf '%.0f' "$(echo "$X + 390 * $WIDTH / 805" | bc -l)")" \
+        "$(printf '%.0f' "$(echo "$Y + 128 * $HEIGHT / 519" | bc -l)")"
+    sleep 0.5
+    crop "$work/param-before.png" 98 113 585 30
+    crop "$work/grid-before.png" 4 184 797 60
+    xdotool click 5
+    sleep 0.3
+    xdotool click 5
+    sleep 0.5
+    crop "$work/param-after.png" 98 113 585 30
+    crop "$work/grid-after.png" 4 184 797 60
+    if (($(differs "$work/param-before.png" "$work/param-after.png") == 0 &&
+        $(differs "$work/grid-before.png" "$work/grid-after.png") == 0)); then
+        ok "at $scale the wheel over the parameter list without focus changes nothing"
+    else
+        fail "at $scale the wheel turned the parameter list without its focus"
+    fi
+    # The gender list has the focus: there the wheel turns it.
+    xdotool mousemove "$(printf '%.0f' "$(echo "$X + 367 * $WIDTH / 805" | bc -l)")" \
+        "$(printf '%.0f' "$(echo "$Y + 19 * $HEIGHT / 519" | bc -l)")"
+    sleep 0.5
+    crop "$work/sex-hover.png" 345 4 44 30
+    xdotool click 5
+    sleep 0.5
+    crop "$work/sex-wheel.png" 345 4 44 30
+    if (($(differs "$work/sex-hover.png" "$work/sex-wheel.png") > 0)); then
+        ok "at $scale the wheel turns the focused gender list"
+    else
+        fail "at $scale the wheel does not reach the focused gender list (no control)"
+    fi
+    xdotool key Escape
+    sleep 0.5
+done
+
+# The empty-grid line, and a second window while the first runs.
+start empty -- --parameter aorta --years 45 --height 175 --weight 80 --fixed
+geometry
+first=($((X - FL)) $((Y - FT)) "$FT")
+picture empty-grid
+start second -- "${typical[@]}"
+geometry
+dx=$((X - FL - first[0]))
+dy=$((Y - FT - first[1]))
+if ((dx > 0 && dx == dy)); then
+    ok "a second window starts $dx pixels lower and to the right (title bar ${first[2]})"
+else
+    fail "a second window is at +$dx,+$dy of the first"
+fi
+
+((failures == 0)) || exit 1

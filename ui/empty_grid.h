@@ -1,0 +1,26 @@
+// The line the grid shows while it has no rows: why there are none.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace normvals {
+
+// A field whose text decides whether rows exist.
+struct TNumberField {
+    std::string_view Name; // as the line names it, "Height (cm)"
+    std::string_view Text; // as the field holds it
+    bool Whole = false;    // a whole number (the age fields), else a real number
+};
+
+// Why a pass over these fields gave no rows, as one line: the catalogue has no
+// dataset for the parameter in this preparation state; or a field holds a text
+// that is not a number (the first such, named with its text); or no dataset
+// applies to this age and size. The measured value is not among Fields: it
+// never decides whether a row exists.
+std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const TNumberField> Fields,
+                          char DecimalSeparator);
+
+} // namespace normvals
