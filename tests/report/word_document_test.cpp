@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, WordPackage,
     testing::Values(PackageCase{"Document", TWordPackage::Document, DocumentMainContentType},
                     PackageCase{"Template", TWordPackage::Template, TemplateMainContentType}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& Case) { return std::string(Case.param.Name); });
 
 TEST(WordDocument, TypicalPatientOnA4) {
     const TDocx d = Read(TypicalReport());
