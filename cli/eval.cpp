@@ -42,7 +42,8 @@ std::string ParameterListHelp() {
 
 std::string EvalHelpTail() {
     return "\nParameters (index or name):\n" + ParameterListHelp() + R"(
-An absent or empty field counts as 0; a value that does not parse is an error.
+An absent or empty field counts as 0; a value that does not parse or is
+negative is an error. Whole numbers take decimal digits only.
 
 Examples:
   normvals eval --parameter aortic-valve --years 45 --sex M --height 175 --weight 80 --value 20

@@ -13,16 +13,20 @@ names the columns, in any order and any letter case:
     s += BatchInputColumnsHelp();
     s += R"(An empty field counts as 0, as in eval (sex: M, fixed: not fixed; parameter
 has no default and fails its line when empty); a field that does not parse
-fails its line. sex: M or F; parameter: index 0 to 8 or a name as in eval;
-fixed: 1/0, yes/no or true/false, any case.
+or is negative fails its line, and so does a result that is not a finite
+number. Whole numbers take decimal digits only. sex: M or F; parameter: index
+0 to 8 or a name as in eval; fixed: 1/0, yes/no or true/false, any case.
 
 )";
-    s += FillText("Output: one line per norm row, and one line for a case without norms or with "
-                  "an error: " +
-                      BatchOutputColumnsHelp() +
-                      ". \"line\" is the physical line of the input the case starts on (the "
-                      "header is line 1). An output file is written whole or not at all.",
-                  Width);
+    s +=
+        FillText("Output: one line per norm row, and one line for a case without norms or with "
+                 "an error: " +
+                     BatchOutputColumnsHelp() +
+                     ". \"line\" is the physical line of the input the case starts on (the "
+                     "header is line 1). A Z-score or percentage that was not computed is an empty "
+                     "field (null in JSON lines, which end with the cells array of the displayed "
+                     "texts). An output file is written whole or not at all.",
+                 Width);
     s += R"(
 
 Exit status: 0 every case evaluated, 1 some lines failed (each is reported on

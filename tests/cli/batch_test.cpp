@@ -253,6 +253,7 @@ TEST_F(BatchCommand, FixedSpellings) {
     ASSERT_EQ(lines.size(), std::size(spellings));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Spelling& s = spellings[i];
+        SCOPED_TRACE(std::string("fixed \"") + s.text + "\"");
         if (s.database) {
             EXPECT_EQ(lines[i]["database"].toString(), s.database) << s.text;
         } else {
@@ -292,6 +293,7 @@ TEST_F(BatchCommand, BadLinesAreReportedAndTheRunGoesOn) {
         {9, "error: a quoted field is not closed before the end of the input"},
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(expect[i].line));
         EXPECT_EQ(lines[i]["line"].toInt(), expect[i].line);
         EXPECT_EQ(lines[i]["status"].toString(), expect[i].status);
         if (QString(expect[i].status).startsWith("error")) {

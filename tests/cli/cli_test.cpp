@@ -130,10 +130,11 @@ TEST(EvalCommand, UsageErrorsExitWithTwo) {
         {{}, "a command is required"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
         const CliRun r = RunCli(c.args);
-        EXPECT_EQ(r.Code, 2) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.Code, 2);
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
-        EXPECT_EQ(r.Out, "") << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.Out, "");
     }
 }
 

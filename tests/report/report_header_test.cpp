@@ -108,7 +108,7 @@ TEST_P(ReportHeader, Text) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportHeader, testing::ValuesIn(HeaderCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& Case) { return std::string(Case.param.Name); });
 
 } // namespace
 } // namespace normvals

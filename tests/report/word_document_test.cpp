@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, WordPackage,
     testing::Values(PackageCase{"Document", TWordPackage::Document, DocumentMainContentType},
                     PackageCase{"Template", TWordPackage::Template, TemplateMainContentType}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& Case) { return std::string(Case.param.Name); });
 
 TEST(WordDocument, TypicalPatientOnA4) {
     const TDocx d = Read(TypicalReport());
@@ -205,8 +205,10 @@ TEST(WordDocument, XmlSafeText) {
         {u"\ufffd\ufffe\uffff", u"\ufffd"},
         {u"\U0001F600", u"\U0001F600"},
     };
-    for (const SafeCase& c : cases)
+    for (const SafeCase& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.In).toStdString());
         EXPECT_EQ(XmlSafeText(QString::fromUtf16(c.In)), QString::fromUtf16(c.Out));
+    }
     // Unpaired surrogates, at either end and in the middle.
     const QString s = QString(QChar(char16_t(0xDC00))) + "a" + QChar(char16_t(0xD800)) + "b" +
                       QChar(char16_t(0xD83D));
