@@ -10,9 +10,9 @@
 // table lookup, the equation or the constant gives M and SD. "M" selects the male
 // table, coefficients or values, any other sex text the female ones.
 //
-// NaN policy: every limit is the condition that must hold, so a NaN input fails
-// it and gives no value, and a NaN key lies in no table interval. A NaN input
-// therefore never yields a value.
+// NaN policy: NaN input gives no value. Every limit is the condition that must
+// hold, so a NaN input fails it, and a NaN key lies in no table interval; an
+// input the rule does not read plays no part.
 #pragma once
 
 #include <algorithm>
