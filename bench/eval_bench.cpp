@@ -1,6 +1,7 @@
 // Cost of one evaluation pass.
 #include <benchmark/benchmark.h>
 
+#include "norms/basis.h"
 #include "norms/catalogue.h"
 
 namespace {
@@ -15,7 +16,7 @@ void BM_EvaluateAorticValve(benchmark::State& state) {
     in.Height = 175;
     in.Weight = 80;
     in.Value = 20;
-    in.ParamIndex = 0;
+    in.ParamIndex = ParamIndexOf(TParam::AorticValve);
     TResRecs recs;
     for (auto _ : state) {
         benchmark::DoNotOptimize(EvaluateNorms(in, recs));
@@ -23,6 +24,22 @@ void BM_EvaluateAorticValve(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EvaluateAorticValve);
+
+// The basis of the typical event's one row (the Capps table, Haycock area).
+void BM_RowBasis(benchmark::State& state) {
+    TPatientInput in;
+    in.Age = 45;
+    in.Sex = "M";
+    in.Height = 175;
+    in.Weight = 80;
+    in.Value = 20;
+    in.ParamIndex = ParamIndexOf(TParam::AorticValve);
+    TResRecs recs;
+    EvaluateNorms(in, recs);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RowBasis(recs[0], in));
+}
+BENCHMARK(BM_RowBasis);
 
 // One pass for each parameter (0..8), preparation state (0 not fixed, 1 fixed)
 // and patient (0 the typical adult, 1 a child of 1.5 years), so that the

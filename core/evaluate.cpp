@@ -1,5 +1,7 @@
 #include "core/evaluate.h"
 
+#include <cmath>
+
 #include "core/bsa.h"
 #include "core/text.h"
 
@@ -8,7 +10,10 @@ namespace normvals {
 std::int32_t EvaluateNorms(std::span<const TCalcRec> Catalogue, const TPatientInput& Input,
                            std::span<TResRec> ResRecs) {
     std::int32_t ResCount = 0;
-    for (const TCalcRec& E : Catalogue) {
+    for (std::size_t i = 0; i < Catalogue.size(); ++i) {
+        if (static_cast<std::size_t>(ResCount) == ResRecs.size())
+            break;
+        const TCalcRec& E = Catalogue[i];
         if (E.ParamIndex != Input.ParamIndex)
             continue;
         if (E.Fixed != Input.Fixed)
@@ -24,6 +29,7 @@ std::int32_t EvaluateNorms(std::span<const TCalcRec> Catalogue, const TPatientIn
         R.Kind = E.Kind;
         R.M = M;
         R.SD = SD;
+        R.Entry = static_cast<std::int32_t>(i);
         const long double value = Input.Value;
         if (Input.Value > 0 && SD > 0)
             R.ZScore = static_cast<double>((value - M) / static_cast<long double>(SD));
@@ -33,6 +39,25 @@ std::int32_t EvaluateNorms(std::span<const TCalcRec> Catalogue, const TPatientIn
         ++ResCount;
     }
     return ResCount;
+}
+
+namespace {
+
+// erfc(-z / sqrt 2) in extended precision. erfc keeps its relative accuracy for
+// large arguments, so the lower tail does not cancel as 1 - Phi(-z) would.
+long double TwiceNormalCdf(double z) {
+    const long double InvSqrt2 = 0.707106781186547524400844362104849039L;
+    return std::erfc(-static_cast<long double>(z) * InvSqrt2);
+}
+
+} // namespace
+
+double NormalCdf(double z) {
+    return static_cast<double>(TwiceNormalCdf(z) / 2);
+}
+
+double Percentile(double ZScore) {
+    return static_cast<double>(TwiceNormalCdf(ZScore) * 50);
 }
 
 TPatientInput ReadPatientInput(const TPatientTexts& Texts, char DecimalSeparator) {

@@ -7,15 +7,26 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
 namespace normvals {
 
+// One row of a table: the key that opens the row's interval, then M and SD.
 struct TNormRow {
     double Key;
     double M;
     double SD;
+};
+
+// One row of a table printed with both sexes side by side.
+struct TSexNormRow {
+    double Key;
+    double MMale;
+    double SDMale;
+    double MFemale;
+    double SDFemale;
 };
 
 using TNormTable = std::span<const TNormRow>;
@@ -26,19 +37,30 @@ struct TNamedTable {
     TNormTable Rows;
 };
 
-// Writes M and SD of the interval that holds x; leaves both untouched when no
-// interval does (x at or below the first key, above the last key, or NaN).
-inline void LookupInterval(TNormTable Table, double x, double& M, double& SD) {
-    if (Table.size() < 2)
-        return;
-    const std::size_t High = Table.size() - 1;
-    for (std::size_t j = 0; j < High; ++j) {
+// A mean and its standard deviation.
+struct TValues {
+    double M;
+    double SD;
+};
+
+// The row j whose interval Key[j] < x <= Key[j+1] holds x; nullopt when none
+// does (x at or below the first key, above the last key, or NaN). The first
+// interval that holds x wins.
+constexpr std::optional<std::size_t> FindInterval(TNormTable Table, double x) {
+    for (std::size_t j = 0; j + 1 < Table.size(); ++j) {
         // Both comparisons hold only for a number: NaN matches no interval.
-        if (Table[j].Key < x && x <= Table[j + 1].Key) {
-            M = Table[j].M;
-            SD = Table[j].SD;
-            return;
-        }
+        if (Table[j].Key < x && x <= Table[j + 1].Key)
+            return j;
+    }
+    return std::nullopt;
+}
+
+// Writes M and SD of the interval that holds x; leaves both untouched when no
+// interval does.
+inline void LookupInterval(TNormTable Table, double x, double& M, double& SD) {
+    if (const std::optional<std::size_t> j = FindInterval(Table, x)) {
+        M = Table[*j].M;
+        SD = Table[*j].SD;
     }
 }
 
@@ -52,58 +74,7 @@ constexpr bool IsWellFormedTable(TNormTable Table) {
     return Table.back().M == 0 && Table.back().SD == 0;
 }
 
-// ---- Building tables whose key column is shared -------------------------------
-
-// Values of one row of a table printed with both sexes side by side.
-struct TSexValues {
-    double MMale;
-    double SDMale;
-    double MFemale;
-    double SDFemale;
-};
-
-// Values of one row of a single table (no sex split).
-struct TValues {
-    double M;
-    double SD;
-};
-
-// A table printed with both sexes side by side, keys inline.
-struct TSexNormRow {
-    double Key;
-    double MMale;
-    double SDMale;
-    double MFemale;
-    double SDFemale;
-};
-
-template <std::size_t N>
-constexpr std::array<TNormRow, N> KeyedTable(const std::array<double, N>& Keys,
-                                             const std::array<TValues, N>& Values) {
-    std::array<TNormRow, N> t{};
-    for (std::size_t j = 0; j < N; ++j)
-        t[j] = {Keys[j], Values[j].M, Values[j].SD};
-    return t;
-}
-
-template <std::size_t N>
-constexpr std::array<TNormRow, N> MaleTable(const std::array<double, N>& Keys,
-                                            const std::array<TSexValues, N>& Values) {
-    std::array<TNormRow, N> t{};
-    for (std::size_t j = 0; j < N; ++j)
-        t[j] = {Keys[j], Values[j].MMale, Values[j].SDMale};
-    return t;
-}
-
-template <std::size_t N>
-constexpr std::array<TNormRow, N> FemaleTable(const std::array<double, N>& Keys,
-                                              const std::array<TSexValues, N>& Values) {
-    std::array<TNormRow, N> t{};
-    for (std::size_t j = 0; j < N; ++j)
-        t[j] = {Keys[j], Values[j].MFemale, Values[j].SDFemale};
-    return t;
-}
-
+// One sex's columns of a side-by-side table, as a table of its own.
 template <std::size_t N>
 constexpr std::array<TNormRow, N> MaleTable(const std::array<TSexNormRow, N>& Rows) {
     std::array<TNormRow, N> t{};
@@ -118,6 +89,20 @@ constexpr std::array<TNormRow, N> FemaleTable(const std::array<TSexNormRow, N>& 
     for (std::size_t j = 0; j < N; ++j)
         t[j] = {Rows[j].Key, Rows[j].MFemale, Rows[j].SDFemale};
     return t;
+}
+
+// True when every table has the same key column as the first.
+template <typename First, typename... Rest>
+constexpr bool SameKeys(const First& a, const Rest&... others) {
+    const auto same = [&a](const auto& b) {
+        if (std::size(a) != std::size(b))
+            return false;
+        for (std::size_t j = 0; j < std::size(a); ++j)
+            if (a[j].Key != b[j].Key)
+                return false;
+        return true;
+    };
+    return (same(others) && ...);
 }
 
 } // namespace normvals

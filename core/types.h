@@ -20,7 +20,11 @@ enum TNormKind : std::uint8_t {
 using TNormCalcFunc = void (*)(std::string_view Sex, double& M, double& SD, double Age,
                                double Height, double Weight);
 
-// One catalogue entry.
+// The rule an entry's calculator follows (index variable, table, equation or
+// constant, limits); defined by the normative modules.
+struct TNormRule;
+
+// One catalogue entry. Calc and Rule come from one definition: Calc applies Rule.
 struct TCalcRec {
     std::int32_t ParamIndex;
     std::string_view DbName;
@@ -28,6 +32,7 @@ struct TCalcRec {
     bool Fixed;
     std::uint8_t Kind;
     TNormCalcFunc Calc;
+    const TNormRule* Rule = nullptr;
 };
 
 // What one evaluation pass reads from the input fields.
@@ -50,6 +55,7 @@ struct TResRec {
     double ZScore = 0;
     double PctOfNorm = 0;
     std::uint8_t Kind = 0;
+    std::int32_t Entry = -1; // index of the entry in the catalogue the pass walked
 };
 
 inline constexpr int ResRecCapacity = 101;

@@ -1,24 +1,32 @@
 #include "norms/catalogue.h"
 
-#include <vector>
-
 #include "core/evaluate.h"
 
 namespace normvals {
 
-std::span<const TNamedTable> AllTables() {
-    static const std::vector<TNamedTable> all = [] {
-        std::vector<TNamedTable> v;
-        using Part = std::span<const TNamedTable>;
-        for (Part part :
-             {Part(AorticValveTables), Part(PulmonaryValveTables), Part(MitralValveTables),
-              Part(TricuspidValveTables), Part(HeartMassTables), Part(LvWallTables),
-              Part(RvWallTables), Part(AortaTables), Part(PulmonaryArteryTables)})
-            v.insert(v.end(), part.begin(), part.end());
-        return v;
-    }();
-    return all;
-}
+// Tables of one family share their key column across the parameters.
+static_assert(SameKeys(AoVSchulzRows, PuVSchulzRows, MiVSchulzRows, TrVSchulzRows, HmSchulzRows,
+                       LvwSchulzRows, RvwSchulzRows));
+static_assert(SameKeys(AoVScholzRows, PuVScholzRows, MiVScholzRows, TrVScholzRows, LvwScholzRows,
+                       RvwScholzRows));
+static_assert(SameKeys(AoVKitzmanRows, PuVKitzmanRows, MiVKitzmanRows, TrVKitzmanRows, LvwKitzman,
+                       RvwKitzman));
+static_assert(SameKeys(AoVSairanen, PuVSairanen, MiVSairanen, TrVSairanen));
+static_assert(SameKeys(AoVKirklin, PuVKirklin, MiVKirklin, TrVKirklin));
+static_assert(SameKeys(AoVCappsMale, PuVCappsMale));
+static_assert(SameKeys(AoVCappsFemale, PuVCappsFemale));
+
+// Every table of the catalogue is well formed, and every entry has a sound rule.
+static_assert([] {
+    for (const TNamedTable& t : CatalogueTables)
+        if (!IsWellFormedTable(t.Rows))
+            return false;
+    for (const TCalcRec& e : CalcRecs)
+        if (e.Rule == nullptr || !IsSoundRule(*e.Rule) || e.ParamIndex < 0 ||
+            e.ParamIndex >= ParameterCount)
+            return false;
+    return true;
+}());
 
 std::int32_t EvaluateNorms(const TPatientInput& Input, std::span<TResRec> ResRecs) {
     return EvaluateNorms(CalcRecs, Input, ResRecs);

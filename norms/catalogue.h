@@ -2,8 +2,6 @@
 // ascending order; catalogue order is the order of the result rows.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -21,21 +19,18 @@
 
 namespace normvals {
 
-template <std::size_t... N>
-constexpr std::array<TCalcRec, (N + ...)> ConcatEntries(const std::array<TCalcRec, N>&... Parts) {
-    std::array<TCalcRec, (N + ...)> all{};
-    std::size_t i = 0;
-    ((std::copy(Parts.begin(), Parts.end(), all.begin() + static_cast<std::ptrdiff_t>(i)), i += N),
-     ...);
-    return all;
-}
-
-inline constexpr auto CalcRecs = ConcatEntries(
-    AorticValveEntries, PulmonaryValveEntries, MitralValveEntries, TricuspidValveEntries,
-    HeartMassEntries, LvWallEntries, RvWallEntries, AortaEntries, PulmonaryArteryEntries);
+inline constexpr auto CalcRecs =
+    Concat(AorticValveEntries, PulmonaryValveEntries, MitralValveEntries, TricuspidValveEntries,
+           HeartMassEntries, LvWallEntries, RvWallEntries, AortaEntries, PulmonaryArteryEntries);
 
 // Every interval table of the catalogue, parameter by parameter.
-std::span<const TNamedTable> AllTables();
+inline constexpr auto CatalogueTables =
+    Concat(AorticValveTables, PulmonaryValveTables, MitralValveTables, TricuspidValveTables,
+           HeartMassTables, LvWallTables, RvWallTables, AortaTables, PulmonaryArteryTables);
+
+inline std::span<const TNamedTable> AllTables() {
+    return CatalogueTables;
+}
 
 // The evaluation pass over CalcRecs.
 std::int32_t EvaluateNorms(const TPatientInput& Input, std::span<TResRec> ResRecs);

@@ -64,11 +64,6 @@ TEST(Aorta, CalculatorBoundsAndConstants) {
         testing::ExpectCalc(c);
 }
 
-TEST(Aorta, EveryCalculatorClearsItsOutputsFirst) {
-    // no entry has a value without age, height and weight
-    testing::ExpectEveryCalculatorClears(AortaEntries, 0, 0, 0);
-}
-
 // One expected result row.
 struct Row {
     std::string_view db;

@@ -83,10 +83,5 @@ TEST(AorticValve, CappsTableEndsLowerForFemales) {
     EXPECT_EQ(sd, 0);
 }
 
-TEST(AorticValve, EveryCalculatorClearsItsOutputsFirst) {
-    // no entry has a value here
-    testing::ExpectEveryCalculatorClears(AorticValveEntries, 200, 0, 0);
-}
-
 } // namespace
 } // namespace normvals

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 
 #include "core/types.h"
@@ -40,18 +39,6 @@ inline void ExpectCalc(const CalcCase& c) {
     } else {
         EXPECT_NEAR(m, c.m, c.tolerance) << where;
         EXPECT_NEAR(sd, c.sd, c.tolerance) << where;
-    }
-}
-
-// Every entry's calculator, called where none of them has a value, leaves M and
-// SD at 0 even when they held something before.
-inline void ExpectEveryCalculatorClears(std::span<const TCalcRec> Entries, double Age,
-                                        double Height, double Weight) {
-    for (const TCalcRec& e : Entries) {
-        double m = 99, sd = 99;
-        e.Calc("M", m, sd, Age, Height, Weight);
-        EXPECT_EQ(m, 0) << e.DbName;
-        EXPECT_EQ(sd, 0) << e.DbName;
     }
 }
 

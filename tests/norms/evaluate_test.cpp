@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "core/cells.h"
 #include "core/evaluate.h"
 #include "norms/catalogue.h"
+#include "norms/parameters.h"
 
 namespace normvals {
 namespace {
@@ -29,6 +33,8 @@ TEST(EvaluateNorms, TypicalEventGivesOneCappsRow) {
     EXPECT_EQ(r.DbName, "S.B.Capps et al., 2000");
     EXPECT_EQ(r.Comment, "");
     EXPECT_EQ(r.Kind, nkMorphometric);
+    EXPECT_EQ(r.Entry, 2); // the third aortic valve entry
+    EXPECT_EQ(CalcRecs[static_cast<std::size_t>(r.Entry)].DbName, r.DbName);
     EXPECT_EQ(r.M, 22.6);
     EXPECT_EQ(r.SD, 1.7);
     EXPECT_NEAR(r.ZScore, -1.5294117647, 1e-9);
@@ -125,11 +131,60 @@ TEST(EvaluateNorms, OnlyMatchingEntriesAreCalledOnceInCatalogueOrder) {
     EXPECT_EQ(calls, (std::vector<int>{0, 3, 4}));
     ASSERT_EQ(n, 2);
     EXPECT_EQ(recs[0].DbName, "a");
+    EXPECT_EQ(recs[0].Entry, 0);
     EXPECT_EQ(recs[1].DbName, "e");
+    EXPECT_EQ(recs[1].Entry, 4);
     EXPECT_EQ(recs[1].Comment, "y");
     EXPECT_EQ(recs[1].ZScore, 2.0);
     EXPECT_EQ(recs[1].PctOfNorm, 150.0);
     EXPECT_EQ(recs[2].DbName, "left over"); // rows past the count are untouched
+}
+
+TEST(EvaluateNorms, StopsAtTheSizeOfAShortSpan) {
+    // A fixed heart of a man of 55: Kitzman, Riga and Malmo, in catalogue order.
+    TPatientInput in = TypicalPatient();
+    in.Age = 55;
+    in.ParamIndex = ParamIndexOf(TParam::LvWall);
+    in.Fixed = true;
+    TResRecs all;
+    ASSERT_EQ(EvaluateNorms(in, all), 3);
+
+    for (std::size_t size = 0; size <= 3; ++size) {
+        SCOPED_TRACE(::testing::Message() << "span of " << size << " rows");
+        std::array<TResRec, 4> recs{};
+        for (TResRec& r : recs)
+            r.DbName = "untouched";
+        const auto n = EvaluateNorms(in, std::span<TResRec>(recs.data(), size));
+        EXPECT_EQ(n, static_cast<std::int32_t>(size));
+        for (std::size_t i = 0; i < size; ++i) {
+            EXPECT_EQ(recs[i].DbName, all[i].DbName) << "row " << i;
+            EXPECT_EQ(recs[i].M, all[i].M) << "row " << i;
+        }
+        for (std::size_t i = size; i < recs.size(); ++i)
+            EXPECT_EQ(recs[i].DbName, "untouched") << "row " << i;
+    }
+}
+
+TEST(EvaluateNorms, CallsNoEntryOnceTheSpanIsFull) {
+    static int calls = 0;
+    calls = 0;
+    const auto counted = [](std::string_view, double& m, double& sd, double, double, double) {
+        ++calls;
+        m = 1;
+        sd = 0;
+    };
+    const std::array<TCalcRec, 3> cat = {{
+        {0, "a", "", false, nkEquation, counted},
+        {0, "b", "", false, nkEquation, counted},
+        {0, "c", "", false, nkEquation, counted},
+    }};
+    std::array<TResRec, 1> one{};
+    EXPECT_EQ(EvaluateNorms(cat, TPatientInput{}, one), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(one[0].DbName, "a");
+    calls = 0;
+    EXPECT_EQ(EvaluateNorms(cat, TPatientInput{}, std::span<TResRec>{}), 0);
+    EXPECT_EQ(calls, 0);
 }
 
 struct ReadCase {
@@ -150,6 +205,11 @@ TEST(ReadPatientInput, FieldsAreReadLeniently) {
         {{" 1 ", "abc", "$0", 0, " 3.5\t", "-50", "1e1", 0, false}, '.', 1, "M", 3.5, -50, 10},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "years \"" << c.texts.Years << "\" months \"" << c.texts.Months
+                     << "\" days \"" << c.texts.Days << "\" weight \"" << c.texts.Weight
+                     << "\" height \"" << c.texts.Height << "\" value \"" << c.texts.Value
+                     << "\" separator '" << c.separator << "'");
         const TPatientInput in = ReadPatientInput(c.texts, c.separator);
         EXPECT_EQ(in.Age, c.age);
         EXPECT_EQ(in.Sex, c.sex);

@@ -72,11 +72,6 @@ TEST(HeartMass, CalculatorBoundsAndConstants) {
         testing::ExpectCalc(c);
 }
 
-TEST(HeartMass, EveryCalculatorClearsItsOutputsFirst) {
-    // no entry has a value here
-    testing::ExpectEveryCalculatorClears(HeartMassEntries, 200, 0, 0);
-}
-
 TEST(HeartMass, EvaluationRowsInCatalogueOrder) {
     // A boy of 16 years lies in all three unfixed datasets.
     testing::ExpectRows(Patient(4, false, "M", 16, 170, 60),

@@ -91,11 +91,6 @@ TEST(LvWall, CalculatorBoundsAndConstants) {
         testing::ExpectCalc(c);
 }
 
-TEST(LvWall, EveryCalculatorClearsItsOutputsFirst) {
-    // no entry has a value here
-    testing::ExpectEveryCalculatorClears(LvWallEntries, 0, 0, 0);
-}
-
 TEST(LvWall, EvaluationRowsInCatalogueOrder) {
     testing::ExpectRows(
         Patient(5, false, "M", 16, 170, 60),

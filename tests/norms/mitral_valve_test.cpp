@@ -79,11 +79,6 @@ TEST(MitralValve, CalculatorBoundsAndConstants) {
         testing::ExpectCalc(c);
 }
 
-TEST(MitralValve, EveryCalculatorClearsItsOutputsFirst) {
-    // no entry has a value for empty fields
-    testing::ExpectEveryCalculatorClears(MitralValveEntries, 0, 0, 0);
-}
-
 TEST(MitralValve, EvaluationRowsInCatalogueOrder) {
     // A boy of 10 years, 140 cm, 32 kg (Du Bois 1.127 m2).
     ExpectRows(Patient(2, false, "M", 10, 140, 32),

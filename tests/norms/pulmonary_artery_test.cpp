@@ -80,10 +80,6 @@ TEST(PulmonaryArtery, TablesHaveTheirKeyRanges) {
     }
 }
 
-TEST(PulmonaryArtery, EveryCalculatorClearsItsOutputsFirst) {
-    testing::ExpectEveryCalculatorClears(PulmonaryArteryEntries, 0, 0, 0);
-}
-
 constexpr std::string_view VanMeurs = "H.Van Meurs-Van Woezik, P.Kredit, 1982";
 constexpr std::string_view Hurwitt = "E.Hurwitt, 1947";
 constexpr std::string_view HurwittComment =

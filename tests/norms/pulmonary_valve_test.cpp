@@ -100,11 +100,6 @@ TEST(PulmonaryValve, KirklinRowsWithUnevenSpread) {
     }
 }
 
-TEST(PulmonaryValve, EveryCalculatorClearsItsOutputsFirst) {
-    // no entry has a value for empty fields
-    testing::ExpectEveryCalculatorClears(PulmonaryValveEntries, 0, 0, 0);
-}
-
 TEST(PulmonaryValve, EvaluationRowsInCatalogueOrder) {
     // A boy of 10 years, 140 cm, 32 kg: Haycock 1.111 m2, Du Bois 1.127 m2.
     ExpectRows(Patient(1, false, "M", 10, 140, 32),

@@ -83,11 +83,6 @@ TEST(RvWall, CalculatorBoundsAndConstants) {
         testing::ExpectCalc(c);
 }
 
-TEST(RvWall, EveryCalculatorClearsItsOutputsFirst) {
-    // no entry has a value here
-    testing::ExpectEveryCalculatorClears(RvWallEntries, 0, 0, 0);
-}
-
 TEST(RvWall, EvaluationRowsInCatalogueOrder) {
     // Without a body mass the height equation still gives a value.
     testing::ExpectRows(

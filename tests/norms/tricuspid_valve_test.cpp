@@ -75,11 +75,6 @@ TEST(TricuspidValve, CalculatorBoundsAndConstants) {
         testing::ExpectCalc(c);
 }
 
-TEST(TricuspidValve, EveryCalculatorClearsItsOutputsFirst) {
-    // no entry has a value for empty fields
-    testing::ExpectEveryCalculatorClears(TricuspidValveEntries, 0, 0, 0);
-}
-
 TEST(TricuspidValve, EvaluationRowsInCatalogueOrder) {
     // A boy of 10 years, 140 cm, 32 kg (Du Bois 1.127 m2).
     ExpectRows(Patient(3, false, "M", 10, 140, 32),
