@@ -10,6 +10,7 @@
 #include "cli/eval.h"
 #include "cli/help.h"
 #include "cli/json_writer.h"
+#include "cli/std_streams.h"
 #include "core/cells.h"
 #include "core/text.h"
 #include "norms/catalogue.h"
@@ -221,8 +222,9 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
         if (!WriteDocx(p, e, *sep, p.value("docx"), error)) {
-            Err << "normvals eval: cannot write the document \"" << ToStd(p.value("docx"))
-                << "\": " << ToStd(error) << "\n";
+            Err << "normvals eval: cannot write the document \""
+                << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
+                << "\n";
             return 1;
         }
     }
@@ -302,9 +304,7 @@ int RunCatalogue(const QStringList& Args, std::ostream& Out, std::ostream& Err) 
     return 0;
 }
 
-} // namespace
-
-int RunNormvals(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+int RunCommand(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     const QString command = Args.size() > 1 ? Args[1] : QString();
     QStringList rest = Args.mid(2);
     rest.prepend(Args.value(0, "normvals") + " " + command);
@@ -328,6 +328,19 @@ int RunNormvals(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals: unknown command \"" << ToStd(command)
             << "\" (eval, batch or catalogue; see normvals --help)\n";
     return 2;
+}
+
+} // namespace
+
+int RunNormvals(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+    const int code = RunCommand(Args, Out, Err);
+    // Whatever the command, its output must have reached standard output (a
+    // full disk, a closed descriptor). The batch checks its own (exit 2).
+    if (const std::string why = FinishOutput(Out); !why.empty() && code != 2) {
+        Err << "normvals: cannot write the standard output: " << why << "\n";
+        return 1;
+    }
+    return code;
 }
 
 } // namespace normvals
