@@ -101,7 +101,7 @@ public:
     TStopSignals& operator=(const TStopSignals&) = delete;
 
 private:
-    struct sigaction old_[std::size(StopSignals)] {};
+    struct sigaction old_[std::size(StopSignals)]{};
 };
 
 class TFileSource final : public TByteSource {
@@ -155,15 +155,9 @@ public:
             return -1;
         }
     }
-    std::string ErrorText() const override {
-        return error_;
-    }
-    std::optional<std::uint64_t> Size() const {
-        return size_;
-    }
-    int Descriptor() const {
-        return fd_;
-    }
+    std::string ErrorText() const override { return error_; }
+    std::optional<std::uint64_t> Size() const { return size_; }
+    int Descriptor() const { return fd_; }
 
 private:
     int fd_ = -1;
@@ -186,9 +180,7 @@ private:
 class TFileSink final : public TByteSink {
 public:
     explicit TFileSink(TOutputFile& File) : file_(File) {}
-    bool Write(std::string_view Bytes) override {
-        return file_.Write(Bytes);
-    }
+    bool Write(std::string_view Bytes) override { return file_.Write(Bytes); }
 
 private:
     TOutputFile& file_;
@@ -209,7 +201,9 @@ public:
         const std::int64_t lines = batch_.CurrentLine() - 1;
         std::string text = "\rnormvals batch: " + std::to_string(lines) + " lines";
         if (seconds > 0)
-            text += ", " + std::to_string(static_cast<long long>(lines / seconds)) + " lines/s";
+            text += ", " +
+                    std::to_string(static_cast<long long>(static_cast<double>(lines) / seconds)) +
+                    " lines/s";
         if (size_ && *size_ > 0)
             text += ", " + std::to_string(batch_.BytesRead() * 100 / *size_) + "%";
         if (Final) {
@@ -303,8 +297,8 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     TFileSource source;
     if (std::string why; !source.Open(inputPath, why)) {
         Err << "normvals batch: cannot "
-            << (inputPath == "-" ? "read the standard input" : "open " + options.InputName)
-            << ": " << why << "\n";
+            << (inputPath == "-" ? "read the standard input" : "open " + options.InputName) << ": "
+            << why << "\n";
         return {2, StopSignal.load()};
     }
     // The output must not be the input, by whatever name, link or mount it is

@@ -163,8 +163,7 @@ std::optional<pid_t> TemporaryOwner(std::string_view Name) {
         return std::nullopt;
     const std::string_view rest = Name.substr(marker + TempMarker.size());
     const std::size_t dash = rest.find('-');
-    if (dash == std::string_view::npos || dash == 0 ||
-        rest.size() - dash - 1 != TempRandomChars)
+    if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 != TempRandomChars)
         return std::nullopt;
     long long pid = 0;
     const auto r = std::from_chars(rest.data(), rest.data() + dash, pid);

@@ -193,8 +193,7 @@ private:
         signal(SIGPIPE, SIG_IGN); // a child that stops reading is no failure here
         fcntl(inFd_, F_SETFL, O_NONBLOCK);
         if (WriteAll(setup_.Input) && setup_.Feed)
-            for (std::string more = setup_.Feed(); !more.empty() && !stop_;
-                 more = setup_.Feed())
+            for (std::string more = setup_.Feed(); !more.empty() && !stop_; more = setup_.Feed())
                 if (!WriteAll(more))
                     break;
         ::close(inFd_);

@@ -36,9 +36,8 @@ using test::TStream;
 
 const std::string Header = "id,years,months,days,sex,height,weight,parameter,value,fixed\n";
 const std::string OneCase = "x,45,0,0,M,175,80,0,20,0\n";
-const std::vector<std::string> Eval = {"eval",     "--parameter", "0",  "--years", "45",
-                                       "--height", "175",         "--weight", "80",
-                                       "--value",  "20"};
+const std::vector<std::string> Eval = {"eval", "--parameter", "0",  "--years", "45", "--height",
+                                       "175",  "--weight",    "80", "--value", "20"};
 
 std::string Cases(int n) {
     std::string s = Header;
@@ -105,7 +104,9 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         WriteBytes(In(), Cases(1));
     }
-    std::string Path(const std::string& Name) const { return dir_.path().toStdString() + "/" + Name; }
+    std::string Path(const std::string& Name) const {
+        return dir_.path().toStdString() + "/" + Name;
+    }
     std::string In() const { return Path("in.csv"); }
     // What the batch writes for in.csv on standard output.
     std::string Expected() {
@@ -155,8 +156,8 @@ private:
 // A full disk is an error with the system's reason, and the file that was
 // there stays as it was; a write that fits still succeeds on the same disk.
 TEST_F(FileSafety, FullDiskFailsAndKeepsThePreviousFile) {
-    WriteBytes(Path("big.csv"), Cases(2000));    // about 300 KB of output
-    WriteBytes(Path("medium.csv"), Cases(200));  // about 30 KB
+    WriteBytes(Path("big.csv"), Cases(2000));   // about 300 KB of output
+    WriteBytes(Path("medium.csv"), Cases(200)); // about 30 KB
     struct Case {
         const char* name;
         std::vector<std::string> args; // the output name is appended
@@ -220,8 +221,7 @@ TEST_F(FileSafety, DeviceNodeStaysADevice) {
         const struct stat st = StatOf(node);
         EXPECT_TRUE(S_ISCHR(st.st_mode));
         EXPECT_EQ(st.st_rdev, makedev(1, 3));
-        EXPECT_EQ(Entries(dir_.path().toStdString()),
-                  (std::vector<std::string>{"in.csv", "null"}));
+        EXPECT_EQ(Entries(dir_.path().toStdString()), (std::vector<std::string>{"in.csv", "null"}));
     }
 }
 
@@ -299,18 +299,36 @@ TEST_F(FileSafety, OutputThatIsTheInputIsRefused) {
         std::string message;
     };
     const Case cases[] = {
-        {"hard link as the output", {"batch", Path("hard.csv"), "-o", In()}, TStream::Pipe(),
-         TStream::Pipe(), fileMessage},
-        {"symbolic link as the output", {"batch", In(), "-o", Path("soft.csv")}, TStream::Pipe(),
-         TStream::Pipe(), fileMessage},
-        {"standard input is the output", {"batch", "-", "-o", Path("hard.csv")},
-         TStream::ReadFrom(In()), TStream::Pipe(), fileMessage},
-        {"batch in.csv >> in.csv", {"batch", In()}, TStream::Pipe(),
-         TStream::WriteTo(In(), O_WRONLY | O_APPEND), stdoutMessage},
-        {"batch - < in.csv >> hard.csv", {"batch", "-"}, TStream::ReadFrom(In()),
-         TStream::WriteTo(Path("hard.csv"), O_WRONLY | O_APPEND), stdoutMessage},
-        {"-o /dev/stdout >> in.csv", {"batch", In(), "-o", "/dev/stdout"}, TStream::Pipe(),
-         TStream::WriteTo(In(), O_WRONLY | O_APPEND), fileMessage},
+        {"hard link as the output",
+         {"batch", Path("hard.csv"), "-o", In()},
+         TStream::Pipe(),
+         TStream::Pipe(),
+         fileMessage},
+        {"symbolic link as the output",
+         {"batch", In(), "-o", Path("soft.csv")},
+         TStream::Pipe(),
+         TStream::Pipe(),
+         fileMessage},
+        {"standard input is the output",
+         {"batch", "-", "-o", Path("hard.csv")},
+         TStream::ReadFrom(In()),
+         TStream::Pipe(),
+         fileMessage},
+        {"batch in.csv >> in.csv",
+         {"batch", In()},
+         TStream::Pipe(),
+         TStream::WriteTo(In(), O_WRONLY | O_APPEND),
+         stdoutMessage},
+        {"batch - < in.csv >> hard.csv",
+         {"batch", "-"},
+         TStream::ReadFrom(In()),
+         TStream::WriteTo(Path("hard.csv"), O_WRONLY | O_APPEND),
+         stdoutMessage},
+        {"-o /dev/stdout >> in.csv",
+         {"batch", In(), "-o", "/dev/stdout"},
+         TStream::Pipe(),
+         TStream::WriteTo(In(), O_WRONLY | O_APPEND),
+         fileMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,8 +393,8 @@ TEST_F(FileSafety, StandardOutputErrorsFailEveryCommand) {
             s.Out = t.out;
             const TChildResult r = RunChild(args, s);
             EXPECT_NE(r.Code, 0);
-            EXPECT_TRUE(Contains(r.Err, std::string("cannot write the standard output: ") +
-                                            t.reason))
+            EXPECT_TRUE(
+                Contains(r.Err, std::string("cannot write the standard output: ") + t.reason))
                 << r.Err;
         }
     }
@@ -599,7 +617,8 @@ TEST_F(FileSafety, NamesThatAreNotUtf8AreUsedAsGiven) {
         RunChild({"batch", dir + "/in\xff.csv", "-o", dir + "/out\xfe\xe9.csv"});
     EXPECT_EQ(batch.Code, 0) << batch.Err;
     EXPECT_EQ(ReadBytes(dir + "/out\xfe\xe9.csv"), Expected());
-    const TChildResult docx = RunChild(Eval + std::vector<std::string>{"--docx", dir + "/d\xff.docx"});
+    const TChildResult docx =
+        RunChild(Eval + std::vector<std::string>{"--docx", dir + "/d\xff.docx"});
     EXPECT_EQ(docx.Code, 0) << docx.Err;
     EXPECT_EQ(Entries(dir),
               (std::vector<std::string>{"d\xff.docx", "in\xff.csv", "out\xfe\xe9.csv"}));

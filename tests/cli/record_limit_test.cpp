@@ -95,12 +95,12 @@ TEST(RecordLimit, SameVerdictWhereverTheBufferSplits) {
                 } else {
                     EXPECT_EQ(it->Error, TooLong) << Describe(reference);
                 }
-                EXPECT_EQ(reference.back(), (TSeen{reference.back().Line,
-                                                   reference.back().Line, "", 2}))
+                EXPECT_EQ(reference.back(),
+                          (TSeen{reference.back().Line, reference.back().Line, "", 2}))
                     << "the record after it is read";
                 for (std::size_t buffer : {16, 4093, 65536, 65537, 100000})
-                    for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{4099},
-                                              std::size_t{65536}}) {
+                    for (std::size_t chunk :
+                         {std::size_t{1} << 20, std::size_t{4099}, std::size_t{65536}}) {
                         SCOPED_TRACE("buffer " + std::to_string(buffer) + ", reads of " +
                                      std::to_string(chunk));
                         EXPECT_EQ(Describe(ReadAll(text, buffer, chunk)), Describe(reference));

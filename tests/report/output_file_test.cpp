@@ -58,8 +58,14 @@ TEST(FileNames, BytesSurviveTheTripThroughAString) {
         {"stray byte", "in\xff.csv", false},
         {"cut sequence", "in\xc3.csv", false},
         {"sequence cut at the end", "in\xe2\x82", false},
-        {"overlong slash", "a\xc0\xaf" "b", false},
-        {"encoded surrogate", "a\xed\xa0\x80" "b", false},
+        {"overlong slash",
+         "a\xc0\xaf"
+         "b",
+         false},
+        {"encoded surrogate",
+         "a\xed\xa0\x80"
+         "b",
+         false},
         {"beyond U+10FFFF", "a\xf4\x90\x80\x80", false},
         {"Latin-1 text", "M\xfcller.csv", false},
     };
