@@ -40,7 +40,8 @@ Output: one line per norm row, and one line for a case without norms or with
 an error: line, id, parameter, bsa_du_bois, bsa_haycock, status (ok, no norm,
 error: ...), database, commentary, kind, m, sd, z, pct, m_sd_text, z_text,
 pct_text. "line" is the physical line of the input the case starts on (the
-header is line 1). An output file is written whole or not at all.
+header is line 1). An output file is written whole or not at all (a device or
+FIFO, such as /dev/stdout, is written directly).
 
 Exit status: 0 every case evaluated, 1 some lines failed (each is reported on
 standard error), 2 nothing written (bad option, unreadable input, missing

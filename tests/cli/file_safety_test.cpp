@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -203,7 +204,14 @@ TEST_F(FileSafety, DevNullStaysADevice) {
         const TChildResult r = RunChild(args);
         EXPECT_EQ(r.Code, 0) << r.Err;
         const struct stat st = StatOf("/dev/null");
-        ASSERT_TRUE(S_ISCHR(st.st_mode));
+        if (!S_ISCHR(st.st_mode) && geteuid() == 0) {
+            // Replaced: put the device back at once, the whole system needs it.
+            unlink("/dev/null");
+            mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3));
+            chmod("/dev/null", 0666);
+            FAIL() << "/dev/null was replaced by a regular file (now restored)";
+        }
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
         EXPECT_EQ(st.st_rdev, makedev(1, 3));
     }
 }
@@ -240,15 +248,30 @@ TEST_F(FileSafety, FifoGetsTheOutputAndStaysAFifo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
-        auto reader = std::async(std::launch::async, [&] { return ReadBytes(fifo); });
-        const TChildResult r = RunChild(c.args);
-        EXPECT_EQ(r.Code, 0) << r.Err;
-        if (reader.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            // Never opened: release the reader.
-            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        // Reads until the program is done and has closed its end; never
+        // blocks, so that a program that does not open the FIFO (or replaces
+        // it) cannot hang the test.
+        std::atomic<bool> done{false};
+        auto reader = std::async(std::launch::async, [&] {
+            std::string got;
+            const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            for (char buf[4096]; fd >= 0;) {
+                const bool last = done.load();
+                const ssize_t n = read(fd, buf, sizeof buf);
+                if (n > 0)
+                    got.append(buf, static_cast<std::size_t>(n));
+                else if (last)
+                    break;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             if (fd >= 0)
                 close(fd);
-        }
+            return got;
+        });
+        const TChildResult r = RunChild(c.args);
+        done = true;
+        EXPECT_EQ(r.Code, 0) << r.Err;
         const std::string got = reader.get();
         EXPECT_EQ(got.size(), c.expected.size());
         EXPECT_EQ(got.substr(0, 2), c.expected.substr(0, 2));
