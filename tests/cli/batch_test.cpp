@@ -434,7 +434,6 @@ TEST_F(BatchCommand, StandardInputAndOutput) {
               "normvals batch: line 3: fixed \"maybe\" is not 1/0, yes/no or true/false\n");
 }
 
-#ifndef _WIN32
 TEST_F(BatchCommand, InterruptedRunLeavesNoFile) {
     QDir(dir_.path()).mkdir("out");
     const QString out = Path("out/results.csv");
@@ -462,7 +461,6 @@ TEST_F(BatchCommand, InterruptedRunLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
-#endif
 
 } // namespace
 } // namespace normvals
