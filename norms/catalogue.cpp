@@ -16,14 +16,15 @@ static_assert(SameKeys(AoVKirklin, PuVKirklin, MiVKirklin, TrVKirklin));
 static_assert(SameKeys(AoVCappsMale, PuVCappsMale));
 static_assert(SameKeys(AoVCappsFemale, PuVCappsFemale));
 
-// Every table of the catalogue is well formed, and every entry has a sound rule.
+// Every table of the catalogue is well formed, and every entry has a sound rule
+// (an entry without one fails to compile here: a null rule cannot be read in a
+// constant expression).
 static_assert([] {
     for (const TNamedTable& t : CatalogueTables)
         if (!IsWellFormedTable(t.Rows))
             return false;
     for (const TCalcRec& e : CalcRecs)
-        if (e.Rule == nullptr || !IsSoundRule(*e.Rule) || e.ParamIndex < 0 ||
-            e.ParamIndex >= ParameterCount)
+        if (!IsSoundRule(*e.Rule) || e.ParamIndex < 0 || e.ParamIndex >= ParameterCount)
             return false;
     return true;
 }());

@@ -90,13 +90,26 @@ constexpr TNormRule WithLimits(TNormRule R, std::initializer_list<TLimit> Limits
 }
 } // namespace rule_detail
 
+namespace rule_detail {
+// Row by row equal. Compares contents, not addresses: an address comparison is
+// not a constant expression under the undefined-behaviour sanitizer.
+constexpr bool SameRows(TNormTable A, TNormTable B) {
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t i = 0; i < A.size(); ++i)
+        if (A[i].Key != B[i].Key || A[i].M != B[i].M || A[i].SD != B[i].SD)
+            return false;
+    return true;
+}
+} // namespace rule_detail
+
 // The index variable looked up in the sex's table.
 constexpr TNormRule TableRule(TBasisVar Var, TNormTable Male, TNormTable Female,
                               std::initializer_list<TLimit> Limits = {}) {
     TNormRule r;
     r.Kind = TRuleKind::Table;
     r.Var = Var;
-    r.SexSplit = Male.data() != Female.data();
+    r.SexSplit = !rule_detail::SameRows(Male, Female);
     r.MaleTable = Male;
     r.FemaleTable = Female;
     return rule_detail::WithLimits(r, Limits);
@@ -118,6 +131,9 @@ constexpr TNormRule EquationRule(TBasisVar Var, TEquation Equation, bool SexSpli
     r.Equation = Equation;
     return rule_detail::WithLimits(r, Limits);
 }
+// An equation rule needs a function: a literal null does not compile.
+TNormRule EquationRule(TBasisVar Var, std::nullptr_t, bool SexSplit,
+                       std::initializer_list<TLimit> Limits) = delete;
 
 // A fixed M and SD per sex within an age band (with open ends allowed).
 constexpr TNormRule ConstantRule(TLimit Band, TValues Male, TValues Female) {
@@ -232,7 +248,9 @@ constexpr bool IsSoundRule(const TNormRule& R) {
         return R.Var != TBasisVar::None && IsWellFormedTable(R.MaleTable) &&
                IsWellFormedTable(R.FemaleTable);
     case TRuleKind::Equation:
-        return R.Var != TBasisVar::None && R.Equation != nullptr;
+        // EquationRule refuses a literal null; comparing a function's address
+        // with null is not a constant expression under the sanitizer.
+        return R.Var != TBasisVar::None;
     case TRuleKind::Constant:
         return R.Var == TBasisVar::None && R.LimitCount > 0;
     }

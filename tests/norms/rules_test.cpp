@@ -110,6 +110,12 @@ TValues AnyEquation(bool, double) {
     return {1, 0};
 }
 
+// An equation rule can be made from a function but not from a null.
+template <class F>
+concept MakesEquationRule = requires(F f) {
+    EquationRule(TBasisVar::Age, f, false, {});
+};
+
 TEST(Rules, SoundnessOfARule) {
     // A surface area needs weight > 0 and height > 0 tested first.
     static_assert(IsSoundRule(HaycockTableRule(SmallTable, SmallTable)));
@@ -119,7 +125,8 @@ TEST(Rules, SoundnessOfARule) {
         TableRule(TBasisVar::BsaDuBois, SmallTable, {AtLeast(TBasisVar::Weight, 0), HeightGiven})));
     // Tables must be well formed, equations present, constants limited by a band.
     static_assert(!IsSoundRule(AgeTableRule(OpenEndTable)));
-    static_assert(!IsSoundRule(EquationRule(TBasisVar::Age, nullptr, false, {})));
+    static_assert(!MakesEquationRule<std::nullptr_t>);
+    static_assert(MakesEquationRule<decltype(&AnyEquation)>);
     static_assert(IsSoundRule(EquationRule(TBasisVar::Age, AnyEquation, false, {})));
     static_assert(IsSoundRule(AdultConstantRule(20, {1, 0})));
     static_assert(!IsSoundRule(TableRule(TBasisVar::None, SmallTable)));
