@@ -382,6 +382,31 @@ std::string FormatCatalogueJson() {
         w.Key("commentary").String(e.Comment);
         w.Key("fixed").Bool(e.Fixed);
         w.Key("kind").Integer(e.Kind);
+        if (const std::optional<TEntryBasis> b = EntryBasis(e)) {
+            auto name = [&w](TBasisVar V) {
+                if (V == TBasisVar::None)
+                    w.Null();
+                else
+                    w.String(BasisVarName(V));
+            };
+            auto range = [&w](const TRange& r) {
+                w.BeginArray();
+                w.Number(r.Lower);
+                w.Number(r.Upper);
+                w.EndArray();
+            };
+            w.Key("variable");
+            name(b->Var);
+            w.Key("rule").String(RuleKindName(b->Kind));
+            w.Key("range_variable");
+            name(b->RangeVar);
+            w.Key("range").BeginObject();
+            w.Key("male");
+            range(b->Male);
+            w.Key("female");
+            range(b->Female);
+            w.EndObject();
+        }
         w.EndObject();
     }
     w.EndArray();

@@ -131,6 +131,10 @@ std::string FormatEvaluationTable(const TEvaluation& E, char DecimalSeparator);
 
 // ---- catalogue --------------------------------------------------------------
 
+// Every entry with its position, parameter, label, commentary, fixed flag and
+// kind, then its basis: "variable", "rule", "range_variable" as in a row's
+// basis, and "range" with "male" and "female", each [lower, upper] (null for
+// an open end).
 std::string FormatCatalogueJson();
 std::string FormatCatalogueTable();
 
