@@ -105,7 +105,9 @@ QString TNormGridView::DetailsActionText() {
 
 void TNormGridView::keyPressEvent(QKeyEvent* Event) {
     const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
-    if (enter && Event->modifiers() == Qt::NoModifier && currentIndex().isValid()) {
+    // Either Enter key, the keypad's too.
+    const bool plain = (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && currentIndex().isValid()) {
         Event->accept();
         emit RowOpened();
         return;

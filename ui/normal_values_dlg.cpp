@@ -742,13 +742,10 @@ void TNormalValuesDlg::ParamChange() {
     texts.ParamIndex = NormChb->currentIndex();
     texts.Fixed = FixpCmb->isChecked();
     const TPatientInput input = ReadFieldsLeniently(texts, Separator);
-    // The current row stays on its dataset (the open details' dataset first)
-    // while that gives a row, else where it was within the new rows.
+    // The current row stays where it was within the new rows; while the
+    // details are open, on their dataset where it gives a row.
     const int current = NormGrid->currentIndex().row();
-    const std::int32_t keep = DetailsShown() ? DetailsEntry
-                              : current >= 0 && current < GridModel->RowCount()
-                                  ? ResRecs[static_cast<std::size_t>(current)].Entry
-                                  : -1;
+    const std::int32_t keep = DetailsShown() ? DetailsEntry : -1;
     const int count = EvaluateNorms(input, ResRecs);
     PassInput = input;
 
@@ -971,9 +968,12 @@ void TNormalValuesDlg::NormGridRowOpened() {
         }
         Details->move(at);
     }
+    const bool opening = !Details->isVisible();
     Details->show();
     Details->raise();
     Details->activateWindow();
+    if (opening)
+        Details->FocusFirst();
 }
 
 void TNormalValuesDlg::WordButClick() {

@@ -244,6 +244,10 @@ void TRowDetailsWnd::ShowDetails(const TRowDetails& Details) {
     SaveBut->setEnabled(drawn);
 }
 
+void TRowDetailsWnd::FocusFirst() {
+    (SaveBut->isEnabled() ? SaveBut : CloseBut)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 QString TRowDetailsWnd::Status() const {
     return StatusLabel->text();
 }

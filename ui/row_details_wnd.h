@@ -65,6 +65,8 @@ public:
     explicit TRowDetailsWnd(QWidget* Owner);
 
     void ShowDetails(const TRowDetails& Details);
+    // Gives the focus to the first button that acts.
+    void FocusFirst();
     const TRowDetails& Details() const { return Shown; }
     // The outcome of the last save, one line; empty before any.
     QString Status() const;
