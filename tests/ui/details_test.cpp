@@ -245,11 +245,6 @@ void DetailsTest::detailsOpen() {
     // Named for assistive technology.
     for (const char* name : {"DetailsChart", "DetailsSave", "DetailsClose", "DetailsText"})
         QVERIFY2(!w->findChild<QWidget*>(name)->accessibleName().isEmpty(), name);
-
-    // The typical case's window, as a picture, where one is asked for.
-    const QByteArray pictures = qgetenv("NORMVALS_UI_PICTURES");
-    if (!pictures.isEmpty() && how == "enter")
-        QVERIFY(w->grab().save(QDir(QString::fromLocal8Bit(pictures)).filePath("details.png")));
 }
 
 void DetailsTest::oneWindowThatEscapeCloses() {
@@ -278,6 +273,12 @@ void DetailsTest::detailsFollowTheInputs() {
     QVERIFY(w);
     const QString capps = QStringLiteral("S.B.Capps et al., 2000");
     QCOMPARE(w->Details().Title, capps);
+    // The typical case's window as a picture, where one is asked for.
+    const QByteArray pictures = qgetenv("NORMVALS_UI_PICTURES");
+    if (!pictures.isEmpty()) {
+        QVERIFY(QDir().mkpath(QString::fromLocal8Bit(pictures)));
+        QVERIFY(w->grab().save(QDir(QString::fromLocal8Bit(pictures)).filePath("details.png")));
+    }
     const QByteArray chartAt20 = w->Details().Svg;
 
     struct TStep {
