@@ -957,14 +957,16 @@ void TNormalValuesDlg::NormGridRowOpened() {
     UpdateDetails();
     if (!Details->isVisible()) {
         Details->resize(Details->sizeHint().expandedTo(QSize(680, 560)));
-        // Beside the grid's window, within the screen.
+        // Beside the grid's window, frame and all within the screen; its
+        // frame is taken to be as wide as this window's.
         QPoint at = frameGeometry().topRight() + QPoint(8, 0);
         if (const QScreen* s = screen()) {
             const QRect room = s->availableGeometry();
+            const QSize outer = Details->size() + (frameGeometry().size() - size());
             at.setX(std::clamp(at.x(), room.left(),
-                               std::max(room.left(), room.right() - Details->width())));
+                               std::max(room.left(), room.left() + room.width() - outer.width())));
             at.setY(std::clamp(at.y(), room.top(),
-                               std::max(room.top(), room.bottom() - Details->height())));
+                               std::max(room.top(), room.top() + room.height() - outer.height())));
         }
         Details->move(at);
     }

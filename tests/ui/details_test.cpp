@@ -41,9 +41,8 @@ struct TCase {
 };
 
 TPatientInput InputOf(const TCase& C) {
-    TPatientInput in;
+    TPatientInput in; // sex M
     in.Age = QString::fromLatin1(C.Years).toDouble();
-    in.Sex = "M";
     in.Height = QString::fromLatin1(C.Height).toDouble();
     in.Weight = QString::fromLatin1(C.Weight).toDouble();
     in.Value = QString::fromLatin1(C.Value).toDouble();
