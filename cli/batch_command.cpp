@@ -1,8 +1,6 @@
 #include "cli/batch_command.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cerrno>
@@ -11,129 +9,128 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 
 #include "cli/batch.h"
 #include "cli/help.h"
 #include "cli/options.h"
+#include "cli/std_streams.h"
+#include "report/save_file.h"
 
 namespace normvals {
 namespace {
 
-// Set by SIGINT or SIGTERM; the run stops, discards its output and then ends
-// by the same signal.
+// Set by SIGINT, SIGTERM or SIGHUP; the run stops, discards its output and
+// then ends by the same signal. The handler also writes a byte to a pipe, so
+// that a read waiting for input wakes up whenever the signal comes.
 std::atomic<int> StopSignal{0};
+int StopPipe[2] = {-1, -1};
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnStopSignal(int Signal) {
+    const int saved = errno;
     StopSignal.store(Signal);
+    if (StopPipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(StopPipe[1], &byte, 1);
+    }
     std::signal(Signal, SIG_DFL); // a second signal ends the program at once
+    errno = saved;
 }
 
 class TStopSignals {
 public:
     TStopSignals() {
         StopSignal.store(0);
-#ifdef _WIN32
-        oldInt_ = std::signal(SIGINT, OnStopSignal);
-        oldTerm_ = std::signal(SIGTERM, OnStopSignal);
-#else
-        // Without SA_RESTART, so that a read waiting on a pipe returns.
+        if (pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            StopPipe[0] = StopPipe[1] = -1;
+        // Without SA_RESTART, so that opening a FIFO or writing into one
+        // returns when the signal comes.
         struct sigaction sa {};
         sa.sa_handler = OnStopSignal;
         sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, &oldInt_);
-        sigaction(SIGTERM, &sa, &oldTerm_);
-#endif
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
+            sigaction(StopSignals[i], &sa, &old_[i]);
     }
     ~TStopSignals() {
-#ifdef _WIN32
-        std::signal(SIGINT, oldInt_);
-        std::signal(SIGTERM, oldTerm_);
-#else
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
-#endif
+        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
+            sigaction(StopSignals[i], &old_[i], nullptr);
+        for (int& fd : StopPipe) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
     }
     TStopSignals(const TStopSignals&) = delete;
     TStopSignals& operator=(const TStopSignals&) = delete;
 
 private:
-#ifdef _WIN32
-    void (*oldInt_)(int);
-    void (*oldTerm_)(int);
-#else
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-#endif
+    struct sigaction old_[std::size(StopSignals)]{};
 };
 
 class TFileSource final : public TByteSource {
 public:
     ~TFileSource() override {
         if (fd_ > 0)
-            Close(fd_);
+            ::close(fd_);
     }
-    // Opens Path, or standard input for "-". False with errno set on failure.
-    bool Open(const std::string& Path) {
+    // Opens Path (bytes), or standard input for "-". False with Error set.
+    bool Open(const std::string& Path, std::string& Error) {
         if (Path == "-") {
-            fd_ = 0;
-#ifdef _WIN32
-            _setmode(0, _O_BINARY);
-#endif
-        } else {
-#ifdef _WIN32
-            fd_ = _open(Path.c_str(), _O_RDONLY | _O_BINARY);
-#else
-            fd_ = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-#endif
-            if (fd_ < 0)
+            if (StandardStreamClosed(STDIN_FILENO)) {
+                Error = "it is closed";
                 return false;
+            }
+            fd_ = STDIN_FILENO;
+        } else {
+            fd_ = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            if (fd_ < 0) {
+                Error = StopSignal.load() ? "interrupted" : std::strerror(errno);
+                return false;
+            }
         }
         struct stat st {};
-        if (fstat(fd_, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG)
+        if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
             size_ = static_cast<std::uint64_t>(st.st_size);
         return true;
     }
+    // Every read first looks at the stop flag: input that never ends and never
+    // makes a record (/dev/zero, endless blank lines) still stops at once.
     std::ptrdiff_t Read(char* Buffer, std::size_t Size) override {
         for (;;) {
-#ifdef _WIN32
-            const auto n =
-                _read(fd_, Buffer, static_cast<unsigned>(std::min<std::size_t>(Size, 1u << 30)));
-#else
+            if (StopSignal.load()) {
+                error_ = "interrupted";
+                return -1;
+            }
+            // Wait for input or a signal, whichever comes first.
+            pollfd fds[2] = {{fd_, POLLIN, 0}, {StopPipe[0], POLLIN, 0}};
+            if (poll(fds, StopPipe[0] >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+                error_ = std::strerror(errno);
+                return -1;
+            }
+            if (StopSignal.load())
+                continue;
             const auto n = ::read(fd_, Buffer, Size);
-#endif
             if (n >= 0)
                 return n;
-            if (errno == EINTR && StopSignal.load() == 0)
-                continue;
-            error_ = StopSignal.load() ? "interrupted" : std::strerror(errno);
+            if (errno == EINTR || errno == EAGAIN)
+                continue; // EAGAIN: a non-blocking descriptor; poll waits for it
+            error_ = StandardStreamClosed(fd_) ? "standard input is closed" : std::strerror(errno);
             return -1;
         }
     }
-    std::string ErrorText() const override {
-        return error_;
-    }
-    std::optional<std::uint64_t> Size() const {
-        return size_;
-    }
+    std::string ErrorText() const override { return error_; }
+    std::optional<std::uint64_t> Size() const { return size_; }
+    int Descriptor() const { return fd_; }
 
 private:
-    static void Close(int fd) {
-#ifdef _WIN32
-        _close(fd);
-#else
-        ::close(fd);
-#endif
-    }
     int fd_ = -1;
     std::optional<std::uint64_t> size_;
     std::string error_;
@@ -151,16 +148,13 @@ private:
     std::ostream& out_;
 };
 
-class TSaveFileSink final : public TByteSink {
+class TFileSink final : public TByteSink {
 public:
-    explicit TSaveFileSink(QSaveFile& File) : file_(File) {}
-    bool Write(std::string_view Bytes) override {
-        return file_.write(Bytes.data(), static_cast<qint64>(Bytes.size())) ==
-               static_cast<qint64>(Bytes.size());
-    }
+    explicit TFileSink(TOutputFile& File) : file_(File) {}
+    bool Write(std::string_view Bytes) override { return file_.Write(Bytes); }
 
 private:
-    QSaveFile& file_;
+    TOutputFile& file_;
 };
 
 // Progress on a terminal: lines done, lines per second, percentage of the file.
@@ -178,7 +172,9 @@ public:
         const std::int64_t lines = batch_.CurrentLine() - 1;
         std::string text = "\rnormvals batch: " + std::to_string(lines) + " lines";
         if (seconds > 0)
-            text += ", " + std::to_string(static_cast<long long>(lines / seconds)) + " lines/s";
+            text += ", " +
+                    std::to_string(static_cast<long long>(static_cast<double>(lines) / seconds)) +
+                    " lines/s";
         if (size_ && *size_ > 0)
             text += ", " + std::to_string(batch_.BytesRead() * 100 / *size_) + "%";
         if (Final) {
@@ -204,13 +200,7 @@ private:
 };
 
 bool StderrIsTerminal(const std::ostream& Err) {
-    if (&Err != &std::cerr)
-        return false;
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
+    return &Err == &std::cerr && isatty(STDERR_FILENO) != 0;
 }
 
 struct TOutcome {
@@ -247,7 +237,6 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return {2};
     }
     TBatchOptions options;
-    options.InputName = ToStd(p.positionalArguments().first());
     if (p.isSet("format")) {
         const QString f = p.value("format");
         if (f == "csv") {
@@ -270,53 +259,66 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         }
         options.DecimalSeparator = *s;
     }
-    const std::string outputName = p.isSet("output") ? ToStd(p.value("output")) : "-";
-    if (outputName.empty()) {
+    // File names are bytes; messages show them with odd bytes escaped.
+    const std::string inputPath = FileNameBytes(p.positionalArguments().first());
+    options.InputName = FileNameForMessage(inputPath);
+    const std::string outputPath = p.isSet("output") ? FileNameBytes(p.value("output")) : "-";
+    const std::string outputName = FileNameForMessage(outputPath);
+    if (outputPath.empty()) {
         Err << "normvals batch: --output needs a file name (- for standard output)\n";
         return {2};
     }
-    if (outputName != "-" && options.InputName != "-") {
-        const QFileInfo in(QString::fromStdString(options.InputName));
-        const QFileInfo out(QString::fromStdString(outputName));
-        if (out.exists() && in.exists() && in.canonicalFilePath() == out.canonicalFilePath()) {
+    const bool toStdout = outputPath == "-";
+
+    // From here on a signal stops the run, also while a FIFO is being opened.
+    TStopSignals stopSignals;
+    TFileSource source;
+    if (std::string why; !source.Open(inputPath, why)) {
+        Err << "normvals batch: cannot "
+            << (inputPath == "-" ? "read the standard input" : "open " + options.InputName) << ": "
+            << why << "\n";
+        return {2, StopSignal.load()};
+    }
+    // The output must not be the input, by whatever name, link or mount it is
+    // reached: the same device and inode. Devices and FIFOs are streams, and a
+    // terminal may well be both.
+    const std::optional<TFileId> inputId = FileIdOfDescriptor(source.Descriptor());
+    const std::optional<TFileId> outputId =
+        toStdout ? FileIdOfDescriptor(STDOUT_FILENO) : FileIdOfName(outputPath);
+    if (inputId && outputId && outputId->Regular && *inputId == *outputId) {
+        if (toStdout)
+            Err << "normvals batch: the standard output is the input file " << options.InputName
+                << "; it would read its own output\n";
+        else
             Err << "normvals batch: the output \"" << outputName
                 << "\" is the input file; it would be replaced\n";
-            return {2};
-        }
-    }
-
-    TFileSource source;
-    if (!source.Open(options.InputName)) {
-        Err << "normvals batch: cannot open " << options.InputName << ": " << std::strerror(errno)
-            << "\n";
         return {2};
     }
+
     const bool terminal = StderrIsTerminal(Err);
     options.ClearLineForMessages = terminal;
-    TStopSignals stopSignals;
     TBatch batch(source, options, Err);
     if (!batch.ReadHeader())
         return {2, StopSignal.load()};
 
-    std::optional<QSaveFile> file;
+    TOutputFile file;
     std::optional<TStreamSink> streamSink;
-    std::optional<TSaveFileSink> fileSink;
+    std::optional<TFileSink> fileSink;
     TByteSink* sink = nullptr;
-    if (outputName == "-") {
-#ifdef _WIN32
-        if (&Out == &std::cout)
-            _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    if (toStdout) {
         sink = &streamSink.emplace(Out);
     } else {
-        file.emplace(QString::fromStdString(outputName));
-        if (!file->open(QIODevice::WriteOnly)) {
+        if (!file.Open(outputPath)) {
             Err << "normvals batch: cannot write " << outputName << ": "
-                << ToStd(file->errorString()) << "\n";
-            return {2};
+                << (StopSignal.load() ? "interrupted" : file.ErrorText()) << "\n";
+            return {2, StopSignal.load()};
         }
-        sink = &fileSink.emplace(*file);
+        sink = &fileSink.emplace(file);
     }
+    // What became of the output, after a failure.
+    auto notWritten = [&] {
+        return toStdout || file.Direct() ? std::string() : "; " + outputName + " not written";
+    };
 
     std::optional<TProgress> progress;
     if (terminal)
@@ -329,28 +331,33 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return true;
     });
     if (done && StopSignal.load() == 0) {
-        Out.flush();
-        if (file && !file->commit()) {
-            Err << "normvals batch: cannot write " << outputName << ": "
-                << ToStd(file->errorString()) << "\n";
-            return {2};
-        }
-        if (!file && Out.fail()) {
-            Err << "normvals batch: cannot write the standard output\n";
+        if (toStdout) {
+            if (const std::string why = FinishOutput(Out); !why.empty()) {
+                Err << "normvals batch: cannot write the standard output: " << why << "\n";
+                return {2};
+            }
+        } else if (!file.Commit()) {
+            Err << "normvals batch: cannot write " << outputName << ": " << file.ErrorText()
+                << notWritten() << "\n";
             return {2};
         }
         if (progress)
             progress->Show(true);
         return {batch.Counts().Failed > 0 ? 1 : 0};
     }
-    if (file)
-        file->cancelWriting(); // the temporary file goes, nothing appears under OUTPUT
+    file.Discard(); // the temporary goes; the name keeps what it had
     if (progress)
         Err << "\n";
     if (StopSignal.load()) {
-        Err << "normvals batch: interrupted at line " << batch.CurrentLine();
-        Err << (file ? "; " + outputName + " not written\n" : "\n");
-    } else if (file) {
+        Err << "normvals batch: interrupted at line " << batch.CurrentLine() << notWritten()
+            << "\n";
+    } else if (toStdout) {
+        if (const std::string why = FinishOutput(Out); !why.empty())
+            Err << "normvals batch: cannot write the standard output: " << why << "\n";
+    } else if (!file.ErrorText().empty()) {
+        Err << "normvals batch: cannot write " << outputName << ": " << file.ErrorText()
+            << notWritten() << "\n";
+    } else {
         Err << "normvals batch: " << outputName << " not written\n";
     }
     return {2, StopSignal.load()};

@@ -8,6 +8,7 @@
 #include "cli/eval.h"
 #include "cli/help.h"
 #include "cli/options.h"
+#include "cli/std_streams.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -63,9 +64,7 @@ int RunCatalogue(const QStringList& Args, std::ostream& Out, std::ostream& Err) 
     return 0;
 }
 
-} // namespace
-
-int RunNormvals(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+int RunCommand(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     const QString command = Args.size() > 1 ? Args[1] : QString();
     QStringList rest = Args.mid(2);
     rest.prepend(Args.value(0, "normvals") + " " + command);
@@ -89,6 +88,19 @@ int RunNormvals(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals: unknown command " << QuotedForMessage(ToStd(command))
             << " (eval, batch or catalogue; see normvals --help)\n";
     return 2;
+}
+
+} // namespace
+
+int RunNormvals(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+    const int code = RunCommand(Args, Out, Err);
+    // Whatever the command, its output must have reached standard output (a
+    // full disk, a closed descriptor). The batch checks its own (exit 2).
+    if (const std::string why = FinishOutput(Out); !why.empty() && code != 2) {
+        Err << "normvals: cannot write the standard output: " << why << "\n";
+        return 1;
+    }
+    return code;
 }
 
 } // namespace normvals

@@ -11,8 +11,19 @@ namespace {
 constexpr std::size_t MaxPieceBytes = 64 * 1024;
 constexpr unsigned char ParserOptions = CSV_STRICT | CSV_STRICT_FINI;
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 bool IsBlankOrEnd(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return IsBlank(c) || c == '\r' || c == '\n';
+}
+
+std::size_t LeadingBlanks(std::string_view s) {
+    std::size_t n = 0;
+    while (n < s.size() && IsBlank(s[n]))
+        ++n;
+    return n;
 }
 
 // Up to and including the first CR or LF, at most MaxPieceBytes.
@@ -178,6 +189,24 @@ bool TCsvReader::Deliver(TCsvRecord& Record) {
     return true;
 }
 
+std::size_t TCsvReader::WithinRecordLimit(std::string_view Piece) const {
+    // A record counts from its first byte that is not a blank up to the line
+    // end that ends it. The parser is never fed a byte past the limit, so that
+    // the verdict is the same wherever the read buffer happens to split the
+    // record (a file and a pipe deliver different pieces).
+    if (skipLine_)
+        return Piece.size();
+    std::size_t allowed = 0;
+    if (inRecord_) {
+        allowed = MaxRecordBytes + 1 - recordBytes_; // the +1: its line end
+    } else {
+        if (std::all_of(Piece.begin(), Piece.end(), IsBlankOrEnd))
+            return Piece.size();
+        allowed = LeadingBlanks(Piece) + MaxRecordBytes + 1;
+    }
+    return std::min(Piece.size(), allowed);
+}
+
 bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
     const char last = Piece.back();
     const bool ends = last == '\n' || last == '\r';
@@ -209,12 +238,13 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
         }
         inRecord_ = true;
         recordLine_ = line_;
-        recordBytes_ = 0;
         tail_.clear();
-    } else if (line_ > recordLine_) {
-        tail_.append(Piece);
+        recordBytes_ = Piece.size() - LeadingBlanks(Piece);
+    } else {
+        if (line_ > recordLine_)
+            tail_.append(Piece);
+        recordBytes_ += Piece.size();
     }
-    recordBytes_ += Piece.size();
 
     const std::int64_t pieceLine = line_;
     const std::size_t done =
@@ -262,11 +292,13 @@ TCsvReader::TStatus TCsvReader::Next(TCsvRecord& Record) {
             const std::size_t n =
                 PieceLength(replay_.data() + replayPos_, replay_.size() - replayPos_);
             piece = std::string_view(replay_.data() + replayPos_, n);
-            replayPos_ += n;
+            piece = piece.substr(0, WithinRecordLimit(piece));
+            replayPos_ += piece.size();
         } else if (bufferPos_ < bufferEnd_ || Refill()) {
             const std::size_t n = PieceLength(buffer_.get() + bufferPos_, bufferEnd_ - bufferPos_);
             piece = std::string_view(buffer_.get() + bufferPos_, n);
-            bufferPos_ += n;
+            piece = piece.substr(0, WithinRecordLimit(piece));
+            bufferPos_ += piece.size();
         } else if (readError_) {
             return TStatus::ReadError;
         } else if (finished_) {

@@ -54,7 +54,8 @@ struct TCsvRecord {
 // that is never closed costs one line, not the rest of the file.
 class TCsvReader {
 public:
-    // A record longer than this is rejected (in practice: a quote never closed).
+    // A record longer than this (from its first byte that is not a blank to
+    // the line end that ends it) is rejected, in practice a quote never closed.
     static constexpr std::size_t MaxRecordBytes = 64 * 1024;
 
     static constexpr std::size_t DefaultBufferBytes = 1 << 20;
@@ -76,6 +77,8 @@ private:
     static void OnRecordEnd(int Terminator, void* Self);
 
     bool Refill();
+    // How much of Piece may go to the parser without passing the record limit.
+    std::size_t WithinRecordLimit(std::string_view Piece) const;
     // Feeds one piece (at most one line terminator, at its end). True when a
     // record or a rejection is ready in Record.
     bool FeedPiece(std::string_view Piece, TCsvRecord& Record);

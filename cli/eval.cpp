@@ -199,8 +199,9 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
         if (!WriteDocx(p, e, sep, p.value("docx"), error)) {
-            Err << "normvals eval: cannot write the document \"" << ToStd(p.value("docx"))
-                << "\": " << ToStd(error) << "\n";
+            Err << "normvals eval: cannot write the document \""
+                << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
+                << "\n";
             return 1;
         }
     }

@@ -1,32 +1,28 @@
 #include <QCoreApplication>
+#include <QStringList>
 
-#include <cerrno>
-#include <iostream>
-
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <iostream>
+#include <ostream>
+
 #include "cli/cli.h"
-
-namespace {
-
-// A standard stream that was closed gets /dev/null in its place, opened the
-// wrong way round: reading a closed standard input or writing a closed
-// standard output then fails with "Bad file descriptor", and no descriptor the
-// program opens later (a file, a pipe of the toolkit) takes its number.
-void FillClosedStandardStreams() {
-    for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
-            open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC); // the lowest free: fd
-}
-
-} // namespace
+#include "cli/std_streams.h"
+#include "report/save_file.h"
 
 int main(int argc, char* argv[]) {
-    FillClosedStandardStreams();
+    // Before anything opens a file that could land on a closed 0, 1 or 2.
+    normvals::GuardStandardStreams();
+    // The arguments as bytes: file names need not be UTF-8.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << normvals::FileNameFromBytes(argv[i]);
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("normvals");
     QCoreApplication::setApplicationVersion(NORMVALS_VERSION);
     std::ios::sync_with_stdio(false);
-    return normvals::RunNormvals(QCoreApplication::arguments(), std::cout, std::cerr);
+    normvals::TFdOutBuf outBuffer(STDOUT_FILENO);
+    std::ostream out(&outBuffer);
+    return normvals::RunNormvals(args, out, std::cerr);
 }

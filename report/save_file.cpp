@@ -1,24 +1,437 @@
 #include "report/save_file.h"
 
-#include <QSaveFile>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
 
 namespace normvals {
+namespace {
+
+constexpr std::string_view TempMarker = ".normvals-tmp-";
+constexpr std::size_t TempRandomChars = 6; // mkstemp's XXXXXX
+// Room for the marker, a PID and the random part within a name of 255 bytes.
+constexpr std::size_t TempBaseBytes = 200;
+
+// Length of the valid UTF-8 sequence at s[i] (1 for ASCII), 0 if there is none.
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    std::size_t n = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, cp = c & 0x07;
+    else
+        return 0;
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto d = static_cast<unsigned char>(s[i + k]);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (d & 0x3Fu);
+    }
+    // Overlong forms, surrogates, beyond U+10FFFF.
+    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string ErrnoText(int Errno) {
+    return std::strerror(Errno);
+}
+
+// Folder and last component of a name ("out.csv" is in ".").
+void SplitName(const std::string& Path, std::string& Dir, std::string& Base) {
+    const std::size_t slash = Path.rfind('/');
+    if (slash == std::string::npos) {
+        Dir = ".";
+        Base = Path;
+    } else {
+        Dir = slash == 0 ? "/" : Path.substr(0, slash);
+        Base = Path.substr(slash + 1);
+    }
+}
+
+// The name that a rename must replace: symbolic links on the last component
+// followed, also one that leads to a file not yet there.
+bool ResolveLinks(std::string Path, std::string& Resolved, int& Errno) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(Path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            Resolved = Path;
+            return true;
+        }
+        std::vector<char> link(PATH_MAX + 1);
+        const ssize_t n = readlink(Path.c_str(), link.data(), link.size() - 1);
+        if (n < 0) {
+            Errno = errno;
+            return false;
+        }
+        const std::string to(link.data(), static_cast<std::size_t>(n));
+        if (!to.empty() && to[0] == '/') {
+            Path = to;
+        } else {
+            std::string dir, base;
+            SplitName(Path, dir, base);
+            Path = dir + "/" + to;
+        }
+    }
+    Errno = ELOOP;
+    return false;
+}
+
+// "/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N": a descriptor
+// the program already has. Writing through it keeps the shell's redirection
+// (its offset, its appending) instead of opening the file anew.
+std::optional<int> OpenDescriptorName(std::string_view Path) {
+    if (Path == "/dev/stdout")
+        return 1;
+    if (Path == "/dev/stderr")
+        return 2;
+    for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (Path.substr(0, prefix.size()) != prefix)
+            continue;
+        const std::string_view digits = Path.substr(prefix.size());
+        int fd = -1;
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        if (!digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size())
+            return fd;
+    }
+    return std::nullopt;
+}
+
+mode_t ProcessUmask() {
+    // Read without changing it (umask() would race with other threads).
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                found = true;
+                break;
+            }
+        std::fclose(f);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    return 022;
+}
+
+// ".NAME.normvals-tmp-PID-XXXXXX": the PID, or nothing for any other name.
+std::optional<pid_t> TemporaryOwner(std::string_view Name) {
+    if (Name.size() < 2 || Name[0] != '.')
+        return std::nullopt;
+    const std::size_t marker = Name.rfind(TempMarker);
+    if (marker == std::string_view::npos || marker == 0)
+        return std::nullopt;
+    const std::string_view rest = Name.substr(marker + TempMarker.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 != TempRandomChars)
+        return std::nullopt;
+    long long pid = 0;
+    const auto r = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (r.ec != std::errc() || r.ptr != rest.data() + dash || pid <= 0 || pid > INT_MAX)
+        return std::nullopt;
+    for (char c : rest.substr(dash + 1))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+// Removes the temporaries that runs which are gone left in Dir.
+void RemoveStaleTemporaries(const std::string& Dir) {
+    DIR* d = opendir(Dir.c_str());
+    if (!d)
+        return;
+    const int dfd = dirfd(d);
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = readdir(d)) {
+        const std::optional<pid_t> pid = TemporaryOwner(e->d_name);
+        if (!pid)
+            continue;
+        struct stat st {};
+        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const bool gone = kill(*pid, 0) != 0 && errno == ESRCH;
+        const bool old = now - st.st_mtime > StaleTemporarySeconds;
+        if (gone || old)
+            unlinkat(dfd, e->d_name, 0);
+    }
+    closedir(d);
+}
+
+} // namespace
+
+QString FileNameFromBytes(std::string_view Bytes) {
+    QString s;
+    s.reserve(static_cast<qsizetype>(Bytes.size()));
+    for (std::size_t i = 0; i < Bytes.size();) {
+        char32_t cp = 0;
+        const std::size_t n = Utf8SequenceAt(Bytes, i, cp);
+        if (n == 0) {
+            s += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(Bytes[i])));
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            s += QChar(QChar::highSurrogate(cp));
+            s += QChar(QChar::lowSurrogate(cp));
+        } else {
+            s += QChar(static_cast<char16_t>(cp));
+        }
+        i += n;
+    }
+    return s;
+}
+
+std::string FileNameBytes(const QString& Name) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(Name.size()));
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t u = Name[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < Name.size() &&
+            QChar::isLowSurrogate(Name[i + 1].unicode())) {
+            AppendUtf8(out, QChar::surrogateToUcs4(u, Name[i + 1].unicode()));
+            ++i;
+        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+            out += static_cast<char>(u - 0xDC00); // a byte that was not UTF-8
+        } else if (QChar::isSurrogate(u)) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+std::string FileNameForMessage(std::string_view Bytes) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
+    for (std::size_t i = 0; i < Bytes.size();) {
+        char32_t cp = 0;
+        const std::size_t n = Utf8SequenceAt(Bytes, i, cp);
+        if (n == 0) {
+            escape(static_cast<unsigned char>(Bytes[i++]));
+        } else if (cp == '\n') {
+            out += "\\n", ++i;
+        } else if (cp == '\t') {
+            out += "\\t", ++i;
+        } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+            for (std::size_t k = 0; k < n; ++k)
+                escape(static_cast<unsigned char>(Bytes[i + k]));
+            i += n;
+        } else {
+            out.append(Bytes.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::optional<TFileId> FileIdOfName(const std::string& Path) {
+    struct stat st {};
+    if (stat(Path.c_str(), &st) != 0)
+        return std::nullopt;
+    return TFileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
+}
+
+std::optional<TFileId> FileIdOfDescriptor(int Fd) {
+    struct stat st {};
+    if (fstat(Fd, &st) != 0)
+        return std::nullopt;
+    return TFileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
+}
+
+TOutputFile::~TOutputFile() {
+    Discard();
+}
+
+bool TOutputFile::Fail(int Errno) {
+    error_ = ErrnoText(Errno);
+    return false;
+}
+
+void TOutputFile::CloseQuietly() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void TOutputFile::Discard() {
+    CloseQuietly();
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool TOutputFile::Open(const std::string& Path) {
+    Discard();
+    error_.clear();
+    direct_ = false;
+    replaces_ = false;
+    if (Path.empty())
+        return Fail(ENOENT);
+
+    if (const std::optional<int> fd = OpenDescriptorName(Path)) {
+        fd_ = fcntl(*fd, F_DUPFD_CLOEXEC, 3);
+        if (fd_ < 0)
+            return Fail(errno);
+        direct_ = true;
+        return true;
+    }
+
+    struct stat st {};
+    if (stat(Path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return Fail(EISDIR);
+        if (!S_ISREG(st.st_mode)) {
+            // A device, a FIFO: written into, never replaced.
+            fd_ = ::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (fd_ < 0)
+                return Fail(errno);
+            direct_ = true;
+            return true;
+        }
+        // A file the user may not write is not replaced either.
+        if (access(Path.c_str(), W_OK) != 0)
+            return Fail(errno);
+        replaces_ = true;
+        old_.Mode = st.st_mode & 07777;
+        old_.Owner = st.st_uid;
+        old_.Group = st.st_gid;
+    } else if (errno != ENOENT) {
+        return Fail(errno);
+    }
+    if (Path.back() == '/')
+        return Fail(EISDIR);
+
+    int linkErrno = 0;
+    if (!ResolveLinks(Path, target_, linkErrno))
+        return Fail(linkErrno);
+    std::string dir, base;
+    SplitName(target_, dir, base);
+    RemoveStaleTemporaries(dir);
+    temp_ = dir + "/." + base.substr(0, TempBaseBytes) + std::string(TempMarker) +
+            std::to_string(getpid()) + "-" + std::string(TempRandomChars, 'X');
+    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int e = errno;
+        temp_.clear();
+        return Fail(e);
+    }
+    return true;
+}
+
+bool TOutputFile::Write(std::string_view Bytes) {
+    if (fd_ < 0)
+        return Fail(EBADF);
+    while (!Bytes.empty()) {
+        const ssize_t n = ::write(fd_, Bytes.data(), Bytes.size());
+        if (n < 0)
+            return Fail(errno);
+        if (n == 0)
+            return Fail(EIO);
+        Bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool TOutputFile::Commit() {
+    if (fd_ < 0)
+        return Fail(EBADF);
+    if (direct_) {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 || errno == EINTR || Fail(errno);
+    }
+    // Delayed write errors (a full disk, a network file system) show here.
+    if (fsync(fd_) != 0) {
+        const int e = errno;
+        Discard();
+        return Fail(e);
+    }
+    // The replaced file's owner where permitted, then its mode; a new file gets
+    // the mode any new file would get. The file system may refuse either
+    // (FAT): the data still counts.
+    if (replaces_) {
+        if (fchown(fd_, old_.Owner, old_.Group) != 0)
+            (void)!fchown(fd_, static_cast<uid_t>(-1), old_.Group);
+        static_cast<void>(fchmod(fd_, old_.Mode));
+    } else {
+        static_cast<void>(fchmod(fd_, 0666 & ~ProcessUmask()));
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int e = errno;
+        Discard();
+        return Fail(e);
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int e = errno;
+        Discard();
+        return Fail(e);
+    }
+    temp_.clear();
+    // Make the rename itself durable; the file is in place whatever this says.
+    std::string dir, base;
+    SplitName(target_, dir, base);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        static_cast<void>(fsync(dfd));
+        ::close(dfd);
+    }
+    return true;
+}
 
 bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error) {
-    QSaveFile f(Path);
-    // Never write through the file in place when no temporary can be made.
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
-        Error = f.errorString();
-        return false;
-    }
-    if (f.write(Bytes) != Bytes.size()) {
-        Error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        Error = f.errorString();
+    TOutputFile f;
+    if (!f.Open(FileNameBytes(Path)) ||
+        !f.Write(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size()))) ||
+        !f.Commit()) {
+        Error = QString::fromStdString(f.ErrorText());
         return false;
     }
     return true;

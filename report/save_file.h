@@ -1,14 +1,97 @@
-// Writing a whole file so that readers see either the old file or the complete
-// new one, never a part.
+// Writing files so that a failure never costs what was there before.
+//
+// A regular file (or a new one) is written to a temporary file in the same
+// folder, flushed to the disk and then renamed over the name: readers see the
+// old file or the complete new one, never a part, and on any error the old
+// file stays as it was. Anything that is not a regular file (a device such as
+// /dev/null, a FIFO, an already open descriptor named /dev/stdout or
+// /dev/fd/N) is written directly: it cannot be replaced, only written to.
 #pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <QByteArray>
 #include <QString>
 
 namespace normvals {
 
-// Writes Bytes to Path through a temporary file in the same folder that then
-// replaces Path. On failure Path is untouched and Error tells why.
+// File names are bytes. A name that is not valid UTF-8 (as a command-line
+// argument may be) keeps each stray byte 0x80..0xFF as the lone surrogate
+// U+DC80..U+DCFF, so that it survives the trip through a QString unchanged.
+QString FileNameFromBytes(std::string_view Bytes);
+std::string FileNameBytes(const QString& Name);
+
+// A file name for a message: control characters and bytes that are not UTF-8
+// escaped (\n, \x1B, \xFF), so that a name can neither forge a line nor drive
+// the terminal.
+std::string FileNameForMessage(std::string_view Bytes);
+
+// Identity of a file: the same device and inode is the same file, whatever the
+// names, hard links or bind mounts that lead to it.
+struct TFileId {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool Regular = false;
+    friend bool operator==(const TFileId& a, const TFileId& b) {
+        return a.Device == b.Device && a.Inode == b.Inode;
+    }
+};
+// The file a name leads to now (symbolic links followed); none if it does not
+// exist.
+std::optional<TFileId> FileIdOfName(const std::string& Path);
+std::optional<TFileId> FileIdOfDescriptor(int Fd);
+
+// Temporaries are named ".NAME.normvals-tmp-PID-XXXXXX" in the folder of NAME.
+// A run that is killed may leave one; opening an output removes those of the
+// folder whose process is gone, or that were last changed more than this long
+// ago.
+inline constexpr long StaleTemporarySeconds = 24 * 60 * 60;
+
+class TOutputFile {
+public:
+    TOutputFile() = default;
+    ~TOutputFile(); // discards what was written unless Commit succeeded
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
+
+    // Opens Path (bytes) for writing. False, with ErrorText set, on failure.
+    bool Open(const std::string& Path);
+    // Writes every byte or fails.
+    bool Write(std::string_view Bytes);
+    // Makes the written bytes the file: flush to the disk, keep the replaced
+    // file's mode and owner, rename. False (and nothing replaced) on failure.
+    bool Commit();
+    // Forgets what was written: the temporary goes, the name keeps its file.
+    void Discard();
+
+    // The output goes straight into a device, FIFO or open descriptor.
+    bool Direct() const { return direct_; }
+    // Why the last call failed, as the system says it ("No space left on device").
+    const std::string& ErrorText() const { return error_; }
+
+private:
+    bool Fail(int Errno);
+    void CloseQuietly();
+
+    int fd_ = -1;
+    bool direct_ = false;
+    std::string target_; // the name that gets the file (symbolic links resolved)
+    std::string temp_;   // the temporary, while there is one
+    bool replaces_ = false;
+    struct {
+        mode_t Mode = 0;
+        uid_t Owner = 0;
+        gid_t Group = 0;
+    } old_;
+    std::string error_;
+};
+
+// Writes Bytes to Path with TOutputFile. On failure Path is untouched and
+// Error tells why.
 bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error);
 
 } // namespace normvals

@@ -328,7 +328,7 @@ TEST_F(HostileInput, ClosedStandardInput) {
     const TRun r = RunProgram("/bin/sh", {"-c", "exec \"$0\" batch - <&-", Executable()});
     EXPECT_EQ(r.Code, 2);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "normvals batch: cannot read standard input: Bad file descriptor\n");
+    EXPECT_EQ(r.Err, "normvals batch: cannot read the standard input: it is closed\n");
 }
 
 // Issue items: the separator option names its rule; the terminal table's

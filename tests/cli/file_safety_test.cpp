@@ -1,0 +1,667 @@
+// Files are never lost: full disks, devices, FIFOs, the input as the output,
+// standard streams that fail or are closed, signals and killed runs, names
+// that are not UTF-8. Every case runs the real program in a child process.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QTemporaryDir>
+
+#include "child_process.h"
+
+namespace normvals {
+namespace {
+
+using test::RunChild;
+using test::TChild;
+using test::TChildResult;
+using test::TChildSetup;
+using test::TStream;
+
+const std::string Header = "id,years,months,days,sex,height,weight,parameter,value,fixed\n";
+const std::string OneCase = "x,45,0,0,M,175,80,0,20,0\n";
+const std::vector<std::string> Eval = {"eval", "--parameter", "0",  "--years", "45", "--height",
+                                       "175",  "--weight",    "80", "--value", "20"};
+
+std::string Cases(int n) {
+    std::string s = Header;
+    for (int i = 0; i < n; ++i)
+        s += OneCase;
+    return s;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string ReadBytes(const std::string& Path) {
+    std::ifstream f(Path, std::ios::binary);
+    if (!f)
+        return "<missing>";
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::string& Path, const std::string& Bytes) {
+    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
+    f << Bytes;
+    ASSERT_TRUE(f.good()) << Path;
+}
+
+// Every name in a folder, hidden ones too.
+std::vector<std::string> Entries(const std::string& Dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(Dir.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat StatOf(const std::string& Path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(Path.c_str(), &st), 0) << Path << ": " << std::strerror(errno);
+    return st;
+}
+
+bool Contains(const std::string& Text, const std::string& Part) {
+    return Text.find(Part) != std::string::npos;
+}
+
+// A PID that belonged to a process that has ended.
+pid_t GonePid() {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+class FileSafety : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        WriteBytes(In(), Cases(1));
+    }
+    std::string Path(const std::string& Name) const {
+        return dir_.path().toStdString() + "/" + Name;
+    }
+    std::string In() const { return Path("in.csv"); }
+    // What the batch writes for in.csv on standard output.
+    std::string Expected() {
+        const TChildResult r = RunChild({"batch", In()});
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        return r.Out;
+    }
+
+    QTemporaryDir dir_;
+};
+
+// A small tmpfs in a temporary folder, for as long as the object lives.
+class TSmallDisk {
+public:
+    explicit TSmallDisk(const std::string& Dir) : dir_(Dir) {
+        mkdir(dir_.c_str(), 0755);
+        mounted_ = mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted_)
+            why_ = std::strerror(errno);
+    }
+    ~TSmallDisk() {
+        if (mounted_)
+            umount2(dir_.c_str(), MNT_DETACH);
+    }
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+    bool Mounted() const { return mounted_; }
+    const std::string& Why() const { return why_; }
+    // Fills the disk with a file until about Free bytes are left.
+    void LeaveFree(std::size_t Free) const {
+        struct statvfs vfs {};
+        ASSERT_EQ(statvfs(dir_.c_str(), &vfs), 0);
+        const std::size_t avail = static_cast<std::size_t>(vfs.f_bavail) * vfs.f_frsize;
+        std::string filler(avail > Free ? avail - Free : 0, 'f');
+        std::FILE* f = std::fopen((dir_ + "/filler").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(filler.data(), 1, filler.size(), f);
+        std::fclose(f);
+    }
+
+private:
+    std::string dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// A full disk is an error with the system's reason, and the file that was
+// there stays as it was; a write that fits still succeeds on the same disk.
+TEST_F(FileSafety, FullDiskFailsAndKeepsThePreviousFile) {
+    WriteBytes(Path("big.csv"), Cases(2000));   // about 300 KB of output
+    WriteBytes(Path("medium.csv"), Cases(200)); // about 30 KB
+    struct Case {
+        const char* name;
+        std::vector<std::string> args; // the output name is appended
+        std::size_t free;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"batch, output far beyond the disk", {"batch", Path("big.csv"), "-o"}, 1 << 20, false},
+        {"batch, the last part does not fit", {"batch", Path("medium.csv"), "-o"}, 20000, false},
+        {"batch, fits", {"batch", In(), "-o"}, 1 << 20, true},
+        {"docx, disk full", Eval + std::vector<std::string>{"--docx"}, 0, false},
+        {"docx, fits", Eval + std::vector<std::string>{"--docx"}, 1 << 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mountPoint = Path("disk");
+        TSmallDisk disk(mountPoint);
+        if (!disk.Mounted())
+            GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk.Why()
+                         << "); run as root to test a full disk";
+        const std::string out = mountPoint + "/out";
+        WriteBytes(out, "earlier results\n");
+        disk.LeaveFree(c.free);
+        const TChildResult r = RunChild(c.args + std::vector<std::string>{out});
+        ASSERT_TRUE(r.Finished);
+        if (c.fits) {
+            EXPECT_EQ(r.Code, 0) << r.Err;
+            EXPECT_NE(ReadBytes(out), "earlier results\n");
+        } else {
+            EXPECT_NE(r.Code, 0);
+            EXPECT_TRUE(Contains(r.Err, "No space left on device")) << r.Err;
+            EXPECT_EQ(ReadBytes(out), "earlier results\n");
+        }
+        EXPECT_EQ(Entries(mountPoint), (std::vector<std::string>{"filler", "out"}));
+    }
+}
+
+// Devices and FIFOs are written into, never replaced by a regular file.
+TEST_F(FileSafety, DevNullStaysADevice) {
+    for (const auto& args : {std::vector<std::string>{"batch", In(), "-o", "/dev/null"},
+                             Eval + std::vector<std::string>{"--docx", "/dev/null"}}) {
+        SCOPED_TRACE(args.back());
+        const TChildResult r = RunChild(args);
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        const struct stat st = StatOf("/dev/null");
+        if (!S_ISCHR(st.st_mode) && geteuid() == 0) {
+            // Replaced: put the device back at once, the whole system needs it.
+            unlink("/dev/null");
+            mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3));
+            chmod("/dev/null", 0666);
+            FAIL() << "/dev/null was replaced by a regular file (now restored)";
+        }
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    }
+}
+
+TEST_F(FileSafety, DeviceNodeStaysADevice) {
+    const std::string node = Path("null");
+    if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here (" << std::strerror(errno)
+                     << "); run as root to test it";
+    for (const auto& args : {std::vector<std::string>{"batch", In(), "-o", node},
+                             Eval + std::vector<std::string>{"--docx", node}}) {
+        SCOPED_TRACE(args.front());
+        const TChildResult r = RunChild(args);
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        const struct stat st = StatOf(node);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, makedev(1, 3));
+        EXPECT_EQ(Entries(dir_.path().toStdString()), (std::vector<std::string>{"in.csv", "null"}));
+    }
+}
+
+TEST_F(FileSafety, FifoGetsTheOutputAndStaysAFifo) {
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string docx = Path("reference.docx");
+    ASSERT_EQ(RunChild(Eval + std::vector<std::string>{"--docx", docx}).Code, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"batch", In(), "-o", fifo}, Expected()},
+        {Eval + std::vector<std::string>{"--docx", fifo}, ReadBytes(docx)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        // Reads until the program is done and has closed its end; never
+        // blocks, so that a program that does not open the FIFO (or replaces
+        // it) cannot hang the test.
+        std::atomic<bool> done{false};
+        auto reader = std::async(std::launch::async, [&] {
+            std::string got;
+            const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            for (char buf[4096]; fd >= 0;) {
+                const bool last = done.load();
+                const ssize_t n = read(fd, buf, sizeof buf);
+                if (n > 0)
+                    got.append(buf, static_cast<std::size_t>(n));
+                else if (last)
+                    break;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (fd >= 0)
+                close(fd);
+            return got;
+        });
+        const TChildResult r = RunChild(c.args);
+        done = true;
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        const std::string got = reader.get();
+        EXPECT_EQ(got.size(), c.expected.size());
+        EXPECT_EQ(got.substr(0, 2), c.expected.substr(0, 2));
+        if (c.args.front() == "batch") {
+            EXPECT_EQ(got, c.expected);
+        }
+        EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
+        EXPECT_EQ(Entries(dir_.path().toStdString()),
+                  (std::vector<std::string>{"fifo", "in.csv", "reference.docx"}));
+    }
+}
+
+// /dev/stdout is the standard output as the shell set it up: a pipe, or a
+// file being appended to (which is extended, not replaced).
+TEST_F(FileSafety, DevStdoutIsTheStandardOutput) {
+    const std::string expected = Expected();
+    const TChildResult piped = RunChild({"batch", In(), "-o", "/dev/stdout"});
+    EXPECT_EQ(piped.Code, 0) << piped.Err;
+    EXPECT_EQ(piped.Out, expected);
+
+    const std::string log = Path("log.csv");
+    WriteBytes(log, "previous\n");
+    const ino_t inode = StatOf(log).st_ino;
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        TChildSetup s;
+        s.Out = TStream::WriteTo(log, O_WRONLY | O_APPEND);
+        const TChildResult r = RunChild({"batch", In(), "-o", name}, s);
+        EXPECT_EQ(r.Code, 0) << r.Err;
+    }
+    EXPECT_EQ(ReadBytes(log), "previous\n" + expected + expected + expected);
+    EXPECT_EQ(StatOf(log).st_ino, inode);
+}
+
+// The output is compared with the input by device and inode, whatever names,
+// links or redirections lead to them.
+TEST_F(FileSafety, OutputThatIsTheInputIsRefused) {
+    const std::string input = ReadBytes(In());
+    ASSERT_EQ(link(In().c_str(), Path("hard.csv").c_str()), 0);
+    ASSERT_EQ(symlink("in.csv", Path("soft.csv").c_str()), 0);
+    const std::string stdoutMessage = "the standard output is the input file";
+    const std::string fileMessage = "is the input file; it would be replaced";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        TStream in;
+        TStream out;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"hard link as the output",
+         {"batch", Path("hard.csv"), "-o", In()},
+         TStream::Pipe(),
+         TStream::Pipe(),
+         fileMessage},
+        {"symbolic link as the output",
+         {"batch", In(), "-o", Path("soft.csv")},
+         TStream::Pipe(),
+         TStream::Pipe(),
+         fileMessage},
+        {"standard input is the output",
+         {"batch", "-", "-o", Path("hard.csv")},
+         TStream::ReadFrom(In()),
+         TStream::Pipe(),
+         fileMessage},
+        {"batch in.csv >> in.csv",
+         {"batch", In()},
+         TStream::Pipe(),
+         TStream::WriteTo(In(), O_WRONLY | O_APPEND),
+         stdoutMessage},
+        {"batch - < in.csv >> hard.csv",
+         {"batch", "-"},
+         TStream::ReadFrom(In()),
+         TStream::WriteTo(Path("hard.csv"), O_WRONLY | O_APPEND),
+         stdoutMessage},
+        {"-o /dev/stdout >> in.csv",
+         {"batch", In(), "-o", "/dev/stdout"},
+         TStream::Pipe(),
+         TStream::WriteTo(In(), O_WRONLY | O_APPEND),
+         fileMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChildSetup s;
+        s.In = c.in;
+        s.Out = c.out;
+        const TChildResult r = RunChild(c.args, s);
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_TRUE(Contains(r.Err, c.message)) << r.Err;
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(ReadBytes(In()), input);
+        EXPECT_EQ(StatOf(In()).st_nlink, 2u); // still the same file as hard.csv
+    }
+    // Streams are not files: /dev/null in and out is only an empty input.
+    const TChildResult r = RunChild({"batch", "/dev/null", "-o", "/dev/null"});
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_TRUE(Contains(r.Err, "has no header row")) << r.Err;
+}
+
+TEST_F(FileSafety, OutputThroughABindMountOfTheInputFolderIsRefused) {
+    const std::string a = Path("a"), b = Path("b");
+    ASSERT_EQ(mkdir(a.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(b.c_str(), 0755), 0);
+    WriteBytes(a + "/in.csv", Cases(1));
+    if (mount(a.c_str(), b.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here (" << std::strerror(errno)
+                     << "); run as root to test it";
+    const TChildResult r = RunChild({"batch", a + "/in.csv", "-o", b + "/in.csv"});
+    umount2(b.c_str(), MNT_DETACH);
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_TRUE(Contains(r.Err, "is the input file")) << r.Err;
+    EXPECT_EQ(ReadBytes(a + "/in.csv"), Cases(1));
+}
+
+// A standard output that cannot be written fails every command, with a reason.
+TEST_F(FileSafety, StandardOutputErrorsFailEveryCommand) {
+    const std::vector<std::vector<std::string>> commands = {
+        Eval,
+        Eval + std::vector<std::string>{"--format", "json"},
+        {"catalogue"},
+        {"catalogue", "--format", "json"},
+        {"batch", In()},
+        {"batch", Path("many.csv")}, // more than one buffer of output
+        {"eval", "--help"},
+        {"--help"},
+        {"--version"},
+    };
+    WriteBytes(Path("many.csv"), Cases(3000));
+    struct Target {
+        const char* name;
+        TStream out;
+        const char* reason;
+    };
+    const Target targets[] = {
+        {"> /dev/full", TStream::WriteTo("/dev/full"), "No space left on device"},
+        {">&-", TStream::Closed(), "it is closed"},
+    };
+    for (const Target& t : targets) {
+        for (const auto& args : commands) {
+            SCOPED_TRACE(args.front() + " " + (args.size() > 1 ? args[1] : "") + " " + t.name);
+            TChildSetup s;
+            s.Out = t.out;
+            const TChildResult r = RunChild(args, s);
+            EXPECT_NE(r.Code, 0);
+            EXPECT_TRUE(
+                Contains(r.Err, std::string("cannot write the standard output: ") + t.reason))
+                << r.Err;
+        }
+    }
+}
+
+// Replacing a file keeps its mode and owner; a new file gets the usual mode.
+TEST_F(FileSafety, ReplacedFileKeepsModeAndOwner) {
+    const bool root = geteuid() == 0;
+    for (const auto& args : {std::vector<std::string>{"batch", In(), "-o"},
+                             Eval + std::vector<std::string>{"--docx"}}) {
+        SCOPED_TRACE(args.front());
+        const std::string out = Path("out");
+        WriteBytes(out, "earlier");
+        ASSERT_EQ(chmod(out.c_str(), 0604), 0);
+        if (root) {
+            ASSERT_EQ(chown(out.c_str(), 1234, 2345), 0);
+        }
+        const TChildResult r = RunChild(args + std::vector<std::string>{out});
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        EXPECT_NE(ReadBytes(out), "earlier");
+        const struct stat st = StatOf(out);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+        if (root) {
+            EXPECT_EQ(st.st_uid, 1234u);
+            EXPECT_EQ(st.st_gid, 2345u);
+        }
+        // A new file: what the umask lets through (the child inherits it).
+        ASSERT_EQ(unlink(out.c_str()), 0);
+        const mode_t mask = umask(027);
+        const TChildResult fresh = RunChild(args + std::vector<std::string>{out});
+        umask(mask);
+        EXPECT_EQ(fresh.Code, 0) << fresh.Err;
+        EXPECT_EQ(StatOf(out).st_mode & 07777, 0640u);
+        EXPECT_EQ(StatOf(out).st_uid, geteuid());
+        ASSERT_EQ(unlink(out.c_str()), 0);
+    }
+}
+
+// A batch that has its output open and waits for more input.
+struct TRunningBatch {
+    TRunningBatch(const std::string& Out) {
+        TChildSetup s;
+        // A bad first case: its message shows that the batch is past its
+        // header and has its output open.
+        s.Input = Cases(0) + "bad,x\n" + Cases(100).substr(Header.size());
+        s.Feed = [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return std::string("\n"); // blank lines: the input stays open
+        };
+        child.emplace(std::vector<std::string>{"batch", "-", "-o", Out}, std::move(s));
+    }
+    bool WaitUntilWriting() {
+        for (int i = 0; i < 3000 && !Contains(child->ErrSoFar(), "line 2:"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Contains(child->ErrSoFar(), "line 2:");
+    }
+    std::optional<TChild> child;
+};
+
+TEST_F(FileSafety, SignalsStopTheRunAndLeaveNoFile) {
+    const std::string dir = Path("out");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    for (int sig : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        TRunningBatch batch(dir + "/results.csv");
+        ASSERT_TRUE(batch.WaitUntilWriting()) << batch.child->ErrSoFar();
+        batch.child->Signal(sig);
+        const TChildResult r = batch.child->Wait();
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.Signal, sig);
+        EXPECT_TRUE(Contains(r.Err, "interrupted at line")) << r.Err;
+        EXPECT_TRUE(Contains(r.Err, "results.csv not written")) << r.Err;
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{});
+    }
+}
+
+TEST_F(FileSafety, KilledRunLeavesOneTemporaryThatTheNextRunRemoves) {
+    const std::string dir = Path("out");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    pid_t pid = 0;
+    {
+        TRunningBatch batch(dir + "/results.csv");
+        ASSERT_TRUE(batch.WaitUntilWriting()) << batch.child->ErrSoFar();
+        pid = batch.child->Pid();
+        batch.child->Signal(SIGKILL);
+        EXPECT_EQ(batch.child->Wait().Signal, SIGKILL);
+    }
+    const std::vector<std::string> left = Entries(dir);
+    ASSERT_LE(left.size(), 1u);
+    for (const std::string& name : left)
+        EXPECT_EQ(name.substr(0, name.size() - 6),
+                  ".results.csv.normvals-tmp-" + std::to_string(pid) + "-");
+    const TChildResult next = RunChild({"batch", In(), "-o", dir + "/other.csv"});
+    EXPECT_EQ(next.Code, 0) << next.Err;
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"other.csv"});
+}
+
+// Only temporaries of runs that are gone (or of long ago) are removed.
+TEST_F(FileSafety, StaleTemporariesAreRecognisedByName) {
+    const std::string dir = Path("out");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string gone = std::to_string(GonePid());
+    const std::string alive = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool old; // last changed two days ago
+        bool directory;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".results.csv.normvals-tmp-" + gone + "-aB3xYz", false, false, true},
+        {".other name.docx.normvals-tmp-" + gone + "-000000", false, false, true},
+        {".results.csv.normvals-tmp-" + alive + "-aB3xYz", false, false, false},
+        {".results.csv.normvals-tmp-" + alive + "-old000", true, false, true},
+        {"results.csv.normvals-tmp-" + gone + "-aB3xYz", false, false, false},  // no dot
+        {".results.csv.normvals-tmp-" + gone + "-aB3xY", false, false, false},  // short
+        {".results.csv.normvals-tmp-" + gone + "-aB3x.z", false, false, false}, // not random
+        {".results.csv.normvals-tmp-x" + gone + "-aB3xYz", false, false, false},
+        {".results.csv.normvals-tmp-" + gone, false, false, false},
+        {".results.csv.normvals-tmp-" + gone + "-dir000", false, true, false},
+        {".results.csv.keep-" + gone + "-aB3xYz", true, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string p = dir + "/" + c.name;
+        if (c.directory)
+            ASSERT_EQ(mkdir(p.c_str(), 0755), 0);
+        else
+            WriteBytes(p, "partial");
+        if (c.old) {
+            const timespec times[2] = {{std::time(nullptr) - 2 * 86400, 0},
+                                       {std::time(nullptr) - 2 * 86400, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+        }
+    }
+    const TChildResult r = RunChild({"batch", In(), "-o", dir + "/results.csv"});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    const std::vector<std::string> left = Entries(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::count(left.begin(), left.end(), c.name), c.removed ? 0 : 1);
+    }
+    EXPECT_EQ(std::count(left.begin(), left.end(), "results.csv"), 1);
+}
+
+// The first SIGINT stops a batch whatever it is reading, also input that never
+// makes a record and never makes the read wait.
+TEST_F(FileSafety, InterruptStopsWhateverTheInput) {
+    const std::string start = Header + "bad,x\n"; // past the header: "line 2:"
+    // Header and a bad case, then 64 GiB of zero bytes that take no disk space.
+    const std::string sparse = Path("zeros.csv");
+    WriteBytes(sparse, start);
+    ASSERT_EQ(truncate(sparse.c_str(), 64LL << 30), 0);
+    struct Case {
+        const char* name;
+        std::string input; // a file, or "-" with Feed
+        char fill;
+    };
+    const Case cases[] = {
+        {"a file of zero bytes", sparse, 0},
+        {"a pipe of zero bytes", "-", '\0'},
+        {"a pipe of blank lines (yes '')", "-", '\n'},
+        {"a pipe of one endless line of commas", "-", ','},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChildSetup s;
+        if (c.input == "-") {
+            s.Input = start;
+            s.Feed = [fill = c.fill] { return std::string(1 << 20, fill); };
+        }
+        TChild child({"batch", c.input}, std::move(s));
+        for (int i = 0; i < 3000 && !Contains(child.ErrSoFar(), "line 2:"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(Contains(child.ErrSoFar(), "line 2:")) << child.ErrSoFar();
+        const std::size_t fedBefore = child.Fed();
+        for (int i = 0; i < 3000 && c.input == "-" && child.Fed() < fedBefore + (4 << 20); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        child.Signal(SIGINT);
+        const TChildResult r = child.Wait(std::chrono::seconds(30));
+        EXPECT_TRUE(r.Finished) << "still running long after SIGINT";
+        EXPECT_EQ(r.Signal, SIGINT);
+        EXPECT_TRUE(Contains(r.Err, "interrupted at line")) << r.Err;
+    }
+}
+
+// The record limit and its message are the same whether the input comes from
+// a file or, in small pieces, from a pipe.
+TEST_F(FileSafety, LongRecordSameFromAFileAndAPipe) {
+    std::string input = Header;
+    for (std::size_t length : {std::size_t{70000}, std::size_t{100000}, std::size_t{130000}}) {
+        input += "long," + std::string(length, '4') + ",0,0,M,175,80,0,20,0\n";
+        input += OneCase;
+    }
+    WriteBytes(Path("long.csv"), input);
+    const TChildResult file = RunChild({"batch", Path("long.csv")});
+    TChildSetup s;
+    s.Input = input.substr(0, 1000);
+    s.Feed = [rest = input.substr(1000)]() mutable {
+        std::string piece = rest.substr(0, 4099);
+        rest.erase(0, piece.size());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return piece;
+    };
+    const TChildResult pipe = RunChild({"batch", "-"}, std::move(s));
+    EXPECT_EQ(file.Code, 1);
+    EXPECT_EQ(pipe.Code, file.Code);
+    EXPECT_EQ(pipe.Out, file.Out);
+    EXPECT_EQ(pipe.Err, file.Err);
+    EXPECT_EQ(std::count(file.Err.begin(), file.Err.end(), '\n'), 3) << file.Err;
+    EXPECT_TRUE(Contains(file.Err, "line 2: the record is longer than 64 KiB")) << file.Err;
+}
+
+// File names are bytes: a name that is not UTF-8 is opened and written as it
+// is, and shown escaped in messages.
+TEST_F(FileSafety, NamesThatAreNotUtf8AreUsedAsGiven) {
+    const std::string dir = Path("names");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    WriteBytes(dir + "/in\xff.csv", Cases(1));
+    const TChildResult batch =
+        RunChild({"batch", dir + "/in\xff.csv", "-o", dir + "/out\xfe\xe9.csv"});
+    EXPECT_EQ(batch.Code, 0) << batch.Err;
+    EXPECT_EQ(ReadBytes(dir + "/out\xfe\xe9.csv"), Expected());
+    const TChildResult docx =
+        RunChild(Eval + std::vector<std::string>{"--docx", dir + "/d\xff.docx"});
+    EXPECT_EQ(docx.Code, 0) << docx.Err;
+    EXPECT_EQ(Entries(dir),
+              (std::vector<std::string>{"d\xff.docx", "in\xff.csv", "out\xfe\xe9.csv"}));
+
+    const TChildResult missing = RunChild({"batch", dir + "/no\xff\x1b[31m.csv"});
+    EXPECT_EQ(missing.Code, 2);
+    EXPECT_TRUE(Contains(missing.Err, "/no\\xFF\\x1B[31m.csv: No such file")) << missing.Err;
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    for (const std::string& name : Entries(dir))
+        unlink((dir + "/" + name).c_str());
+}
+
+TEST_F(FileSafety, ClosedStandardInputIsSaidPlainly) {
+    TChildSetup s;
+    s.In = TStream::Closed();
+    const TChildResult r = RunChild({"batch", "-", "-o", Path("out.csv")}, s);
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_EQ(r.Err, "normvals batch: cannot read the standard input: it is closed\n");
+    EXPECT_EQ(Entries(dir_.path().toStdString()), std::vector<std::string>{"in.csv"});
+}
+
+} // namespace
+} // namespace normvals

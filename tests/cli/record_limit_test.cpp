@@ -1,0 +1,114 @@
+// The record limit does not depend on where a record falls against the read
+// buffer, nor on how many bytes each read returns (a file or a pipe).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/csv_reader.h"
+
+namespace normvals {
+namespace {
+
+// Returns at most Chunk bytes per read, as a pipe does.
+class TChunkedSource final : public TByteSource {
+public:
+    TChunkedSource(std::string_view Text, std::size_t Chunk) : text_(Text), chunk_(Chunk) {}
+    std::ptrdiff_t Read(char* Buffer, std::size_t Size) override {
+        const std::size_t n = std::min({Size, chunk_, text_.size()});
+        std::memcpy(Buffer, text_.data(), n);
+        text_.remove_prefix(n);
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+private:
+    std::string_view text_;
+    std::size_t chunk_;
+};
+
+struct TSeen {
+    std::int64_t Line;
+    std::int64_t EndLine;
+    std::string Error;
+    std::size_t Fields;
+    bool operator==(const TSeen&) const = default;
+};
+
+std::vector<TSeen> ReadAll(std::string_view Text, std::size_t Buffer, std::size_t Chunk) {
+    TChunkedSource src(Text, Chunk);
+    TCsvReader reader(src, Buffer);
+    TCsvRecord r;
+    std::vector<TSeen> seen;
+    while (reader.Next(r) == TCsvReader::TStatus::Record)
+        seen.push_back({r.Line, r.EndLine, r.Error, r.Fields.size()});
+    return seen;
+}
+
+std::string Describe(const std::vector<TSeen>& Seen) {
+    std::string s;
+    for (const TSeen& r : Seen)
+        s += std::to_string(r.Line) + "-" + std::to_string(r.EndLine) + " " +
+             std::to_string(r.Fields) + " \"" + r.Error + "\"\n";
+    return s;
+}
+
+constexpr std::size_t Max = TCsvReader::MaxRecordBytes;
+const std::string TooLong = "the record is longer than 64 KiB (is a quote not closed?)";
+
+// A record of exactly Length bytes (line end not counted) in several shapes.
+struct TShape {
+    const char* name;
+    std::string (*make)(std::size_t Length);
+};
+const TShape Shapes[] = {
+    {"one line", [](std::size_t n) { return "x," + std::string(n - 2, 'y') + "\n"; }},
+    {"CR LF", [](std::size_t n) { return "x," + std::string(n - 2, 'y') + "\r\n"; }},
+    {"blanks before it", [](std::size_t n) { return " \t  x," + std::string(n - 2, 'y') + "\n"; }},
+    {"quoted over two lines",
+     [](std::size_t n) {
+         const std::size_t half = (n - 5) / 2;
+         return "\"" + std::string(half, 'y') + "\n" + std::string(n - 5 - half, 'y') + "\",q\n";
+     }},
+};
+
+TEST(RecordLimit, SameVerdictWhereverTheBufferSplits) {
+    for (const TShape& shape : Shapes) {
+        for (std::size_t length : {Max - 1, Max, Max + 1, Max + 3000, 2 * Max - 1}) {
+            for (std::size_t prefix : {0, 1, 7000, 65000}) {
+                SCOPED_TRACE(std::string(shape.name) + ", length " + std::to_string(length) +
+                             ", after " + std::to_string(prefix) + " bytes");
+                std::string text = "a,b\n";
+                while (text.size() < prefix)
+                    text += "f,1\n";
+                const std::int64_t longLine = std::count(text.begin(), text.end(), '\n') + 1;
+                text += shape.make(length);
+                text += "z,2\n";
+                const std::vector<TSeen> reference = ReadAll(text, 1 << 20, 1 << 20);
+                const auto it = std::find_if(reference.begin(), reference.end(),
+                                             [&](const TSeen& r) { return r.Line == longLine; });
+                ASSERT_NE(it, reference.end()) << Describe(reference);
+                if (length <= Max) {
+                    EXPECT_EQ(it->Error, "") << Describe(reference);
+                    EXPECT_EQ(it->Fields, 2u);
+                } else {
+                    EXPECT_EQ(it->Error, TooLong) << Describe(reference);
+                }
+                EXPECT_EQ(reference.back(),
+                          (TSeen{reference.back().Line, reference.back().Line, "", 2}))
+                    << "the record after it is read";
+                for (std::size_t buffer : {16, 4093, 65536, 65537, 100000})
+                    for (std::size_t chunk :
+                         {std::size_t{1} << 20, std::size_t{4099}, std::size_t{65536}}) {
+                        SCOPED_TRACE("buffer " + std::to_string(buffer) + ", reads of " +
+                                     std::to_string(chunk));
+                        EXPECT_EQ(Describe(ReadAll(text, buffer, chunk)), Describe(reference));
+                    }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace normvals

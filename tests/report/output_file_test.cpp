@@ -1,0 +1,198 @@
+// The output file writer: names as bytes, links, refusals, temporaries.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QTemporaryDir>
+
+#include "report/save_file.h"
+
+namespace normvals {
+namespace {
+
+std::string ReadBytes(const std::string& Path) {
+    std::ifstream f(Path, std::ios::binary);
+    if (!f)
+        return "<missing>";
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::string& Path, const std::string& Bytes) {
+    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
+    f << Bytes;
+}
+
+std::vector<std::string> Entries(const std::string& Dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(Dir.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.emplace_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileNames, BytesSurviveTheTripThroughAString) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"ASCII", "results.csv", true},
+        {"two-byte letter", "r\xc3\xa9sultats.csv", true},
+        {"four-byte letter", "\xf0\x9f\x98\x80.csv", true},
+        {"stray byte", "in\xff.csv", false},
+        {"cut sequence", "in\xc3.csv", false},
+        {"sequence cut at the end", "in\xe2\x82", false},
+        {"overlong slash",
+         "a\xc0\xaf"
+         "b",
+         false},
+        {"encoded surrogate",
+         "a\xed\xa0\x80"
+         "b",
+         false},
+        {"beyond U+10FFFF", "a\xf4\x90\x80\x80", false},
+        {"Latin-1 text", "M\xfcller.csv", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString s = FileNameFromBytes(c.bytes);
+        EXPECT_EQ(FileNameBytes(s), c.bytes);
+        const QString qt =
+            QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size()));
+        if (c.utf8) {
+            EXPECT_EQ(s, qt);
+        } else {
+            EXPECT_NE(qt.toUtf8().toStdString(), c.bytes) << "Qt's own decoding loses it";
+        }
+    }
+    // A name typed in the window (a QString) is written as UTF-8.
+    EXPECT_EQ(FileNameBytes(QStringLiteral("Bericht f\u00fcr M\u00fcller.docx")),
+              "Bericht f\xc3\xbcr M\xc3\xbcller.docx");
+}
+
+TEST(FileNames, MessagesEscapeWhatCouldForgeOrDriveTheTerminal) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"out.csv", "out.csv"},
+        {"r\xc3\xa9sultat.csv", "r\xc3\xa9sultat.csv"},
+        {"in\xff.csv", "in\\xFF.csv"},
+        {"a\nb", "a\\nb"},
+        {"a\tb", "a\\tb"},
+        {"\x1b[31mred", "\\x1B[31mred"},
+        {"del\x7f", "del\\x7F"},
+        {"csi\xc2\x9b", "csi\\xC2\\x9B"},
+    };
+    for (const auto& [bytes, shown] : cases) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(FileNameForMessage(bytes), shown);
+    }
+}
+
+class OutputFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    std::string Dir() const { return dir_.path().toStdString(); }
+    std::string Path(const std::string& Name) const { return Dir() + "/" + Name; }
+    QTemporaryDir dir_;
+};
+
+TEST_F(OutputFile, TemporaryIsNamedAfterTheFileAndGoesOnDiscard) {
+    const std::string out = Path("out.csv");
+    WriteBytes(out, "earlier");
+    {
+        TOutputFile f;
+        ASSERT_TRUE(f.Open(out)) << f.ErrorText();
+        EXPECT_FALSE(f.Direct());
+        ASSERT_TRUE(f.Write("new"));
+        const std::vector<std::string> during = Entries(Dir());
+        ASSERT_EQ(during.size(), 2u);
+        EXPECT_EQ(during[0].substr(0, during[0].size() - 6),
+                  ".out.csv.normvals-tmp-" + std::to_string(getpid()) + "-");
+        f.Discard();
+        EXPECT_EQ(ReadBytes(out), "earlier");
+        EXPECT_EQ(Entries(Dir()), std::vector<std::string>{"out.csv"});
+    }
+    {
+        TOutputFile f; // dropped without Commit: the same
+        ASSERT_TRUE(f.Open(out));
+        ASSERT_TRUE(f.Write("new"));
+    }
+    EXPECT_EQ(ReadBytes(out), "earlier");
+    EXPECT_EQ(Entries(Dir()), std::vector<std::string>{"out.csv"});
+}
+
+TEST_F(OutputFile, LongNameStillGetsATemporary) {
+    const std::string out = Path(std::string(250, 'n'));
+    TOutputFile f;
+    ASSERT_TRUE(f.Open(out)) << f.ErrorText();
+    ASSERT_TRUE(f.Write("x"));
+    ASSERT_TRUE(f.Commit()) << f.ErrorText();
+    EXPECT_EQ(ReadBytes(out), "x");
+    EXPECT_EQ(Entries(Dir()).size(), 1u);
+}
+
+// A symbolic link stays a link; the file it leads to gets the bytes, also when
+// it does not exist yet.
+TEST_F(OutputFile, SymbolicLinksAreFollowed) {
+    ASSERT_EQ(mkdir(Path("real").c_str(), 0755), 0);
+    WriteBytes(Path("real/target.csv"), "earlier");
+    ASSERT_EQ(symlink("real/target.csv", Path("link.csv").c_str()), 0);
+    ASSERT_EQ(symlink("real/new.csv", Path("dangling.csv").c_str()), 0);
+    for (const char* name : {"link.csv", "dangling.csv"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        ASSERT_TRUE(SaveFileAtomically(QString::fromStdString(Path(name)), "written", error))
+            << error.toStdString();
+        struct stat st {};
+        ASSERT_EQ(lstat(Path(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(ReadBytes(Path(name)), "written");
+    }
+    EXPECT_EQ(Entries(Path("real")), (std::vector<std::string>{"new.csv", "target.csv"}));
+}
+
+TEST_F(OutputFile, RefusalsLeaveEverythingAsItWas) {
+    WriteBytes(Path("readonly.csv"), "keep");
+    ASSERT_EQ(chmod(Path("readonly.csv").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+    struct Case {
+        std::string path;
+        const char* error;
+        bool asRootToo;
+    };
+    const Case cases[] = {
+        {Path("folder"), "Is a directory", true},
+        {Path("new/"), "Is a directory", true},
+        {Path("missing/out.csv"), "No such file or directory", true},
+        {Path("readonly.csv"), "Permission denied", false},
+        {"/dev/fd/987", "Bad file descriptor", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!c.asRootToo && geteuid() == 0)
+            continue; // root may write anything
+        TOutputFile f;
+        EXPECT_FALSE(f.Open(c.path));
+        EXPECT_EQ(f.ErrorText(), c.error);
+    }
+    EXPECT_EQ(ReadBytes(Path("readonly.csv")), "keep");
+    EXPECT_EQ(Entries(Dir()), (std::vector<std::string>{"folder", "readonly.csv"}));
+}
+
+} // namespace
+} // namespace normvals
