@@ -32,15 +32,16 @@
 
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/basis_text.h"
 #include "present/columns.h"
 #include "present/fields.h"
 #include "present/report.h"
+#include "present/row_chart.h"
 #include "report/report_header.h"
 #include "ui/controls.h"
 #include "ui/empty_grid.h"
 #include "ui/input_rules.h"
 #include "ui/norm_grid.h"
-#include "ui/row_basis.h"
 #include "ui/row_details_wnd.h"
 #include "ui/word_export.h"
 
@@ -886,7 +887,7 @@ QString TNormalValuesDlg::RowTip(int Row) const {
         return {};
     // As rich text, so that the tip wraps; the words are the paragraph's.
     const QString text = QString::fromStdString(
-        RowBasisText(ResRecs[static_cast<std::size_t>(Row)], PassInput, Separator));
+        BasisParagraph(ResRecs[static_cast<std::size_t>(Row)], PassInput, Separator));
     return QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped());
 }
 
@@ -907,7 +908,7 @@ TRowDetails TNormalValuesDlg::DetailsOfRow(int Row) const {
     const TResRec& r = ResRecs[static_cast<std::size_t>(Row)];
     TRowDetails d;
     d.Title = FromView(r.DbName);
-    d.Text = QString::fromStdString(RowBasisText(r, PassInput, Separator));
+    d.Text = QString::fromStdString(BasisParagraph(r, PassInput, Separator));
     d.Svg = QByteArray::fromStdString(RowChartSvg(r, PassInput, Separator));
     return d;
 }

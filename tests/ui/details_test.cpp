@@ -21,10 +21,10 @@
 #include <unistd.h>
 
 #include "norms/catalogue.h"
+#include "present/basis_text.h"
 #include "ui/dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
-#include "ui/row_basis.h"
 #include "ui/row_details_wnd.h"
 
 using namespace normvals;
@@ -65,7 +65,7 @@ std::vector<TExpected> ExpectedRows(const TPatientInput& In, char Sep) {
         const TResRec& rec = recs[static_cast<std::size_t>(r)];
         rows.push_back(
             {QString::fromUtf8(rec.DbName.data(), static_cast<qsizetype>(rec.DbName.size())),
-             QString::fromStdString(RowBasisText(rec, In, Sep))});
+             QString::fromStdString(BasisParagraph(rec, In, Sep))});
     }
     return rows;
 }
