@@ -8,6 +8,7 @@
 
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
+#include "ui/row_details_wnd.h"
 
 namespace normvals {
 
@@ -37,6 +38,9 @@ public:
         return colors;
     }
     TReportData ReportData() const { return Dlg.ReportData(); }
+
+    // The details window; nullptr until it has been opened once.
+    TRowDetailsWnd* Details() const { return Dlg.Details; }
 
     // Replaces the export's work, so that a test sees what it would write.
     void SetExporter(std::function<void(QWidget*, const TReportData&)> Exporter) {

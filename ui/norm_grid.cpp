@@ -1,5 +1,9 @@
 #include "ui/norm_grid.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -20,9 +24,13 @@ int TNormGridModel::columnCount(const QModelIndex& Parent) const {
 }
 
 QVariant TNormGridModel::data(const QModelIndex& Index, int Role) const {
-    if (Role != Qt::DisplayRole || !Index.isValid() || Index.row() >= Count)
+    if (!Index.isValid() || Index.row() >= Count)
         return {};
-    return CellText({Index.column(), Index.row()});
+    if (Role == Qt::DisplayRole)
+        return CellText({Index.column(), Index.row()});
+    if (Role == Qt::ToolTipRole && RowTip)
+        return RowTip(Index.row());
+    return {};
 }
 
 QVariant TNormGridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
@@ -90,6 +98,54 @@ void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
 }
 
 TNormGridView::TNormGridView(QWidget* Parent) : QTableView(Parent) {}
+
+QString TNormGridView::DetailsActionText() {
+    return QStringLiteral("Details of this row\u2026");
+}
+
+void TNormGridView::keyPressEvent(QKeyEvent* Event) {
+    const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    // Either Enter key, the keypad's too.
+    const bool plain = (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && currentIndex().isValid()) {
+        Event->accept();
+        emit RowOpened();
+        return;
+    }
+    QTableView::keyPressEvent(Event);
+}
+
+void TNormGridView::mouseDoubleClickEvent(QMouseEvent* Event) {
+    const QModelIndex at = indexAt(Event->position().toPoint());
+    if (Event->button() == Qt::LeftButton && at.isValid()) {
+        setCurrentIndex(at);
+        Event->accept();
+        emit RowOpened();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(Event);
+}
+
+void TNormGridView::contextMenuEvent(QContextMenuEvent* Event) {
+    // By mouse the row under the pointer, by keyboard the current row.
+    QModelIndex at = currentIndex();
+    QPoint where = Event->globalPos();
+    if (Event->reason() == QContextMenuEvent::Mouse) {
+        at = indexAt(Event->pos());
+    } else if (at.isValid()) {
+        where = viewport()->mapToGlobal(visualRect(at).center());
+    }
+    if (!at.isValid())
+        return;
+    setCurrentIndex(at);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* details = menu->addAction(DetailsActionText(), this, [this] { emit RowOpened(); });
+    details->setShortcut(QKeySequence(Qt::Key_Return));
+    menu->setDefaultAction(details);
+    menu->popup(where, details);
+    Event->accept();
+}
 
 void TNormGridView::SetEmptyText(const QString& Text) {
     if (Text == Empty)

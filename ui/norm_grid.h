@@ -33,11 +33,15 @@ public:
     int RowCount() const { return Count; }
 
     QString CellText(const TGridCell& Cell) const;
+
+    // The tooltip of a row, asked for by row index while the row is valid.
+    void SetRowTip(std::function<QString(int)> Tip) { RowTip = std::move(Tip); }
     const TResRec& Row(int Index) const { return Recs[static_cast<std::size_t>(Index)]; }
 
 private:
     const TResRecs& Recs;
     std::function<char()> DecimalSeparator;
+    std::function<QString(int)> RowTip;
     int Count = 0;
 };
 
@@ -63,7 +67,8 @@ private:
 
 // The grid itself: a table view that shows where its focus is (a dotted frame
 // around the current row while the grid has the focus) and, while it has no
-// rows, one grey line saying why.
+// rows, one grey line saying why. Enter, a double click on a row and the
+// context menu's item open the current row's details.
 class TNormGridView : public QTableView {
     Q_OBJECT
 public:
@@ -73,7 +78,16 @@ public:
     void SetEmptyText(const QString& Text);
     QString EmptyText() const { return Empty; }
 
+    // The context menu's item that opens the details.
+    static QString DetailsActionText();
+
+signals:
+    void RowOpened();
+
 protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QSvgRenderer>
@@ -31,14 +32,17 @@
 
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/basis_text.h"
 #include "present/columns.h"
 #include "present/fields.h"
 #include "present/report.h"
+#include "present/row_chart.h"
 #include "report/report_header.h"
 #include "ui/controls.h"
 #include "ui/empty_grid.h"
 #include "ui/input_rules.h"
 #include "ui/norm_grid.h"
+#include "ui/row_details_wnd.h"
 #include "ui/word_export.h"
 
 namespace normvals {
@@ -328,7 +332,16 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
     connect(ExitBut, &QPushButton::clicked, this, [this] { ExitButClick(); });
     connect(WordBut, &QPushButton::clicked, this, [this] { WordButClick(); });
     connect(NormGrid->selectionModel(), &QItemSelectionModel::currentRowChanged,
-            NormGrid->viewport(), [this] { NormGrid->viewport()->update(); });
+            NormGrid->viewport(), [this](const QModelIndex& Current) {
+                NormGrid->viewport()->update();
+                // The open details follow the row the user moves to.
+                if (!InPass && DetailsShown() && Current.isValid() &&
+                    Current.row() < GridModel->RowCount()) {
+                    DetailsEntry = ResRecs[static_cast<std::size_t>(Current.row())].Entry;
+                    UpdateDetails();
+                }
+            });
+    connect(NormGrid, &TNormGridView::RowOpened, this, [this] { NormGridRowOpened(); });
     // Every control that has the focus shows it, however it got there: the
     // style draws focus frames only after a focus change by keyboard.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
@@ -451,6 +464,7 @@ void TNormalValuesDlg::CreateControls() {
 
     GridModel = new TNormGridModel(
         ResRecs, [this] { return Separator; }, NormGrid);
+    GridModel->SetRowTip([this](int Row) { return RowTip(Row); });
     NormGrid->setHorizontalHeader(new TNormGridHeader(NormGrid));
     NormGrid->setModel(GridModel);
     NormGrid->setItemDelegate(new TNormGridDelegate(
@@ -620,6 +634,8 @@ void TNormalValuesDlg::changeEvent(QEvent* Event) {
     if (Event->type() == QEvent::LocaleChange) {
         ReadDecimalSeparator();
         NormGrid->viewport()->update();
+        if (DetailsShown())
+            UpdateDetails();
     }
     QWidget::changeEvent(Event);
 }
@@ -727,14 +743,24 @@ void TNormalValuesDlg::ParamChange() {
     texts.ParamIndex = NormChb->currentIndex();
     texts.Fixed = FixpCmb->isChecked();
     const TPatientInput input = ReadFieldsLeniently(texts, Separator);
-    const int count = EvaluateNorms(input, ResRecs);
-
-    // The focused row stays where it was, within the new rows.
+    // The current row stays where it was within the new rows; while the
+    // details are open, on their dataset where it gives a row.
     const int current = NormGrid->currentIndex().row();
+    const std::int32_t keep = DetailsShown() ? DetailsEntry : -1;
+    const int count = EvaluateNorms(input, ResRecs);
+    PassInput = input;
+
+    InPass = true;
     GridModel->SetRowCount(count);
-    if (count > 0)
-        NormGrid->setCurrentIndex(GridModel->index(std::clamp(current, 0, count - 1), 0));
+    if (count > 0) {
+        const int kept = RowOfEntry(keep);
+        NormGrid->setCurrentIndex(
+            GridModel->index(kept >= 0 ? kept : std::clamp(current, 0, count - 1), 0));
+    }
+    InPass = false;
     NormGrid->SetEmptyText(count > 0 ? QString() : EmptyGridText(input));
+    if (DetailsShown())
+        UpdateDetails();
     AdjustRowHeight();
     NormGrid->viewport()->update();
     WordBut->setVisible(count > 0);
@@ -852,6 +878,105 @@ TReportData TNormalValuesDlg::ReportData() const {
         std::span<const TResRec>(ResRecs.data(), static_cast<std::size_t>(GridModel->RowCount())),
         Separator);
     return ReportDataFrom(r);
+}
+
+// ---- Row details ----------------------------------------------------------
+
+QString TNormalValuesDlg::RowTip(int Row) const {
+    if (Row < 0 || Row >= GridModel->RowCount())
+        return {};
+    // As rich text, so that the tip wraps; the words are the paragraph's.
+    const QString text = QString::fromStdString(
+        BasisParagraph(ResRecs[static_cast<std::size_t>(Row)], PassInput, Separator));
+    return QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped());
+}
+
+int TNormalValuesDlg::RowOfEntry(std::int32_t Entry) const {
+    if (Entry < 0)
+        return -1;
+    for (int r = 0; r < GridModel->RowCount(); ++r)
+        if (ResRecs[static_cast<std::size_t>(r)].Entry == Entry)
+            return r;
+    return -1;
+}
+
+bool TNormalValuesDlg::DetailsShown() const {
+    return Details && Details->isVisible();
+}
+
+TRowDetails TNormalValuesDlg::DetailsOfRow(int Row) const {
+    const TResRec& r = ResRecs[static_cast<std::size_t>(Row)];
+    TRowDetails d;
+    d.Title = FromView(r.DbName);
+    d.Text = QString::fromStdString(BasisParagraph(r, PassInput, Separator));
+    d.Svg = QByteArray::fromStdString(RowChartSvg(r, PassInput, Separator));
+    return d;
+}
+
+void TNormalValuesDlg::UpdateDetails() {
+    if (!Details)
+        return;
+    int row = RowOfEntry(DetailsEntry);
+    const bool entryKnown =
+        DetailsEntry >= 0 && static_cast<std::size_t>(DetailsEntry) < CalcRecs.size();
+    const TCalcRec* entry =
+        entryKnown ? &CalcRecs[static_cast<std::size_t>(DetailsEntry)] : nullptr;
+    // Another parameter or preparation state: the details move to the grid's
+    // current row.
+    const bool sameList =
+        entry && entry->ParamIndex == PassInput.ParamIndex && entry->Fixed == PassInput.Fixed;
+    if (row < 0 && !sameList && GridModel->RowCount() > 0) {
+        row = std::max(0, NormGrid->currentIndex().row());
+        DetailsEntry = ResRecs[static_cast<std::size_t>(row)].Entry;
+    }
+    if (row >= 0) {
+        Details->ShowDetails(DetailsOfRow(row));
+        return;
+    }
+    TRowDetails none;
+    QString why = NormGrid->EmptyText();
+    if (sameList) {
+        none.Title = FromView(entry->DbName);
+        const QString gone = QStringLiteral("No row: this dataset gives no norm for the current "
+                                            "inputs.");
+        none.Text = why.isEmpty() ? gone : gone + QLatin1Char(' ') + why;
+    } else {
+        none.Title = NormChb->currentText();
+        none.Text = why.isEmpty() ? QStringLiteral("No row for the current inputs.")
+                                  : QStringLiteral("No row: ") + why;
+    }
+    Details->ShowDetails(none);
+}
+
+void TNormalValuesDlg::NormGridRowOpened() {
+    const int row = NormGrid->currentIndex().row();
+    if (row < 0 || row >= GridModel->RowCount())
+        return;
+    DetailsEntry = ResRecs[static_cast<std::size_t>(row)].Entry;
+    if (!Details)
+        Details = new TRowDetailsWnd(this);
+    UpdateDetails();
+    if (!Details->isVisible()) {
+        Details->resize(Details->sizeHint().expandedTo(QSize(680, 560)));
+        // Beside the grid's window, frame and all within the screen; its
+        // frame is taken to be as wide as this window's.
+        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+        if (const QScreen* s = screen()) {
+            const QRect room = s->availableGeometry();
+            const QSize outer = Details->size() + (frameGeometry().size() - size());
+            at.setX(std::clamp(at.x(), room.left(),
+                               std::max(room.left(), room.left() + room.width() - outer.width())));
+            at.setY(std::clamp(at.y(), room.top(),
+                               std::max(room.top(), room.top() + room.height() - outer.height())));
+        }
+        Details->move(at);
+    }
+    const bool opening = !Details->isVisible();
+    Details->show();
+    Details->raise();
+    Details->activateWindow();
+    if (opening)
+        Details->FocusFirst();
 }
 
 void TNormalValuesDlg::WordButClick() {

@@ -26,6 +26,8 @@ namespace normvals {
 class TFlatEdit;
 class TNormGridModel;
 class TNormGridView;
+class TRowDetailsWnd;
+struct TRowDetails;
 class TShape;
 struct TControlRow;
 
@@ -88,6 +90,16 @@ private:
     void NormGridResize();
     void AdjustRowHeight();
     void WordButClick();
+    void NormGridRowOpened();
+
+    // The details window: it shows the row of catalogue entry DetailsEntry
+    // while that row exists, and says so when it does not.
+    void UpdateDetails();
+    TRowDetails DetailsOfRow(int Row) const;
+    int RowOfEntry(std::int32_t Entry) const;
+    bool DetailsShown() const;
+    // The row's paragraph as a tooltip.
+    QString RowTip(int Row) const;
 
     // What the export writes: the fields as shown and the grid's texts.
     TReportData ReportData() const;
@@ -145,7 +157,13 @@ private:
     // The result rows; the grid's row count says how many are valid.
     TResRecs ResRecs{};
 
+    // The input of the last pass, which the rows' bases and charts refer to.
+    TPatientInput PassInput;
+
     TNormGridModel* GridModel = nullptr;
+    TRowDetailsWnd* Details = nullptr; // created when first opened
+    std::int32_t DetailsEntry = -1;
+    bool InPass = false; // the pass is setting the grid's rows and current row
     char Separator = '.';
     int Result = 0;
     // Horizontal factor from design pixels to laid-out pixels: 1 with fonts

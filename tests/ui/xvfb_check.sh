@@ -2,7 +2,8 @@
 # What only a real X server with a window manager shows of the window: its size
 # and place on a 1280 x 1024 screen at 100 % and 150 %, the focus frame on the
 # gender list after three Enters, the wheel over a list without the focus, and
-# a second window's place. Exits 77 (skipped) when a tool is missing.
+# a second window's place, the details window opened and closed by keyboard.
+# Exits 77 (skipped) when a tool is missing.
 #
 # usage: xvfb_check.sh NORMVALS-GUI [PICTURE-FOLDER]
 set -euo pipefail
@@ -189,6 +190,49 @@ for scale in 1 1.5; do
     xdotool key Escape
     sleep 0.5
 done
+
+# The details of a row by keyboard only: Tab to the grid, Enter opens them in a
+# window of their own on the screen, which takes the keys; Escape closes it and
+# leaves the main window.
+start details -- "${typical[@]}"
+main=$wid
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+details=
+for _ in $(seq 50); do
+    details=$(xdotool search --onlyvisible --name '^Row details: S\.B\.Capps et al\., 2000$' 2>/dev/null |
+        head -n1 || true)
+    [[ -n $details ]] && break
+    sleep 0.1
+done
+if [[ -n $details ]]; then
+    ok "Enter on the grid opens the row's details"
+    sleep 1
+    wid=$details
+    geometry
+    if ((X - FL >= 0 && Y - FT >= 0 && X + WIDTH + FR <= 1280 && Y + HEIGHT + FB <= 1024)); then
+        ok "the details window ($WIDTH x $HEIGHT at $X,$Y) is on the screen"
+    else
+        fail "the details window ($WIDTH x $HEIGHT at $X,$Y) leaves the screen"
+    fi
+    [[ $(xdotool getactivewindow 2>/dev/null) == "$details" ]] ||
+        fail "the details window does not have the keyboard"
+    picture details
+    xdotool key Escape
+    sleep 1
+    if xdotool search --onlyvisible --name '^Row details' >/dev/null 2>&1; then
+        fail "Escape leaves the details window open"
+    elif ! xwininfo -id "$main" >/dev/null 2>&1; then
+        fail "Escape in the details window closed the main window"
+    else
+        ok "Escape closes the details window and only it"
+    fi
+else
+    fail "Enter on the grid opens no details window"
+fi
+wid=$main
+xdotool key Escape
+sleep 0.5
 
 # The empty-grid line, and a second window while the first runs.
 start empty -- --parameter aorta --years 45 --height 175 --weight 80 --fixed
