@@ -129,6 +129,9 @@ TEST(ChartSvg, EveryRowOfTheCommandLine) {
 } // namespace normvals
 
 int main(int argc, char** argv) {
+    // Rendering needs no display; test discovery at build time runs without one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
