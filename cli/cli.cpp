@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/batch_command.h"
+#include "cli/case_command.h"
 #include "cli/eval.h"
 #include "cli/help.h"
 #include "cli/options.h"
@@ -18,6 +19,7 @@ constexpr const char* Usage = R"(Usage: normvals <command> [options]
 
 Commands:
   eval        normal values for one patient and one measured parameter
+  case        normal values for one patient and every measured parameter
   batch       normal values for every case of a CSV file
   catalogue   every normative dataset, in display order
 
@@ -26,6 +28,7 @@ Run "normvals <command> --help" for the options of a command.
 Examples:
   normvals eval --parameter aortic-valve --years 45 --sex M --height 175 --weight 80 --value 20
   normvals eval --parameter heart-mass --years 45 --height 175 --weight 70 --fixed --format json
+  normvals case --years 45 --height 175 --weight 80 --measure aortic-valve=20 --measure lv-wall=13
   normvals batch cases.csv -o results.csv
   normvals catalogue --format json
 )";
@@ -70,6 +73,8 @@ int RunCommand(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     rest.prepend(Args.value(0, "normvals") + " " + command);
     if (command == "eval")
         return RunEval(rest, Out, Err);
+    if (command == "case")
+        return RunCase(rest, Out, Err);
     if (command == "batch")
         return RunBatch(rest, Out, Err);
     if (command == "catalogue")
@@ -86,7 +91,7 @@ int RunCommand(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals: a command is required\n" << Usage;
     else
         Err << "normvals: unknown command " << QuotedForMessage(ToStd(command))
-            << " (eval, batch or catalogue; see normvals --help)\n";
+            << " (eval, case, batch or catalogue; see normvals --help)\n";
     return 2;
 }
 

@@ -1,8 +1,30 @@
 #include "cli/help.h"
 
+#include <algorithm>
+
+#include "norms/parameters.h"
 #include "present/batch_schema.h"
 
 namespace normvals {
+
+std::string ParameterListHelp() {
+    constexpr int Rows = 3;
+    std::size_t width = 0;
+    for (int i = 0; i < ParameterCount; ++i)
+        width = std::max(width, Parameters[static_cast<std::size_t>(i)].Name.size() + 2);
+    width += 2;
+    std::string s;
+    for (int r = 0; r < Rows; ++r) {
+        std::string line;
+        for (int i = r; i < ParameterCount; i += Rows) {
+            line.resize(2 + static_cast<std::size_t>(i / Rows) * width, ' ');
+            line +=
+                std::to_string(i) + " " + std::string(Parameters[static_cast<std::size_t>(i)].Name);
+        }
+        s += line + "\n";
+    }
+    return s;
+}
 
 std::string BatchHelpTail() {
     constexpr std::size_t Width = 78;

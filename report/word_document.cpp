@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "present/case.h"
 #include "present/columns.h"
 #include "report/report_header.h"
 #include "report/zip_writer.h"
@@ -111,73 +112,68 @@ private:
     QByteArray Bytes;
 };
 
-QByteArray DocumentXml(const TReportData& Data, TPageSize Page) {
-    TWordXml x;
-    x.W.writeNamespace(WNs, QStringLiteral("w"));
-    x.Start("document");
-    x.Start("body");
+QString FromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
-    // The table follows the header's last line directly, also when the header
-    // ends with a line break.
-    x.Paragraphs(ReportHeaderText(Data), false, true);
+// The result table: a caption row in bold, then one row per result row.
+void WriteResultTable(TWordXml& x, const QStringList& Captions, const QList<QStringList>& Cells,
+                      TPageSize Page) {
+    const int columns = static_cast<int>(Captions.size());
+    const std::vector<int> widths = TableColumnTwips(Page, columns);
+    int total = 0;
+    for (int w : widths)
+        total += w;
 
-    const int columns = static_cast<int>(Data.Captions.size());
-    if (columns > 0) {
-        const std::vector<int> widths = TableColumnTwips(Page, columns);
-        int total = 0;
-        for (int w : widths)
-            total += w;
-
-        x.Start("tbl");
-        x.Start("tblPr");
-        x.Width("tblW", total);
-        x.Width("tblInd", 0);
-        // A plain grid: single lines around and between all cells.
-        x.Start("tblBorders");
-        for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-            x.Empty(side);
-            x.Attr("val", QStringLiteral("single"));
-            x.Attr("sz", 4);
-            x.Attr("space", 0);
-            x.Attr("color", QStringLiteral("auto"));
-        }
-        x.End();
-        x.Start("tblLayout");
-        x.Attr("type", QStringLiteral("fixed"));
-        x.End();
-        x.Start("tblCellMar");
-        x.Width("left", 108);
-        x.Width("right", 108);
-        x.End();
-        x.End(); // tblPr
-
-        x.Start("tblGrid");
-        for (int w : widths) {
-            x.Empty("gridCol");
-            x.Attr("w", w);
-        }
-        x.End();
-
-        auto row = [&](const QStringList& texts, bool bold) {
-            x.Start("tr");
-            for (int c = 0; c < columns; ++c) {
-                x.Start("tc");
-                x.Start("tcPr");
-                x.Width("tcW", widths[static_cast<std::size_t>(c)]);
-                x.End();
-                x.Paragraphs(texts.value(c), bold, false);
-                x.End();
-            }
-            x.End();
-        };
-        row(Data.Captions, true);
-        for (const QStringList& cells : Data.Cells)
-            row(cells, false);
-        x.End(); // tbl
-        // A document ends with a paragraph, also after a table.
-        x.Empty("p");
+    x.Start("tbl");
+    x.Start("tblPr");
+    x.Width("tblW", total);
+    x.Width("tblInd", 0);
+    // A plain grid: single lines around and between all cells.
+    x.Start("tblBorders");
+    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+        x.Empty(side);
+        x.Attr("val", QStringLiteral("single"));
+        x.Attr("sz", 4);
+        x.Attr("space", 0);
+        x.Attr("color", QStringLiteral("auto"));
     }
+    x.End();
+    x.Start("tblLayout");
+    x.Attr("type", QStringLiteral("fixed"));
+    x.End();
+    x.Start("tblCellMar");
+    x.Width("left", 108);
+    x.Width("right", 108);
+    x.End();
+    x.End(); // tblPr
 
+    x.Start("tblGrid");
+    for (int w : widths) {
+        x.Empty("gridCol");
+        x.Attr("w", w);
+    }
+    x.End();
+
+    auto row = [&](const QStringList& texts, bool bold) {
+        x.Start("tr");
+        for (int c = 0; c < columns; ++c) {
+            x.Start("tc");
+            x.Start("tcPr");
+            x.Width("tcW", widths[static_cast<std::size_t>(c)]);
+            x.End();
+            x.Paragraphs(texts.value(c), bold, false);
+            x.End();
+        }
+        x.End();
+    };
+    row(Captions, true);
+    for (const QStringList& cells : Cells)
+        row(cells, false);
+    x.End(); // tbl
+}
+
+void WriteSectionProperties(TWordXml& x, TPageSize Page) {
     x.Start("sectPr");
     x.Empty("pgSz");
     x.Attr("w", Page.WidthTwips);
@@ -191,7 +187,58 @@ QByteArray DocumentXml(const TReportData& Data, TPageSize Page) {
     x.Attr("footer", 720);
     x.Attr("gutter", 0);
     x.End(); // sectPr
+}
 
+QByteArray DocumentXml(const TReportData& Data, TPageSize Page) {
+    TWordXml x;
+    x.W.writeNamespace(WNs, QStringLiteral("w"));
+    x.Start("document");
+    x.Start("body");
+
+    // The table follows the header's last line directly, also when the header
+    // ends with a line break.
+    x.Paragraphs(ReportHeaderText(Data), false, true);
+
+    if (!Data.Captions.isEmpty()) {
+        WriteResultTable(x, Data.Captions, Data.Cells, Page);
+        // A document ends with a paragraph, also after a table.
+        x.Empty("p");
+    }
+
+    WriteSectionProperties(x, Page);
+    x.End(); // body
+    x.End(); // document
+    return x.Finish();
+}
+
+// The case document: the patient's lines once, then per measured parameter its
+// line and its table as DocumentXml writes them, an empty line before each
+// further parameter.
+QByteArray CaseDocumentXml(const TCaseReport& Report, TPageSize Page) {
+    TWordXml x;
+    x.W.writeNamespace(WNs, QStringLiteral("w"));
+    x.Start("document");
+    x.Start("body");
+
+    // Ends with the empty line before the first parameter.
+    x.Paragraphs(FromUtf8(ReportPatientText(Report.Fields)), false, true);
+
+    bool first = true;
+    for (const TCaseSection& section : Report.Sections) {
+        if (!first)
+            x.Empty("p");
+        first = false;
+        x.Paragraphs(FromUtf8(section.Line), false, true);
+        // The captions and cells exactly as the single export takes them.
+        const TReportData table = ReportDataFrom(TReport{Report.Fields, section.Cells});
+        WriteResultTable(x, table.Captions, table.Cells, Page);
+    }
+    // A document ends with a paragraph, also after a table.
+    x.Empty("p");
+    // CLOSING PARAGRAPHS: the basis paragraphs of every row and the program
+    // line, once, go here.
+
+    WriteSectionProperties(x, Page);
     x.End(); // body
     x.End(); // document
     return x.Finish();
@@ -394,12 +441,13 @@ QString XmlSafeText(const QString& Text) {
     return out;
 }
 
-QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
-                            QString* Error) {
+namespace {
+
+QByteArray Package(const QByteArray& Document, TWordPackage Kind, QString* Error) {
     const std::vector<std::pair<const char*, QByteArray>> parts = {
         {"[Content_Types].xml", ContentTypesXml(Kind)},
         {"_rels/.rels", RelationshipsXml({{"officeDocument", "word/document.xml"}})},
-        {"word/document.xml", DocumentXml(Data, Page)},
+        {"word/document.xml", Document},
         {"word/_rels/document.xml.rels",
          RelationshipsXml({{"styles", "styles.xml"}, {"settings", "settings.xml"}})},
         {"word/styles.xml", StylesXml()},
@@ -410,6 +458,18 @@ QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSiz
     if (bytes.isEmpty() && Error)
         *Error = error.isEmpty() ? QStringLiteral("the archive could not be built") : error;
     return bytes;
+}
+
+} // namespace
+
+QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
+                            QString* Error) {
+    return Package(DocumentXml(Data, Page), Kind, Error);
+}
+
+QByteArray BuildCaseWordPackage(const TCaseReport& Report, TWordPackage Kind, TPageSize Page,
+                                QString* Error) {
+    return Package(CaseDocumentXml(Report, Page), Kind, Error);
 }
 
 } // namespace normvals

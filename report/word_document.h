@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "present/case.h"
 #include "report/report_data.h"
 
 namespace normvals {
@@ -50,6 +51,12 @@ QString XmlSafeText(const QString& Text);
 // archive could not be built.
 QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
                             QString* Error = nullptr);
+
+// The document of a whole heart: the patient's lines of the header once, then
+// for each measured parameter its line and its table as BuildWordPackage
+// writes them, an empty line before each further parameter.
+QByteArray BuildCaseWordPackage(const TCaseReport& Report, TWordPackage Kind, TPageSize Page,
+                                QString* Error = nullptr);
 
 // Main part content types of the two package kinds.
 inline constexpr char DocumentMainContentType[] =
