@@ -9,7 +9,7 @@
 
 #include "cli/help.h"
 #include "cli/options.h"
-#include "cli/patient_options.h"
+#include "cli/patient_args.h"
 #include "norms/parameters.h"
 #include "present/case.h"
 #include "present/fields.h"
@@ -45,8 +45,9 @@ Examples:
 bool WriteDocx(const QCommandLineParser& p, const std::array<std::string, ParameterCount>& Values,
                const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error) {
     const TCaseReport report = MakeCaseReport(TypedReportFields(p, false), Values, E, Sep);
-    const QByteArray bytes = BuildCaseWordPackage(report, TWordPackage::Document,
-                                                  PageSizeForLocale(QLocale::system()), &Error);
+    const QByteArray bytes =
+        BuildCaseWordPackage(CaseReportDataFrom(report), TWordPackage::Document,
+                             PageSizeForLocale(QLocale::system()), &Error);
     return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
 }
 
@@ -98,7 +99,7 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             << " (table, json or csv)\n";
         return 2;
     }
-    const std::optional<char> separator = ReadDecimalSeparatorOption(p, Err, "case");
+    const std::optional<char> separator = ReadSeparatorOption(p, "case", Err);
     if (!separator)
         return 2;
     const char sep = *separator;
@@ -138,7 +139,7 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     }
     if (!ok)
         return 2;
-    if (!ReadPatientOptions(p, sep, false, Err, "case", c.Patient))
+    if (!ReadPatientOptions(p, "case", sep, false, Err, c.Patient))
         return 2;
 
     const TCaseEvaluation e = EvaluateCase(c);

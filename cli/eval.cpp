@@ -8,7 +8,7 @@
 
 #include "cli/help.h"
 #include "cli/options.h"
-#include "cli/patient_options.h"
+#include "cli/patient_args.h"
 #include "core/text.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
@@ -34,10 +34,6 @@ Examples:
 )";
 }
 
-std::string Value(const QCommandLineParser& p, TPatientOption Option) {
-    return PatientOptionText(p, Option);
-}
-
 // The document the window's export would make for the same inputs: the field
 // texts as given, the read-outs and cell texts as the window shows them.
 bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, const QString& Path,
@@ -56,9 +52,7 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     p.setApplicationDescription("Normal values (M \u00b1 SD), Z-score and percentage of norm for "
                                 "one patient and one measured parameter.");
     p.addHelpOption();
-    QList<QCommandLineOption> options;
-    for (const TOptionSpec& o : PatientOptions)
-        options << QtOption(o, o.Name == PatientOptionSpec(poParameter).Name);
+    QList<QCommandLineOption> options = PatientCommandOptions();
     options << QCommandLineOption("format", "Output: table (default), json or csv.",
                                   "table|json|csv")
             << QtOption(DecimalSeparatorOption)
@@ -90,36 +84,18 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             << " (table, json or csv)\n";
         return 2;
     }
-    const std::optional<char> separator = ReadDecimalSeparatorOption(p, Err, "eval");
-    if (!separator)
+    const std::optional<char> sepOption = ReadSeparatorOption(p, "eval", Err);
+    if (!sepOption)
         return 2;
-    const char sep = *separator;
+    const char sep = *sepOption;
     if (p.isSet("docx") && p.value("docx").isEmpty()) {
         Err << "normvals eval: --docx needs a file name\n";
         return 2;
     }
-    if (!p.isSet("parameter")) {
-        Err << "normvals eval: --parameter is required (index 0 to 8 or a name; see --help)\n";
+    const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "eval", sep, Err);
+    if (!evaluation)
         return 2;
-    }
-    const std::optional<int> param = ParameterFromText(Value(p, poParameter));
-    if (!param) {
-        Err << "normvals eval: unknown parameter " << QuotedForMessage(Value(p, poParameter))
-            << " (index 0 to 8 or a name; see --help)\n";
-        return 2;
-    }
-
-    TPatientInput in;
-    in.ParamIndex = *param;
-    if (!ReadPatientOptions(p, sep, true, Err, "eval", in))
-        return 2;
-
-    const TEvaluation e = EvaluatePatient(in);
-    if (const std::string problem = NonFiniteProblem(e.Input, e.Surface, e.Rows);
-        !problem.empty()) {
-        Err << "normvals eval: " << problem << "\n";
-        return 2;
-    }
+    const TEvaluation& e = *evaluation;
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;

@@ -1,30 +1,8 @@
 #include "cli/help.h"
 
-#include <algorithm>
-
-#include "norms/parameters.h"
 #include "present/batch_schema.h"
 
 namespace normvals {
-
-std::string ParameterListHelp() {
-    constexpr int Rows = 3;
-    std::size_t width = 0;
-    for (int i = 0; i < ParameterCount; ++i)
-        width = std::max(width, Parameters[static_cast<std::size_t>(i)].Name.size() + 2);
-    width += 2;
-    std::string s;
-    for (int r = 0; r < Rows; ++r) {
-        std::string line;
-        for (int i = r; i < ParameterCount; i += Rows) {
-            line.resize(2 + static_cast<std::size_t>(i / Rows) * width, ' ');
-            line +=
-                std::to_string(i) + " " + std::string(Parameters[static_cast<std::size_t>(i)].Name);
-        }
-        s += line + "\n";
-    }
-    return s;
-}
 
 std::string BatchHelpTail() {
     constexpr std::size_t Width = 78;
@@ -46,8 +24,10 @@ number. Whole numbers take decimal digits only. sex: M or F; parameter: index
                      BatchOutputColumnsHelp() +
                      ". \"line\" is the physical line of the input the case starts on (the "
                      "header is line 1). A Z-score or percentage that was not computed is an empty "
-                     "field (null in JSON lines, which end with the cells array of the displayed "
-                     "texts). An output file is written whole or not at all (a device or FIFO, "
+                     "field (null in JSON lines, which then have the cells array of the displayed "
+                     "texts and, in place of the last seven columns, the percentile, limits and "
+                     "basis as in eval --format json). An output file is written whole or not at "
+                     "all (a device or FIFO, "
                      "such as /dev/stdout, is written directly).",
                  Width);
     s += R"(

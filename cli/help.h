@@ -22,9 +22,6 @@ inline std::string CommandHelp(const QCommandLineParser& Parser, const char* Com
     return text.toStdString();
 }
 
-// The parameters by index and name, in as many columns as the help shows.
-std::string ParameterListHelp();
-
 // The batch command's help after the options: input columns, output columns,
 // exit status and examples.
 std::string BatchHelpTail();

@@ -163,13 +163,13 @@ std::string FormatCaseCsv(const TCaseEvaluation& E, char Sep) {
         lead += ',';
         if (p.Evaluation.Rows.empty()) {
             out += lead;
-            AppendRowCsv(out, nullptr, value, Sep);
+            AppendEvaluationCsvRow(out, nullptr, p.Evaluation.Input, Sep);
             out += "\r\n";
             continue;
         }
         for (const TResRec& r : p.Evaluation.Rows) {
             out += lead;
-            AppendEvaluationCsvRow(out, r, value, Sep);
+            AppendEvaluationCsvRow(out, &r, p.Evaluation.Input, Sep);
             out += "\r\n";
         }
     }
@@ -190,7 +190,7 @@ std::string FormatCaseTable(const TCaseEvaluation& E, char Sep) {
         if (const std::string mark = OutsideLimitsText(p.Limits); !mark.empty())
             out += "  (!) " + mark;
         out += "\n";
-        AppendRowsTable(out, p.Evaluation.Rows, Sep);
+        AppendRowsTable(out, p.Evaluation.Rows, p.Evaluation.Input, Sep);
     }
     return out;
 }
@@ -211,6 +211,7 @@ TCaseReport MakeCaseReport(const TReportFields& Typed,
         s.Line =
             ReportParameterLine(single.Fields.Parameter, single.Fields.Value, single.Fields.Fixed);
         s.Cells = single.Cells;
+        s.Notes = single.Notes;
     }
     return r;
 }

@@ -111,12 +111,14 @@ std::string FormatCaseTable(const TCaseEvaluation& E, char DecimalSeparator);
 // ---- The document -----------------------------------------------------------
 
 // One measured parameter of the document: its line ("Aortic valve diameter
-// (mm): 20", "  (fixed preparation)" when fixed) and its table's cells, both
-// as the single export writes them for that parameter and value.
+// (mm): 20", "  (fixed preparation)" when fixed), its table's cells and the
+// notes on its rows, as the single export writes them for that parameter and
+// value.
 struct TCaseSection {
     std::int32_t ParamIndex = 0;
     std::string Line;
     std::vector<TReportRow> Cells;
+    std::vector<TReportNote> Notes; // the paragraph on each row
 };
 
 struct TCaseReport {

@@ -235,7 +235,7 @@ bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
     return ExportPackage(
         Parent,
         [&Report](TWordPackage Kind, TPageSize Page, QString* Error) {
-            return BuildCaseWordPackage(Report, Kind, Page, Error);
+            return BuildCaseWordPackage(CaseReportDataFrom(Report), Kind, Page, Error);
         },
         Open);
 }

@@ -1,0 +1,52 @@
+// The patient's options shared by eval and chart: registering them, the help
+// on parameters, and reading them strictly into an evaluation.
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "present/report.h"
+#include "present/rows.h"
+
+namespace normvals {
+
+// The patient options, --parameter required (--decimal-separator is
+// QtOption(DecimalSeparatorOption)).
+QList<QCommandLineOption> PatientCommandOptions();
+
+// The parameters by index and name, in as many columns as the help shows.
+std::string ParameterListHelp();
+
+// The text of a patient option as given (empty when absent).
+std::string PatientOptionText(const QCommandLineParser& Parser, TPatientOption Option);
+
+// The decimal separator the command line names (default "."); nullopt, with
+// the reason on Err after "normvals COMMAND: ", when it is refused.
+std::optional<char> ReadSeparatorOption(const QCommandLineParser& Parser, std::string_view Command,
+                                        std::ostream& Err);
+
+// Reads --sex, --years, --months, --days, --height, --weight, --fixed and,
+// with Value, --value strictly into Input (its parameter is left as it is),
+// every refusal on Err, then the plausibility warnings on Err. False when the
+// command line is refused.
+bool ReadPatientOptions(const QCommandLineParser& Parser, std::string_view Command,
+                        char DecimalSeparator, bool Value, std::ostream& Err, TPatientInput& Input);
+
+// The texts of the years, months, days, height and weight options (and, with
+// Value, of --value) as given, for the document's header.
+TReportFields TypedReportFields(const QCommandLineParser& Parser, bool Value);
+
+// The patient read strictly and evaluated: the parameter, sex and numbers
+// checked (every refusal on Err), plausibility warnings on Err, and a result
+// that is not finite refused. nullopt when the command line is refused (exit 2).
+std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& Parser,
+                                                 std::string_view Command, char DecimalSeparator,
+                                                 std::ostream& Err);
+
+} // namespace normvals
