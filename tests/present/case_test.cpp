@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,11 @@ TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
             one.Value = texts[static_cast<std::size_t>(s.ParamIndex)];
             const TReport alone = MakeReport(one, single, EvaluatePatient(single).Rows, ',');
             EXPECT_EQ(s.Cells, alone.Cells);
+            ASSERT_EQ(s.Notes.size(), alone.Notes.size());
+            for (std::size_t i = 0; i < s.Notes.size(); ++i) {
+                EXPECT_EQ(s.Notes[i].Label, alone.Notes[i].Label);
+                EXPECT_EQ(s.Notes[i].Text, alone.Notes[i].Text);
+            }
             // The single export's header is the patient's lines and this line.
             EXPECT_EQ(ReportHeaderText(alone.Fields),
                       ReportPatientText(r.Fields) + s.Line + (fixed ? "\r\n" : ""));
@@ -236,7 +242,8 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
     EXPECT_NE(csv.find("\r\n0,20,\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos);
     EXPECT_NE(csv.find("\r\n4,420,\"G.Olivetti et al., 1995\","), std::string::npos);
     // The parameter without rows: its line with every row field empty.
-    EXPECT_NE(csv.find("\r\n8,5" + std::string(RowKeyCount, ',') + "\r\n"), std::string::npos);
+    const auto fields = static_cast<std::size_t>(std::count(header.begin(), header.end(), ','));
+    EXPECT_NE(csv.find("\r\n8,5" + std::string(fields - 1, ',') + "\r\n"), std::string::npos);
 
     const std::string table = FormatCaseTable(e, '.');
     EXPECT_EQ(table.substr(0, table.find("\n\n")),
