@@ -1,5 +1,6 @@
 #include "ui/whole_heart.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,6 +85,9 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab and Enter walk the value fields only; the area scrolls to show the
+    // field with the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     body->setAutoFillBackground(true);
     body->setPalette(pal);
@@ -100,6 +104,12 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
         column->addSpacing(8);
     }
     column->addStretch(1);
+    // The value fields one under another.
+    int nameWidth = 0;
+    for (const TSection& s : Sections)
+        nameWidth = std::max(nameWidth, s.Name->sizeHint().width());
+    for (TSection& s : Sections)
+        s.Name->setMinimumWidth(nameWidth);
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
@@ -150,6 +160,15 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
     s.Field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     s.Field->installEventFilter(this);
     s.Name->setBuddy(s.Field);
+    // The field with the focus is scrolled into view, its rows below it as far
+    // as they fit.
+    connect(qApp, &QApplication::focusChanged, s.Field, [this, &s](QWidget*, QWidget* Now) {
+        auto* area = findChild<QScrollArea*>();
+        if (Now != s.Field || !area)
+            return;
+        area->ensureWidgetVisible(s.Grid, 0, 0);
+        area->ensureWidgetVisible(s.Field);
+    });
     connect(s.Field, &QLineEdit::textChanged, this, [this, ParamIndex] {
         Evaluate(ParamIndex);
         ExportBut->setEnabled(HasValues());
