@@ -44,10 +44,11 @@ Examples:
 
 bool WriteDocx(const QCommandLineParser& p, const std::array<std::string, ParameterCount>& Values,
                const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error) {
-    const TCaseReport report = MakeCaseReport(TypedReportFields(p, false), Values, E, Sep);
-    const QByteArray bytes =
-        BuildCaseWordPackage(CaseReportDataFrom(report), TWordPackage::Document,
-                             PageSizeForLocale(QLocale::system()), &Error);
+    TCaseReportData d =
+        CaseReportDataFrom(MakeCaseReport(TypedReportFields(p, false), Values, E, Sep));
+    d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
+    const QByteArray bytes = BuildCaseWordPackage(d, TWordPackage::Document,
+                                                  PageSizeForLocale(QLocale::system()), &Error);
     return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
 }
 

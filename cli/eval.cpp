@@ -38,8 +38,8 @@ Examples:
 // texts as given, the read-outs and cell texts as the window shows them.
 bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, const QString& Path,
                QString& Error) {
-    const TReportData d =
-        ReportDataFrom(MakeReport(TypedReportFields(p, true), E.Input, E.Rows, Sep));
+    TReportData d = ReportDataFrom(MakeReport(TypedReportFields(p, true), E.Input, E.Rows, Sep));
+    d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
     const QByteArray bytes =
         BuildWordPackage(d, TWordPackage::Document, PageSizeForLocale(QLocale::system()), &Error);
     return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
