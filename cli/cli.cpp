@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/batch_command.h"
+#include "cli/case_command.h"
 #include "cli/chart_command.h"
 #include "cli/eval.h"
 #include "cli/help.h"
@@ -19,6 +20,7 @@ constexpr const char* Usage = R"(Usage: normvals <command> [options]
 
 Commands:
   eval        normal values for one patient and one measured parameter
+  case        normal values for one patient and every measured parameter
   batch       normal values for every case of a CSV file
   catalogue   every normative dataset, in display order
   chart       the chart of one row of eval as an SVG picture
@@ -28,6 +30,7 @@ Run "normvals <command> --help" for the options of a command.
 Examples:
   normvals eval --parameter aortic-valve --years 45 --sex M --height 175 --weight 80 --value 20
   normvals eval --parameter heart-mass --years 45 --height 175 --weight 70 --fixed --format json
+  normvals case --years 45 --height 175 --weight 80 --measure aortic-valve=20 --measure lv-wall=13
   normvals batch cases.csv -o results.csv
   normvals catalogue --format json
   normvals chart --row 0 --parameter aortic-valve --years 45 --height 175 --weight 80 --value 20 -o capps.svg
@@ -73,6 +76,8 @@ int RunCommand(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     rest.prepend(Args.value(0, "normvals") + " " + command);
     if (command == "eval")
         return RunEval(rest, Out, Err);
+    if (command == "case")
+        return RunCase(rest, Out, Err);
     if (command == "batch")
         return RunBatch(rest, Out, Err);
     if (command == "catalogue")
@@ -91,7 +96,7 @@ int RunCommand(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals: a command is required\n" << Usage;
     else
         Err << "normvals: unknown command " << QuotedForMessage(ToStd(command))
-            << " (eval, batch, catalogue or chart; see normvals --help)\n";
+            << " (eval, case, batch, catalogue or chart; see normvals --help)\n";
     return 2;
 }
 

@@ -38,14 +38,7 @@ Examples:
 // texts as given, the read-outs and cell texts as the window shows them.
 bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, const QString& Path,
                QString& Error) {
-    TReportFields typed;
-    typed.Years = PatientOptionText(p, poYears);
-    typed.Months = PatientOptionText(p, poMonths);
-    typed.Days = PatientOptionText(p, poDays);
-    typed.Height = PatientOptionText(p, poHeight);
-    typed.Weight = PatientOptionText(p, poWeight);
-    typed.Value = PatientOptionText(p, poValue);
-    TReportData d = ReportDataFrom(MakeReport(typed, E.Input, E.Rows, Sep));
+    TReportData d = ReportDataFrom(MakeReport(TypedReportFields(p, true), E.Input, E.Rows, Sep));
     d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
     const QByteArray bytes =
         BuildWordPackage(d, TWordPackage::Document, PageSizeForLocale(QLocale::system()), &Error);

@@ -51,29 +51,15 @@ std::optional<char> ReadSeparatorOption(const QCommandLineParser& p, std::string
     return s;
 }
 
-std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& p,
-                                                 std::string_view Command, char sep,
-                                                 std::ostream& Err) {
+bool ReadPatientOptions(const QCommandLineParser& p, std::string_view Command, char sep, bool Value,
+                        std::ostream& Err, TPatientInput& in) {
     const std::string prefix = "normvals " + std::string(Command) + ": ";
-    if (!p.isSet("parameter")) {
-        Err << prefix << "--parameter is required (index 0 to 8 or a name; see --help)\n";
-        return std::nullopt;
-    }
-    const std::optional<int> param = ParameterFromText(PatientOptionText(p, poParameter));
-    if (!param) {
-        Err << prefix << "unknown parameter " << QuotedForMessage(PatientOptionText(p, poParameter))
-            << " (index 0 to 8 or a name; see --help)\n";
-        return std::nullopt;
-    }
-
-    TPatientInput in;
-    in.ParamIndex = *param;
     in.Fixed = p.isSet(FromView(PatientOptionSpec(poFixed).Name));
     const std::optional<std::string_view> sex = SexCodeFromText(PatientOptionText(p, poSex));
     if (!sex) {
         Err << prefix << "--sex takes M or F, not " << QuotedForMessage(PatientOptionText(p, poSex))
             << "\n";
-        return std::nullopt;
+        return false;
     }
     in.Sex = *sex;
 
@@ -105,14 +91,50 @@ std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& p,
     in.Age = AgeFromParts(years, months, days);
     in.Height = real(poHeight);
     in.Weight = real(poWeight);
-    in.Value = real(poValue);
+    if (Value)
+        in.Value = real(poValue);
     if (!ok)
-        return std::nullopt;
+        return false;
     const bool ageGiven = !(TrimText(PatientOptionText(p, poYears)).empty() &&
                             TrimText(PatientOptionText(p, poMonths)).empty() &&
                             TrimText(PatientOptionText(p, poDays)).empty());
     for (const std::string& w : PlausibilityWarnings(in, ageGiven, sep))
         Err << prefix << "warning: " << w << "\n";
+
+    return true;
+}
+
+TReportFields TypedReportFields(const QCommandLineParser& p, bool Value) {
+    TReportFields typed;
+    typed.Years = PatientOptionText(p, poYears);
+    typed.Months = PatientOptionText(p, poMonths);
+    typed.Days = PatientOptionText(p, poDays);
+    typed.Height = PatientOptionText(p, poHeight);
+    typed.Weight = PatientOptionText(p, poWeight);
+    if (Value)
+        typed.Value = PatientOptionText(p, poValue);
+    return typed;
+}
+
+std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& p,
+                                                 std::string_view Command, char sep,
+                                                 std::ostream& Err) {
+    const std::string prefix = "normvals " + std::string(Command) + ": ";
+    if (!p.isSet("parameter")) {
+        Err << prefix << "--parameter is required (index 0 to 8 or a name; see --help)\n";
+        return std::nullopt;
+    }
+    const std::optional<int> param = ParameterFromText(PatientOptionText(p, poParameter));
+    if (!param) {
+        Err << prefix << "unknown parameter " << QuotedForMessage(PatientOptionText(p, poParameter))
+            << " (index 0 to 8 or a name; see --help)\n";
+        return std::nullopt;
+    }
+
+    TPatientInput in;
+    in.ParamIndex = *param;
+    if (!ReadPatientOptions(p, Command, sep, true, Err, in))
+        return std::nullopt;
 
     TEvaluation e = EvaluatePatient(in);
     if (const std::string problem = NonFiniteProblem(e.Input, e.Surface, e.Rows);

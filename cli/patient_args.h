@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "present/report.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -29,6 +30,17 @@ std::string PatientOptionText(const QCommandLineParser& Parser, TPatientOption O
 // the reason on Err after "normvals COMMAND: ", when it is refused.
 std::optional<char> ReadSeparatorOption(const QCommandLineParser& Parser, std::string_view Command,
                                         std::ostream& Err);
+
+// Reads --sex, --years, --months, --days, --height, --weight, --fixed and,
+// with Value, --value strictly into Input (its parameter is left as it is),
+// every refusal on Err, then the plausibility warnings on Err. False when the
+// command line is refused.
+bool ReadPatientOptions(const QCommandLineParser& Parser, std::string_view Command,
+                        char DecimalSeparator, bool Value, std::ostream& Err, TPatientInput& Input);
+
+// The texts of the years, months, days, height and weight options (and, with
+// Value, of --value) as given, for the document's header.
+TReportFields TypedReportFields(const QCommandLineParser& Parser, bool Value);
 
 // The patient read strictly and evaluated: the parameter, sex and numbers
 // checked (every refusal on Err), plausibility warnings on Err, and a result

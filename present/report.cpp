@@ -7,7 +7,7 @@
 
 namespace normvals {
 
-std::string ReportHeaderText(const TReportFields& F) {
+std::string ReportPatientText(const TReportFields& F) {
     const std::string_view br = ReportLineBreak;
     std::string s = "Patients age: ";
     if (!F.Years.empty())
@@ -24,11 +24,22 @@ std::string ReportHeaderText(const TReportFields& F) {
          " m\u00b2 (G.B.Haycock)";
     s += br;
     s += br;
-    s += F.Parameter + ": " + F.Value;
-    if (F.Fixed) {
+    return s;
+}
+
+std::string ReportParameterLine(std::string_view Parameter, std::string_view Value, bool Fixed) {
+    std::string s(Parameter);
+    s += ": ";
+    s += Value;
+    if (Fixed)
         s += "  (fixed preparation)";
-        s += br;
-    }
+    return s;
+}
+
+std::string ReportHeaderText(const TReportFields& F) {
+    std::string s = ReportPatientText(F) + ReportParameterLine(F.Parameter, F.Value, F.Fixed);
+    if (F.Fixed)
+        s += ReportLineBreak;
     return s;
 }
 

@@ -53,6 +53,14 @@ inline constexpr std::string_view ReportLineBreak = "\r\n";
 // "  (fixed preparation)" and a line break for a fixed preparation.
 std::string ReportHeaderText(const TReportFields& Fields);
 
+// The header's patient part: every line before the parameter's, the empty
+// line included (so it ends with two line breaks).
+std::string ReportPatientText(const TReportFields& Fields);
+
+// The header's parameter line, without a line break: "Parameter: Value", and
+// "  (fixed preparation)" for a fixed preparation.
+std::string ReportParameterLine(std::string_view Parameter, std::string_view Value, bool Fixed);
+
 // The cell texts of Rows, as the grid shows them.
 std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalSeparator);
 

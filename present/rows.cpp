@@ -241,83 +241,101 @@ void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& I
     W.EndObject();
 }
 
+void WritePatientJson(JsonWriter& W, const TPatientInput& In, bool Measurement) {
+    W.Key("age").Number(In.Age);
+    W.Key("sex").String(In.Sex);
+    W.Key("height").Number(In.Height);
+    W.Key("weight").Number(In.Weight);
+    if (Measurement) {
+        W.Key("value").Number(In.Value);
+        W.Key("parameter").Integer(In.ParamIndex);
+    }
+    W.Key("fixed").Bool(In.Fixed);
+}
+
+void WriteBodySurfaceJson(JsonWriter& W, const std::optional<TBodySurface>& Surface, char Sep) {
+    if (Surface) {
+        W.Key("du_bois").Number(Surface->DuBois);
+        W.Key("haycock").Number(Surface->Haycock);
+    } else {
+        W.Key("du_bois").Null();
+        W.Key("haycock").Null();
+    }
+    W.Key("du_bois_text").String(Surface ? FormatFixed2(Surface->DuBois, Sep) : "");
+    W.Key("haycock_text").String(Surface ? FormatFixed2(Surface->Haycock, Sep) : "");
+}
+
+void WriteRowsJson(JsonWriter& W, const TEvaluation& E, char Sep) {
+    W.BeginArray();
+    for (const TResRec& r : E.Rows) {
+        W.BeginObject();
+        WriteRowJson(W, &r, E.Input.Value, Sep, {.TextKeys = false, .Cells = true});
+        WriteRowBasisJson(W, &r, E.Input);
+        W.EndObject();
+    }
+    W.EndArray();
+}
+
 std::string FormatEvaluationJson(const TEvaluation& E, char Sep) {
     std::string out;
     JsonWriter w(out);
     w.BeginObject();
     w.Key("input").BeginObject();
-    w.Key("age").Number(E.Input.Age);
-    w.Key("sex").String(E.Input.Sex);
-    w.Key("height").Number(E.Input.Height);
-    w.Key("weight").Number(E.Input.Weight);
-    w.Key("value").Number(E.Input.Value);
-    w.Key("parameter").Integer(E.Input.ParamIndex);
-    w.Key("fixed").Bool(E.Input.Fixed);
+    WritePatientJson(w, E.Input, true);
     w.EndObject();
     w.Key("bsa").BeginObject();
-    if (E.Surface) {
-        w.Key("du_bois").Number(E.Surface->DuBois);
-        w.Key("haycock").Number(E.Surface->Haycock);
-    } else {
-        w.Key("du_bois").Null();
-        w.Key("haycock").Null();
-    }
-    w.Key("du_bois_text").String(E.Surface ? FormatFixed2(E.Surface->DuBois, Sep) : "");
-    w.Key("haycock_text").String(E.Surface ? FormatFixed2(E.Surface->Haycock, Sep) : "");
+    WriteBodySurfaceJson(w, E.Surface, Sep);
     w.EndObject();
-    w.Key("rows").BeginArray();
-    for (const TResRec& r : E.Rows) {
-        w.BeginObject();
-        WriteRowJson(w, &r, E.Input.Value, Sep, {.TextKeys = false, .Cells = true});
-        WriteRowBasisJson(w, &r, E.Input);
-        w.EndObject();
-    }
-    w.EndArray();
+    w.Key("rows");
+    WriteRowsJson(w, E, Sep);
     w.EndObject();
     out += '\n';
     return out;
 }
 
-std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
-    std::string out;
+void AppendEvaluationCsvHeader(std::string& Out) {
     for (std::size_t k = 0; k < RowKeys.size(); ++k) {
         if (k)
-            out += ',';
-        out += RowKeys[k];
+            Out += ',';
+        Out += RowKeys[k];
     }
     for (std::string_view k : RowBasisCsvKeys) {
-        out += ',';
-        out += k;
+        Out += ',';
+        Out += k;
     }
+}
+
+void AppendEvaluationCsvRow(std::string& Out, const TResRec* Row, const TPatientInput& Input,
+                            char Sep) {
+    AppendRowCsv(Out, Row, Input.Value, Sep);
+    AppendRowBasisCsv(Out, Row, Input);
+}
+
+std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
+    std::string out;
+    AppendEvaluationCsvHeader(out);
     out += "\r\n";
     for (const TResRec& r : E.Rows) {
-        AppendRowCsv(out, &r, E.Input.Value, Sep);
-        AppendRowBasisCsv(out, &r, E.Input);
+        AppendEvaluationCsvRow(out, &r, E.Input, Sep);
         out += "\r\n";
     }
     return out;
 }
 
-std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
-    const TPatientInput& in = E.Input;
-    std::string out;
-    out += "Patient: age " + Number(in.Age, Sep) + " years, sex " + in.Sex + ", height " +
-           Number(in.Height, Sep) + " cm, weight " + Number(in.Weight, Sep) +
-           " kg, measured value " + Number(in.Value, Sep) + "\n";
-    out += "Parameter: ";
-    const TParameter* par = ParameterOf(in.ParamIndex);
-    out += par ? std::string(par->Text) : std::to_string(in.ParamIndex);
-    out += in.Fixed ? ", fixed preparation\n" : ", not fixed\n";
-    out += "Body surface area (m\u00b2): Du Bois ";
-    out += E.Surface ? FormatFixed2(E.Surface->DuBois, Sep) : "-";
-    out += ", Haycock ";
-    out += E.Surface ? FormatFixed2(E.Surface->Haycock, Sep) : "-";
-    out += "\n\n";
-    if (E.Rows.empty()) {
-        out += "No normative data for this patient.\n";
-        return out;
-    }
+void AppendBodySurfaceLine(std::string& Out, const std::optional<TBodySurface>& Surface, char Sep) {
+    Out += "Body surface area (m\u00b2): Du Bois ";
+    Out += Surface ? FormatFixed2(Surface->DuBois, Sep) : "-";
+    Out += ", Haycock ";
+    Out += Surface ? FormatFixed2(Surface->Haycock, Sep) : "-";
+    Out += "\n";
+}
 
+void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPatientInput& In,
+                     char Sep) {
+    if (Rows.empty()) {
+        Out += "No normative data for this patient.\n";
+        return;
+    }
     // The grid's columns plus the kind, which the window shows as the row colour.
     std::vector<std::vector<std::string>> cells;
     std::vector<std::string> header;
@@ -325,7 +343,7 @@ std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
         header.emplace_back(c.Caption);
     header.emplace_back("Kind");
     cells.push_back(header);
-    for (const TResRec& r : E.Rows) {
+    for (const TResRec& r : Rows) {
         std::vector<std::string> line;
         for (const TColumn& c : Columns)
             line.push_back(CellText(r, c.Role, Sep));
@@ -346,23 +364,38 @@ std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
         }
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
-        out += text + "\n";
+        Out += text + "\n";
         // The row's basis below it.
         if (i > 0) {
             const std::string filled =
-                FillText(BasisParagraph(E.Rows[i - 1], in, Sep), BasisTextWidth - BasisIndent);
+                FillText(BasisParagraph(Rows[i - 1], In, Sep), BasisTextWidth - BasisIndent);
             std::size_t at = 0;
             while (at < filled.size()) {
                 std::size_t end = filled.find('\n', at);
                 if (end == std::string::npos)
                     end = filled.size();
-                out.append(BasisIndent, ' ');
-                out.append(filled, at, end - at);
-                out += '\n';
+                Out.append(BasisIndent, ' ');
+                Out.append(filled, at, end - at);
+                Out += '\n';
                 at = end + 1;
             }
         }
     }
+}
+
+std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
+    const TPatientInput& in = E.Input;
+    std::string out;
+    out += "Patient: age " + Number(in.Age, Sep) + " years, sex " + in.Sex + ", height " +
+           Number(in.Height, Sep) + " cm, weight " + Number(in.Weight, Sep) +
+           " kg, measured value " + Number(in.Value, Sep) + "\n";
+    out += "Parameter: ";
+    const TParameter* par = ParameterOf(in.ParamIndex);
+    out += par ? std::string(par->Text) : std::to_string(in.ParamIndex);
+    out += in.Fixed ? ", fixed preparation\n" : ", not fixed\n";
+    AppendBodySurfaceLine(out, E.Surface, Sep);
+    out += "\n";
+    AppendRowsTable(out, E.Rows, in, Sep);
     return out;
 }
 

@@ -129,6 +129,34 @@ std::string FormatEvaluationJson(const TEvaluation& E, char DecimalSeparator);
 std::string FormatEvaluationCsv(const TEvaluation& E, char DecimalSeparator);
 std::string FormatEvaluationTable(const TEvaluation& E, char DecimalSeparator);
 
+// The pieces of eval's outputs, for outputs that hold several evaluations.
+
+// The patient's keys of eval's "input" object, into the open object of W:
+// age, sex, height, weight, then (with Measurement) value and parameter, then
+// fixed.
+void WritePatientJson(JsonWriter& W, const TPatientInput& Input, bool Measurement);
+// The keys of eval's "bsa" object, into the open object of W.
+void WriteBodySurfaceJson(JsonWriter& W, const std::optional<TBodySurface>& Surface,
+                          char DecimalSeparator);
+// eval's array of row objects.
+void WriteRowsJson(JsonWriter& W, const TEvaluation& E, char DecimalSeparator);
+
+// eval's CSV header line (without the line break) and one of its lines (without
+// the line break).
+void AppendEvaluationCsvHeader(std::string& Out);
+// No row: every field of the line empty.
+void AppendEvaluationCsvRow(std::string& Out, const TResRec* Row, const TPatientInput& Input,
+                            char DecimalSeparator);
+
+// eval's body-surface line of the terminal table, with its line break.
+void AppendBodySurfaceLine(std::string& Out, const std::optional<TBodySurface>& Surface,
+                           char DecimalSeparator);
+// eval's terminal table of rows (the grid's columns and the kind, each row's
+// basis below it) for Input, or its line saying that there are none; every
+// line with its line break.
+void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPatientInput& Input,
+                     char DecimalSeparator);
+
 // ---- catalogue --------------------------------------------------------------
 
 // Every entry with its position, parameter, label, commentary, fixed flag and

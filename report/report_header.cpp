@@ -9,9 +9,7 @@ QString FromUtf8(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-} // namespace
-
-QString ReportHeaderText(const TReportData& Data) {
+TReportFields FieldsOf(const TReportData& Data) {
     TReportFields f;
     f.Years = Data.Years.toStdString();
     f.Months = Data.Months.toStdString();
@@ -24,7 +22,17 @@ QString ReportHeaderText(const TReportData& Data) {
     f.Parameter = Data.Parameter.toStdString();
     f.Value = Data.Value.toStdString();
     f.Fixed = Data.Fixed;
-    return FromUtf8(ReportHeaderText(f));
+    return f;
+}
+
+} // namespace
+
+QString ReportHeaderText(const TReportData& Data) {
+    return FromUtf8(ReportHeaderText(FieldsOf(Data)));
+}
+
+QString ReportPatientText(const TReportData& Data) {
+    return FromUtf8(ReportPatientText(FieldsOf(Data)));
 }
 
 TReportData ReportDataFrom(const TReport& Report) {

@@ -18,6 +18,10 @@ inline constexpr char16_t HeaderLineBreak[] = u"\r\n";
 // line break for a fixed preparation.
 QString ReportHeaderText(const TReportData& Data);
 
+// The header's patient lines, up to and with the empty line (see the
+// presentation layer's ReportPatientText).
+QString ReportPatientText(const TReportData& Data);
+
 // The document's data for a report: its field texts, the column captions in
 // column order and its cell texts.
 TReportData ReportDataFrom(const TReport& Report);

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "norms/parameters.h"
 #include "present/columns.h"
 #include "report/report_header.h"
 #include "report/zip_writer.h"
@@ -157,94 +158,89 @@ private:
     QByteArray Bytes;
 };
 
-QString ProgramOf(const TReportData& Data) {
-    if (!Data.Program.isEmpty())
-        return Data.Program;
+QString ProgramOf(const QString& Program) {
+    if (!Program.isEmpty())
+        return Program;
     return (QCoreApplication::applicationName() + QLatin1Char(' ') +
             QCoreApplication::applicationVersion())
         .trimmed();
 }
 
-QDateTime ExportTimeOf(const TReportData& Data) {
-    return Data.Exported.isValid() ? Data.Exported : QDateTime::currentDateTime();
+QDateTime ExportTimeOf(const QDateTime& Exported) {
+    return Exported.isValid() ? Exported : QDateTime::currentDateTime();
 }
 
-QByteArray DocumentXml(const TReportData& Data, TPageSize Page, const QDateTime& Exported) {
-    TWordXml x;
-    x.W.writeNamespace(WNs, QStringLiteral("w"));
-    x.Start("document");
-    x.Start("body");
+QString FromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
-    // The table follows the header's last line directly, also when the header
-    // ends with a line break.
-    x.Paragraphs(ReportHeaderText(Data), false, true);
+// The result table: the caption row in bold, repeated on every page the table
+// runs onto, then one row per result row.
+void WriteResultTable(TWordXml& x, const QStringList& Captions, const QList<QStringList>& Cells,
+                      TPageSize Page) {
+    const int columns = static_cast<int>(Captions.size());
+    const std::vector<int> widths = TableColumnTwips(Page, Captions, Cells);
+    int total = 0;
+    for (int w : widths)
+        total += w;
 
-    const int columns = static_cast<int>(Data.Captions.size());
-    if (columns > 0) {
-        const std::vector<int> widths = TableColumnTwips(Page, Data.Captions, Data.Cells);
-        int total = 0;
-        for (int w : widths)
-            total += w;
-
-        x.Start("tbl");
-        x.Start("tblPr");
-        x.Width("tblW", total);
-        x.Width("tblInd", 0);
-        // A plain grid: single lines around and between all cells.
-        x.Start("tblBorders");
-        for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-            x.Empty(side);
-            x.Attr("val", QStringLiteral("single"));
-            x.Attr("sz", 4);
-            x.Attr("space", 0);
-            x.Attr("color", QStringLiteral("auto"));
-        }
-        x.End();
-        x.Start("tblLayout");
-        x.Attr("type", QStringLiteral("fixed"));
-        x.End();
-        x.Start("tblCellMar");
-        x.Width("left", 108);
-        x.Width("right", 108);
-        x.End();
-        x.End(); // tblPr
-
-        x.Start("tblGrid");
-        for (int w : widths) {
-            x.Empty("gridCol");
-            x.Attr("w", w);
-        }
-        x.End();
-
-        auto row = [&](const QStringList& texts, bool bold) {
-            x.Start("tr");
-            // The caption row repeats at the top of every page the table runs onto.
-            if (bold) {
-                x.Start("trPr");
-                x.Empty("tblHeader");
-                x.End();
-            }
-            for (int c = 0; c < columns; ++c) {
-                x.Start("tc");
-                x.Start("tcPr");
-                x.Width("tcW", widths[static_cast<std::size_t>(c)]);
-                x.End();
-                x.Paragraphs(texts.value(c), bold, false);
-                x.End();
-            }
-            x.End();
-        };
-        row(Data.Captions, true);
-        for (const QStringList& cells : Data.Cells)
-            row(cells, false);
-        x.End(); // tbl
-        // A paragraph after the table, also where nothing else follows: a
-        // document ends with a paragraph.
-        x.Empty("p");
+    x.Start("tbl");
+    x.Start("tblPr");
+    x.Width("tblW", total);
+    x.Width("tblInd", 0);
+    // A plain grid: single lines around and between all cells.
+    x.Start("tblBorders");
+    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+        x.Empty(side);
+        x.Attr("val", QStringLiteral("single"));
+        x.Attr("sz", 4);
+        x.Attr("space", 0);
+        x.Attr("color", QStringLiteral("auto"));
     }
+    x.End();
+    x.Start("tblLayout");
+    x.Attr("type", QStringLiteral("fixed"));
+    x.End();
+    x.Start("tblCellMar");
+    x.Width("left", 108);
+    x.Width("right", 108);
+    x.End();
+    x.End(); // tblPr
 
-    // One paragraph per row: its label in bold, then its basis.
-    for (const TReportNoteData& n : Data.Notes) {
+    x.Start("tblGrid");
+    for (int w : widths) {
+        x.Empty("gridCol");
+        x.Attr("w", w);
+    }
+    x.End();
+
+    auto row = [&](const QStringList& texts, bool bold) {
+        x.Start("tr");
+        // The caption row repeats at the top of every page the table runs onto.
+        if (bold) {
+            x.Start("trPr");
+            x.Empty("tblHeader");
+            x.End();
+        }
+        for (int c = 0; c < columns; ++c) {
+            x.Start("tc");
+            x.Start("tcPr");
+            x.Width("tcW", widths[static_cast<std::size_t>(c)]);
+            x.End();
+            x.Paragraphs(texts.value(c), bold, false);
+            x.End();
+        }
+        x.End();
+    };
+    row(Captions, true);
+    for (const QStringList& cells : Cells)
+        row(cells, false);
+    x.End(); // tbl
+}
+
+// One paragraph per row: its label in bold, then its basis.
+void WriteNotes(TWordXml& x, const QList<TReportNoteData>& Notes) {
+    for (const TReportNoteData& n : Notes) {
         x.Start("p");
         x.Start("pPr");
         x.Empty("spacing");
@@ -254,10 +250,15 @@ QByteArray DocumentXml(const TReportData& Data, TPageSize Page, const QDateTime&
         x.Run(XmlSafeText(n.Text), false);
         x.End();
     }
-    x.Start("p");
-    x.Run(XmlSafeText(ClosingLine(ProgramOf(Data), Exported)), false);
-    x.End();
+}
 
+void WriteClosingLine(TWordXml& x, const QString& Program, const QDateTime& Exported) {
+    x.Start("p");
+    x.Run(XmlSafeText(ClosingLine(Program, Exported)), false);
+    x.End();
+}
+
+void WriteSectionProperties(TWordXml& x, TPageSize Page) {
     x.Start("sectPr");
     x.Empty("pgSz");
     x.Attr("w", Page.WidthTwips);
@@ -271,14 +272,79 @@ QByteArray DocumentXml(const TReportData& Data, TPageSize Page, const QDateTime&
     x.Attr("footer", 720);
     x.Attr("gutter", 0);
     x.End(); // sectPr
+}
 
+QByteArray DocumentXml(const TReportData& Data, TPageSize Page, const QDateTime& Exported) {
+    TWordXml x;
+    x.W.writeNamespace(WNs, QStringLiteral("w"));
+    x.Start("document");
+    x.Start("body");
+
+    // The table follows the header's last line directly, also when the header
+    // ends with a line break.
+    x.Paragraphs(ReportHeaderText(Data), false, true);
+
+    if (!Data.Captions.isEmpty()) {
+        WriteResultTable(x, Data.Captions, Data.Cells, Page);
+        // A paragraph after the table, also where nothing else follows: a
+        // document ends with a paragraph.
+        x.Empty("p");
+    }
+    WriteNotes(x, Data.Notes);
+    WriteClosingLine(x, ProgramOf(Data.Program), Exported);
+
+    WriteSectionProperties(x, Page);
+    x.End(); // body
+    x.End(); // document
+    return x.Finish();
+}
+
+// The case document: the patient's lines once, then per measured parameter its
+// line and its table as DocumentXml writes them, an empty line before each
+// further parameter; then the notes of every parameter under its name, and the
+// closing line once.
+QByteArray CaseDocumentXml(const TCaseReportData& Data, TPageSize Page, const QDateTime& Exported) {
+    TWordXml x;
+    x.W.writeNamespace(WNs, QStringLiteral("w"));
+    x.Start("document");
+    x.Start("body");
+
+    // Ends with the empty line before the first parameter.
+    x.Paragraphs(ReportPatientText(Data.Patient), false, true);
+    bool first = true;
+    for (const TCaseSectionData& s : Data.Sections) {
+        if (!first)
+            x.Empty("p");
+        first = false;
+        x.Paragraphs(s.Line, false, true);
+        WriteResultTable(x, s.Table.Captions, s.Table.Cells, Page);
+    }
+    // A paragraph after the last table, also where nothing else follows: a
+    // document ends with a paragraph.
+    x.Empty("p");
+    for (const TCaseSectionData& s : Data.Sections) {
+        if (s.Table.Notes.isEmpty())
+            continue;
+        x.Start("p");
+        x.Start("pPr");
+        x.Empty("spacing");
+        x.Attr("after", 120);
+        x.End();
+        x.Run(XmlSafeText(s.Table.Parameter), true);
+        x.End();
+        WriteNotes(x, s.Table.Notes);
+    }
+    WriteClosingLine(x, ProgramOf(Data.Program), Exported);
+
+    WriteSectionProperties(x, Page);
     x.End(); // body
     x.End(); // document
     return x.Finish();
 }
 
 // docProps/core.xml: the title and the program as creator.
-QByteArray CorePropertiesXml(const TReportData& Data, const QDateTime& Exported) {
+QByteArray CorePropertiesXml(const QString& Title, const QString& Program,
+                             const QDateTime& Exported) {
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
     w.writeStartDocument(QStringLiteral("1.0"), true);
@@ -287,8 +353,8 @@ QByteArray CorePropertiesXml(const TReportData& Data, const QDateTime& Exported)
     w.writeNamespace(DcTermsNs, QStringLiteral("dcterms"));
     w.writeNamespace(XsiNs, QStringLiteral("xsi"));
     w.writeStartElement(CoreNs, QStringLiteral("coreProperties"));
-    w.writeTextElement(DcNs, QStringLiteral("title"), XmlSafeText(DocumentTitle(Data)));
-    w.writeTextElement(DcNs, QStringLiteral("creator"), XmlSafeText(ProgramOf(Data)));
+    w.writeTextElement(DcNs, QStringLiteral("title"), XmlSafeText(Title));
+    w.writeTextElement(DcNs, QStringLiteral("creator"), XmlSafeText(Program));
     for (const char* name : {"created", "modified"}) {
         w.writeStartElement(DcTermsNs, QLatin1String(name));
         w.writeAttribute(XsiNs, QStringLiteral("type"), QStringLiteral("dcterms:W3CDTF"));
@@ -559,15 +625,17 @@ QString XmlSafeText(const QString& Text) {
     return out;
 }
 
-QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
-                            QString* Error) {
-    const QDateTime exported = ExportTimeOf(Data);
+namespace {
+
+// The package of a main document whose properties carry Title and Program.
+QByteArray Package(const QByteArray& Document, const QString& Title, const QString& Program,
+                   const QDateTime& Exported, TWordPackage Kind, QString* Error) {
     const std::vector<std::pair<const char*, QByteArray>> parts = {
         {"[Content_Types].xml", ContentTypesXml(Kind)},
         {"_rels/.rels", RelationshipsXml({{"officeDocument", "word/document.xml"},
                                           {CoreRel, "docProps/core.xml"}})},
-        {"docProps/core.xml", CorePropertiesXml(Data, exported)},
-        {"word/document.xml", DocumentXml(Data, Page, exported)},
+        {"docProps/core.xml", CorePropertiesXml(Title, Program, Exported)},
+        {"word/document.xml", Document},
         {"word/_rels/document.xml.rels",
          RelationshipsXml({{"styles", "styles.xml"}, {"settings", "settings.xml"}})},
         {"word/styles.xml", StylesXml()},
@@ -578,6 +646,33 @@ QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSiz
     if (bytes.isEmpty() && Error)
         *Error = error.isEmpty() ? QStringLiteral("the archive could not be built") : error;
     return bytes;
+}
+
+} // namespace
+
+QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
+                            QString* Error) {
+    const QDateTime exported = ExportTimeOf(Data.Exported);
+    return Package(DocumentXml(Data, Page, exported), DocumentTitle(Data), ProgramOf(Data.Program),
+                   exported, Kind, Error);
+}
+
+TCaseReportData CaseReportDataFrom(const TCaseReport& Report) {
+    TCaseReportData d;
+    d.Patient = ReportDataFrom(TReport{Report.Fields, {}, {}});
+    for (const TCaseSection& s : Report.Sections) {
+        TReport single{Report.Fields, s.Cells, s.Notes};
+        single.Fields.Parameter = Parameters[static_cast<std::size_t>(s.ParamIndex)].Text;
+        d.Sections << TCaseSectionData{FromUtf8(s.Line), ReportDataFrom(single)};
+    }
+    return d;
+}
+
+QByteArray BuildCaseWordPackage(const TCaseReportData& Data, TWordPackage Kind, TPageSize Page,
+                                QString* Error) {
+    const QDateTime exported = ExportTimeOf(Data.Exported);
+    return Package(CaseDocumentXml(Data, Page, exported), CaseDocumentTitle,
+                   ProgramOf(Data.Program), exported, Kind, Error);
 }
 
 } // namespace normvals

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "present/case.h"
 #include "report/report_data.h"
 
 namespace normvals {
@@ -66,6 +67,41 @@ QString XmlSafeText(const QString& Text);
 // archive could not be built.
 QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
                             QString* Error = nullptr);
+
+// The document of a whole heart: the patient's lines of the header once, then
+// for each measured parameter its line and its table as BuildWordPackage
+// writes them, an empty line before each further parameter.
+QByteArray BuildCaseWordPackage(const TCaseReport& Report, TWordPackage Kind, TPageSize Page,
+                                QString* Error = nullptr);
+
+// One measured parameter of the whole-heart document: its line and, as the
+// single export's data for it, its table and notes (Parameter: its name).
+struct TCaseSectionData {
+    QString Line;
+    TReportData Table;
+};
+
+// The whole-heart document's data: the patient's fields (Patient's parameter,
+// value and rows unused), the measured parameters in order, the closing line's
+// program and time as in TReportData.
+struct TCaseReportData {
+    TReportData Patient;
+    QList<TCaseSectionData> Sections;
+    QString Program;
+    QDateTime Exported;
+};
+
+TCaseReportData CaseReportDataFrom(const TCaseReport& Report);
+
+// The whole-heart document's title.
+inline const QString CaseDocumentTitle = QStringLiteral("Normal values: whole heart");
+
+// The document of a whole heart: the patient's lines of the header once, then
+// for each measured parameter its line and its table as BuildWordPackage
+// writes them, an empty line before each further parameter; then each
+// parameter's name with the notes on its rows, and the closing line once.
+QByteArray BuildCaseWordPackage(const TCaseReportData& Data, TWordPackage Kind, TPageSize Page,
+                                QString* Error = nullptr);
 
 // Main part content types of the two package kinds.
 inline constexpr char DocumentMainContentType[] =

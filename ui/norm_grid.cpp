@@ -189,6 +189,40 @@ void TNormGridView::focusOutEvent(QFocusEvent* Event) {
     viewport()->update();
 }
 
+void SetUpResultsGrid(TNormGridView& Grid, QAbstractItemModel* Model, TNormGridDelegate* Delegate,
+                      const QFont& Font, const QColor& Base) {
+    Grid.setHorizontalHeader(new TNormGridHeader(&Grid));
+    Grid.setModel(Model);
+    Grid.setItemDelegate(Delegate);
+    Grid.setFont(Font);
+    {
+        QPalette p = Grid.palette();
+        // The flat border's line colour.
+        p.setColor(QPalette::WindowText, QColor(160, 160, 160));
+        p.setColor(QPalette::Base, Base);
+        Grid.setPalette(p);
+    }
+    Grid.setFrameShape(QFrame::Box);
+    Grid.setFrameShadow(QFrame::Plain);
+    Grid.setLineWidth(1);
+    Grid.setShowGrid(false);
+    Grid.setWordWrap(false);
+    Grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid.setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Grid.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    Grid.setCornerButtonEnabled(false);
+    // Tab leaves the grid for the next control instead of walking its cells.
+    Grid.setTabKeyNavigation(false);
+    Grid.verticalHeader()->hide();
+    Grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid.verticalHeader()->setMinimumSectionSize(0);
+    Grid.verticalHeader()->setDefaultSectionSize(30);
+    Grid.horizontalHeader()->setFixedHeight(30);
+}
+
 TNormGridHeader::TNormGridHeader(QWidget* Parent) : QHeaderView(Qt::Horizontal, Parent) {
     setSectionResizeMode(QHeaderView::Fixed);
     setSectionsClickable(false);

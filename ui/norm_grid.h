@@ -106,4 +106,12 @@ protected:
     void paintSection(QPainter* Painter, const QRect& Rect, int Section) const override;
 };
 
+// Sets up Grid as the results grid: its header, Model and Delegate (both then
+// owned by Grid or as given), Font for the cells, Base behind them, a flat
+// frame, whole rows selected one at a time, no editing, no horizontal scroll
+// bar, Tab leaving the grid, no row numbers, rows and header 30 pixels high
+// until the row height is fitted.
+void SetUpResultsGrid(TNormGridView& Grid, QAbstractItemModel* Model, TNormGridDelegate* Delegate,
+                      const QFont& Font, const QColor& Base);
+
 } // namespace normvals

@@ -40,9 +40,11 @@
 #include "report/report_header.h"
 #include "ui/controls.h"
 #include "ui/empty_grid.h"
+#include "ui/field_keys.h"
 #include "ui/input_rules.h"
 #include "ui/norm_grid.h"
 #include "ui/row_details_wnd.h"
+#include "ui/whole_heart.h"
 #include "ui/word_export.h"
 
 namespace normvals {
@@ -138,6 +140,7 @@ std::span<const TControlRow> TNormalValuesDlg::ControlTable() {
     static constexpr TControlRow Rows[] = {
         {&D::WordBut,   "WordBut",   "",                                   {725, 116,  60,  52}, nullptr,   -1, no, 0},
         {&D::ExitBut,   "ExitBut",   "OK",                                 {725,   7,  60,  53}, nullptr,   -1, no, 0},
+        {&D::HeartBut,  "HeartBut",  "Whole heart",                        {681, 489, 120,  26}, nullptr,   -1, no, 0}, // right of the legend
         {&D::Label2,    "Label2",    "Age:",                               { 24,  10,  27,  18}, "AgyEdit", -1, no, 0},
         {&D::AgyEdit,   "AgyEdit",   "Age (years)",                        { 57,   8,  28,  21}, nullptr,    0, pc, cfAgeField},
         {&D::Label8,    "Label8",    "years",                              { 89,  10,  34,  18}, "AgyEdit", -1, no, 0},
@@ -268,7 +271,7 @@ public:
 };
 
 bool IsEnter(int Key) {
-    return Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    return IsEnterKey(Key);
 }
 
 QString FromView(std::string_view s) {
@@ -331,6 +334,7 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
     }
     connect(ExitBut, &QPushButton::clicked, this, [this] { ExitButClick(); });
     connect(WordBut, &QPushButton::clicked, this, [this] { WordButClick(); });
+    connect(HeartBut, &QPushButton::clicked, this, [this] { HeartButClick(); });
     connect(NormGrid->selectionModel(), &QItemSelectionModel::currentRowChanged,
             NormGrid->viewport(), [this](const QModelIndex& Current) {
                 NormGrid->viewport()->update();
@@ -446,12 +450,15 @@ void TNormalValuesDlg::CreateControls() {
     WordBut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     ExitBut->setIcon(
         SvgIcon(QStringLiteral(":/glyphs/ok.svg"), QStringLiteral(":/glyphs/ok_disabled.svg")));
+    HeartBut->setToolTip(QStringLiteral("Every parameter of this patient at once (Ctrl+H)"));
+    HeartBut->setAccessibleName(QStringLiteral("Whole heart"));
+    HeartBut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     ExitBut->setToolTip(QStringLiteral("Close the window (Esc)"));
     ExitBut->setShortcut(QKeySequence(Qt::Key_Escape));
-    {
-        QPalette p = ExitBut->palette();
+    for (QPushButton* b : {ExitBut, HeartBut}) {
+        QPalette p = b->palette();
         p.setColor(QPalette::ButtonText, Maroon);
-        ExitBut->setPalette(p);
+        b->setPalette(p);
     }
     Bevel1->lower();
 
@@ -465,41 +472,17 @@ void TNormalValuesDlg::CreateControls() {
     GridModel = new TNormGridModel(
         ResRecs, [this] { return Separator; }, NormGrid);
     GridModel->SetRowTip([this](int Row) { return RowTip(Row); });
-    NormGrid->setHorizontalHeader(new TNormGridHeader(NormGrid));
-    NormGrid->setModel(GridModel);
-    NormGrid->setItemDelegate(new TNormGridDelegate(
-        [this](QPainter& Canvas, const TGridCell& Cell, QRect& Rect, bool& DefaultDrawing) {
-            NormGridDrawCell(Canvas, Cell, Rect, DefaultDrawing);
-        },
-        [this](const TGridCell& Cell, TCellColors& Colors) { NormGridGetCellColors(Cell, Colors); },
-        NormGrid));
-    NormGrid->setFont(fieldFont);
-    {
-        QPalette p = NormGrid->palette();
-        // The flat border's line colour.
-        p.setColor(QPalette::WindowText, QColor(160, 160, 160));
-        p.setColor(QPalette::Base, QWidget::palette().color(QPalette::Base));
-        NormGrid->setPalette(p);
-    }
-    NormGrid->setFrameShape(QFrame::Box);
-    NormGrid->setFrameShadow(QFrame::Plain);
-    NormGrid->setLineWidth(1);
-    NormGrid->setShowGrid(false);
-    NormGrid->setWordWrap(false);
-    NormGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    NormGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    NormGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    NormGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    NormGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    NormGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    NormGrid->setCornerButtonEnabled(false);
-    // Tab leaves the grid for the next control instead of walking its cells.
-    NormGrid->setTabKeyNavigation(false);
-    NormGrid->verticalHeader()->hide();
-    NormGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    NormGrid->verticalHeader()->setMinimumSectionSize(0);
-    NormGrid->verticalHeader()->setDefaultSectionSize(30);
-    NormGrid->horizontalHeader()->setFixedHeight(30);
+    SetUpResultsGrid(
+        *NormGrid, GridModel,
+        new TNormGridDelegate(
+            [this](QPainter& Canvas, const TGridCell& Cell, QRect& Rect, bool& DefaultDrawing) {
+                NormGridDrawCell(Canvas, Cell, Rect, DefaultDrawing);
+            },
+            [this](const TGridCell& Cell, TCellColors& Colors) {
+                NormGridGetCellColors(Cell, Colors);
+            },
+            NormGrid),
+        fieldFont, QWidget::palette().color(QPalette::Base));
 }
 
 int TNormalValuesDlg::DesignToPixels(int Design) const {
@@ -657,25 +640,10 @@ bool TNormalValuesDlg::eventFilter(QObject* Watched, QEvent* Event) {
         if (!IsEdit(Watched))
             break;
         auto* edit = static_cast<QLineEdit*>(Watched);
-        EditKeyDown(edit, key->key());
-        if (IsEnter(key->key()))
-            return true; // its character is swallowed by every filter
-        if (edit->isReadOnly())
-            break; // the read-outs take no characters; the edit refuses them
-        const std::optional<QChar> typed = TypedCharOf(*key);
-        if (!typed)
-            break;
-        QChar ch = *typed;
-        AgyEditKeyPress(edit, ch);
-        if (ch.isNull())
+        if (FieldKeyPress(
+                *edit, *key, [&](int Key) { EditKeyDown(edit, Key); },
+                [&](QChar& Key) { AgyEditKeyPress(edit, Key); }))
             return true;
-        if (ch != *typed) {
-            // The edit inserts the replacement as if it had been typed.
-            QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), QString(ch),
-                               key->isAutoRepeat(), static_cast<quint16>(key->count()));
-            QCoreApplication::sendEvent(edit, &replaced);
-            return true;
-        }
         break;
     }
     case QEvent::Wheel:
@@ -765,6 +733,8 @@ void TNormalValuesDlg::ParamChange() {
     NormGrid->viewport()->update();
     WordBut->setVisible(count > 0);
     WordBut->setEnabled(count > 0);
+    if (WholeHeart)
+        WholeHeart->SetPatient(CasePatient());
 }
 
 QString TNormalValuesDlg::EmptyGridText(const TPatientInput& Input) const {
@@ -797,16 +767,8 @@ void TNormalValuesDlg::AgyEditKeyPress(QLineEdit* Sender, QChar& Key) {
 }
 
 void TNormalValuesDlg::EditKeyDown(QLineEdit* Sender, int Key) {
-    if (!IsEnter(Key))
-        return;
-    // The next control in tab order that can take the focus, wrapping around.
-    for (QWidget* w = Sender->nextInFocusChain(); w && w != Sender; w = w->nextInFocusChain()) {
-        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(this) && !w->focusProxy()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    if (IsEnter(Key))
+        FocusNextInTabOrder(Sender);
 }
 
 void TNormalValuesDlg::FixpCmbKeyDown(int Key) {
@@ -820,11 +782,14 @@ void TNormalValuesDlg::NormGridGetCellText(const TGridCell& Cell, QString& Value
     Value = GridModel->CellText(Cell);
 }
 
+TGridColourSource TNormalValuesDlg::GridColours() const {
+    return {CalcShp->BrushColor(), MorfShp->BrushColor(),
+            NormGrid->palette().color(QPalette::Text)};
+}
+
 void TNormalValuesDlg::NormGridGetCellColors(const TGridCell& Cell, TCellColors& Colors) const {
-    const TGridColourSource source{CalcShp->BrushColor(), MorfShp->BrushColor(),
-                                   NormGrid->palette().color(QPalette::Text)};
-    NormGridCellColors(Cell, GridModel->Row(Cell.Row).Kind, NormGrid->currentIndex().row(), source,
-                       Colors);
+    NormGridCellColors(Cell, GridModel->Row(Cell.Row).Kind, NormGrid->currentIndex().row(),
+                       GridColours(), Colors);
 }
 
 void TNormalValuesDlg::NormGridDrawCell(QPainter& Canvas, const TGridCell&, QRect& Rect,
@@ -860,20 +825,26 @@ void TNormalValuesDlg::AdjustRowHeight() {
 
 // ---- Export -----------------------------------------------------------------
 
+TReportFields TNormalValuesDlg::ShownFields() const {
+    TReportFields f;
+    f.Years = AgyEdit->text().toStdString();
+    f.Months = AgmEdit->text().toStdString();
+    f.Days = AgdEdit->text().toStdString();
+    f.Sex = SexChb->currentText().toStdString();
+    f.Height = LsmEdit->text().toStdString();
+    f.Weight = WkgEdit->text().toStdString();
+    f.DuBois = SBDEdit->text().toStdString();
+    f.Haycock = SBHEdit->text().toStdString();
+    f.Parameter = NormChb->currentText().toStdString();
+    f.Value = ParEdit->text().toStdString();
+    f.Fixed = FixpCmb->isChecked();
+    return f;
+}
+
 TReportData TNormalValuesDlg::ReportData() const {
     // The fields exactly as shown; the cells as the grid shows its rows.
     TReport r;
-    r.Fields.Years = AgyEdit->text().toStdString();
-    r.Fields.Months = AgmEdit->text().toStdString();
-    r.Fields.Days = AgdEdit->text().toStdString();
-    r.Fields.Sex = SexChb->currentText().toStdString();
-    r.Fields.Height = LsmEdit->text().toStdString();
-    r.Fields.Weight = WkgEdit->text().toStdString();
-    r.Fields.DuBois = SBDEdit->text().toStdString();
-    r.Fields.Haycock = SBHEdit->text().toStdString();
-    r.Fields.Parameter = NormChb->currentText().toStdString();
-    r.Fields.Value = ParEdit->text().toStdString();
-    r.Fields.Fixed = FixpCmb->isChecked();
+    r.Fields = ShownFields();
     r.Cells = ReportCells(
         std::span<const TResRec>(ResRecs.data(), static_cast<std::size_t>(GridModel->RowCount())),
         Separator);
@@ -977,6 +948,33 @@ void TNormalValuesDlg::NormGridRowOpened() {
     Details->activateWindow();
     if (opening)
         Details->FocusFirst();
+}
+
+TCasePatient TNormalValuesDlg::CasePatient() const {
+    TCasePatient p;
+    p.Fields = ShownFields();
+    p.Fields.Parameter.clear();
+    p.Fields.Value.clear();
+    p.SexIndex = SexChb->currentIndex();
+    p.Separator = Separator;
+    p.EmptyText = [this](std::int32_t ParamIndex) {
+        TPatientInput in;
+        in.ParamIndex = ParamIndex;
+        in.Fixed = FixpCmb->isChecked();
+        return EmptyGridText(in);
+    };
+    return p;
+}
+
+void TNormalValuesDlg::HeartButClick() {
+    if (!WholeHeart) {
+        WholeHeart =
+            new TWholeHeartWindow([this] { return GridColours(); }, font(), AgyEdit->font(), this);
+        WholeHeart->SetPatient(CasePatient());
+    }
+    WholeHeart->show();
+    WholeHeart->raise();
+    WholeHeart->activateWindow();
 }
 
 void TNormalValuesDlg::WordButClick() {

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "core/types.h"
+#include "present/report.h"
 #include "report/report_data.h"
 #include "ui/grid_rules.h"
 
@@ -29,6 +30,8 @@ class TNormGridView;
 class TRowDetailsWnd;
 struct TRowDetails;
 class TShape;
+class TWholeHeartWindow;
+struct TCasePatient;
 struct TControlRow;
 
 // What the command line puts into the fields; a field without a value keeps
@@ -101,8 +104,16 @@ private:
     // The row's paragraph as a tooltip.
     QString RowTip(int Row) const;
 
+    void HeartButClick();
+
+    // The input fields' texts as shown, the parameter and value included.
+    TReportFields ShownFields() const;
     // What the export writes: the fields as shown and the grid's texts.
     TReportData ReportData() const;
+    // The patient the whole-heart window follows.
+    TCasePatient CasePatient() const;
+    // The colours the grid's rows are drawn with.
+    TGridColourSource GridColours() const;
 
     static std::span<const TControlRow> ControlTable();
     QWidget* ControlOf(const TControlRow& Row) const;
@@ -119,6 +130,7 @@ private:
     // Controls, owned by the window, in stacking order.
     QPushButton* WordBut = nullptr;
     QPushButton* ExitBut = nullptr;
+    QPushButton* HeartBut = nullptr;
     QLabel* Label2 = nullptr;
     TFlatEdit* AgyEdit = nullptr;
     QLabel* Label8 = nullptr;
@@ -169,6 +181,8 @@ private:
     // Horizontal factor from design pixels to laid-out pixels: 1 with fonts
     // that fit the design, more when a wider substitute font is in use.
     double Scale = 1.0;
+    // Every parameter of the patient at once; made when first opened.
+    TWholeHeartWindow* WholeHeart = nullptr;
     // Runs the export; the tests replace it.
     std::function<void(QWidget*, const TReportData&)> Exporter;
 };

@@ -105,10 +105,13 @@ QString UniqueFileName(const QString& Dir) {
     return {};
 }
 
+// Builds a package of the given kind for a page, or an empty array with Error set.
+using TBuildPackage = std::function<QByteArray(TWordPackage, TPageSize, QString*)>;
+
 // Writes the template; returns its path, or an empty text with Error set.
-QString WriteTemplate(const TReportData& Data, QString& Error) {
-    const QByteArray bytes = BuildWordPackage(Data, TWordPackage::Template,
-                                              PageSizeForLocale(QLocale::system()), &Error);
+QString WriteTemplate(const TBuildPackage& Build, QString& Error) {
+    const QByteArray bytes =
+        Build(TWordPackage::Template, PageSizeForLocale(QLocale::system()), &Error);
     if (bytes.isEmpty()) {
         Error = QCoreApplication::translate("WordExport", "The document cannot be built: %1")
                     .arg(Error);
@@ -178,12 +181,14 @@ QString ExportFolderPath() {
     return base + QLatin1Char('/') + QLatin1String(FilePrefix) + user;
 }
 
-bool ExportToWord(QWidget* Parent, const TReportData& Data,
-                  const std::function<bool(const QUrl&)>& Open) {
+namespace {
+
+bool ExportPackage(QWidget* Parent, const TBuildPackage& Build,
+                   const std::function<bool(const QUrl&)>& Open) {
     QString path;
     QString error;
     try {
-        path = WriteTemplate(Data, error);
+        path = WriteTemplate(Build, error);
     } catch (const std::exception& e) {
         path.clear();
         error = QString::fromLocal8Bit(e.what());
@@ -213,9 +218,34 @@ bool ExportToWord(QWidget* Parent, const TReportData& Data,
     return true;
 }
 
+} // namespace
+
+bool ExportToWord(QWidget* Parent, const TReportData& Data,
+                  const std::function<bool(const QUrl&)>& Open) {
+    return ExportPackage(
+        Parent,
+        [&Data](TWordPackage Kind, TPageSize Page, QString* Error) {
+            return BuildWordPackage(Data, Kind, Page, Error);
+        },
+        Open);
+}
+
+bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
+                      const std::function<bool(const QUrl&)>& Open) {
+    return ExportPackage(
+        Parent,
+        [&Report](TWordPackage Kind, TPageSize Page, QString* Error) {
+            return BuildCaseWordPackage(CaseReportDataFrom(Report), Kind, Page, Error);
+        },
+        Open);
+}
+
+bool OpenWithDesktop(const QUrl& Url) {
+    return QDesktopServices::openUrl(Url);
+}
+
 bool ExportToWord(QWidget* Parent, const TReportData& Data) {
-    return ExportToWord(Parent, Data,
-                        [](const QUrl& Url) { return QDesktopServices::openUrl(Url); });
+    return ExportToWord(Parent, Data, OpenWithDesktop);
 }
 
 } // namespace normvals

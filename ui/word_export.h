@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 
+#include "present/case.h"
 #include "report/report_data.h"
 
 namespace normvals {
@@ -20,6 +21,13 @@ bool ExportToWord(QWidget* Parent, const TReportData& Data);
 // Open returns false when no application could open it.
 bool ExportToWord(QWidget* Parent, const TReportData& Data,
                   const std::function<bool(const QUrl&)>& Open);
+
+// The document of a whole heart, written and opened in the same way.
+bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
+                      const std::function<bool(const QUrl&)>& Open);
+
+// The opener of the exports: the desktop's application for the file.
+bool OpenWithDesktop(const QUrl& Url);
 
 // Removes the templates this process wrote that are at least MinAge old (the
 // word processor has read them by then); returns how many. The program calls

@@ -113,10 +113,10 @@ bool ReadDocument(const QByteArray& Xml, TDocx& d, QString& Error) {
         if (!r.isStartElement())
             continue;
         if (IsW(r, "tbl")) {
-            if (++d.Tables == 1)
-                ReadTable(r, d);
-            else
-                r.skipCurrentElement();
+            // The first table's details go to d; every table's rows to the body.
+            TDocx table;
+            ReadTable(r, ++d.Tables == 1 ? d : table);
+            d.Body << TDocxBlock{true, {}, d.Tables == 1 ? d.Rows : table.Rows};
         } else if (IsW(r, "p")) {
             QString text;
             int runs = 0, bold = 0;
@@ -124,6 +124,7 @@ bool ReadDocument(const QByteArray& Xml, TDocx& d, QString& Error) {
             (d.Tables ? d.ParagraphsAfter : d.ParagraphsBefore) << text;
             if (d.Tables)
                 d.BoldRunsAfter << bold;
+            d.Body << TDocxBlock{false, text, {}};
         } else if (IsW(r, "pgSz")) {
             d.PageWidth = IntAttr(r, "w");
             d.PageHeight = IntAttr(r, "h");

@@ -27,6 +27,13 @@ struct TDocxCell {
     int Paragraphs = 0;
 };
 
+// A paragraph or a table of the document's body.
+struct TDocxBlock {
+    bool Table = false;
+    QString Text;                 // a paragraph's text
+    QList<QList<TDocxCell>> Rows; // a table's rows
+};
+
 struct TDocx {
     QMap<QString, QByteArray> Parts;
     QMap<QString, QString> DefaultTypes;  // extension -> content type
@@ -34,6 +41,7 @@ struct TDocx {
     QString MainPart;                     // target of the package's officeDocument relation
     QStringList DocumentRelTargets;       // targets of the main part's relations
 
+    QList<TDocxBlock> Body;       // every body paragraph and table, in order
     QStringList ParagraphsBefore; // body paragraphs before the first table
     QStringList ParagraphsAfter;  // body paragraphs after it
     QList<int> BoldRunsAfter;     // bold runs of each of them

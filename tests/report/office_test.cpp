@@ -212,3 +212,83 @@ TEST_F(WordProcessor, MiddleColumnsDoNotWrap) {
 
 } // namespace
 } // namespace normvals
+
+namespace normvals {
+namespace {
+
+// The whole heart's document for an adult with four measured parameters: the
+// patient's lines once, then each parameter's line and table in parameter
+// order (written out by hand), then the notes and the closing line.
+TEST_F(WordProcessor, WholeHeartDocument) {
+    const QString file = Dir.filePath("heart.docx");
+    const test::TCliRun run =
+        test::RunCli({"case", "--years", "45", "--sex", "M", "--height", "175", "--weight", "80",
+                      "--measure", "rv-wall=5", "--measure", "heart-mass=420", "--measure",
+                      "aortic-valve=20", "--measure", "lv-wall=17", "--docx", file});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    Files << file;
+    Convert();
+
+    const QStringList captions = {"Normative database", "M \u00b1 SD", "Z-score", "% of norm",
+                                  "Commentary"};
+    const QString halfway = "At one half distance from the base to the apex";
+    QStringList expected = {
+        "Patients age: 45 years   Gender: M",
+        "Height: 175 cm;  Body mass: 80 kg ",
+        "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+        "",
+        "Aortic valve diameter (mm): 20",
+    };
+    expected += captions;
+    expected += QStringList{"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", "", "",
+                            "Heart mass (g): 420"};
+    expected += captions;
+    expected += QStringList{"G.Olivetti et al., 1995",
+                            "375.00 \u00b1 17.00",
+                            "2.65",
+                            "112.00",
+                            "",
+                            "",
+                            "Left ventricular wall thickness (mm): 17"};
+    expected += captions;
+    expected += QStringList{"G.Olivetti et al., 1995",
+                            "13.60 \u00b1 1.36",
+                            "2.50",
+                            "125.00",
+                            halfway,
+                            "J.C.Huhta et al., 1982",
+                            "14.86",
+                            "",
+                            "114.42",
+                            "Lateral wall, the level of heads of papillary muscles",
+                            "",
+                            "Right ventricular wall thickness (mm): 5"};
+    expected += captions;
+    expected +=
+        QStringList{"G.Olivetti et al., 1995", "4.90 \u00b1 0.50", "0.20", "102.04", halfway, ""};
+
+    const QStringList lines = Converted("heart.docx");
+    ASSERT_GT(lines.size(), expected.size());
+    EXPECT_EQ(lines.mid(0, expected.size()), expected);
+    // The header once; after the tables each parameter's name heads its notes,
+    // and one closing line ends the document.
+    EXPECT_EQ(lines.count(expected[0]), 1);
+    const QStringList rest = lines.mid(expected.size());
+    EXPECT_EQ(rest.value(0), "Aortic valve diameter (mm)");
+    EXPECT_TRUE(rest.value(1).startsWith("S.B.Capps et al., 2000: "))
+        << rest.value(1).toStdString();
+    qsizetype at = 0;
+    for (const char* name :
+         {"Aortic valve diameter (mm)", "Heart mass (g)", "Left ventricular wall thickness (mm)",
+          "Right ventricular wall thickness (mm)"}) {
+        SCOPED_TRACE(name);
+        const qsizetype found = rest.indexOf(QString::fromUtf8(name), at);
+        EXPECT_GE(found, at);
+        at = found + 1;
+    }
+    EXPECT_TRUE(rest.back().startsWith("Exported by ")) << rest.back().toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^Exported by ")).size(), 1);
+}
+
+} // namespace
+} // namespace normvals

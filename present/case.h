@@ -1,0 +1,136 @@
+// The whole heart: one patient, the preparation state and a measured value for
+// any subset of the nine parameters, evaluated parameter by parameter exactly
+// as eval evaluates one, with a count of the values outside the normal limits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "norms/parameters.h"
+#include "present/fields.h"
+#include "present/report.h"
+#include "present/rows.h"
+
+namespace normvals {
+
+// One patient with the values measured at one examination.
+struct TCase {
+    // Age, sex, height, weight and the fixed flag; Value and ParamIndex are
+    // taken from Values.
+    TPatientInput Patient;
+    // The measured value of each parameter, by its index; none where the
+    // parameter was not measured.
+    std::array<std::optional<double>, ParameterCount> Values{};
+};
+
+// A Z-score beyond this in either direction lies outside the normal limits
+// (M - 2 SD to M + 2 SD).
+inline constexpr double NormalLimitZ = 2;
+
+// How many rows have a Z-score, and in how many of them the value lies outside
+// the normal limits (|Z| > 2).
+struct TLimitsCount {
+    int Outside = 0;
+    int WithZ = 0;
+};
+TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows, double MeasuredValue);
+
+// "outside the limits of 2 of 3 datasets"; empty when no value lies outside.
+std::string OutsideLimitsText(TLimitsCount Count);
+
+struct TCaseParameter {
+    std::int32_t ParamIndex = 0;
+    TEvaluation Evaluation; // what eval gives for this parameter and value
+    TLimitsCount Limits;
+};
+
+struct TCaseEvaluation {
+    TPatientInput Patient;
+    std::optional<TBodySurface> Surface;
+    std::vector<TCaseParameter> Parameters; // the measured ones, in parameter order
+};
+
+// Evaluates every measured parameter of Case through EvaluatePatient.
+TCaseEvaluation EvaluateCase(const TCase& Case);
+
+// Why the numbers of a case cannot be shown (see NonFiniteProblem); empty
+// when every evaluation's numbers are finite.
+std::string CaseNonFiniteProblem(const TCaseEvaluation& E);
+
+// ---- The command line's --measure PARAM=VALUE -------------------------------
+
+inline constexpr TOptionSpec MeasureOption = {
+    "measure", "PARAM=VALUE",
+    "A measured parameter (index 0 to 8 or its name) and its value in the parameter's unit; "
+    "once per parameter, at least once"};
+
+enum class TMeasureProblem {
+    None,
+    NoEquals,         // no "=" between parameter and value
+    UnknownParameter, // PARAM names no parameter
+    BadValue,         // VALUE breaks the strict field rules (see ValueProblem)
+};
+
+struct TMeasureField {
+    int ParamIndex = -1;
+    std::string_view ParamText; // the text before "="
+    std::string_view ValueText; // the text after "=", as given
+    double Value = 0;
+    TMeasureProblem Problem = TMeasureProblem::None;
+    TFieldProblem ValueProblem = TFieldProblem::None;
+};
+
+// Reads "PARAM=VALUE" (split at the first "="): PARAM as eval's --parameter,
+// VALUE as eval's --value (the strict field rules). The views point into Text.
+TMeasureField ReadMeasureStrictly(std::string_view Text, char DecimalSeparator);
+
+// Why a --measure text was refused, without the option's name: `"x" is not
+// PARAM=VALUE`, `unknown parameter "x" (...)`, `"x" is negative`.
+std::string MeasureProblemText(const TMeasureField& Field, std::string_view Text,
+                               char DecimalSeparator);
+
+// ---- Outputs ----------------------------------------------------------------
+
+// {"input":{age, sex, height, weight, fixed}, "bsa":{as eval},
+//  "parameters":[{"parameter", "parameter_text", "value", "outside_limits",
+//  "with_z", "rows":[eval's row objects]}]}
+std::string FormatCaseJson(const TCaseEvaluation& E, char DecimalSeparator);
+// eval's CSV with two leading columns, parameter (index) and value; a measured
+// parameter without rows has one line with its row fields empty.
+std::string FormatCaseCsv(const TCaseEvaluation& E, char DecimalSeparator);
+// The patient once, then one block per parameter: its line with the count of
+// values outside the limits, and eval's table of its rows.
+std::string FormatCaseTable(const TCaseEvaluation& E, char DecimalSeparator);
+
+// ---- The document -----------------------------------------------------------
+
+// One measured parameter of the document: its line ("Aortic valve diameter
+// (mm): 20", "  (fixed preparation)" when fixed), its table's cells and the
+// notes on its rows, as the single export writes them for that parameter and
+// value.
+struct TCaseSection {
+    std::int32_t ParamIndex = 0;
+    std::string Line;
+    std::vector<TReportRow> Cells;
+    std::vector<TReportNote> Notes; // the paragraph on each row
+};
+
+struct TCaseReport {
+    TReportFields Fields; // the patient's fields; Parameter and Value unused
+    std::vector<TCaseSection> Sections;
+};
+
+// The report of a case: Typed holds the years, months, days, height and
+// weight texts as typed, ValueTexts each parameter's measured value as typed
+// (by parameter index); everything else as the single export fills it.
+TCaseReport MakeCaseReport(const TReportFields& Typed,
+                           const std::array<std::string, ParameterCount>& ValueTexts,
+                           const TCaseEvaluation& E, char DecimalSeparator);
+
+} // namespace normvals

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "present/case.h"
+#include "present/rows.h"
+
+namespace normvals {
+namespace {
+
+// The typical adult: 45 years, M, 175 cm, 80 kg.
+TPatientInput Adult(bool Fixed = false) {
+    TPatientInput in;
+    in.Age = 45;
+    in.Height = 175;
+    in.Weight = 80;
+    in.Fixed = Fixed;
+    return in;
+}
+
+TResRec Row(double M, double SD, double Z) {
+    TResRec r;
+    r.DbName = "row";
+    r.M = M;
+    r.SD = SD;
+    r.ZScore = Z;
+    r.Kind = nkMorphometric;
+    return r;
+}
+
+TEST(CaseLimits, CountsRowsBeyondTwoStandardDeviations) {
+    struct Case {
+        const char* name;
+        std::vector<TResRec> rows;
+        double value;
+        int outside;
+        int withZ;
+    };
+    const Case cases[] = {
+        {"no rows", {}, 20, 0, 0},
+        {"exactly +2 is inside", {Row(10, 1, 2.0)}, 12, 0, 1},
+        {"exactly -2 is inside", {Row(10, 1, -2.0)}, 8, 0, 1},
+        {"just beyond +2", {Row(10, 1, 2.0000001)}, 12, 1, 1},
+        {"just beyond -2", {Row(10, 1, -2.0000001)}, 8, 1, 1},
+        // No Z-score without a spread or without a value: such rows count for neither.
+        {"SD 0 has no Z", {Row(10, 0, 0), Row(10, 1, 3)}, 13, 1, 1},
+        {"no value, no Z", {Row(10, 1, 0), Row(12, 2, 0)}, 0, 0, 0},
+        {"two of three", {Row(10, 1, 3), Row(10, 1, -2.5), Row(10, 1, 1.9)}, 13, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TLimitsCount n = CountOutsideLimits(c.rows, c.value);
+        EXPECT_EQ(n.Outside, c.outside);
+        EXPECT_EQ(n.WithZ, c.withZ);
+    }
+}
+
+TEST(CaseLimits, MarkText) {
+    EXPECT_EQ(OutsideLimitsText({0, 3}), "");
+    EXPECT_EQ(OutsideLimitsText({1, 1}), "outside the limits of 1 of 1 dataset");
+    EXPECT_EQ(OutsideLimitsText({2, 3}), "outside the limits of 2 of 3 datasets");
+}
+
+// Every measured parameter gets exactly the evaluation eval makes of it, in
+// parameter order, whatever else is measured; unmeasured ones are left out.
+TEST(CaseEvaluation, EachParameterIsItsOwnEvaluation) {
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed" : "not fixed");
+        TCase c;
+        c.Patient = Adult(fixed);
+        c.Patient.Value = 99;     // ignored: the values come per parameter
+        c.Patient.ParamIndex = 7; // ignored
+        c.Values[8] = 30;
+        c.Values[0] = 20;
+        c.Values[4] = 0; // measured as 0: rows without Z-score or percentage
+        c.Values[5] = 13.5;
+        const TCaseEvaluation e = EvaluateCase(c);
+        ASSERT_EQ(e.Parameters.size(), 4u);
+        const int order[] = {0, 4, 5, 8};
+        for (std::size_t i = 0; i < e.Parameters.size(); ++i) {
+            const TCaseParameter& p = e.Parameters[i];
+            SCOPED_TRACE(p.ParamIndex);
+            EXPECT_EQ(p.ParamIndex, order[i]);
+            TPatientInput single = Adult(fixed);
+            single.ParamIndex = p.ParamIndex;
+            single.Value = *c.Values[static_cast<std::size_t>(p.ParamIndex)];
+            const TEvaluation alone = EvaluatePatient(single);
+            const char sep = '.';
+            EXPECT_EQ(FormatEvaluationJson(p.Evaluation, sep), FormatEvaluationJson(alone, sep));
+            const TLimitsCount n = CountOutsideLimits(alone.Rows, single.Value);
+            EXPECT_EQ(p.Limits.Outside, n.Outside);
+            EXPECT_EQ(p.Limits.WithZ, n.WithZ);
+        }
+        EXPECT_EQ(e.Parameters[1].Limits.WithZ, 0); // the value 0
+        EXPECT_EQ(e.Patient.Fixed, fixed);
+        ASSERT_TRUE(e.Surface);
+    }
+}
+
+TEST(CaseEvaluation, HeartMassLimitsOfTheTypicalAdult) {
+    // Olivetti's adult norm, 375 +- 17 g: 409 g is exactly M + 2 SD.
+    struct Case {
+        double value;
+        int outside;
+    };
+    for (const Case c : {Case{409, 0}, Case{341, 0}, Case{420, 1}, Case{330, 1}, Case{375, 0}}) {
+        SCOPED_TRACE(c.value);
+        TCase hc;
+        hc.Patient = Adult();
+        hc.Values[ParamIndexOf(TParam::HeartMass)] = c.value;
+        const TCaseEvaluation e = EvaluateCase(hc);
+        ASSERT_EQ(e.Parameters.size(), 1u);
+        ASSERT_EQ(e.Parameters[0].Evaluation.Rows.size(), 1u);
+        EXPECT_EQ(e.Parameters[0].Evaluation.Rows[0].M, 375);
+        EXPECT_EQ(e.Parameters[0].Limits.WithZ, 1);
+        EXPECT_EQ(e.Parameters[0].Limits.Outside, c.outside);
+    }
+}
+
+TEST(CaseMeasure, ReadsParameterAndValueStrictly) {
+    struct Case {
+        const char* text;
+        char sep;
+        TMeasureProblem problem;
+        int param;
+        double value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"aortic-valve=20", '.', TMeasureProblem::None, 0, 20, ""},
+        {"4=420.5", '.', TMeasureProblem::None, 4, 420.5, ""},
+        {"lv-wall= 13,5 ", ',', TMeasureProblem::None, 5, 13.5, ""},
+        {"pulmonary-artery=", '.', TMeasureProblem::None, 8, 0, ""}, // empty counts as 0
+        // The first "=" splits; a separator "=" then still reads the value.
+        {"0=20=5", '=', TMeasureProblem::None, 0, 20.5, ""},
+        {"aortic-valve", '.', TMeasureProblem::NoEquals, -1, 0,
+         "\"aortic-valve\" is not PARAM=VALUE"},
+        {"=20", '.', TMeasureProblem::UnknownParameter, -1, 0,
+         "unknown parameter \"\" (index 0 to 8 or a name; see --help)"},
+        {"9=20", '.', TMeasureProblem::UnknownParameter, -1, 0,
+         "unknown parameter \"9\" (index 0 to 8 or a name; see --help)"},
+        {"Aortic-Valve=20", '.', TMeasureProblem::UnknownParameter, -1, 0,
+         "unknown parameter \"Aortic-Valve\" (index 0 to 8 or a name; see --help)"},
+        {"0=-1", '.', TMeasureProblem::BadValue, 0, 0, "value \"-1\" is negative"},
+        {"0=20,5", '.', TMeasureProblem::BadValue, 0, 0,
+         "value \"20,5\" is not a number (decimal separator \".\")"},
+        {"0=1e999", '.', TMeasureProblem::BadValue, 0, 0,
+         "value \"1e999\" is not a number (decimal separator \".\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TMeasureField f = ReadMeasureStrictly(c.text, c.sep);
+        EXPECT_EQ(f.Problem, c.problem);
+        EXPECT_EQ(MeasureProblemText(f, c.text, c.sep), c.message);
+        if (c.problem == TMeasureProblem::None) {
+            EXPECT_EQ(f.ParamIndex, c.param);
+            EXPECT_EQ(f.Value, c.value);
+        }
+    }
+}
+
+// The document's data: the patient once, each parameter's line as the single
+// export's header ends, its cells as the single export's.
+TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "fixed" : "not fixed");
+        TCase c;
+        c.Patient = Adult(fixed);
+        c.Values[0] = 20;
+        c.Values[4] = 420;
+        TReportFields typed;
+        typed.Years = "45";
+        typed.Height = "175";
+        typed.Weight = "80";
+        std::array<std::string, ParameterCount> texts;
+        texts[0] = "20";
+        texts[4] = "420,0";
+        texts[3] = "never shown"; // not measured
+        const TCaseReport r = MakeCaseReport(typed, texts, EvaluateCase(c), ',');
+        EXPECT_EQ(ReportPatientText(r.Fields),
+                  "Patients age: 45 years   Gender: M\r\nHeight: 175 cm;  Body mass: 80 kg \r\n"
+                  "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n\r\n");
+        ASSERT_EQ(r.Sections.size(), 2u);
+        const std::string suffix = fixed ? "  (fixed preparation)" : "";
+        EXPECT_EQ(r.Sections[0].Line, "Aortic valve diameter (mm): 20" + suffix);
+        EXPECT_EQ(r.Sections[1].Line, "Heart mass (g): 420,0" + suffix);
+        for (const TCaseSection& s : r.Sections) {
+            SCOPED_TRACE(s.ParamIndex);
+            TPatientInput single = Adult(fixed);
+            single.ParamIndex = s.ParamIndex;
+            single.Value = *c.Values[static_cast<std::size_t>(s.ParamIndex)];
+            TReportFields one = typed;
+            one.Value = texts[static_cast<std::size_t>(s.ParamIndex)];
+            const TReport alone = MakeReport(one, single, EvaluatePatient(single).Rows, ',');
+            EXPECT_EQ(s.Cells, alone.Cells);
+            ASSERT_EQ(s.Notes.size(), alone.Notes.size());
+            for (std::size_t i = 0; i < s.Notes.size(); ++i) {
+                EXPECT_EQ(s.Notes[i].Label, alone.Notes[i].Label);
+                EXPECT_EQ(s.Notes[i].Text, alone.Notes[i].Text);
+            }
+            // The single export's header is the patient's lines and this line.
+            EXPECT_EQ(ReportHeaderText(alone.Fields),
+                      ReportPatientText(r.Fields) + s.Line + (fixed ? "\r\n" : ""));
+        }
+        EXPECT_FALSE(r.Sections[1].Cells.empty());
+        if (!fixed) {
+            EXPECT_EQ(r.Sections[1].Cells[0][2], "2,65"); // Olivetti, 375 +- 17 g
+        }
+    }
+}
+
+TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
+    TCase c;
+    c.Patient = Adult();
+    c.Values[4] = 420;
+    c.Values[0] = 20;
+    c.Values[8] = 5; // no norm for this size: a parameter without rows
+    const TCaseEvaluation e = EvaluateCase(c);
+
+    const std::string json = FormatCaseJson(e, '.');
+    EXPECT_EQ(json.substr(0, json.find(",\"parameters\"")),
+              "{\"input\":{\"age\":45,\"sex\":\"M\",\"height\":175,\"weight\":80,\"fixed\":false},"
+              "\"bsa\":{\"du_bois\":1.9561960556429532,\"haycock\":1.9873542347651765,"
+              "\"du_bois_text\":\"1.96\",\"haycock_text\":\"1.99\"}");
+    EXPECT_NE(json.find("{\"parameter\":0,\"parameter_text\":\"Aortic valve diameter (mm)\","
+                        "\"value\":20,\"outside_limits\":0,\"with_z\":1,\"rows\":[{"),
+              std::string::npos);
+    EXPECT_NE(json.find("{\"parameter\":4,\"parameter_text\":\"Heart mass (g)\",\"value\":420,"
+                        "\"outside_limits\":1,\"with_z\":1,\"rows\":[{"),
+              std::string::npos);
+    EXPECT_NE(json.find("{\"parameter\":8,\"parameter_text\":\"Pulmonary artery diameter (mm)\","
+                        "\"value\":5,\"outside_limits\":0,\"with_z\":0,\"rows\":[]}]}\n"),
+              std::string::npos);
+    EXPECT_LT(json.find("\"parameter\":0,"), json.find("\"parameter\":4,"));
+
+    const std::string csv = FormatCaseCsv(e, ',');
+    std::string header = "parameter,value,";
+    AppendEvaluationCsvHeader(header);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), header);
+    EXPECT_NE(csv.find("\r\n0,20,\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n4,420,\"G.Olivetti et al., 1995\","), std::string::npos);
+    // The parameter without rows: its line with every row field empty.
+    const auto fields = static_cast<std::size_t>(std::count(header.begin(), header.end(), ','));
+    EXPECT_NE(csv.find("\r\n8,5" + std::string(fields - 1, ',') + "\r\n"), std::string::npos);
+
+    const std::string table = FormatCaseTable(e, '.');
+    EXPECT_EQ(table.substr(0, table.find("\n\n")),
+              "Patient: age 45 years, sex M, height 175 cm, weight 80 kg, not fixed\n"
+              "Body surface area (m\u00b2): Du Bois 1.96, Haycock 1.99");
+    EXPECT_NE(table.find("\nAortic valve diameter (mm): 20\nNormative database"),
+              std::string::npos);
+    EXPECT_NE(table.find("\nHeart mass (g): 420  (!) outside the limits of 1 of 1 dataset\n"),
+              std::string::npos);
+    EXPECT_NE(table.find("\nPulmonary artery diameter (mm): 5\nNo normative data for this "
+                         "patient.\n"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace normvals

@@ -1,0 +1,440 @@
+// The whole-heart window driven from the dialog as a user drives it: opening
+// it, typing values, the rows as the grid shows them, the live follow of the
+// patient, the outside-limits mark, the export and the keep-or-clear question.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+#include "docx_reader.h"
+#include "report/word_document.h"
+#include "ui/dialog_probe.h"
+#include "ui/norm_grid.h"
+#include "ui/normal_values_dlg.h"
+#include "ui/whole_heart.h"
+#include "ui/word_export.h"
+
+using namespace normvals;
+
+namespace {
+
+const QColor Pink(255, 232, 232);
+const QColor LightBlue(205, 236, 255);
+
+constexpr int AorticValve = 0;
+constexpr int HeartMass = 4;
+constexpr int LvWall = 5;
+constexpr int Aorta = 7;
+
+} // namespace
+
+class WholeHeartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opensByButtonAndShortcut();
+    void buttonSitsRightOfTheLegend();
+    void typingGoesThroughTheKeystrokeFilter();
+    void enterMovesToTheNextParameter();
+    void rowsAreTheDialogsRows_data();
+    void rowsAreTheDialogsRows();
+    void rowsAreColouredByKind();
+    void followsThePatientLive();
+    void outsideLimitsMark_data();
+    void outsideLimitsMark();
+    void exportWritesTheCaseDocument();
+    void keepOrClearWhenThePatientChanges_data();
+    void keepOrClearWhenThePatientChanges();
+    void closingKeepsTheValues();
+
+private:
+    std::unique_ptr<TNormalValuesDlg> Dlg;
+    TWholeHeartWindow* Win = nullptr;
+    int Asks = 0;
+    bool Answer = false;
+
+    QString S(QString Text) const; // '#' stands for the decimal separator
+    QLineEdit* Edit(const char* Name) const { return Dlg->findChild<QLineEdit*>(Name); }
+    void Type(QWidget* Target, const QString& Keys);
+    void TypeTypical(); // 45 years, M, 175 cm, 80 kg
+    void Open();
+    QStringList Texts(const TNormGridModel& Model, int Row) const;
+};
+
+void WholeHeartTest::init() {
+    Dlg = std::make_unique<TNormalValuesDlg>();
+    Dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
+    Asks = 0;
+    Answer = false;
+    Win = nullptr;
+}
+
+void WholeHeartTest::cleanup() {
+    Dlg.reset();
+}
+
+QString WholeHeartTest::S(QString Text) const {
+    return Text.replace(QLatin1Char('#'), QChar::fromLatin1(TDialogProbe(*Dlg).DecimalSeparator()));
+}
+
+void WholeHeartTest::Type(QWidget* Target, const QString& Keys) {
+    for (const QChar c : Keys) {
+        if (c == u'\b')
+            QTest::keyClick(Target, Qt::Key_Backspace);
+        else if (c == u'\r')
+            QTest::keyClick(Target, Qt::Key_Return);
+        else
+            QTest::keyClick(Target, c.toLatin1());
+    }
+}
+
+void WholeHeartTest::TypeTypical() {
+    Type(Edit("AgyEdit"), "45");
+    Type(Edit("LsmEdit"), "175");
+    Type(Edit("WkgEdit"), "80");
+}
+
+// Opens the window by its button; every question is answered by Answer.
+void WholeHeartTest::Open() {
+    auto* button = Dlg->findChild<QPushButton*>("HeartBut");
+    QVERIFY(button);
+    button->click();
+    Win = Dlg->findChild<TWholeHeartWindow*>();
+    QVERIFY(Win);
+    QVERIFY(Win->isVisible());
+    Win->SetAsker([this](QWidget* Parent) {
+        ++Asks;
+        return Parent == Win && Answer;
+    });
+}
+
+QStringList WholeHeartTest::Texts(const TNormGridModel& Model, int Row) const {
+    QStringList texts;
+    for (int c = 0; c < Model.columnCount(); ++c)
+        texts << Model.CellText({c, Row});
+    return texts;
+}
+
+void WholeHeartTest::opensByButtonAndShortcut() {
+    QVERIFY(!Dlg->findChild<TWholeHeartWindow*>()); // made when first opened
+    Open();
+    QCOMPARE(Win->windowTitle(), QStringLiteral("Whole heart"));
+    QVERIFY(Win->isWindow());
+    Win->close();
+    QVERIFY(!Win->isVisible());
+    Dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
+    QTest::keyClick(Dlg.get(), Qt::Key_H, Qt::ControlModifier);
+    QTRY_VERIFY(Win->isVisible());
+    QCOMPARE(Dlg->findChildren<TWholeHeartWindow*>().size(), 1); // the same window again
+}
+
+void WholeHeartTest::buttonSitsRightOfTheLegend() {
+    auto* button = Dlg->findChild<QPushButton*>("HeartBut");
+    QVERIFY(button);
+    const QRect legend = Dlg->findChild<QLabel*>("Label13")->geometry();
+    const QRect grid = Dlg->findChild<QWidget*>("NormGrid")->geometry();
+    QVERIFY(button->geometry().left() > legend.right());
+    QVERIFY(button->geometry().top() > grid.bottom());
+    QVERIFY(Dlg->rect().contains(button->geometry()));
+    QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
+    QCOMPARE(button->focusPolicy(), Qt::NoFocus); // the tab order stays as designed
+    QCOMPARE(button->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+}
+
+void WholeHeartTest::typingGoesThroughTheKeystrokeFilter() {
+    TypeTypical();
+    Open();
+    QLineEdit* f = Win->ValueField(AorticValve);
+    // "," and "." give the separator once; letters, signs and blanks nothing.
+    Type(f, "2a0,-5. ");
+    QCOMPARE(f->text(), S("20#5"));
+    Type(f, "\b\b\b");
+    QCOMPARE(f->text(), QStringLiteral("2"));
+    Type(f, "0");
+    // The rows follow each keystroke: Capps with Z and %.
+    QCOMPARE(Win->Model(AorticValve).RowCount(), 1);
+    QCOMPARE(Texts(Win->Model(AorticValve), 0),
+             (QStringList{"S.B.Capps et al., 2000", S("22#60 \u00b1 1#70"), S("-1#53"), S("88#50"),
+                          QString()}));
+}
+
+void WholeHeartTest::enterMovesToTheNextParameter() {
+    Open();
+    Win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    for (int p = 0; p < 9; ++p) {
+        Win->ValueField(p)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->ValueField(p)));
+        Type(Win->ValueField(p), "1\r");
+        // The Enter character reaches no field; the next parameter's field,
+        // round to the first, has the focus.
+        QCOMPARE(Win->ValueField(p)->text(), QStringLiteral("1"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->ValueField((p + 1) % 9)));
+    }
+}
+
+void WholeHeartTest::rowsAreTheDialogsRows_data() {
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QString>("height"); // typed after the typical 175: a child's size when "x"
+    // clang-format off
+    QTest::newRow("aortic valve")           << AorticValve << "20"    << false << "";
+    QTest::newRow("aortic valve, fixed")    << AorticValve << "20"    << true  << "";
+    QTest::newRow("heart mass")             << HeartMass   << "420"   << false << "";
+    QTest::newRow("left ventricular wall")  << LvWall      << "17#5"  << false << "";
+    QTest::newRow("aorta, no value")        << Aorta       << ""      << false << "";
+    QTest::newRow("child, aorta")           << Aorta       << "12"    << false << "x";
+    QTest::newRow("child, pulmonary artery") << 8          << "9"     << true  << "x";
+    // clang-format on
+}
+
+// Each parameter's rows are the dialog's rows for that parameter and value:
+// the same texts in the same order.
+void WholeHeartTest::rowsAreTheDialogsRows() {
+    QFETCH(int, param);
+    QFETCH(QString, value);
+    QFETCH(bool, fixed);
+    QFETCH(QString, height);
+    if (height == "x") {
+        Type(Edit("AgyEdit"), "8");
+        Type(Edit("LsmEdit"), "125");
+        Type(Edit("WkgEdit"), "25");
+    } else {
+        TypeTypical();
+    }
+    Dlg->findChild<QCheckBox*>("FixpCmb")->setChecked(fixed);
+    Open();
+    Type(Win->ValueField(param), S(value));
+    Dlg->findChild<QComboBox*>("NormChb")->setCurrentIndex(param);
+    Type(Edit("ParEdit"), S(value));
+    const TNormGridModel& dialog = TDialogProbe(*Dlg).Model();
+    const TNormGridModel& window = Win->Model(param);
+    QVERIFY(dialog.RowCount() > 0);
+    QCOMPARE(window.RowCount(), dialog.RowCount());
+    for (int r = 0; r < dialog.RowCount(); ++r)
+        QCOMPARE(Texts(window, r), Texts(dialog, r));
+    for (int c = 0; c < 5; ++c)
+        QCOMPARE(window.headerData(c, Qt::Horizontal), dialog.headerData(c, Qt::Horizontal));
+    // Every row shown: the grid is as tall as its rows.
+    const TNormGridView* grid = Win->Grid(param);
+    QCOMPARE(grid->height(), grid->horizontalHeader()->height() +
+                                 dialog.RowCount() * grid->rowHeight(0) + 2 * grid->frameWidth());
+}
+
+void WholeHeartTest::rowsAreColouredByKind() {
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(LvWall), "17");
+    QCOMPARE(Win->Model(LvWall).RowCount(), 2); // Olivetti's table, Huhta's equation
+    QTest::qWait(0);
+    const TNormGridView* grid = Win->Grid(LvWall);
+    const QImage image = grid->viewport()->grab().toImage();
+    const QColor expected[] = {Pink, LightBlue};
+    for (int r = 0; r < 2; ++r) {
+        const QRect cell = grid->visualRect(grid->model()->index(r, 2));
+        QCOMPARE(QColor(image.pixel(cell.topRight() + QPoint(-2, 2))), expected[r]);
+    }
+}
+
+void WholeHeartTest::followsThePatientLive() {
+    Type(Edit("AgyEdit"), "45");
+    Open();
+    // Without height and weight no adult aortic valve norm: the dialog's line why.
+    QCOMPARE(Win->Model(AorticValve).RowCount(), 0);
+    QVERIFY(!Win->Grid(AorticValve)->EmptyText().isEmpty());
+    Type(Win->ValueField(AorticValve), "20");
+    Answer = false; // keep the value when asked
+    Type(Edit("LsmEdit"), "175");
+    Type(Edit("WkgEdit"), "80");
+    QCOMPARE(Win->Model(AorticValve).RowCount(), 1);
+    QCOMPARE(Win->Model(AorticValve).CellText({0, 0}), QStringLiteral("S.B.Capps et al., 2000"));
+    QVERIFY(Win->Grid(AorticValve)->EmptyText().isEmpty());
+    QVERIFY(Win->PatientLine()->text().contains("Height: 175 cm;  Body mass: 80 kg"));
+    QVERIFY(Win->PatientLine()->text().contains(S("1#96 m\u00b2 (D.Du Bois)")));
+    // The preparation state: Kitzman's fixed norm without a spread.
+    Dlg->findChild<QCheckBox*>("FixpCmb")->setChecked(true);
+    QCOMPARE(Win->Model(AorticValve).CellText({0, 0}), QStringLiteral("D.W.Kitzman et al., 1988"));
+    QCOMPARE(Win->Model(AorticValve).CellText({3, 0}), S("90#91"));
+    QVERIFY(Win->PatientLine()->text().endsWith("Fixed preparation"));
+    // The sex: the female table of Capps.
+    Dlg->findChild<QCheckBox*>("FixpCmb")->setChecked(false);
+    Dlg->findChild<QComboBox*>("SexChb")->setCurrentIndex(1);
+    QCOMPARE(Win->Model(AorticValve).CellText({0, 0}), QStringLiteral("S.B.Capps et al., 2000"));
+    QVERIFY(Win->Model(AorticValve).CellText({1, 0}) != S("22#60 \u00b1 1#70"));
+    QVERIFY(Win->PatientLine()->text().contains("Gender: F"));
+    // The patient changed; kept as answered, asked only once.
+    QCOMPARE(Asks, 1);
+    QCOMPARE(Win->ValueField(AorticValve)->text(), QStringLiteral("20"));
+}
+
+void WholeHeartTest::outsideLimitsMark_data() {
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("mark");
+    // Olivetti's heart mass 375 +- 17 g: 409 g is M + 2 SD, still inside.
+    // clang-format off
+    QTest::newRow("heart mass inside")     << HeartMass   << "400" << "";
+    QTest::newRow("heart mass at M+2SD")   << HeartMass   << "409" << "";
+    QTest::newRow("heart mass above")      << HeartMass   << "420" << "outside the limits of 1 of 1 dataset";
+    QTest::newRow("heart mass below")      << HeartMass   << "300" << "outside the limits of 1 of 1 dataset";
+    QTest::newRow("aorta, 3 of 4")         << Aorta       << "30"  << "outside the limits of 3 of 4 datasets";
+    QTest::newRow("no value, no mark")     << HeartMass   << ""    << "";
+    QTest::newRow("aortic valve inside")   << AorticValve << "21"  << "";
+    // clang-format on
+}
+
+void WholeHeartTest::outsideLimitsMark() {
+    QFETCH(int, param);
+    QFETCH(QString, value);
+    QFETCH(QString, mark);
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(param), value);
+    const QString shown = Win->Mark(param)->text();
+    if (mark.isEmpty()) {
+        QCOMPARE(shown, QString());
+    } else {
+        // A symbol and the words, not colour alone.
+        QCOMPARE(shown, QString::fromUtf16(u"\u26a0 ") + mark);
+        QVERIFY(Win->Mark(param)->isVisible());
+    }
+    // The other parameters carry no mark.
+    for (int p = 0; p < 9; ++p)
+        if (p != param)
+            QCOMPARE(Win->Mark(p)->text(), QString());
+}
+
+void WholeHeartTest::exportWritesTheCaseDocument() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    TypeTypical();
+    Open();
+    QList<QUrl> opened;
+    Win->SetOpener([&](const QUrl& Url) {
+        opened << Url;
+        return true;
+    });
+    QVERIFY(!Win->ExportButton()->isEnabled()); // nothing measured yet
+    Win->Export();
+    QVERIFY(opened.isEmpty());
+    Type(Win->ValueField(LvWall), "17");
+    Type(Win->ValueField(AorticValve), "20");
+    QVERIFY(Win->ExportButton()->isEnabled());
+    Win->ExportButton()->click();
+    qputenv("TMPDIR", oldTmp);
+    QCOMPARE(opened.size(), 1);
+    const QString path = opened[0].toLocalFile();
+    QCOMPARE(QFileInfo(path).absolutePath(), tmp.path() + "/normvals-" + QString::number(getuid()));
+    QCOMPARE(QFileInfo(path).suffix(), QStringLiteral("dotx")); // opens as a new document
+
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    test::TDocx d;
+    QString error;
+    QVERIFY2(test::ReadDocx(f.readAll(), d, error), qPrintable(error));
+    QCOMPARE(d.OverrideTypes.value("/word/document.xml"), QString(TemplateMainContentType));
+    QCOMPARE(d.Tables, 2);
+    QStringList texts;
+    for (const test::TDocxBlock& b : d.Body)
+        texts << (b.Table ? QStringLiteral("<table of %1 rows>").arg(b.Rows.size()) : b.Text);
+    const QStringList head = {"Patients age: 45 years   Gender: M",
+                              "Height: 175 cm;  Body mass: 80 kg ",
+                              S("Body surface: 1#96 m\u00b2 (D.Du Bois);  1#99 m\u00b2 "
+                                "(G.B.Haycock)"),
+                              "",
+                              "Aortic valve diameter (mm): 20",
+                              "<table of 2 rows>",
+                              "",
+                              "Left ventricular wall thickness (mm): 17",
+                              "<table of 3 rows>"};
+    QCOMPARE(texts.mid(0, head.size()), head);
+    QCOMPARE(d.Body[5].Rows[1][1].Text, S("22#60 \u00b1 1#70"));
+}
+
+void WholeHeartTest::keepOrClearWhenThePatientChanges_data() {
+    QTest::addColumn<bool>("clear");
+    QTest::newRow("answered: clear") << true;
+    QTest::newRow("answered: keep") << false;
+}
+
+void WholeHeartTest::keepOrClearWhenThePatientChanges() {
+    QFETCH(bool, clear);
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(HeartMass), "420");
+    Type(Win->ValueField(AorticValve), "20");
+    Win->close();
+    // Neither the preparation state nor the parameter or value of the dialog
+    // is the patient: no question.
+    Dlg->findChild<QCheckBox*>("FixpCmb")->setChecked(true);
+    Dlg->findChild<QCheckBox*>("FixpCmb")->setChecked(false);
+    Dlg->findChild<QComboBox*>("NormChb")->setCurrentIndex(HeartMass);
+    Type(Edit("ParEdit"), "400");
+    QCOMPARE(Asks, 0);
+
+    // A new patient: asked once, whatever more is typed.
+    Answer = clear;
+    Edit("AgyEdit")->clear();
+    Type(Edit("AgyEdit"), "60");
+    Type(Edit("WkgEdit"), "\b\b90");
+    QCOMPARE(Asks, 1);
+    QCOMPARE(Win->ValueField(HeartMass)->text(), clear ? QString() : QStringLiteral("420"));
+    QCOMPARE(Win->ValueField(AorticValve)->text(), clear ? QString() : QStringLiteral("20"));
+    QCOMPARE(Win->HasValues(), !clear);
+    QCOMPARE(Win->ExportButton()->isEnabled(), !clear);
+    // Kept, the value still gives its Z-score for the new patient.
+    QCOMPARE(Win->Model(HeartMass).CellText({2, 0}).isEmpty(), clear);
+
+    // A value typed for this patient: the next change asks again (and each
+    // sex, height or days edit counts as a change).
+    Type(Win->ValueField(LvWall), "15");
+    Answer = false;
+    Dlg->findChild<QComboBox*>("SexChb")->setCurrentIndex(1);
+    QCOMPARE(Asks, 2);
+    Type(Win->ValueField(LvWall), "\b6");
+    Type(Edit("AgdEdit"), "3");
+    QCOMPARE(Asks, 3);
+    QCOMPARE(Win->ValueField(LvWall)->text(), QStringLiteral("16"));
+
+    // Without values there is nothing to ask about.
+    Win->ClearValues();
+    Type(Win->ValueField(LvWall), "\b"); // typed, but left empty
+    Type(Win->ValueField(LvWall), "\b");
+    Win->ClearValues();
+    Type(Edit("LsmEdit"), "\b");
+    QCOMPARE(Asks, 3);
+}
+
+void WholeHeartTest::closingKeepsTheValues() {
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(Aorta), "30");
+    Win->close();
+    QVERIFY(!Win->isVisible());
+    Dlg->findChild<QPushButton*>("HeartBut")->click();
+    QVERIFY(Win->isVisible());
+    QCOMPARE(Win->ValueField(Aorta)->text(), QStringLiteral("30"));
+    QCOMPARE(Win->Mark(Aorta)->text(),
+             QString::fromUtf16(u"\u26a0 ") + "outside the limits of 3 of 4 datasets");
+    QCOMPARE(Asks, 0);
+}
+
+QTEST_MAIN(WholeHeartTest)
+#include "whole_heart_test.moc"

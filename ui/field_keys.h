@@ -1,0 +1,29 @@
+// What a key press does in an input field of the windows: Enter moves the
+// focus on, a typed character passes the keystroke filter.
+#pragma once
+
+#include <QChar>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <functional>
+
+namespace normvals {
+
+// Enter or Return.
+bool IsEnterKey(int Key);
+
+// Gives the focus to the next control after From in tab order, within From's
+// window, that can take the focus, is enabled and shown, wrapping around.
+void FocusNextInTabOrder(QWidget* From);
+
+// Handles a key press in Edit: KeyDown sees the key first; Enter is then
+// swallowed; a typed character goes through KeyPress, which may replace it or
+// set it to the null character to swallow it; a replacement is inserted as if
+// it had been typed. Returns true when the event is consumed.
+bool FieldKeyPress(QLineEdit& Edit, const QKeyEvent& Event,
+                   const std::function<void(int Key)>& KeyDown,
+                   const std::function<void(QChar& Key)>& KeyPress);
+
+} // namespace normvals

@@ -1,0 +1,383 @@
+#include "ui/whole_heart.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include "core/text.h"
+#include "norms/catalogue.h"
+#include "present/columns.h"
+#include "present/fields.h"
+#include "ui/controls.h"
+#include "ui/field_keys.h"
+#include "ui/input_rules.h"
+#include "ui/norm_grid.h"
+#include "ui/word_export.h"
+
+namespace normvals {
+namespace {
+
+const QColor Maroon{128, 0, 0};
+const QColor Navy{0, 0, 128};
+// The mark of a value outside the limits: a dark red that keeps its contrast
+// on white; the symbol and the words carry the meaning without it.
+const QColor MarkColour{160, 0, 0};
+constexpr char16_t MarkSymbol[] = u"\u26a0 ";
+
+constexpr int GridEmptyLineHeight = 24;
+constexpr int FieldWidth = 60;
+constexpr int WindowWidth = 820;
+constexpr int WindowHeight = 700;
+
+QString FromView(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+bool AskToClear(QWidget* Parent) {
+    return QMessageBox::question(Parent, QStringLiteral("Whole heart"),
+                                 QStringLiteral("The patient has changed. Clear the measured "
+                                                "values of the whole heart?"),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+// The fields that tell one patient from another.
+auto PatientKey(const TReportFields& F) {
+    return std::tie(F.Years, F.Months, F.Days, F.Sex, F.Height, F.Weight);
+}
+
+} // namespace
+
+TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColours,
+                                     const QFont& LabelFont, const QFont& FieldFont,
+                                     QWidget* Parent)
+    : QWidget(Parent, Qt::Window), Colours(std::move(GridColours)), Ask(AskToClear),
+      Open(OpenWithDesktop) {
+    setObjectName(QStringLiteral("WholeHeart"));
+    setWindowTitle(QStringLiteral("Whole heart"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Maroon);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(LabelFont);
+
+    auto* outer = new QVBoxLayout(this);
+    PatientLabel = new QLabel(this);
+    PatientLabel->setObjectName(QStringLiteral("PatientLine"));
+    PatientLabel->setTextFormat(Qt::PlainText);
+    outer->addWidget(PatientLabel);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab and Enter walk the value fields only; the area scrolls to show the
+    // field with the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* body = new QWidget(scroll);
+    body->setAutoFillBackground(true);
+    body->setPalette(pal);
+    auto* column = new QVBoxLayout(body);
+    for (int p = 0; p < ParameterCount; ++p) {
+        CreateSection(p, body, LabelFont, FieldFont);
+        TSection& s = Sections[static_cast<std::size_t>(p)];
+        auto* line = new QHBoxLayout;
+        line->addWidget(s.Name);
+        line->addWidget(s.Field);
+        line->addWidget(s.Mark, 1);
+        column->addLayout(line);
+        column->addWidget(s.Grid);
+        column->addSpacing(8);
+    }
+    column->addStretch(1);
+    // The value fields one under another.
+    int nameWidth = 0;
+    for (const TSection& s : Sections)
+        nameWidth = std::max(nameWidth, s.Name->sizeHint().width());
+    for (TSection& s : Sections)
+        s.Name->setMinimumWidth(nameWidth);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    ExportBut = new QPushButton(QStringLiteral("Export to the word processor"), this);
+    ExportBut->setObjectName(QStringLiteral("ExportBut"));
+    ExportBut->setToolTip(QStringLiteral("One document with every measured parameter (Ctrl+E)"));
+    ExportBut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    // As the dialog's buttons: reached by its shortcut, not by Tab or Enter.
+    ExportBut->setFocusPolicy(Qt::NoFocus);
+    ExportBut->setAutoDefault(false);
+    ExportBut->setEnabled(false);
+    connect(ExportBut, &QPushButton::clicked, this, [this] { Export(); });
+    buttons->addStretch(1);
+    buttons->addWidget(ExportBut);
+    outer->addLayout(buttons);
+
+    for (int p = 0; p + 1 < ParameterCount; ++p)
+        QWidget::setTabOrder(Sections[static_cast<std::size_t>(p)].Field,
+                             Sections[static_cast<std::size_t>(p) + 1].Field);
+    resize(WindowWidth, WindowHeight);
+}
+
+TWholeHeartWindow::~TWholeHeartWindow() = default;
+
+void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont& LabelFont,
+                                      const QFont& FieldFont) {
+    TSection& s = Sections[static_cast<std::size_t>(ParamIndex)];
+    const QString suffix = QString::number(ParamIndex);
+    const QString text = FromView(Parameters[static_cast<std::size_t>(ParamIndex)].Text);
+
+    s.Name = new QLabel(text + QStringLiteral(":"), Body);
+    s.Name->setObjectName(QStringLiteral("Name") + suffix);
+    s.Name->setTextFormat(Qt::PlainText);
+    s.Name->setFont(LabelFont);
+
+    s.Field = new TFlatEdit(Body);
+    s.Field->setObjectName(QStringLiteral("ValueEdit") + suffix);
+    s.Field->setAccessibleName(text + QStringLiteral(", measured value"));
+    s.Field->setFont(FieldFont);
+    QPalette fp = s.Field->palette();
+    fp.setColor(QPalette::Text, Navy);
+    fp.setColor(QPalette::Base, Qt::white);
+    s.Field->setPalette(fp);
+    s.Field->setFixedWidth(FieldWidth);
+    // Characters come only as key presses, through the keystroke filter.
+    s.Field->setAttribute(Qt::WA_InputMethodEnabled, false);
+    s.Field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    s.Field->installEventFilter(this);
+    s.Name->setBuddy(s.Field);
+    // The field with the focus is scrolled into view, its rows below it as far
+    // as they fit.
+    connect(qApp, &QApplication::focusChanged, s.Field, [this, &s](QWidget*, QWidget* Now) {
+        auto* area = findChild<QScrollArea*>();
+        if (Now != s.Field || !area)
+            return;
+        area->ensureWidgetVisible(s.Grid, 0, 0);
+        area->ensureWidgetVisible(s.Field);
+    });
+    connect(s.Field, &QLineEdit::textChanged, this, [this, ParamIndex] {
+        Evaluate(ParamIndex);
+        ExportBut->setEnabled(HasValues());
+    });
+    // A value typed for the patient shown: the next change of the patient asks again.
+    connect(s.Field, &QLineEdit::textEdited, this, [this] { AskArmed = true; });
+
+    s.Mark = new QLabel(Body);
+    s.Mark->setObjectName(QStringLiteral("Mark") + suffix);
+    s.Mark->setTextFormat(Qt::PlainText);
+    s.Mark->setFont(LabelFont);
+    QPalette mp = s.Mark->palette();
+    mp.setColor(QPalette::WindowText, MarkColour);
+    s.Mark->setPalette(mp);
+
+    s.Grid = new TNormGridView(Body);
+    s.Grid->setObjectName(QStringLiteral("Grid") + suffix);
+    s.Grid->setAccessibleName(text + QStringLiteral(", results"));
+    s.Model = new TNormGridModel(
+        s.Recs, [this] { return Patient.Separator; }, s.Grid);
+    auto* delegate = new TNormGridDelegate(
+        [&s](QPainter& Canvas, const TGridCell&, QRect& Rect, bool& DefaultDrawing) {
+            Canvas.fillRect(Rect, s.Grid->palette().color(QPalette::Base));
+            DefaultDrawing = true;
+        },
+        [this, &s](const TGridCell& Cell, TCellColors& Colors) {
+            TGridColourSource source = Colours();
+            source.WindowText = s.Grid->palette().color(QPalette::Text);
+            NormGridCellColors(Cell, s.Model->Row(Cell.Row).Kind, s.Grid->currentIndex().row(),
+                               source, Colors);
+        },
+        s.Grid);
+    SetUpResultsGrid(*s.Grid, s.Model, delegate, FieldFont, Qt::white);
+    s.Grid->horizontalHeader()->setFont(LabelFont);
+    // The rows are read here, not worked in: the fields keep the focus.
+    s.Grid->setFocusPolicy(Qt::NoFocus);
+    s.Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s.Grid->installEventFilter(this);
+}
+
+int TWholeHeartWindow::SectionOf(const QObject* Object) const {
+    for (int p = 0; p < ParameterCount; ++p) {
+        const TSection& s = Sections[static_cast<std::size_t>(p)];
+        if (Object == s.Field || Object == s.Grid)
+            return p;
+    }
+    return -1;
+}
+
+QLineEdit* TWholeHeartWindow::ValueField(int ParamIndex) const {
+    return Sections[static_cast<std::size_t>(ParamIndex)].Field;
+}
+TNormGridView* TWholeHeartWindow::Grid(int ParamIndex) const {
+    return Sections[static_cast<std::size_t>(ParamIndex)].Grid;
+}
+const TNormGridModel& TWholeHeartWindow::Model(int ParamIndex) const {
+    return *Sections[static_cast<std::size_t>(ParamIndex)].Model;
+}
+QLabel* TWholeHeartWindow::Mark(int ParamIndex) const {
+    return Sections[static_cast<std::size_t>(ParamIndex)].Mark;
+}
+
+bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    const int p = SectionOf(Watched);
+    if (p >= 0) {
+        const TSection& s = Sections[static_cast<std::size_t>(p)];
+        if (Event->type() == QEvent::KeyPress && Watched == s.Field) {
+            // The dialog's keystroke filter and Enter navigation.
+            const char sep = Patient.Separator;
+            QLineEdit* field = s.Field;
+            if (FieldKeyPress(
+                    *field, *static_cast<QKeyEvent*>(Event),
+                    [field](int Key) {
+                        if (IsEnterKey(Key))
+                            FocusNextInTabOrder(field);
+                    },
+                    [field, sep](QChar& Key) {
+                        Key = FilterTypedChar(Key, false, field->text(), sep);
+                    }))
+                return true;
+        } else if (Event->type() == QEvent::Resize && Watched == s.Grid) {
+            FitGrid(p);
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TWholeHeartWindow::SetPatient(const TCasePatient& NewPatient) {
+    const bool changed = HavePatient && PatientKey(NewPatient.Fields) != PatientKey(Patient.Fields);
+    Patient = NewPatient;
+    HavePatient = true;
+    if (changed && AskArmed && HasValues()) {
+        AskArmed = false;
+        if (Ask && Ask(this))
+            ClearValues();
+    }
+    UpdatePatientLine();
+    for (int p = 0; p < ParameterCount; ++p)
+        Evaluate(p);
+}
+
+bool TWholeHeartWindow::HasValues() const {
+    return std::any_of(Sections.begin(), Sections.end(), [](const TSection& s) {
+        return !TrimText(s.Field->text().toStdString()).empty();
+    });
+}
+
+void TWholeHeartWindow::ClearValues() {
+    for (TSection& s : Sections)
+        s.Field->clear();
+}
+
+TPatientInput TWholeHeartWindow::InputFor(int ParamIndex) const {
+    // Read as the dialog reads its fields, with this parameter and its value.
+    const TReportFields& f = Patient.Fields;
+    const std::string value =
+        Sections[static_cast<std::size_t>(ParamIndex)].Field->text().toStdString();
+    TFieldTexts texts;
+    texts.Years = f.Years;
+    texts.Months = f.Months;
+    texts.Days = f.Days;
+    texts.SexIndex = Patient.SexIndex;
+    texts.Weight = f.Weight;
+    texts.Height = f.Height;
+    texts.Value = value;
+    texts.ParamIndex = ParamIndex;
+    texts.Fixed = f.Fixed;
+    return ReadFieldsLeniently(texts, Patient.Separator);
+}
+
+void TWholeHeartWindow::Evaluate(int ParamIndex) {
+    TSection& s = Sections[static_cast<std::size_t>(ParamIndex)];
+    const TPatientInput in = InputFor(ParamIndex);
+    const int count = EvaluateNorms(in, s.Recs);
+    s.Model->SetRowCount(count);
+    s.Grid->SetEmptyText(count > 0 || !Patient.EmptyText ? QString()
+                                                         : Patient.EmptyText(ParamIndex));
+    const TLimitsCount limits = CountOutsideLimits(
+        std::span<const TResRec>(s.Recs.data(), static_cast<std::size_t>(count)), in.Value);
+    const std::string mark = OutsideLimitsText(limits);
+    s.Mark->setText(mark.empty() ? QString()
+                                 : QString::fromUtf16(MarkSymbol) + QString::fromStdString(mark));
+    FitGrid(ParamIndex);
+}
+
+void TWholeHeartWindow::FitGrid(int ParamIndex) {
+    TSection& s = Sections[static_cast<std::size_t>(ParamIndex)];
+    QHeaderView* header = s.Grid->horizontalHeader();
+    const QFontMetrics captions(header->font());
+    // The middle columns as designed, wider where a caption needs it.
+    int middle[3] = {};
+    int k = 0;
+    for (const TColumn& c : Columns) {
+        if (c.Wraps)
+            continue;
+        const int need = captions.horizontalAdvance(FromView(c.Caption)) + GridTextIndentLeft +
+                         GridTextIndentRight;
+        const int width = std::max(c.InitialWidth, need);
+        header->resizeSection(ColumnPosition(c.Role), width);
+        if (k < 3)
+            middle[k++] = width;
+    }
+    const int inner = s.Grid->width() - 2 * s.Grid->frameWidth();
+    const TEdgeColumnWidths edges = NormGridEdgeWidths(inner, middle[0], middle[1], middle[2]);
+    header->resizeSection(ColumnPosition(TColumnRole::Database), edges.Label);
+    header->resizeSection(ColumnPosition(TColumnRole::Commentary), edges.Comment);
+
+    const int rows = s.Model->RowCount();
+    const QFontMetrics fm(s.Grid->font());
+    const int rowHeight =
+        NormGridRowHeight(std::span<const TResRec>(s.Recs.data(), static_cast<std::size_t>(rows)),
+                          edges.Label, edges.Comment, [&fm](std::string_view Text, int Width) {
+                              return WrappedTextHeight(fm, FromView(Text), Width);
+                          });
+    s.Grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Every row shown: the window scrolls, not the grid.
+    const int body = rows > 0 ? rows * rowHeight : GridEmptyLineHeight;
+    s.Grid->setFixedHeight(header->height() + body + 2 * s.Grid->frameWidth());
+}
+
+void TWholeHeartWindow::UpdatePatientLine() {
+    std::string text = ReportPatientText(Patient.Fields);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    QString line = QString::fromStdString(text);
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    line += Patient.Fields.Fixed ? QStringLiteral("\nFixed preparation")
+                                 : QStringLiteral("\nNot fixed");
+    PatientLabel->setText(line);
+}
+
+TCaseReport TWholeHeartWindow::Report() const {
+    TCase c;
+    std::array<std::string, ParameterCount> texts;
+    for (int p = 0; p < ParameterCount; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        texts[i] = Sections[i].Field->text().toStdString();
+        if (p == 0)
+            c.Patient = InputFor(p);
+        if (!TrimText(texts[i]).empty())
+            c.Values[i] = InputFor(p).Value;
+    }
+    return MakeCaseReport(Patient.Fields, texts, EvaluateCase(c), Patient.Separator);
+}
+
+void TWholeHeartWindow::Export() {
+    if (!HasValues())
+        return;
+    ExportCaseToWord(this, Report(), Open);
+}
+
+} // namespace normvals

@@ -1,0 +1,116 @@
+// The whole heart: every parameter of the dialog's current patient at once,
+// each with its measured value and its rows as the results grid shows them,
+// and one document for all of them.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "core/types.h"
+#include "norms/parameters.h"
+#include "present/case.h"
+#include "present/report.h"
+#include "ui/grid_rules.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace normvals {
+
+class TFlatEdit;
+class TNormGridModel;
+class TNormGridView;
+
+// The dialog's patient as the window follows it.
+struct TCasePatient {
+    // The fields as the dialog shows them: years, months, days, sex, height,
+    // weight, both read-outs, the fixed flag. Parameter and Value unused.
+    TReportFields Fields;
+    int SexIndex = 0; // the selected item of the sex list
+    char Separator = '.';
+    // The line the dialog's grid would show without rows for this parameter
+    // (and the patient's preparation state).
+    std::function<QString(std::int32_t ParamIndex)> EmptyText;
+};
+
+class TWholeHeartWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Asks whether to clear the measured values because the patient changed;
+    // true clears them.
+    using TAsker = std::function<bool(QWidget* Parent)>;
+    // Opens a written document; false when no application could.
+    using TOpener = std::function<bool(const QUrl&)>;
+
+    // Colours gives the colours of the rows as the dialog's grid has them;
+    // LabelFont and FieldFont are the dialog's.
+    TWholeHeartWindow(std::function<TGridColourSource()> Colours, const QFont& LabelFont,
+                      const QFont& FieldFont, QWidget* Parent = nullptr);
+    ~TWholeHeartWindow() override;
+
+    // Follows the dialog: every parameter is evaluated again for Patient. When
+    // its age, sex, height or body mass differs from the last patient and
+    // measured values are held, Asker is asked once whether to clear them; it
+    // is asked again only after a value has been typed since.
+    void SetPatient(const TCasePatient& Patient);
+
+    void SetAsker(TAsker Asker) { Ask = std::move(Asker); }
+    void SetOpener(TOpener Opener) { Open = std::move(Opener); }
+
+    // Whether any parameter has a measured value (a field that is not empty).
+    bool HasValues() const;
+    void ClearValues();
+
+    // The document of the measured parameters.
+    TCaseReport Report() const;
+    // Writes the document and opens it; nothing without a measured value.
+    void Export();
+
+    // The parts of the window, by parameter index.
+    QLineEdit* ValueField(int ParamIndex) const;
+    TNormGridView* Grid(int ParamIndex) const;
+    const TNormGridModel& Model(int ParamIndex) const;
+    QLabel* Mark(int ParamIndex) const;
+    QLabel* PatientLine() const { return PatientLabel; }
+    QPushButton* ExportButton() const { return ExportBut; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    struct TSection {
+        QLabel* Name = nullptr;
+        TFlatEdit* Field = nullptr;
+        QLabel* Mark = nullptr;
+        TNormGridView* Grid = nullptr;
+        TNormGridModel* Model = nullptr;
+        TResRecs Recs{};
+    };
+
+    void CreateSection(int ParamIndex, QWidget* Body, const QFont& LabelFont,
+                       const QFont& FieldFont);
+    TPatientInput InputFor(int ParamIndex) const;
+    void Evaluate(int ParamIndex);
+    void FitGrid(int ParamIndex);
+    void UpdatePatientLine();
+    int SectionOf(const QObject* Object) const;
+
+    std::function<TGridColourSource()> Colours;
+    std::array<TSection, ParameterCount> Sections;
+    QLabel* PatientLabel = nullptr;
+    QPushButton* ExportBut = nullptr;
+    TCasePatient Patient;
+    bool HavePatient = false;
+    bool AskArmed = true;
+    TAsker Ask;
+    TOpener Open;
+};
+
+} // namespace normvals
