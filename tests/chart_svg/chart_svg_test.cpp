@@ -129,6 +129,9 @@ TEST(ChartSvg, EveryRowOfTheCommandLine) {
 } // namespace normvals
 
 int main(int argc, char** argv) {
+    // Without a display, also when the build lists the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
