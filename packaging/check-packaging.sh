@@ -116,7 +116,7 @@ man)
     # Every option a command's --help lists is documented in that command's part of the man
     # page, and the man page documents no option the command lacks. A command the program
     # does not know (yet) is skipped.
-    for command in eval catalogue batch; do
+    for command in eval catalogue batch chart; do
         if ! help=$("$normvals" "$command" --help 2>/dev/null); then
             echo "skipped: normvals has no $command command"
             continue

@@ -21,11 +21,15 @@ std::string Key(double x, char Sep) {
     return s;
 }
 
-// x with Decimals decimals, trailing zeros (and a trailing point) dropped.
+// x with Decimals decimals, halves rounded away from zero as "#0.00" does,
+// trailing zeros (and a trailing point) dropped.
 std::string Fixed(double x, int Decimals) {
+    const long double scale = std::pow(10.0L, Decimals);
+    const auto rounded =
+        static_cast<double>(std::round(static_cast<long double>(x) * scale) / scale);
     char buf[64];
     const auto r =
-        std::to_chars(std::begin(buf), std::end(buf), x, std::chars_format::fixed, Decimals);
+        std::to_chars(std::begin(buf), std::end(buf), rounded, std::chars_format::fixed, Decimals);
     std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
     if (s.find('.') != std::string::npos) {
         while (!s.empty() && s.back() == '0')

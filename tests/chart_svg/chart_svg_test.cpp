@@ -129,7 +129,7 @@ TEST(ChartSvg, EveryRowOfTheCommandLine) {
 } // namespace normvals
 
 int main(int argc, char** argv) {
-    // Rendering needs no display; test discovery at build time runs without one.
+    // Without a display, also when the build lists the tests.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

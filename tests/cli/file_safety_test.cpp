@@ -39,6 +39,10 @@ const std::string Header = "id,years,months,days,sex,height,weight,parameter,val
 const std::string OneCase = "x,45,0,0,M,175,80,0,20,0\n";
 const std::vector<std::string> Eval = {"eval", "--parameter", "0",  "--years", "45", "--height",
                                        "175",  "--weight",    "80", "--value", "20"};
+// The chart of the same patient's row.
+const std::vector<std::string> Chart = {"chart",   "--row",   "0",        "--parameter", "0",
+                                        "--years", "45",      "--height", "175",         "--weight",
+                                        "80",      "--value", "20"};
 
 std::string Cases(int n) {
     std::string s = Header;
@@ -171,6 +175,8 @@ TEST_F(FileSafety, FullDiskFailsAndKeepsThePreviousFile) {
         {"batch, fits", {"batch", In(), "-o"}, 1 << 20, true},
         {"docx, disk full", Eval + std::vector<std::string>{"--docx"}, 0, false},
         {"docx, fits", Eval + std::vector<std::string>{"--docx"}, 1 << 20, true},
+        {"chart, disk full", Chart + std::vector<std::string>{"-o"}, 0, false},
+        {"chart, fits", Chart + std::vector<std::string>{"-o"}, 1 << 20, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,6 +402,7 @@ TEST_F(FileSafety, StandardOutputErrorsFailEveryCommand) {
         {"batch", In()},
         {"batch", Path("many.csv")}, // more than one buffer of output
         {"eval", "--help"},
+        Chart,
         {"--help"},
         {"--version"},
     };
