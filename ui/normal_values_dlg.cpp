@@ -845,9 +845,12 @@ TReportData TNormalValuesDlg::ReportData() const {
     // The fields exactly as shown; the cells as the grid shows its rows.
     TReport r;
     r.Fields = ShownFields();
-    r.Cells = ReportCells(
-        std::span<const TResRec>(ResRecs.data(), static_cast<std::size_t>(GridModel->RowCount())),
-        Separator);
+    const std::span<const TResRec> rows(ResRecs.data(),
+                                        static_cast<std::size_t>(GridModel->RowCount()));
+    r.Cells = ReportCells(rows, Separator);
+    // Below the table, each row's basis, percentile and limits for the input
+    // of the pass that made the rows.
+    r.Notes = ReportNotes(rows, PassInput, Separator);
     return ReportDataFrom(r);
 }
 

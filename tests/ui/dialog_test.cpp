@@ -553,6 +553,14 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
     QCOMPARE(d.Cells.size(), 1);
     QCOMPARE(d.Cells[0], (QStringList{"S.B.Capps et al., 2000", S("22#60 \u00b1 1#70"), S("-1#53"),
                                       S("88#50"), QString()}));
+    // Below the table, the row's note: its label and the paragraph of its tooltip.
+    QCOMPARE(d.Notes.size(), 1);
+    QCOMPARE(d.Notes[0].Label, QStringLiteral("S.B.Capps et al., 2000"));
+    QVERIFY(d.Notes[0].Text.contains(S("Percentile 6#31")));
+    QCOMPARE(d.Notes[0].Text, Model().data(Model().index(0, 0), Qt::ToolTipRole)
+                                  .toString()
+                                  .remove(QStringLiteral("<p>"))
+                                  .remove(QStringLiteral("</p>")));
 
     List("SexChb")->setCurrentIndex(1);
     Box()->setChecked(true);
