@@ -17,6 +17,7 @@
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
+#include "present/rows.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -167,20 +168,22 @@ NV_EXPORT int nv_kind(int Row) {
     return ValidRow(Row) ? RowAt(Row).Kind : 0;
 }
 
-// M (0), SD (1), Z-score (2) or percentage of norm (3) of a row; NaN outside.
+// M (0), SD (1), Z-score (2) or percentage of norm (3) of a row; NaN outside
+// the last evaluation and for a Z-score or percentage that was not computed.
 NV_EXPORT double nv_number(int Row, int Field) {
     if (!ValidRow(Row))
         return std::nan("");
     const TResRec& r = RowAt(Row);
+    const double value = Page().Input.Value;
     switch (Field) {
     case 0:
         return r.M;
     case 1:
         return r.SD;
     case 2:
-        return r.ZScore;
+        return ZScoreComputed(r, value) ? r.ZScore : std::nan("");
     case 3:
-        return r.PctOfNorm;
+        return PctOfNormComputed(value) ? r.PctOfNorm : std::nan("");
     default:
         return std::nan("");
     }

@@ -282,7 +282,7 @@ async function createEngine() {
         if (lines.length === 1 && /^error: /.test(lines[0].status)) {
           // Refused by the strict reading: only for what the lenient one lets through.
           const negative = /^error: value ".*" is negative$/.test(lines[0].status);
-          const notFinite = /not finite/.test(lines[0].status) && !realistic;
+          const notFinite = /is not a finite number/.test(lines[0].status) && !realistic;
           if (negative && value < 0) ++refusedNegative;
           else if (notFinite) ++refusedNotFinite;
           else fail(where, "native refused " + JSON.stringify(lines[0].status));
