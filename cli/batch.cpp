@@ -148,7 +148,7 @@ bool TBatch::ParseCase(const TCsvRecord& Record, TBatchCase& Case) {
         reason(bcFixed, " is not 1/0, yes/no or true/false");
     input_.Age = AgeFromParts(years, months, days);
     input_.ParamIndex = Case.Parameter.value_or(-1);
-    Case.Value = input_.Value;
+    Case.Input = input_;
     ageGiven_ = !(TrimText(field(bcYears)).empty() && TrimText(field(bcMonths)).empty() &&
                   TrimText(field(bcDays)).empty());
     return reasons_.empty();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/batch_command.h"
+#include "cli/chart_command.h"
 #include "cli/eval.h"
 #include "cli/help.h"
 #include "cli/options.h"
@@ -20,6 +21,7 @@ Commands:
   eval        normal values for one patient and one measured parameter
   batch       normal values for every case of a CSV file
   catalogue   every normative dataset, in display order
+  chart       the chart of one row of eval as an SVG picture
 
 Run "normvals <command> --help" for the options of a command.
 
@@ -28,6 +30,7 @@ Examples:
   normvals eval --parameter heart-mass --years 45 --height 175 --weight 70 --fixed --format json
   normvals batch cases.csv -o results.csv
   normvals catalogue --format json
+  normvals chart --row 0 --parameter aortic-valve --years 45 --height 175 --weight 80 --value 20 -o capps.svg
 )";
 
 int RunCatalogue(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
@@ -74,6 +77,8 @@ int RunCommand(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return RunBatch(rest, Out, Err);
     if (command == "catalogue")
         return RunCatalogue(rest, Out, Err);
+    if (command == "chart")
+        return RunChart(rest, Out, Err);
     if (command == "--help" || command == "-h" || command == "help") {
         Out << Usage;
         return 0;
@@ -86,7 +91,7 @@ int RunCommand(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals: a command is required\n" << Usage;
     else
         Err << "normvals: unknown command " << QuotedForMessage(ToStd(command))
-            << " (eval, batch or catalogue; see normvals --help)\n";
+            << " (eval, batch, catalogue or chart; see normvals --help)\n";
     return 2;
 }
 

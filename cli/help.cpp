@@ -24,8 +24,10 @@ number. Whole numbers take decimal digits only. sex: M or F; parameter: index
                      BatchOutputColumnsHelp() +
                      ". \"line\" is the physical line of the input the case starts on (the "
                      "header is line 1). A Z-score or percentage that was not computed is an empty "
-                     "field (null in JSON lines, which end with the cells array of the displayed "
-                     "texts). An output file is written whole or not at all (a device or FIFO, "
+                     "field (null in JSON lines, which then have the cells array of the displayed "
+                     "texts and, in place of the last seven columns, the percentile, limits and "
+                     "basis as in eval --format json). An output file is written whole or not at "
+                     "all (a device or FIFO, "
                      "such as /dev/stdout, is written directly).",
                  Width);
     s += R"(

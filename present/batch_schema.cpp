@@ -84,7 +84,8 @@ void AppendBatchLine(std::string& Out, TBatchFormat Format, const TBatchCase& Ca
             w.Key("bsa_haycock").Null();
         }
         w.Key("status").String(Status);
-        WriteRowJson(w, Row, Case.Value, Sep, {.TextKeys = true, .Cells = true});
+        WriteRowJson(w, Row, Case.Input.Value, Sep, {.TextKeys = true, .Cells = true});
+        WriteRowBasisJson(w, Row, Case.Input);
         w.EndObject();
         Out += '\n';
         return;
@@ -109,7 +110,8 @@ void AppendBatchLine(std::string& Out, TBatchFormat Format, const TBatchCase& Ca
     Out += ',';
     AppendCsvField(Out, Status);
     Out += ',';
-    AppendRowCsv(Out, Row, Case.Value, Sep);
+    AppendRowCsv(Out, Row, Case.Input.Value, Sep);
+    AppendRowBasisCsv(Out, Row, Case.Input);
     Out += "\r\n";
 }
 

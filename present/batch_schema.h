@@ -77,11 +77,13 @@ std::string MissingColumnsText(std::string_view Missing);
 
 enum class TBatchFormat { Csv, Jsonl };
 
-// The fields that describe the case on every output line, before the row.
+// The fields that describe the case on every output line, before the row,
+// which ends with its basis.
 inline constexpr std::array<std::string_view, 6> BatchCaseKeys = {
     "line", "id", "parameter", "bsa_du_bois", "bsa_haycock", "status"};
 
-inline constexpr std::size_t BatchOutputColumnCount = BatchCaseKeys.size() + RowKeyCount;
+inline constexpr std::size_t BatchOutputColumnCount =
+    BatchCaseKeys.size() + RowKeyCount + RowBasisCsvKeys.size();
 
 constexpr std::array<std::string_view, BatchOutputColumnCount> MakeBatchOutputColumns() {
     std::array<std::string_view, BatchOutputColumnCount> keys{};
@@ -90,10 +92,13 @@ constexpr std::array<std::string_view, BatchOutputColumnCount> MakeBatchOutputCo
         keys[i++] = k;
     for (std::string_view k : RowKeys)
         keys[i++] = k;
+    for (std::string_view k : RowBasisCsvKeys)
+        keys[i++] = k;
     return keys;
 }
-// Output columns, in order (also the keys of a JSON line, which then has the
-// cells array).
+// Output columns, in order. A JSON line has the case's keys and RowKeys in the
+// same order, then the cells array and RowBasisJsonKeys in place of the CSV's
+// basis columns.
 inline constexpr std::array<std::string_view, BatchOutputColumnCount> BatchOutputColumns =
     MakeBatchOutputColumns();
 
@@ -103,7 +108,9 @@ struct TBatchCase {
     std::optional<std::string_view> Id; // set when the input has an id column and it can be shown
     std::optional<std::int32_t> Parameter;
     std::optional<TBodySurface> Surface;
-    double Value = 0; // the measured value, which decides whether Z and % were computed
+    // The case's input: its measured value decides whether Z and % were
+    // computed, and with its age, sex and size it gives the row's basis.
+    TPatientInput Input;
 };
 
 // The CSV header line (CR LF included); JSON lines have none.

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "norms/parameters.h"
+#include "present/basis_text.h"
 #include "present/fields.h"
 
 namespace normvals {
@@ -43,6 +44,15 @@ std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalS
     return cells;
 }
 
+std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatientInput& Input,
+                                     char DecimalSeparator) {
+    std::vector<TReportNote> notes;
+    notes.reserve(Rows.size());
+    for (const TResRec& r : Rows)
+        notes.push_back({std::string(r.DbName), BasisParagraph(r, Input, DecimalSeparator)});
+    return notes;
+}
+
 TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
                    std::span<const TResRec> Rows, char DecimalSeparator) {
     TReport r;
@@ -60,6 +70,7 @@ TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
                              : std::string_view();
     r.Fields.Fixed = Input.Fixed;
     r.Cells = ReportCells(Rows, DecimalSeparator);
+    r.Notes = ReportNotes(Rows, Input, DecimalSeparator);
     return r;
 }
 

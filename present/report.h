@@ -30,9 +30,17 @@ struct TReportFields {
 
 using TReportRow = std::array<std::string, ColumnCount>;
 
+// The paragraph below the table on one row: its dataset's label and its basis,
+// percentile and normal limits.
+struct TReportNote {
+    std::string Label;
+    std::string Text;
+};
+
 struct TReport {
     TReportFields Fields;
-    std::vector<TReportRow> Cells; // result rows in order, each with its cell texts by column
+    std::vector<TReportRow> Cells;  // result rows in order, each with its cell texts by column
+    std::vector<TReportNote> Notes; // one per result row, in the same order
 };
 
 // Line break of the header text.
@@ -48,10 +56,15 @@ std::string ReportHeaderText(const TReportFields& Fields);
 // The cell texts of Rows, as the grid shows them.
 std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalSeparator);
 
+// The notes on Rows of the pass for Input: each row's label and its basis
+// paragraph.
+std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatientInput& Input,
+                                     char DecimalSeparator);
+
 // The report of one evaluation. Typed holds the texts of the years, months,
 // days, height, weight and value fields as typed; the sex, the body-surface
-// read-outs, the parameter's text, the fixed flag and the cells are filled
-// from Input and Rows as the window shows them.
+// read-outs, the parameter's text, the fixed flag, the cells and the notes are
+// filled from Input and Rows as the window shows them.
 TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
                    std::span<const TResRec> Rows, char DecimalSeparator);
 

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/evaluate.h"
 #include "core/text.h"
+#include "norms/basis.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/basis_text.h"
+#include "present/batch_schema.h"
 
 namespace normvals {
 namespace {
@@ -32,6 +36,10 @@ const TParameter* ParameterOf(std::int32_t Index) {
     return Index >= 0 && Index < ParameterCount ? &Parameters[static_cast<std::size_t>(Index)]
                                                 : nullptr;
 }
+
+// The basis paragraph under a row of the terminal table.
+constexpr std::size_t BasisIndent = 4;
+constexpr std::size_t BasisTextWidth = 78;
 
 } // namespace
 
@@ -155,6 +163,84 @@ void WriteRowJson(JsonWriter& W, const TResRec* Row, double Value, char Sep, TRo
     }
 }
 
+void AppendRowBasisCsv(std::string& Out, const TResRec* Row, const TPatientInput& Input) {
+    if (!Row) {
+        Out.append(RowBasisCsvKeys.size(), ',');
+        return;
+    }
+    auto number = [&Out](std::optional<double> v) {
+        Out += ',';
+        if (v)
+            AppendCsvNumber(Out, *v);
+    };
+    number(RowPercentile(*Row, Input.Value));
+    const std::optional<TNormalLimits> limits = RowLimits(*Row);
+    number(limits ? std::optional(limits->Lower) : std::nullopt);
+    number(limits ? std::optional(limits->Upper) : std::nullopt);
+    const std::optional<TRowBasis> b = RowBasis(*Row, Input);
+    Out += ',';
+    if (b)
+        Out += BasisVarName(b->Var);
+    number(b ? std::optional(b->Value) : std::nullopt);
+    number(b && b->Interval ? std::optional(b->Interval->Lower) : std::nullopt);
+    number(b && b->Interval ? std::optional(b->Interval->Upper) : std::nullopt);
+}
+
+void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& Input) {
+    if (!Row) {
+        for (std::string_view k : RowBasisJsonKeys)
+            W.Key(k).Null();
+        return;
+    }
+    // A bound that is not finite (an open end) is written as null.
+    auto pair = [&W](double Lo, double Hi) {
+        W.BeginArray();
+        W.Number(Lo);
+        W.Number(Hi);
+        W.EndArray();
+    };
+    W.Key("percentile");
+    if (const std::optional<double> p = RowPercentile(*Row, Input.Value))
+        W.Number(*p);
+    else
+        W.Null();
+    W.Key("limits");
+    if (const std::optional<TNormalLimits> l = RowLimits(*Row))
+        pair(l->Lower, l->Upper);
+    else
+        W.Null();
+    W.Key("basis");
+    const std::optional<TRowBasis> b = RowBasis(*Row, Input);
+    if (!b) {
+        W.Null();
+        return;
+    }
+    auto name = [&W](TBasisVar V) {
+        if (V == TBasisVar::None)
+            W.Null();
+        else
+            W.String(BasisVarName(V));
+    };
+    W.BeginObject();
+    W.Key("variable");
+    name(b->Var);
+    W.Key("value").Number(b->Value);
+    W.Key("interval");
+    if (b->Interval)
+        pair(b->Interval->Lower, b->Interval->Upper);
+    else
+        W.Null();
+    W.Key("range");
+    if (b->Range.LowerOpen() && b->Range.UpperOpen())
+        W.Null();
+    else
+        pair(b->Range.Lower, b->Range.Upper);
+    W.Key("rule").String(RuleKindName(b->Kind));
+    W.Key("range_variable");
+    name(b->RangeVar);
+    W.EndObject();
+}
+
 std::string FormatEvaluationJson(const TEvaluation& E, char Sep) {
     std::string out;
     JsonWriter w(out);
@@ -183,6 +269,7 @@ std::string FormatEvaluationJson(const TEvaluation& E, char Sep) {
     for (const TResRec& r : E.Rows) {
         w.BeginObject();
         WriteRowJson(w, &r, E.Input.Value, Sep, {.TextKeys = false, .Cells = true});
+        WriteRowBasisJson(w, &r, E.Input);
         w.EndObject();
     }
     w.EndArray();
@@ -198,9 +285,14 @@ std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
             out += ',';
         out += RowKeys[k];
     }
+    for (std::string_view k : RowBasisCsvKeys) {
+        out += ',';
+        out += k;
+    }
     out += "\r\n";
     for (const TResRec& r : E.Rows) {
         AppendRowCsv(out, &r, E.Input.Value, Sep);
+        AppendRowBasisCsv(out, &r, E.Input);
         out += "\r\n";
     }
     return out;
@@ -244,7 +336,8 @@ std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
     for (const auto& line : cells)
         for (std::size_t c = 0; c < line.size(); ++c)
             width[c] = std::max(width[c], DisplayWidth(line[c]));
-    for (const auto& line : cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::vector<std::string>& line = cells[i];
         std::string text;
         for (std::size_t c = 0; c < line.size(); ++c) {
             text += line[c];
@@ -254,6 +347,21 @@ std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
         while (!text.empty() && text.back() == ' ')
             text.pop_back();
         out += text + "\n";
+        // The row's basis below it.
+        if (i > 0) {
+            const std::string filled =
+                FillText(BasisParagraph(E.Rows[i - 1], in, Sep), BasisTextWidth - BasisIndent);
+            std::size_t at = 0;
+            while (at < filled.size()) {
+                std::size_t end = filled.find('\n', at);
+                if (end == std::string::npos)
+                    end = filled.size();
+                out.append(BasisIndent, ' ');
+                out.append(filled, at, end - at);
+                out += '\n';
+                at = end + 1;
+            }
+        }
     }
     return out;
 }
@@ -274,6 +382,31 @@ std::string FormatCatalogueJson() {
         w.Key("commentary").String(e.Comment);
         w.Key("fixed").Bool(e.Fixed);
         w.Key("kind").Integer(e.Kind);
+        if (const std::optional<TEntryBasis> b = EntryBasis(e)) {
+            auto name = [&w](TBasisVar V) {
+                if (V == TBasisVar::None)
+                    w.Null();
+                else
+                    w.String(BasisVarName(V));
+            };
+            auto range = [&w](const TRange& r) {
+                w.BeginArray();
+                w.Number(r.Lower);
+                w.Number(r.Upper);
+                w.EndArray();
+            };
+            w.Key("variable");
+            name(b->Var);
+            w.Key("rule").String(RuleKindName(b->Kind));
+            w.Key("range_variable");
+            name(b->RangeVar);
+            w.Key("range").BeginObject();
+            w.Key("male");
+            range(b->Male);
+            w.Key("female");
+            range(b->Female);
+            w.EndObject();
+        }
         w.EndObject();
     }
     w.EndArray();

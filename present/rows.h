@@ -93,14 +93,48 @@ struct TRowJsonParts {
 void WriteRowJson(JsonWriter& W, const TResRec* Row, double MeasuredValue, char DecimalSeparator,
                   TRowJsonParts Parts);
 
+// ---- The basis of a row ------------------------------------------------------
+
+// The CSV columns after the row's RowKeys: the percentile, the normal limits
+// (M ± 2 SD), the index variable's name, this patient's value of it and the
+// table interval that served.
+inline constexpr std::array<std::string_view, 7> RowBasisCsvKeys = {
+    "percentile",  "lower_limit",  "upper_limit",  "basis_variable",
+    "basis_value", "interval_low", "interval_high"};
+
+// The JSON keys after the row's other keys: "percentile" (a number or null),
+// "limits" ([M - 2 SD, M + 2 SD] or null) and "basis", an object with
+// "variable" (a name as BasisVarName gives, null for a fixed value), "value"
+// (this patient's value of it, or null), "interval" ([lower key, upper key] of
+// the table row that served, or null), "range" ([lower, upper] of the range
+// variable where the dataset yields a value, for the patient's sex; null for an
+// open end), "rule" ("table", "equation" or "constant") and "range_variable"
+// (the variable the range is of: the index variable, or age for a fixed value).
+inline constexpr std::array<std::string_view, 3> RowBasisJsonKeys = {"percentile", "limits",
+                                                                     "basis"};
+
+// Appends a comma and the RowBasisCsvKeys fields of the row of a pass for
+// Input (empty where a value does not exist); for no row, as many empty fields.
+void AppendRowBasisCsv(std::string& Out, const TResRec* Row, const TPatientInput& Input);
+
+// Writes the RowBasisJsonKeys into the open object of W; for no row, each null.
+void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& Input);
+
 // ---- eval -------------------------------------------------------------------
 
+// JSON: every row with RowBasisJsonKeys after its cells. CSV: RowKeys, then
+// RowBasisCsvKeys. Table: the basis paragraph of each row below it, indented
+// by four blanks and filled to 78 characters.
 std::string FormatEvaluationJson(const TEvaluation& E, char DecimalSeparator);
 std::string FormatEvaluationCsv(const TEvaluation& E, char DecimalSeparator);
 std::string FormatEvaluationTable(const TEvaluation& E, char DecimalSeparator);
 
 // ---- catalogue --------------------------------------------------------------
 
+// Every entry with its position, parameter, label, commentary, fixed flag and
+// kind, then its basis: "variable", "rule", "range_variable" as in a row's
+// basis, and "range" with "male" and "female", each [lower, upper] (null for
+// an open end).
 std::string FormatCatalogueJson();
 std::string FormatCatalogueTable();
 

@@ -49,6 +49,8 @@ TReportData ReportDataFrom(const TReport& Report) {
             texts << FromUtf8(cell);
         d.Cells << texts;
     }
+    for (const TReportNote& n : Report.Notes)
+        d.Notes << TReportNoteData{FromUtf8(n.Label), FromUtf8(n.Text)};
     return d;
 }
 

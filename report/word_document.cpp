@@ -1,5 +1,7 @@
 #include "report/word_document.h"
 
+#include <QCoreApplication>
+#include <QTimeZone>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -18,6 +20,50 @@ constexpr char WNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/
 constexpr char RelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr char TypesNs[] = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr char OfficeRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr char CoreRel[] =
+    "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+constexpr char CoreNs[] = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
+constexpr char DcNs[] = "http://purl.org/dc/elements/1.1/";
+constexpr char DcTermsNs[] = "http://purl.org/dc/terms/";
+constexpr char XsiNs[] = "http://www.w3.org/2001/XMLSchema-instance";
+
+// Advance widths of Calibri, the documents' font (and of Carlito, its metric
+// twin), in thousandths of an em: printable ASCII from the blank on, then the
+// few other characters the tables and notes use.
+constexpr int CalibriAscii[2][95] = {
+    {226, 326, 401, 498, 507, 715, 682, 221, 303, 303, 498, 498, 250, 306, 252, 386, 507, 507, 507,
+     507, 507, 507, 507, 507, 507, 507, 268, 268, 498, 498, 498, 463, 894, 579, 544, 533, 615, 488,
+     459, 631, 623, 252, 319, 520, 420, 855, 646, 662, 517, 673, 543, 459, 487, 642, 567, 890, 519,
+     487, 468, 307, 386, 307, 498, 498, 291, 479, 525, 423, 525, 498, 305, 471, 525, 229, 239, 455,
+     229, 799, 525, 527, 525, 525, 349, 391, 335, 525, 452, 715, 433, 453, 395, 314, 460, 314, 498},
+    {226, 326, 438, 498, 507, 729, 705, 233, 312, 312, 498, 498, 258, 306, 267, 430, 507, 507, 507,
+     507, 507, 507, 507, 507, 507, 507, 276, 276, 498, 498, 498, 463, 898, 606, 561, 529, 630, 488,
+     459, 637, 631, 267, 331, 547, 423, 874, 659, 676, 532, 686, 563, 473, 495, 653, 591, 906, 551,
+     520, 478, 325, 430, 325, 498, 498, 300, 494, 537, 418, 537, 503, 316, 474, 537, 246, 255, 480,
+     246, 813, 537, 538, 537, 537, 355, 399, 347, 537, 473, 745, 459, 474, 397, 344, 475, 344, 498},
+};
+struct TOtherWidth {
+    char16_t Char;
+    int Regular;
+    int Bold;
+};
+constexpr TOtherWidth CalibriOther[] = {
+    {u'\u00b1', 498, 498}, // ±
+    {u'\u00b2', 336, 338}, // ²
+    {u'\u00d7', 498, 498}, // ×
+    {u'\u2026', 690, 711}, // …
+    {u'\u2014', 905, 905}, // —
+};
+// Any other character: as wide as the widest letters, so that a text is never
+// taken for narrower than it is.
+constexpr int CalibriUnknown = 900;
+
+// The font size of the document's text, in points (w:sz is half-points).
+constexpr int FontHalfPoints = 22;
+// Cell margins left and right, twips.
+constexpr int CellMarginTwips = 108;
+// Room for the rounding of glyph positions, per cell: twips.
+constexpr int CellSlackTwips = 60;
 
 int ToTwips(float Points) {
     return static_cast<int>(std::lround(static_cast<double>(Points) * 20));
@@ -111,7 +157,19 @@ private:
     QByteArray Bytes;
 };
 
-QByteArray DocumentXml(const TReportData& Data, TPageSize Page) {
+QString ProgramOf(const TReportData& Data) {
+    if (!Data.Program.isEmpty())
+        return Data.Program;
+    return (QCoreApplication::applicationName() + QLatin1Char(' ') +
+            QCoreApplication::applicationVersion())
+        .trimmed();
+}
+
+QDateTime ExportTimeOf(const TReportData& Data) {
+    return Data.Exported.isValid() ? Data.Exported : QDateTime::currentDateTime();
+}
+
+QByteArray DocumentXml(const TReportData& Data, TPageSize Page, const QDateTime& Exported) {
     TWordXml x;
     x.W.writeNamespace(WNs, QStringLiteral("w"));
     x.Start("document");
@@ -123,7 +181,7 @@ QByteArray DocumentXml(const TReportData& Data, TPageSize Page) {
 
     const int columns = static_cast<int>(Data.Captions.size());
     if (columns > 0) {
-        const std::vector<int> widths = TableColumnTwips(Page, columns);
+        const std::vector<int> widths = TableColumnTwips(Page, Data.Captions, Data.Cells);
         int total = 0;
         for (int w : widths)
             total += w;
@@ -160,6 +218,12 @@ QByteArray DocumentXml(const TReportData& Data, TPageSize Page) {
 
         auto row = [&](const QStringList& texts, bool bold) {
             x.Start("tr");
+            // The caption row repeats at the top of every page the table runs onto.
+            if (bold) {
+                x.Start("trPr");
+                x.Empty("tblHeader");
+                x.End();
+            }
             for (int c = 0; c < columns; ++c) {
                 x.Start("tc");
                 x.Start("tcPr");
@@ -174,9 +238,25 @@ QByteArray DocumentXml(const TReportData& Data, TPageSize Page) {
         for (const QStringList& cells : Data.Cells)
             row(cells, false);
         x.End(); // tbl
-        // A document ends with a paragraph, also after a table.
+        // A paragraph after the table, also where nothing else follows: a
+        // document ends with a paragraph.
         x.Empty("p");
     }
+
+    // One paragraph per row: its label in bold, then its basis.
+    for (const TReportNoteData& n : Data.Notes) {
+        x.Start("p");
+        x.Start("pPr");
+        x.Empty("spacing");
+        x.Attr("after", 120);
+        x.End();
+        x.Run(XmlSafeText(n.Label + QStringLiteral(": ")), true);
+        x.Run(XmlSafeText(n.Text), false);
+        x.End();
+    }
+    x.Start("p");
+    x.Run(XmlSafeText(ClosingLine(ProgramOf(Data), Exported)), false);
+    x.End();
 
     x.Start("sectPr");
     x.Empty("pgSz");
@@ -195,6 +275,29 @@ QByteArray DocumentXml(const TReportData& Data, TPageSize Page) {
     x.End(); // body
     x.End(); // document
     return x.Finish();
+}
+
+// docProps/core.xml: the title and the program as creator.
+QByteArray CorePropertiesXml(const TReportData& Data, const QDateTime& Exported) {
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeNamespace(CoreNs, QStringLiteral("cp"));
+    w.writeNamespace(DcNs, QStringLiteral("dc"));
+    w.writeNamespace(DcTermsNs, QStringLiteral("dcterms"));
+    w.writeNamespace(XsiNs, QStringLiteral("xsi"));
+    w.writeStartElement(CoreNs, QStringLiteral("coreProperties"));
+    w.writeTextElement(DcNs, QStringLiteral("title"), XmlSafeText(DocumentTitle(Data)));
+    w.writeTextElement(DcNs, QStringLiteral("creator"), XmlSafeText(ProgramOf(Data)));
+    for (const char* name : {"created", "modified"}) {
+        w.writeStartElement(DcTermsNs, QLatin1String(name));
+        w.writeAttribute(XsiNs, QStringLiteral("type"), QStringLiteral("dcterms:W3CDTF"));
+        w.writeCharacters(Exported.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return bytes;
 }
 
 QByteArray StylesXml() {
@@ -288,11 +391,14 @@ QByteArray ContentTypesXml(TWordPackage Kind) {
          "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
     over("/word/settings.xml",
          "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
+    over("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
     w.writeEndElement();
     w.writeEndDocument();
     return bytes;
 }
 
+// Relationships of a part: (type, target); a type without a scheme is one of
+// the office document's.
 QByteArray RelationshipsXml(std::initializer_list<std::pair<const char*, const char*>> Rels) {
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
@@ -303,7 +409,9 @@ QByteArray RelationshipsXml(std::initializer_list<std::pair<const char*, const c
     for (const auto& [type, target] : Rels) {
         w.writeEmptyElement(RelNs, QStringLiteral("Relationship"));
         w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id++));
-        w.writeAttribute(QStringLiteral("Type"), QLatin1String(OfficeRel) + QLatin1String(type));
+        const QString t = QLatin1String(type);
+        w.writeAttribute(QStringLiteral("Type"),
+                         t.startsWith(QLatin1String("http")) ? t : QLatin1String(OfficeRel) + t);
         w.writeAttribute(QStringLiteral("Target"), QLatin1String(target));
     }
     w.writeEndElement();
@@ -339,7 +447,44 @@ float CommentaryColumnPoints(float PageWidth) {
     return static_cast<float>(static_cast<long double>(PageWidth) * 0.3L);
 }
 
-std::vector<int> TableColumnTwips(TPageSize Page, int Count) {
+double TextPoints(const QString& Text, bool Bold) {
+    long long thousandths = 0;
+    long long widest = 0;
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n') {
+            widest = std::max(widest, thousandths);
+            thousandths = 0;
+            continue;
+        }
+        int w = CalibriUnknown;
+        if (u >= 32 && u < 127) {
+            w = CalibriAscii[Bold ? 1 : 0][u - 32];
+        } else {
+            for (const TOtherWidth& o : CalibriOther)
+                if (o.Char == u)
+                    w = Bold ? o.Bold : o.Regular;
+        }
+        thousandths += w;
+    }
+    widest = std::max(widest, thousandths);
+    return static_cast<double>(widest) * FontHalfPoints / 2 / 1000;
+}
+
+QString DocumentTitle(const TReportData& Data) {
+    return Data.Parameter.isEmpty() ? QStringLiteral("Normal values")
+                                    : QStringLiteral("Normal values: ") + Data.Parameter;
+}
+
+QString ClosingLine(const QString& Program, const QDateTime& Exported) {
+    return QStringLiteral("Exported by ") + Program + QStringLiteral(" on ") +
+           Exported.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" at ") +
+           Exported.toString(QStringLiteral("HH:mm")) + QLatin1Char('.');
+}
+
+std::vector<int> TableColumnTwips(TPageSize Page, const QStringList& Captions,
+                                  const QList<QStringList>& Cells) {
+    const int Count = static_cast<int>(Captions.size());
     if (Count <= 0)
         return {};
     const float pageWidth = static_cast<float>(Page.WidthTwips) / 20.0f;
@@ -356,17 +501,37 @@ std::vector<int> TableColumnTwips(TPageSize Page, int Count) {
     };
     set(TColumnRole::Database, FirstColumnPoints(pageWidth));
     set(TColumnRole::Commentary, CommentaryColumnPoints(pageWidth));
-    const int shared = static_cast<int>(std::count(fixed.begin(), fixed.end(), false));
-    if (shared > 0) {
-        rest = std::max(rest, 0);
-        int k = 0;
-        for (int c = 0; c < Count; ++c) {
-            if (fixed[static_cast<std::size_t>(c)])
-                continue;
-            widths[static_cast<std::size_t>(c)] = rest / shared + (k < rest % shared ? 1 : 0);
-            ++k;
-        }
+    rest = std::max(rest, 0);
+    // What each other column needs to hold its caption (bold) and its cells on
+    // one line.
+    std::vector<long long> need(static_cast<std::size_t>(Count), 0);
+    long long total = 0;
+    for (int c = 0; c < Count; ++c) {
+        if (fixed[static_cast<std::size_t>(c)])
+            continue;
+        double points = TextPoints(Captions[c], true);
+        for (const QStringList& row : Cells)
+            points = std::max(points, TextPoints(row.value(c), false));
+        const long long n = std::llround(points * 20) + 2 * CellMarginTwips + CellSlackTwips;
+        need[static_cast<std::size_t>(c)] = n;
+        total += n;
     }
+    if (total == 0)
+        return widths;
+    // The rest in proportion to the needs: each gets at least its need when
+    // the room suffices; whole twips, the remainder to the first columns.
+    int given = 0;
+    for (int c = 0; c < Count; ++c)
+        if (!fixed[static_cast<std::size_t>(c)]) {
+            widths[static_cast<std::size_t>(c)] =
+                static_cast<int>(need[static_cast<std::size_t>(c)] * rest / total);
+            given += widths[static_cast<std::size_t>(c)];
+        }
+    for (int c = 0; c < Count && given < rest; ++c)
+        if (!fixed[static_cast<std::size_t>(c)]) {
+            ++widths[static_cast<std::size_t>(c)];
+            ++given;
+        }
     return widths;
 }
 
@@ -396,10 +561,13 @@ QString XmlSafeText(const QString& Text) {
 
 QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
                             QString* Error) {
+    const QDateTime exported = ExportTimeOf(Data);
     const std::vector<std::pair<const char*, QByteArray>> parts = {
         {"[Content_Types].xml", ContentTypesXml(Kind)},
-        {"_rels/.rels", RelationshipsXml({{"officeDocument", "word/document.xml"}})},
-        {"word/document.xml", DocumentXml(Data, Page)},
+        {"_rels/.rels", RelationshipsXml({{"officeDocument", "word/document.xml"},
+                                          {CoreRel, "docProps/core.xml"}})},
+        {"docProps/core.xml", CorePropertiesXml(Data, exported)},
+        {"word/document.xml", DocumentXml(Data, Page, exported)},
         {"word/_rels/document.xml.rels",
          RelationshipsXml({{"styles", "styles.xml"}, {"settings", "settings.xml"}})},
         {"word/styles.xml", StylesXml()},

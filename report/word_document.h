@@ -1,5 +1,8 @@
 // The exported result as an Office Open XML word-processing package: the
-// patient header followed by a grid table of the captions and cell texts.
+// patient header, a grid table of the captions and cell texts whose caption
+// row repeats on every page, a paragraph on each row, and a closing line with
+// the program and the time of the export; the package's properties carry the
+// title and the program as creator.
 #pragma once
 
 #include <QByteArray>
@@ -36,11 +39,24 @@ inline constexpr int TopBottomMarginTwips = 1440;
 float FirstColumnPoints(float PageWidth);
 float CommentaryColumnPoints(float PageWidth);
 
-// Widths of the table's Count columns in twips: the database and commentary
-// columns (by their role's position) as above, rounded to whole twips; the
-// others share evenly what remains of the text width, so the table spans
-// exactly the text width.
-std::vector<int> TableColumnTwips(TPageSize Page, int Count);
+// Widths of the table's columns (as many as Captions) in twips: the database
+// and commentary columns (by their role's position) as above, rounded to whole
+// twips; the others share what remains of the text width in proportion to
+// what their bold caption and their cells need on one line in 11-point
+// Calibri, so that each gets at least that when the room suffices. The table
+// spans exactly the text width.
+std::vector<int> TableColumnTwips(TPageSize Page, const QStringList& Captions,
+                                  const QList<QStringList>& Cells);
+
+// Width in points of a text in 11-point Calibri, regular or bold; the widest
+// line of a text with line breaks.
+double TextPoints(const QString& Text, bool Bold);
+
+// The document's title (its properties): "Normal values: " and the parameter.
+QString DocumentTitle(const TReportData& Data);
+
+// The line after the notes: "Exported by PROGRAM on YYYY-MM-DD at HH:MM."
+QString ClosingLine(const QString& Program, const QDateTime& Exported);
 
 // Text as it may appear in XML 1.0: characters XML forbids (controls other
 // than tab, LF and CR, U+FFFE, U+FFFF, unpaired surrogates) are left out.

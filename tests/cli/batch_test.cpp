@@ -145,7 +145,7 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
             EXPECT_EQ(b["z_text"].toString(), cells[2].toString());
             EXPECT_EQ(b["pct_text"].toString(), cells[3].toString());
             // The CSV line holds the same values.
-            ASSERT_EQ(c.size(), 16u);
+            ASSERT_EQ(c.size(), 23u);
             EXPECT_EQ(c[0], std::to_string(i + 2));
             EXPECT_EQ(std::stod(c[3]), b["bsa_du_bois"].toDouble());
             EXPECT_EQ(c[6], b["database"].toString().toStdString());
@@ -167,7 +167,8 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
     // The typical case spelled out.
     EXPECT_NE(csv.Out.find("\r\n2,case0,0,1.9561960556429532,1.9873542347651765,ok,"
                            "\"S.B.Capps et al., 2000\",,2,22.6,1.7,-1.5294117647058831,"
-                           "88.49557522123894,22.60 \u00b1 1.70,-1.53,88.50\r\n"),
+                           "88.49557522123894,22.60 \u00b1 1.70,-1.53,88.50,6.308119887124087,"
+                           "19.200000000000003,26,bsa_haycock,1.9873542347651765,1.9,2\r\n"),
               std::string::npos)
         << csv.Out;
 }
@@ -331,16 +332,20 @@ TEST_F(BatchCommand, JsonLinesHaveEveryKeyInOrder) {
     int n = 0;
     for (std::string line; std::getline(in, line); ++n) {
         std::size_t at = 0;
-        for (std::string_view key : BatchOutputColumns) {
+        // The CSV's columns up to the row's texts, the cell texts as in eval,
+        // then the basis keys in place of the CSV's basis columns.
+        std::vector<std::string_view> keys(BatchOutputColumns.begin(),
+                                           BatchOutputColumns.end() - RowBasisCsvKeys.size());
+        keys.push_back(CellsKey);
+        keys.insert(keys.end(), RowBasisJsonKeys.begin(), RowBasisJsonKeys.end());
+        for (std::string_view key : keys) {
             const std::string quoted = "\"" + std::string(key) + "\":";
             const std::size_t pos = line.find(quoted, at);
             ASSERT_NE(pos, std::string::npos) << key << " in " << line;
             at = pos + quoted.size();
         }
-        // The cell texts of the row, as in eval, close the line.
-        EXPECT_NE(line.find(",\"cells\":", at), std::string::npos) << line;
         EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object().size(),
-                  static_cast<qsizetype>(BatchOutputColumns.size()) + 1);
+                  static_cast<qsizetype>(keys.size()));
     }
     EXPECT_EQ(n, 4);
     const auto lines = JsonLines(r.Out);

@@ -135,7 +135,9 @@ TEST_F(HostileInput, NumbersNotComputedAreNullOrEmpty) {
     EXPECT_TRUE(QJsonDocument::fromJson(lines[1])["z"].isNull());
     EXPECT_NEAR(QJsonDocument::fromJson(lines[1])["pct"].toDouble(), 90.909, 1e-3);
     const TRun csv = Batch("a,45,,,M,175,80,0,,0\n");
-    EXPECT_NE(csv.Out.find(",ok,\"S.B.Capps et al., 2000\",,2,22.6,1.7,,,22.60 \u00b1 1.70,,\r\n"),
+    // Without a measured value no percentile either; the limits and the basis follow.
+    EXPECT_NE(csv.Out.find(",ok,\"S.B.Capps et al., 2000\",,2,22.6,1.7,,,22.60 \u00b1 1.70,,,,"
+                           "19.200000000000003,26,bsa_haycock,"),
               std::string::npos)
         << csv.Out;
 }

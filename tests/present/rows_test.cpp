@@ -27,7 +27,9 @@ TEST(RowSchema, KeysOfEvalAndBatch) {
         header += (header.empty() ? "" : ",") + std::string(k);
     EXPECT_EQ(header, "database,commentary,kind,m,sd,z,pct,m_sd_text,z_text,pct_text");
     EXPECT_EQ(BatchCsvHeader(), "line,id,parameter,bsa_du_bois,bsa_haycock,status,database,"
-                                "commentary,kind,m,sd,z,pct,m_sd_text,z_text,pct_text\r\n");
+                                "commentary,kind,m,sd,z,pct,m_sd_text,z_text,pct_text,"
+                                "percentile,lower_limit,upper_limit,basis_variable,basis_value,"
+                                "interval_low,interval_high\r\n");
 }
 
 TEST(RowSchema, CsvFields) {
@@ -191,7 +193,18 @@ TEST(EvalOutput, TerminalTable) {
               "\n"
               "Normative database      M \u00b1 SD        Z-score  % of norm  Commentary  Kind\n"
               "S.B.Capps et al., 2000  22.60 \u00b1 1.70  -1.53    88.50                  "
-              "Morphometric data\n");
+              "Morphometric data\n"
+              // The row's basis below it, indented and filled.
+              "    Norm from a table by Haycock body surface area (male): this patient's\n"
+              "    Haycock body surface area 1.987 m\u00b2 lies in the row over 1.9 to 2 "
+              "m\u00b2; the\n"
+              "    table covers over 0.2 to 2.7 m\u00b2. Percentile 6.31. Normal limits (M "
+              "\u00b1 2\n"
+              "    SD): 19.20 to 26.00 mm. Haycock body surface area = 0.024265 \u00d7 "
+              "W^0.5378\n"
+              "    \u00d7 H^0.3967 (W body mass in kg, H height in cm); with the commonly\n"
+              "    published exponent 0.3964 another calculator shows up to about 0.2 % less\n"
+              "    (1.984 instead of 1.987 m\u00b2 for 175 cm and 80 kg).\n");
     // The patient line writes its numbers with the decimal separator too.
     in.Height = 175.5;
     in.Weight = 0;
@@ -251,23 +264,28 @@ TEST(BatchSchema, LinesInBothFormats) {
     c.Id = "a,b";
     c.Parameter = 0;
     c.Surface = e.Surface;
-    c.Value = 20;
+    c.Input = Typical();
     std::string csv;
     AppendBatchLine(csv, TBatchFormat::Csv, c, "ok", &e.Rows[0], '.');
     EXPECT_EQ(csv, "2,\"a,b\",0,1.9561960556429532,1.9873542347651765,ok,"
                    "\"S.B.Capps et al., 2000\",,2,22.6,1.7,-1.5294117647058831,"
-                   "88.49557522123894,22.60 \u00b1 1.70,-1.53,88.50\r\n");
-    const TBatchCase bad{7, std::nullopt, std::nullopt, std::nullopt};
+                   "88.49557522123894,22.60 \u00b1 1.70,-1.53,88.50,"
+                   // percentile, limits, basis variable and value, interval
+                   "6.308119887124087,19.200000000000003,26,bsa_haycock,1.9873542347651765,1.9,"
+                   "2\r\n");
+    const TBatchCase bad{7, std::nullopt, std::nullopt, std::nullopt, {}};
     csv.clear();
     AppendBatchLine(csv, TBatchFormat::Csv, bad, "error: x, y", nullptr, '.');
-    EXPECT_EQ(csv, "7,,,,,\"error: x, y\",,,,,,,,,,\r\n");
+    EXPECT_EQ(csv, "7,,,,,\"error: x, y\",,,,,,,,,,,,,,,,,\r\n");
     std::string jsonl;
     AppendBatchLine(jsonl, TBatchFormat::Jsonl, bad, "no norm", nullptr, '.');
     EXPECT_EQ(jsonl.rfind(R"({"line":7,"id":null,"parameter":null,"bsa_du_bois":null,)"
                           R"("bsa_haycock":null,"status":"no norm","database":null,)",
                           0),
               0u);
-    EXPECT_EQ(jsonl.substr(jsonl.size() - 15), ",\"cells\":null}\n");
+    EXPECT_TRUE(
+        jsonl.ends_with(",\"cells\":null,\"percentile\":null,\"limits\":null,\"basis\":null}\n"))
+        << jsonl;
 }
 
 TEST(TextFill, BreaksAtBlanksWithinTheWidth) {

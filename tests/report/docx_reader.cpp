@@ -81,6 +81,10 @@ void ReadTable(QXmlStreamReader& r, TDocx& d) {
                 d.GridTwips << IntAttr(r, "w");
             } else if (IsW(r, "tr")) {
                 d.Rows.append(QList<TDocxCell>());
+                d.RowRepeats.append(false);
+            } else if (IsW(r, "tblHeader")) {
+                if (!d.RowRepeats.isEmpty())
+                    d.RowRepeats.back() = true;
             } else if (IsW(r, "tc")) {
                 d.Rows.back().append(TDocxCell());
             } else if (IsW(r, "tcW")) {
@@ -118,6 +122,8 @@ bool ReadDocument(const QByteArray& Xml, TDocx& d, QString& Error) {
             int runs = 0, bold = 0;
             ReadParagraph(r, text, runs, bold);
             (d.Tables ? d.ParagraphsAfter : d.ParagraphsBefore) << text;
+            if (d.Tables)
+                d.BoldRunsAfter << bold;
         } else if (IsW(r, "pgSz")) {
             d.PageWidth = IntAttr(r, "w");
             d.PageHeight = IntAttr(r, "h");
@@ -231,6 +237,29 @@ bool ReadDocx(const QByteArray& Archive, TDocx& d, QString& Error) {
             d.OverrideTypes[a.value("PartName").toString()] = a.value("ContentType").toString();
     }
     RelTargets(d.Parts["_rels/.rels"], QStringLiteral("/officeDocument"), &d.MainPart);
+    RelTargets(d.Parts["_rels/.rels"], QStringLiteral("/metadata/core-properties"), &d.CorePart);
+    if (d.CorePart.startsWith(u'/'))
+        d.CorePart.remove(0, 1);
+    if (d.Parts.contains(d.CorePart)) {
+        QXmlStreamReader c(d.Parts[d.CorePart]);
+        while (!c.atEnd()) {
+            c.readNext();
+            if (!c.isStartElement())
+                continue;
+            const QStringView ns = c.namespaceUri();
+            const QStringView name = c.name();
+            QString* field =
+                ns == QLatin1String("http://purl.org/dc/elements/1.1/") && name == u"title"
+                    ? &d.Title
+                : ns == QLatin1String("http://purl.org/dc/elements/1.1/") && name == u"creator"
+                    ? &d.Creator
+                : ns == QLatin1String("http://purl.org/dc/terms/") && name == u"created"
+                    ? &d.Created
+                    : nullptr;
+            if (field)
+                *field = c.readElementText();
+        }
+    }
     if (d.MainPart.startsWith(u'/'))
         d.MainPart.remove(0, 1);
     if (!d.Parts.contains(d.MainPart)) {

@@ -36,13 +36,20 @@ struct TDocx {
 
     QStringList ParagraphsBefore; // body paragraphs before the first table
     QStringList ParagraphsAfter;  // body paragraphs after it
+    QList<int> BoldRunsAfter;     // bold runs of each of them
     int Tables = 0;
     QList<int> GridTwips;
     QList<QList<TDocxCell>> Rows;
+    QList<bool> RowRepeats; // each row a header row that repeats on every page (tblHeader)
     QMap<QString, QString> BorderValues; // tblBorders side -> w:val
     QString Layout;                      // tblLayout type
     int TableWidthTwips = -1;
     int TableIndentTwips = -1;
+
+    QString CorePart; // target of the package's core-properties relation
+    QString Title;    // dc:title
+    QString Creator;  // dc:creator
+    QString Created;  // dcterms:created
 
     int PageWidth = -1, PageHeight = -1;
     int MarginLeft = -1, MarginRight = -1, MarginTop = -1, MarginBottom = -1;

@@ -1,5 +1,6 @@
 // Report data of the tests: the typical patient of the window (45 years, M,
-// 175 cm, 80 kg, aortic valve, measured value 20) with its one result row.
+// 175 cm, 80 kg, aortic valve, measured value 20) with its one result row, a
+// short note on it, and a fixed program and time of export.
 #pragma once
 
 #include "qt_gtest_print.h"
@@ -23,6 +24,9 @@ inline TReportData TypicalReport() {
     d.Value = "20";
     d.Captions = GridCaptionTexts();
     d.Cells = {{"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""}};
+    d.Notes = {{"S.B.Capps et al., 2000", "Percentile 6.31."}};
+    d.Program = "normvals 1.0.0";
+    d.Exported = QDateTime(QDate(2024, 5, 6), QTime(14, 30));
     return d;
 }
 

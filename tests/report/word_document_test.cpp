@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <ostream>
+#include <vector>
 
 #include "docx_reader.h"
 #include "report/word_document.h"
@@ -48,8 +50,12 @@ class WordPackage : public testing::TestWithParam<PackageCase> {};
 TEST_P(WordPackage, PartsAndContentTypes) {
     const TDocx d = Read(TypicalReport(), GetParam().Kind);
     EXPECT_EQ(d.Parts.keys(),
-              QStringList({"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels",
-                           "word/document.xml", "word/settings.xml", "word/styles.xml"}));
+              QStringList({"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
+                           "word/_rels/document.xml.rels", "word/document.xml", "word/settings.xml",
+                           "word/styles.xml"}));
+    EXPECT_EQ(d.CorePart, "docProps/core.xml");
+    EXPECT_EQ(d.OverrideTypes.value("/docProps/core.xml"),
+              "application/vnd.openxmlformats-package.core-properties+xml");
     EXPECT_EQ(d.MainPart, "word/document.xml");
     EXPECT_EQ(d.OverrideTypes.value("/word/document.xml"), GetParam().MainType);
     EXPECT_EQ(d.DefaultTypes.value("rels"),
@@ -79,7 +85,18 @@ TEST(WordDocument, TypicalPatientOnA4) {
                      "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)", "",
                      "Aortic valve diameter (mm): 20"}));
     EXPECT_EQ(d.Tables, 1);
-    EXPECT_EQ(d.ParagraphsAfter, QStringList({""}));
+    // An empty paragraph after the table, the note on the row with its label
+    // in bold, and the closing line.
+    EXPECT_EQ(d.ParagraphsAfter,
+              QStringList({"", "S.B.Capps et al., 2000: Percentile 6.31.",
+                           "Exported by normvals 1.0.0 on 2024-05-06 at 14:30."}));
+    EXPECT_EQ(d.BoldRunsAfter, QList<int>({0, 1, 0}));
+    // The properties: a title and the program as creator; the time in UTC.
+    EXPECT_EQ(d.Title, "Normal values: Aortic valve diameter (mm)");
+    EXPECT_EQ(d.Creator, "normvals 1.0.0");
+    EXPECT_EQ(d.Created, QDateTime(QDate(2024, 5, 6), QTime(14, 30)).toUTC().toString(Qt::ISODate));
+    // Only the caption row repeats on every page.
+    EXPECT_EQ(d.RowRepeats, QList<bool>({true, false}));
 
     EXPECT_EQ(d.PageWidth, 11906);
     EXPECT_EQ(d.PageHeight, 16838);
@@ -87,8 +104,14 @@ TEST(WordDocument, TypicalPatientOnA4) {
     EXPECT_EQ(d.MarginRight, 1000);
 
     // 119.06 pt and 178.59 pt to the nearest twip; the middle columns share
-    // the rest of the 495.3 pt text width.
-    EXPECT_EQ(d.GridTwips, QList<int>({2381, 1318, 1318, 1317, 3572}));
+    // the rest of the 495.3 pt text width (3953 twips) in proportion to what
+    // they need in 11-point Calibri, each with 2 x 108 twips of margins and
+    // 60 of slack: "22.60 ± 1.70" 5003/1000 em = 55.033 pt = 1101 twips, so
+    // 1377; bold "Z-score" 2997/1000 em = 659 twips, so 935; bold "% of norm"
+    // 4278/1000 em = 941 twips, so 1217; together 3529. 3953 x 1377 / 3529 =
+    // 1542.5, x 935 / 3529 = 1047.3, x 1217 / 3529 = 1363.2; the twip left over
+    // goes to the first of them.
+    EXPECT_EQ(d.GridTwips, QList<int>({2381, 1543, 1047, 1363, 3572}));
     EXPECT_EQ(std::accumulate(d.GridTwips.begin(), d.GridTwips.end(), 0), 11906 - 2000);
     EXPECT_EQ(d.TableWidthTwips, 9906);
     EXPECT_EQ(d.TableIndentTwips, 0);
@@ -135,7 +158,10 @@ TEST(WordDocument, LetterPageWhereTheLocaleMeasuresInUsUnits) {
     EXPECT_EQ(d.PageHeight, 15840);
     EXPECT_EQ(d.MarginLeft, 1000);
     EXPECT_EQ(d.MarginRight, 1000);
-    EXPECT_EQ(d.GridTwips, QList<int>({2448, 1374, 1373, 1373, 3672}));
+    // The rest is 12240 - 2000 - 2448 - 3672 = 4120 twips: 4120 x 1377 / 3529
+    // = 1607.6, x 935 / 3529 = 1091.6, x 1217 / 3529 = 1420.8, and the two
+    // twips left over to the first two.
+    EXPECT_EQ(d.GridTwips, QList<int>({2448, 1608, 1092, 1420, 3672}));
     EXPECT_EQ(std::accumulate(d.GridTwips.begin(), d.GridTwips.end(), 0), 12240 - 2000);
 }
 
@@ -213,6 +239,78 @@ TEST(WordDocument, XmlSafeText) {
     const QString s = QString(QChar(char16_t(0xDC00))) + "a" + QChar(char16_t(0xD800)) + "b" +
                       QChar(char16_t(0xD83D));
     EXPECT_EQ(XmlSafeText(s), "ab");
+}
+
+} // namespace
+} // namespace normvals
+
+namespace normvals {
+namespace {
+
+// Widths in 11-point Calibri, from its advance widths in thousandths of an em.
+TEST(WordDocument, TextWidthsInCalibri) {
+    struct Case {
+        const char* text;
+        bool bold;
+        double points;
+    };
+    const Case cases[] = {
+        // 2 + 2 + 6 + 0 + 1 + 7 + 0 (7 x 507), 2 points (2 x 252), 2 blanks
+        // (2 x 226) and ± (498): 5003.
+        {"22.60 \u00b1 1.70", false, 5003 * 0.011},
+        // 9 digits, 2 points, 2 blanks and ±: 6017.
+        {"375.00 \u00b1 17.00", false, 6017 * 0.011},
+        // Bold M 874, blank 226, ± 498, blank 226, S 473, D 630.
+        {"M \u00b1 SD", true, 2927 * 0.011},
+        {"% of norm", true, 4278 * 0.011},
+        {"% of norm", false, (715 + 226 + 527 + 305 + 226 + 525 + 527 + 349 + 799) * 0.011},
+        // The widest line counts.
+        {"ab\r\nabc", false, (479 + 525 + 423) * 0.011},
+        // A character without a known width is taken wide.
+        {"\u0416", false, 900 * 0.011},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_NEAR(TextPoints(QString::fromUtf8(c.text), c.bold), c.points, 1e-9);
+    }
+}
+
+TEST(WordDocument, MiddleColumnsShareTheRestByWhatTheyNeed) {
+    const QStringList captions = test::GridCaptionTexts();
+    struct Case {
+        const char* name;
+        TPageSize page;
+        QList<QStringList> cells;
+        bool fits; // every middle column gets at least what it needs
+    };
+    const Case cases[] = {
+        {"heart mass on A4", PageA4, {{"x", "375.00 \u00b1 17.00", "-12.34", "104.17", "y"}}, true},
+        {"no rows", PageA4, {}, true},
+        {"wide texts on a narrow page",
+         {6000, 8000},
+         {{"x", "123456.00 \u00b1 123456.00", "-123456.00", "123456.00", "y"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> w = TableColumnTwips(c.page, captions, c.cells);
+        ASSERT_EQ(w.size(), 5u);
+        // The table spans the text width.
+        EXPECT_EQ(std::accumulate(w.begin(), w.end(), 0), c.page.WidthTwips - 2000);
+        for (int col = 1; col <= 3; ++col) {
+            double need = TextPoints(captions[col], true);
+            for (const QStringList& row : c.cells)
+                need = std::max(need, TextPoints(row[col], false));
+            const double needTwips = need * 20 + 2 * 108;
+            if (c.fits) {
+                EXPECT_GE(w[static_cast<std::size_t>(col)], needTwips) << col;
+            } else {
+                EXPECT_LT(w[static_cast<std::size_t>(col)], needTwips) << col;
+                EXPECT_GT(w[static_cast<std::size_t>(col)], 0) << col;
+            }
+        }
+    }
 }
 
 } // namespace

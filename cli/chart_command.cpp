@@ -1,0 +1,123 @@
+#include "cli/chart_command.h"
+
+#include <QCommandLineParser>
+
+#include <optional>
+#include <string>
+
+#include "cli/help.h"
+#include "cli/options.h"
+#include "cli/patient_args.h"
+#include "core/text.h"
+#include "present/fields.h"
+#include "present/row_chart.h"
+#include "present/rows.h"
+#include "report/save_file.h"
+
+namespace normvals {
+namespace {
+
+std::string ChartHelpTail() {
+    return "\nParameters (index or name):\n" + ParameterListHelp() + R"(
+The chart shows the norm of the row's dataset across the range of its index
+variable (age, height, body mass or a body surface area) for the patient's
+sex: M as a line, M ± 1 SD and M ± 2 SD as bands, steps for a table, a curve
+for an equation, a flat line for a fixed value; the table interval that gave
+the norm, and the measured value at the patient's value of the variable.
+Rows are numbered from 0 in the order eval prints them; a row eval would not
+print is an error. The patient's fields are read as in eval.
+
+Examples:
+  normvals chart --row 0 --parameter aortic-valve --years 45 --height 175 --weight 80 --value 20 -o capps.svg
+  normvals chart --row 1 --parameter lv-wall --years 60 --height 175 --weight 80 --value 12 > olivetti.svg
+)";
+}
+
+} // namespace
+
+int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+    QCommandLineParser p;
+    p.setApplicationDescription("The chart of one row of eval (the norm across its range with "
+                                "the patient's value) as an SVG picture.");
+    p.addHelpOption();
+    QList<QCommandLineOption> options;
+    options << QCommandLineOption("row", "The row, 0-based, of the rows eval prints (required).",
+                                  "N");
+    options << PatientCommandOptions();
+    options << QtOption(DecimalSeparatorOption)
+            << QCommandLineOption({"o", "output"},
+                                  "Write the SVG to FILE, replacing it (default: standard output, "
+                                  "also for -).",
+                                  "FILE");
+    p.addOptions(options);
+    if (!p.parse(Args)) {
+        Err << "normvals chart: " << ParserErrorText(p) << "\n";
+        return 2;
+    }
+    if (HelpRequested(p)) {
+        Out << CommandHelp(p, "chart") << ChartHelpTail();
+        return 0;
+    }
+    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
+        Err << "normvals chart: --" << ToStd(*repeated) << " is given more than once\n";
+        return 2;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        Err << "normvals chart: unexpected argument "
+            << QuotedForMessage(ToStd(p.positionalArguments().first())) << "\n";
+        return 2;
+    }
+    if (!p.isSet("row")) {
+        Err << "normvals chart: --row is required (0 for the first row eval prints)\n";
+        return 2;
+    }
+    const std::string rowText = ToStd(p.value("row"));
+    const TWholeField row = ReadWholeStrictly(rowText);
+    if (row.Problem != TFieldProblem::None || TrimText(rowText).empty()) {
+        std::string line = "normvals chart: --row ";
+        AppendQuotedForMessage(line, rowText);
+        line += " is not a row number (0, 1, 2, ...)";
+        Err << line << "\n";
+        return 2;
+    }
+    const std::optional<char> sepOption = ReadSeparatorOption(p, "chart", Err);
+    if (!sepOption)
+        return 2;
+    const char sep = *sepOption;
+    const QString output = p.isSet("output") ? p.value("output") : QStringLiteral("-");
+    if (output.isEmpty()) {
+        Err << "normvals chart: --output needs a file name (- for standard output)\n";
+        return 2;
+    }
+    const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "chart", sep, Err);
+    if (!evaluation)
+        return 2;
+    const TEvaluation& e = *evaluation;
+    const auto n = static_cast<std::int64_t>(e.Rows.size());
+    if (row.Value >= n) {
+        Err << "normvals chart: there is no row " << row.Value << ": eval gives "
+            << (n == 0   ? std::string("no rows")
+                : n == 1 ? std::string("one row (0)")
+                         : std::to_string(n) + " rows (0 to " + std::to_string(n - 1) + ")")
+            << " for this patient\n";
+        return 2;
+    }
+    const std::string svg = RowChartSvg(e.Rows[static_cast<std::size_t>(row.Value)], e.Input, sep);
+    if (svg.empty()) {
+        Err << "normvals chart: the row's dataset has no chart\n";
+        return 2;
+    }
+    if (output == QLatin1String("-")) {
+        Out << svg;
+        return 0;
+    }
+    QString error;
+    if (!SaveFileAtomically(output, QByteArray::fromStdString(svg), error)) {
+        Err << "normvals chart: cannot write \"" << FileNameForMessage(FileNameBytes(output))
+            << "\": " << ToStd(error) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace normvals

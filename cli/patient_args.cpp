@@ -1,0 +1,126 @@
+#include "cli/patient_args.h"
+
+#include <algorithm>
+
+#include "cli/options.h"
+#include "core/text.h"
+#include "norms/parameters.h"
+#include "present/fields.h"
+
+namespace normvals {
+
+QList<QCommandLineOption> PatientCommandOptions() {
+    QList<QCommandLineOption> options;
+    for (const TOptionSpec& o : PatientOptions)
+        options << QtOption(o, o.Name == PatientOptionSpec(poParameter).Name);
+    return options;
+}
+
+std::string ParameterListHelp() {
+    constexpr int Rows = 3;
+    std::size_t width = 0;
+    for (int i = 0; i < ParameterCount; ++i)
+        width = std::max(width, Parameters[static_cast<std::size_t>(i)].Name.size() + 2);
+    width += 2;
+    std::string s;
+    for (int r = 0; r < Rows; ++r) {
+        std::string line;
+        for (int i = r; i < ParameterCount; i += Rows) {
+            line.resize(2 + static_cast<std::size_t>(i / Rows) * width, ' ');
+            line +=
+                std::to_string(i) + " " + std::string(Parameters[static_cast<std::size_t>(i)].Name);
+        }
+        s += line + "\n";
+    }
+    return s;
+}
+
+std::string PatientOptionText(const QCommandLineParser& p, TPatientOption Option) {
+    return ToStd(p.value(FromView(PatientOptionSpec(Option).Name)));
+}
+
+std::optional<char> ReadSeparatorOption(const QCommandLineParser& p, std::string_view Command,
+                                        std::ostream& Err) {
+    if (!p.isSet(FromView(DecimalSeparatorOption.Name)))
+        return DefaultDecimalSeparator;
+    const std::optional<char> s =
+        DecimalSeparatorFromText(ToStd(p.value(FromView(DecimalSeparatorOption.Name))));
+    if (!s)
+        Err << "normvals " << Command << ": --" << DecimalSeparatorOption.Name << " "
+            << DecimalSeparatorRuleText << "\n";
+    return s;
+}
+
+std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& p,
+                                                 std::string_view Command, char sep,
+                                                 std::ostream& Err) {
+    const std::string prefix = "normvals " + std::string(Command) + ": ";
+    if (!p.isSet("parameter")) {
+        Err << prefix << "--parameter is required (index 0 to 8 or a name; see --help)\n";
+        return std::nullopt;
+    }
+    const std::optional<int> param = ParameterFromText(PatientOptionText(p, poParameter));
+    if (!param) {
+        Err << prefix << "unknown parameter " << QuotedForMessage(PatientOptionText(p, poParameter))
+            << " (index 0 to 8 or a name; see --help)\n";
+        return std::nullopt;
+    }
+
+    TPatientInput in;
+    in.ParamIndex = *param;
+    in.Fixed = p.isSet(FromView(PatientOptionSpec(poFixed).Name));
+    const std::optional<std::string_view> sex = SexCodeFromText(PatientOptionText(p, poSex));
+    if (!sex) {
+        Err << prefix << "--sex takes M or F, not " << QuotedForMessage(PatientOptionText(p, poSex))
+            << "\n";
+        return std::nullopt;
+    }
+    in.Sex = *sex;
+
+    bool ok = true;
+    auto report = [&](TPatientOption Option, const std::string& Text, TFieldProblem Problem) {
+        if (Problem == TFieldProblem::None)
+            return;
+        std::string line = prefix + "--" + std::string(PatientOptionSpec(Option).Name) + " ";
+        AppendQuotedForMessage(line, Text);
+        AppendFieldProblem(line, Problem, sep);
+        Err << line << "\n";
+        ok = false;
+    };
+    auto integer = [&](TPatientOption Option) {
+        const std::string text = PatientOptionText(p, Option);
+        const TWholeField f = ReadWholeStrictly(text);
+        report(Option, text, f.Problem);
+        return f.Value;
+    };
+    auto real = [&](TPatientOption Option) {
+        const std::string text = PatientOptionText(p, Option);
+        const TRealField f = ReadRealStrictly(text, sep);
+        report(Option, text, f.Problem);
+        return f.Value;
+    };
+    const std::int32_t years = integer(poYears);
+    const std::int32_t months = integer(poMonths);
+    const std::int32_t days = integer(poDays);
+    in.Age = AgeFromParts(years, months, days);
+    in.Height = real(poHeight);
+    in.Weight = real(poWeight);
+    in.Value = real(poValue);
+    if (!ok)
+        return std::nullopt;
+    const bool ageGiven = !(TrimText(PatientOptionText(p, poYears)).empty() &&
+                            TrimText(PatientOptionText(p, poMonths)).empty() &&
+                            TrimText(PatientOptionText(p, poDays)).empty());
+    for (const std::string& w : PlausibilityWarnings(in, ageGiven, sep))
+        Err << prefix << "warning: " << w << "\n";
+
+    TEvaluation e = EvaluatePatient(in);
+    if (const std::string problem = NonFiniteProblem(e.Input, e.Surface, e.Rows);
+        !problem.empty()) {
+        Err << prefix << problem << "\n";
+        return std::nullopt;
+    }
+    return e;
+}
+
+} // namespace normvals

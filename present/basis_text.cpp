@@ -1,0 +1,320 @@
+#include "present/basis_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+#include "core/evaluate.h"
+#include "core/text.h"
+#include "norms/catalogue.h"
+#include "norms/parameters.h"
+#include "norms/rules.h"
+#include "present/fields.h"
+#include "present/rows.h"
+
+namespace normvals {
+namespace {
+
+std::string Key(double x, char Sep) {
+    std::string s;
+    AppendNumber(s, x, Sep);
+    return s;
+}
+
+// x with Decimals decimals, trailing zeros (and a trailing point) dropped.
+std::string Fixed(double x, int Decimals) {
+    char buf[64];
+    const auto r =
+        std::to_chars(std::begin(buf), std::end(buf), x, std::chars_format::fixed, Decimals);
+    std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    if (s == "-0")
+        s = "0";
+    return s;
+}
+
+int DecimalsOf(TBasisVar Var) {
+    switch (Var) {
+    case TBasisVar::Height:
+        return 1;
+    case TBasisVar::BsaDuBois:
+    case TBasisVar::BsaHaycock:
+        return 3;
+    case TBasisVar::None:
+    case TBasisVar::Age:
+    case TBasisVar::Weight:
+        break;
+    }
+    return 2;
+}
+
+// A limit that only says the input was given (> 0, no upper bound).
+bool MerelyGiven(const TRange& r) {
+    return r.Lower == 0 && !r.LowerIncluded && r.UpperOpen();
+}
+
+std::string_view UnitOfParameter(std::int32_t Index) {
+    if (Index < 0 || Index >= ParameterCount)
+        return {};
+    return UnitOf(Parameters[static_cast<std::size_t>(Index)]);
+}
+
+} // namespace
+
+std::optional<double> RowPercentile(const TResRec& Row, double MeasuredValue) {
+    if (!ZScoreComputed(Row, MeasuredValue))
+        return std::nullopt;
+    return Percentile(Row.ZScore);
+}
+
+std::optional<TNormalLimits> RowLimits(const TResRec& Row) {
+    if (!(Row.SD > 0))
+        return std::nullopt;
+    return TNormalLimits{Row.M - 2 * Row.SD, Row.M + 2 * Row.SD};
+}
+
+std::string_view BasisVarWords(TBasisVar Var) {
+    switch (Var) {
+    case TBasisVar::None:
+        return {};
+    case TBasisVar::Age:
+        return "age";
+    case TBasisVar::Height:
+        return "height";
+    case TBasisVar::Weight:
+        return "body mass";
+    case TBasisVar::BsaDuBois:
+        return "Du Bois body surface area";
+    case TBasisVar::BsaHaycock:
+        return "Haycock body surface area";
+    }
+    return {};
+}
+
+std::string BasisVarTitle(TBasisVar Var) {
+    std::string s(BasisVarWords(Var));
+    if (s.empty())
+        return s;
+    if (s[0] >= 'a' && s[0] <= 'z')
+        s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    s += " (";
+    s += BasisVarUnit(Var);
+    s += ')';
+    return s;
+}
+
+std::string SurfaceFormulaText(TBasisVar Var, char Sep) {
+    // A decimal literal with the separator.
+    auto n = [Sep](std::string_view Literal) {
+        std::string t(Literal);
+        for (char& c : t)
+            if (c == '.')
+                c = Sep;
+        return t;
+    };
+    switch (Var) {
+    case TBasisVar::BsaDuBois:
+        return "Du Bois body surface area = " + n("0.0071845") + " \u00d7 W^" + n("0.425") +
+               " \u00d7 H^" + n("0.725") +
+               " (W body mass in kg, H height in cm); with the commonly published factor " +
+               n("0.007184") + " another calculator shows about " + n("0.007") + " % less.";
+    case TBasisVar::BsaHaycock:
+        return "Haycock body surface area = " + n("0.024265") + " \u00d7 W^" + n("0.5378") +
+               " \u00d7 H^" + n("0.3967") +
+               " (W body mass in kg, H height in cm); with the commonly published exponent " +
+               n("0.3964") + " another calculator shows up to about " + n("0.2") + " % less (" +
+               n("1.984") + " instead of " + n("1.987") + " m\u00b2 for 175 cm and 80 kg).";
+    case TBasisVar::None:
+    case TBasisVar::Age:
+    case TBasisVar::Height:
+    case TBasisVar::Weight:
+        break;
+    }
+    return {};
+}
+
+std::string BasisValueText(TBasisVar Var, double Value, char Sep, double Bound1, double Bound2) {
+    if (!std::isfinite(Value))
+        return Key(Value, Sep);
+    std::string s;
+    for (int d = DecimalsOf(Var); d <= 6; ++d) {
+        s = Fixed(Value, d);
+        double shown = 0;
+        std::from_chars(s.data(), s.data() + s.size(), shown);
+        const bool misleading =
+            (shown == Bound1 && Value != Bound1) || (shown == Bound2 && Value != Bound2);
+        if (!misleading) {
+            for (char& c : s)
+                if (c == '.')
+                    c = Sep;
+            return s;
+        }
+    }
+    return Key(Value, Sep);
+}
+
+std::string RangeText(const TRange& Range, std::string_view Unit, char Sep) {
+    std::string s;
+    if (!Range.LowerOpen()) {
+        s += Range.LowerIncluded ? "from " : "over ";
+        s += Key(Range.Lower, Sep);
+    }
+    if (!Range.UpperOpen()) {
+        if (s.empty())
+            s += Range.UpperIncluded ? "up to " : "below ";
+        else
+            s += Range.UpperIncluded ? " to " : " to below ";
+        s += Key(Range.Upper, Sep);
+    }
+    if (!s.empty() && !Unit.empty()) {
+        s += ' ';
+        s += Unit;
+    }
+    return s;
+}
+
+std::string PercentileText(double P, char Sep) {
+    if (P < 0.01)
+        return "below " + FormatFixed2(0.01, Sep);
+    if (P > 99.99)
+        return "above " + FormatFixed2(99.99, Sep);
+    return FormatFixed2(P, Sep);
+}
+
+std::string BasisParagraph(const TResRec& Row, const TPatientInput& Input, char Sep) {
+    const std::optional<TRowBasis> b = RowBasis(Row, Input);
+    if (!b)
+        return {};
+    const TCalcRec& entry = CalcRecs[static_cast<std::size_t>(Row.Entry)];
+    const std::optional<TEntryBasis> eb = EntryBasis(entry);
+    const bool sexSplit = eb && eb->SexSplit;
+    const char* sexWord = Input.Sex == SexCodeMale ? "male" : "female";
+    const std::string_view unit = BasisVarUnit(b->RangeVar);
+    std::string s;
+
+    switch (b->Kind) {
+    case TRuleKind::Table: {
+        s += "Norm from a table by ";
+        s += BasisVarWords(b->Var);
+        if (sexSplit) {
+            s += " (";
+            s += sexWord;
+            s += ')';
+        }
+        s += ": this patient's ";
+        s += BasisVarWords(b->Var);
+        if (std::isfinite(b->Value)) {
+            s += ' ';
+            s += b->Interval
+                     ? BasisValueText(b->Var, b->Value, Sep, b->Interval->Lower, b->Interval->Upper)
+                     : BasisValueText(b->Var, b->Value, Sep, b->Range.Lower, b->Range.Upper);
+            s += ' ';
+            s += unit;
+        } else {
+            s += " cannot be computed";
+        }
+        if (b->Interval) {
+            s += " lies in the row ";
+            s += RangeText({b->Interval->Lower, false, b->Interval->Upper, true}, unit, Sep);
+        } else {
+            s += ", in no row";
+        }
+        s += "; the table covers ";
+        s += RangeText(b->Range, unit, Sep);
+        break;
+    }
+    case TRuleKind::Equation: {
+        s += "Norm from an equation of ";
+        s += BasisVarWords(b->Var);
+        if (sexSplit) {
+            s += " (";
+            s += sexWord;
+            s += " coefficients)";
+        }
+        s += ": this patient's ";
+        s += BasisVarWords(b->Var);
+        if (std::isfinite(b->Value)) {
+            s += ' ';
+            s += BasisValueText(b->Var, b->Value, Sep);
+            s += ' ';
+            s += unit;
+        } else {
+            s += " cannot be computed";
+        }
+        if (!MerelyGiven(b->Range)) {
+            s += "; the equation holds for ";
+            s += BasisVarWords(b->RangeVar);
+            s += ' ';
+            s += RangeText(b->Range, unit, Sep);
+        }
+        break;
+    }
+    case TRuleKind::Constant: {
+        s += "A fixed value";
+        if (sexSplit) {
+            s += " (";
+            s += sexWord;
+            s += ')';
+        }
+        s += " for ";
+        s += BasisVarWords(b->RangeVar);
+        s += ' ';
+        s += RangeText(b->Range, unit, Sep);
+        const double v = InputValue(b->RangeVar, Input.Age, Input.Height, Input.Weight);
+        if (std::isfinite(v)) {
+            s += "; this patient's ";
+            s += BasisVarWords(b->RangeVar);
+            s += ' ';
+            s += BasisValueText(b->RangeVar, v, Sep, b->Range.Lower, b->Range.Upper);
+            s += ' ';
+            s += unit;
+        }
+        break;
+    }
+    }
+    // Limits on other inputs than the range's variable.
+    if (entry.Rule != nullptr)
+        for (const TLimit& L : entry.Rule->LimitList()) {
+            if (L.Var == b->RangeVar || MerelyGiven(L.Range))
+                continue;
+            s += "; only for ";
+            s += BasisVarWords(L.Var);
+            s += ' ';
+            s += RangeText(L.Range, BasisVarUnit(L.Var), Sep);
+        }
+    s += '.';
+
+    const std::string_view pu = UnitOfParameter(Row.Entry >= 0 ? entry.ParamIndex : -1);
+    if (const std::optional<double> p = RowPercentile(Row, Input.Value)) {
+        s += " Percentile ";
+        s += PercentileText(*p, Sep);
+        s += '.';
+    } else {
+        s += Input.Value > 0 ? " No percentile (SD is 0)." : " No percentile (no measured value).";
+    }
+    if (const std::optional<TNormalLimits> l = RowLimits(Row)) {
+        s += " Normal limits (M \u00b1 2 SD): ";
+        s += FormatFixed2(l->Lower, Sep);
+        s += " to ";
+        s += FormatFixed2(l->Upper, Sep);
+        if (!pu.empty()) {
+            s += ' ';
+            s += pu;
+        }
+        s += '.';
+    } else {
+        s += " No normal limits (SD is 0).";
+    }
+    if (const std::string f = SurfaceFormulaText(b->Var, Sep); !f.empty()) {
+        s += ' ';
+        s += f;
+    }
+    return s;
+}
+
+} // namespace normvals
