@@ -13,10 +13,12 @@
 #include "core/types.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/basis_text.h"
 #include "present/columns.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
+#include "present/row_chart.h"
 #include "present/rows.h"
 
 #ifdef __EMSCRIPTEN__
@@ -189,6 +191,27 @@ NV_EXPORT double nv_number(int Row, int Field) {
     }
 }
 
+// The basis of a row in one paragraph, as the window's tooltip and details
+// give it: the variable and this patient's value, the table interval or
+// equation, the dataset's range, the percentile and the normal limits. Empty
+// outside the last evaluation.
+NV_EXPORT const char* nv_row_basis(int Row) {
+    if (!ValidRow(Row))
+        return Return({});
+    const TPage& p = Page();
+    return Return(BasisParagraph(RowAt(Row), p.Input, p.Separator));
+}
+
+// The chart of a row's norm with the patient on it, a whole SVG document as
+// the window's details show it; empty outside the last evaluation or for a
+// row without a chart.
+NV_EXPORT const char* nv_row_chart(int Row) {
+    if (!ValidRow(Row))
+        return Return({});
+    const TPage& p = Page();
+    return Return(RowChartSvg(RowAt(Row), p.Input, p.Separator));
+}
+
 // The body-surface read-outs of the last evaluation: Du Bois (0), Haycock (1).
 NV_EXPORT const char* nv_bsa_text(int Which) {
     const TSurfaceTexts& r = Page().Readouts;
@@ -297,4 +320,14 @@ NV_EXPORT const char* nv_report_cell(int Row, int Column) {
     if (Row < 0 || static_cast<std::size_t>(Row) >= r.Cells.size() || !ValidColumn(Column))
         return Return({});
     return Return(r.Cells[static_cast<std::size_t>(Row)][static_cast<std::size_t>(Column)]);
+}
+
+// The note below the table on row Row of the last report: its dataset's label
+// (Part 0) or its basis paragraph (Part 1); empty outside it.
+NV_EXPORT const char* nv_report_note(int Row, int Part) {
+    const TReport& r = Page().Report;
+    if (Row < 0 || static_cast<std::size_t>(Row) >= r.Notes.size())
+        return Return({});
+    const TReportNote& n = r.Notes[static_cast<std::size_t>(Row)];
+    return Return(Part == 0 ? n.Label : Part == 1 ? n.Text : std::string());
 }

@@ -2,7 +2,9 @@
 // compares every result with the native command line (normvals batch for all
 // cases, normvals eval --format json for a sample): database order, kind and
 // the five cell texts identical, M, SD, Z-score, % of norm and the body
-// surface areas within 1e-12 relative, the read-out texts identical.
+// surface areas within 1e-12 relative, the read-out texts identical. For the
+// sample also each row's basis paragraph (normvals eval --format table) and the
+// SVG of its chart (normvals chart --row N) identical.
 //
 // The page reads its fields leniently, as the window does; the command line
 // refuses a negative measured value and one whose results are not finite. Such
@@ -32,6 +34,7 @@ const casesPerSeparator = Number(perSeparatorArg || 6000);
 const evalEvery = 50; // every 50th case also goes through normvals eval
 const tolerance = 1e-12;
 const realisticLimit = 1e6; // measured values below this are realistic
+const chartsPerCase = 2; // charts compared per eval sample: its first rows
 
 // The engine exactly as the page embeds it.
 function loadEngineFactory(file) {
@@ -214,8 +217,11 @@ async function createEngine() {
     number: m.cwrap("nv_number", "number", ["number", "number"]),
     bsaText: m.cwrap("nv_bsa_text", "string", ["number"]),
     bsaValue: m.cwrap("nv_bsa_value", "number", ["number"]),
+    basis: m.cwrap("nv_row_basis", "string", ["number"]),
+    chart: m.cwrap("nv_row_chart", "string", ["number"]),
   };
-  const evalWeb = (c, sep) => {
+  // details: also each row's basis paragraph and chart.
+  const evalWeb = (c, sep, details) => {
     const n = web.evaluate(c.years, c.months, c.days, c.sex === "M" ? 0 : 1, c.height, c.weight,
       c.value, c.param, c.fixed, sep.charCodeAt(0));
     const rows = [];
@@ -224,6 +230,8 @@ async function createEngine() {
         kind: web.kind(i),
         cells: [0, 1, 2, 3, 4].map((col) => web.cell(i, col)),
         numbers: [0, 1, 2, 3].map((f) => web.number(i, f)),
+        basis: details ? web.basis(i) : null,
+        chart: details && i < chartsPerCase ? web.chart(i) : null,
       });
     }
     return { rows, bsa: [web.bsaValue(0), web.bsaValue(1)], bsaText: [web.bsaText(0), web.bsaText(1)] };
@@ -253,6 +261,8 @@ async function createEngine() {
 
   let cases = 0;
   let evalCases = 0;
+  let basisCompared = 0;
+  let chartsCompared = 0;
   let realisticCases = 0;
   let realisticNumbers = 0;
   let realisticIdentical = 0;
@@ -272,7 +282,7 @@ async function createEngine() {
       list.forEach((c, i) => {
         const where = "separator '" + sep + "' case " + i + " " + JSON.stringify(c);
         const lines = batchLines[i];
-        const w = evalWeb(c, sep);
+        const w = evalWeb(c, sep, i % evalEvery === 0);
         const value = measuredValue(c.value, sep);
         const realistic = value < realisticLimit;
         ++cases;
@@ -344,6 +354,41 @@ async function createEngine() {
         e.rows.forEach((n, r) => {
           for (let col = 0; col < 5; ++col) compareText(where + " eval row " + r, "cell " + col, n.cells[col], w.rows[r].cells[col]);
         });
+        // The basis paragraphs: the table prints each, wrapped and indented, under its row.
+        const table = runNormvals(args.map((a) => (a === "json" ? "table" : a)));
+        if (table.status !== 0) {
+          fail(where, "normvals eval --format table failed (" + table.status + "): " + table.stderr);
+          return;
+        }
+        const paragraphs = [];
+        for (const line of table.stdout.split("\n")) {
+          if (line.startsWith("    ") && paragraphs.length) paragraphs[paragraphs.length - 1].push(line.trim());
+          else if (paragraphs.length < w.rows.length && w.rows[paragraphs.length] && line.startsWith(w.rows[paragraphs.length].cells[0]))
+            paragraphs.push([]);
+        }
+        if (paragraphs.length !== w.rows.length) {
+          fail(where, "eval table: " + paragraphs.length + " rows found, web " + w.rows.length);
+          return;
+        }
+        paragraphs.forEach((p, r) => {
+          ++basisCompared;
+          compareText(where + " row " + r, "basis", p.join(" "), w.rows[r].basis);
+        });
+        // The charts of the first rows, byte for byte.
+        w.rows.slice(0, chartsPerCase).forEach((wr, r) => {
+          const ch = runNormvals(["chart", "--row", String(r)].concat(args.slice(3)));
+          if (ch.status !== 0) {
+            fail(where + " row " + r, "normvals chart failed (" + ch.status + "): " + ch.stderr);
+            return;
+          }
+          ++chartsCompared;
+          if (ch.stdout !== wr.chart) {
+            const at = [...ch.stdout].findIndex((x, k) => x !== wr.chart[k]);
+            fail(where + " row " + r, "chart differs at character " + at + ": native " +
+              JSON.stringify(ch.stdout.slice(Math.max(at - 40, 0), at + 40)) + ", web " +
+              JSON.stringify(wr.chart.slice(Math.max(at - 40, 0), at + 40)));
+          }
+        });
       });
 
       // The refused cases against the native rows for no measured value.
@@ -385,11 +430,14 @@ async function createEngine() {
   if (statesSeen.size !== 2) fail("coverage", "preparation states seen: " + [...statesSeen]);
   if (children === 0 || children === cases) fail("coverage", children + " children of " + cases + " cases");
   if (rowsCompared < cases / 4) fail("coverage", "only " + rowsCompared + " rows for " + cases + " cases");
+  if (basisCompared < evalCases / 2 || chartsCompared < evalCases / 2)
+    fail("coverage", basisCompared + " basis paragraphs and " + chartsCompared + " charts for " + evalCases + " eval samples");
   if (refusedNegative === 0 || refusedNotFinite === 0)
     fail("coverage", "refused natively: " + refusedNegative + " negative, " + refusedNotFinite + " not finite");
 
   console.log("cases: " + cases + " (" + children + " children, separators '.' and ','), rows: " +
-    rowsCompared + ", numbers: " + numbersCompared + ", eval samples: " + evalCases);
+    rowsCompared + ", numbers: " + numbersCompared + ", eval samples: " + evalCases +
+    " (basis paragraphs: " + basisCompared + ", charts: " + chartsCompared + ")");
   console.log("realistic cases (measured value below " + realisticLimit + "): " + realisticCases +
     ", every text identical; their numbers bit-identical: " + realisticIdentical + " of " + realisticNumbers);
   console.log("texts beyond double precision (measured values of 1e16 and more) that differ in " +

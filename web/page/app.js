@@ -28,12 +28,15 @@
       report: m.cwrap("nv_report", s, []),
       reportRowCount: m.cwrap("nv_report_row_count", n, []),
       reportCell: m.cwrap("nv_report_cell", s, [n, n]),
+      reportNote: m.cwrap("nv_report_note", s, [n, n]),
+      rowBasis: m.cwrap("nv_row_basis", s, [n]),
+      rowChart: m.cwrap("nv_row_chart", s, [n]),
     };
   }
 
   let engine = null;
   let separator = ".";
-  let rows = []; // the last evaluation: {kind, cells[]}
+  let rows = []; // the last evaluation: {kind, cells[], basis}
   let columns = []; // {caption, className}: the column table, in grid order
   let currentRow = 0;
 
@@ -119,15 +122,16 @@
     for (let r = 0; r < count; ++r) {
       const cells = [];
       for (let c = 0; c < columns.length; ++c) cells.push(engine.cell(r, c));
-      rows.push({ kind: engine.kind(r), cells });
+      rows.push({ kind: engine.kind(r), cells, basis: engine.rowBasis(r) });
     }
     if (currentRow >= rows.length) currentRow = Math.max(rows.length - 1, 0);
     showRows();
+    showDetails();
     const empty = engine.emptyLine(...decisiveEdits.map((id) => $(id).dataset.name));
     $("EmptyLine").textContent = empty;
     $("EmptyLine").hidden = rows.length > 0;
     $("CopyBut").hidden = $("PrintBut").hidden = rows.length === 0;
-    $("PrintHeader").textContent = report().lines.join("\n");
+    showPrintedReport();
     $("Status").textContent = rows.length === 0 ? empty
       : rows.length === 1 ? "1 row of normal values" : rows.length + " rows of normal values";
   }
@@ -138,6 +142,8 @@
     rows.forEach((row, r) => {
       const tr = document.createElement("tr");
       tr.className = "kind-" + row.kind + (r === currentRow ? " current" : "");
+      tr.id = "NormRow" + r;
+      tr.title = row.basis; // the window's tooltip
       row.cells.forEach((text, c) => {
         const td = document.createElement("td");
         td.className = columns[c].className;
@@ -155,6 +161,39 @@
     currentRow = r;
     Array.from($("NormGrid").tBodies[0].rows).forEach((tr, i) =>
       tr.classList.toggle("current", i === r));
+    showDetails();
+  }
+
+  let chartUrl = null;
+
+  // The details of the current row, as the window's details window shows them:
+  // the basis paragraph and the chart. They follow the grid as the fields
+  // change; the chart is drawn only while the details are open.
+  function showDetails() {
+    const panel = $("RowDetails");
+    panel.hidden = rows.length === 0;
+    if (rows.length === 0) return;
+    const row = rows[currentRow];
+    $("RowDetailsTitle").textContent = "Row details: " + row.cells[0];
+    if (!panel.open) return;
+    $("RowBasis").textContent = row.basis;
+    const svg = engine.rowChart(currentRow);
+    const figure = $("RowChart");
+    // The engine's own SVG document, its texts escaped by the renderer; its
+    // title and description name it for screen readers.
+    figure.innerHTML = svg.replace(/^<\?xml[^>]*>\s*/, "");
+    if (chartUrl) URL.revokeObjectURL(chartUrl);
+    chartUrl = svg ? URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" })) : null;
+    const save = $("SaveChart");
+    save.hidden = !svg;
+    save.href = chartUrl || "#";
+    save.download = (row.cells[0].replace(/[^A-Za-z0-9]+/g, "-").replace(/^-|-$/g, "") || "chart") + ".svg";
+  }
+
+  function openDetails() {
+    if (rows.length === 0) return;
+    $("RowDetails").open = true;
+    showDetails();
   }
 
   // The export of the last evaluation, as the window assembles it: the patient
@@ -168,7 +207,23 @@
       for (let c = 0; c < columns.length; ++c) row.push(engine.reportCell(r, c));
       cells.push(row);
     }
-    return { lines, cells };
+    const notes = [];
+    for (let r = 0; r < cells.length; ++r) notes.push({ label: engine.reportNote(r, 0), text: engine.reportNote(r, 1) });
+    return { lines, cells, notes };
+  }
+
+  // The header and the notes of the printed page, around the grid.
+  function showPrintedReport() {
+    const { lines, notes } = report();
+    $("PrintHeader").textContent = lines.join("\n");
+    const box = $("PrintNotes");
+    box.replaceChildren(...notes.map((n) => {
+      const p = document.createElement("p");
+      const b = document.createElement("b");
+      b.textContent = n.label + ": ";
+      p.append(b, n.text);
+      return p;
+    }));
   }
 
   function escapeHtml(s) {
@@ -183,7 +238,7 @@
 
   // Header and table as HTML (for word processors and e-mail) and as plain text.
   function exportContent() {
-    const { lines, cells } = report();
+    const { lines, cells, notes } = report();
     const captions = columns.map((c) => c.caption);
     const cellStyle = "border:1px solid " + styleColour("--grid-line") +
       ";padding:2px 6px;text-align:left;vertical-align:top";
@@ -197,9 +252,14 @@
       const back = colour ? ";background:" + colour : "";
       html += "<tr>" + row.map((t) => "<td style=\"" + cellStyle + back + "\">" + escapeHtml(t) + "</td>").join("") + "</tr>";
     });
-    html += "</tbody></table></div>";
+    html += "</tbody></table>\n";
+    // Below the table, as in the document: each row's basis, percentile and limits.
+    html += notes.map((n) => "<p style=\"font-family:Tahoma,sans-serif\"><b>" + escapeHtml(n.label) +
+      ": </b>" + escapeHtml(n.text) + "</p>").join("\n");
+    html += "</div>";
     const text = lines.join("\r\n") + "\r\n\r\n" +
-      [captions].concat(cells).map((line) => line.join("\t")).join("\r\n") + "\r\n";
+      [captions].concat(cells).map((line) => line.join("\t")).join("\r\n") + "\r\n" +
+      (notes.length ? "\r\n" + notes.map((n) => n.label + ": " + n.text).join("\r\n") + "\r\n" : "");
     return { html, text };
   }
 
@@ -241,6 +301,11 @@
   }
 
   function onGridKey(e) {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      openDetails();
+      return;
+    }
     const keys = { ArrowUp: currentRow - 1, ArrowDown: currentRow + 1, Home: 0, End: rows.length - 1 };
     if (!(e.key in keys)) return;
     e.preventDefault();
@@ -288,15 +353,16 @@
     $("NormGrid").addEventListener("keydown", onGridKey);
     $("NormGrid").addEventListener("click", (e) => {
       const tr = e.target.closest("tbody tr");
-      if (tr) setCurrentRow(tr.sectionRowIndex);
+      if (!tr) return;
+      setCurrentRow(tr.sectionRowIndex);
+      openDetails();
     });
+    $("RowDetails").addEventListener("toggle", showDetails);
     window.addEventListener("languagechange", () => {
       separator = readSeparator();
       recompute();
     });
-    window.addEventListener("beforeprint", () => {
-      $("PrintHeader").textContent = report().lines.join("\n");
-    });
+    window.addEventListener("beforeprint", showPrintedReport);
     recompute(); // the empty grid's line; no rows yet
     $("LoadNotice").hidden = true;
     document.body.dataset.ready = "true";
