@@ -409,6 +409,14 @@ class PhonePageTest(unittest.TestCase):
             self.assertLessEqual(rect, width, element_id)
         cells = d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody td")
         self.assertEqual([c.get_attribute("textContent") for c in cells], TYPICAL_ROW)
+        # The details and their chart shrink to the width.
+        d.find_element(By.CSS_SELECTOR, "#NormGrid tbody tr").click()
+        self.assertIsNotNone(d.find_element(By.ID, "RowDetails").get_attribute("open"))
+        chart = d.execute_script(
+            "return document.querySelector('#RowChart svg').getBoundingClientRect().toJSON()")
+        self.assertGreater(chart["width"], 300)
+        self.assertLessEqual(chart["right"], width)
+        self.assertLessEqual(d.execute_script("return document.documentElement.scrollWidth"), width)
         if SHOTS:
             os.makedirs(SHOTS, exist_ok=True)
             d.save_screenshot(os.path.join(SHOTS, "phone-en-US.png"))
