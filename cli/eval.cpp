@@ -45,7 +45,8 @@ bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, cons
     typed.Height = PatientOptionText(p, poHeight);
     typed.Weight = PatientOptionText(p, poWeight);
     typed.Value = PatientOptionText(p, poValue);
-    const TReportData d = ReportDataFrom(MakeReport(typed, E.Input, E.Rows, Sep));
+    TReportData d = ReportDataFrom(MakeReport(typed, E.Input, E.Rows, Sep));
+    d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
     const QByteArray bytes =
         BuildWordPackage(d, TWordPackage::Document, PageSizeForLocale(QLocale::system()), &Error);
     return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);

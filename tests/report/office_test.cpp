@@ -2,9 +2,12 @@
 // them to plain text, where the header lines and every cell come out in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -54,6 +57,8 @@ const QStringList TypicalLines = {
     "88.50",
     "",
     "",
+    "S.B.Capps et al., 2000: Percentile 6.31.",
+    "Exported by normvals 1.0.0 on 2024-05-06 at 14:30.",
 };
 
 class WordProcessor : public testing::Test {
@@ -70,7 +75,7 @@ protected:
 
     // Converts every written file in one run with a private profile, so that
     // parallel runs do not share LibreOffice's user installation.
-    void Convert() {
+    void Convert(const QString& Filter = "txt:Text (encoded):UTF8") {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         QStringList args = {"--headless",
@@ -78,7 +83,7 @@ protected:
                             "-env:UserInstallation=" +
                                 QUrl::fromLocalFile(Dir.filePath("profile")).toString(),
                             "--convert-to",
-                            "txt:Text (encoded):UTF8",
+                            Filter,
                             "--outdir",
                             Dir.filePath("out")};
         args += Files;
@@ -123,7 +128,21 @@ TEST_F(WordProcessor, OpensDocumentTemplateAndCommandLineOutput) {
 
     EXPECT_EQ(Converted("typical.docx"), TypicalLines);
     EXPECT_EQ(Converted("typical-template.dotx"), TypicalLines);
-    EXPECT_EQ(Converted("cli.docx"), TypicalLines);
+    // The command line's document has the whole basis paragraph and the time of
+    // its own export.
+    const QStringList cliLines = Converted("cli.docx");
+    ASSERT_EQ(cliLines.size(), TypicalLines.size());
+    EXPECT_EQ(cliLines.mid(0, TypicalLines.size() - 2),
+              TypicalLines.mid(0, TypicalLines.size() - 2));
+    EXPECT_TRUE(cliLines[cliLines.size() - 2].startsWith(
+        "S.B.Capps et al., 2000: Norm from a table by Haycock body surface area (male): this "
+        "patient's Haycock body surface area 1.987 m\u00b2 lies in the row over 1.9 to 2 m\u00b2;"))
+        << cliLines[cliLines.size() - 2].toStdString();
+    EXPECT_TRUE(QRegularExpression("^Exported by normvals " NORMVALS_VERSION
+                                   " on \\d{4}-\\d\\d-\\d\\d at \\d\\d:\\d\\d\\.$")
+                    .match(cliLines.back())
+                    .hasMatch())
+        << cliLines.back().toStdString();
 
     const QStringList specialLines = {
         "Patients age: 45 years   Gender: M",
@@ -154,8 +173,41 @@ TEST_F(WordProcessor, OpensDocumentTemplateAndCommandLineOutput) {
         "two",
         "paragraphs",
         "",
+        "S.B.Capps et al., 2000: Percentile 6.31.",
+        "Exported by normvals 1.0.0 on 2024-05-06 at 14:30.",
     };
     EXPECT_EQ(Converted("special.docx"), specialLines);
+}
+
+} // namespace
+} // namespace normvals
+
+namespace normvals {
+namespace {
+
+// Laid out by the word processor in its default font, the widest texts of the
+// middle columns and their captions stay on one line: a cell that wrapped
+// would come out of the page as two lines.
+TEST_F(WordProcessor, MiddleColumnsDoNotWrap) {
+    TReportData d = test::TypicalReport();
+    d.Parameter = "Heart mass (g)";
+    d.Cells = {{"D.W.Kitzman et al., 1988", "375.00 \u00b1 17.00", "-12.34", "104.17", ""},
+               {"U.F.Rowlatt et al., 1963", "1375.00 \u00b1 117.00", "-1.53", "1100.00", ""}};
+    Write("wide.docx", d, TWordPackage::Document);
+    Convert("pdf");
+    QProcess p;
+    p.start("pdftotext", {Dir.filePath("out/wide.pdf"), Dir.filePath("out/wide.txt")});
+    ASSERT_TRUE(p.waitForFinished(60000)) << "pdftotext did not finish";
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList lines = TextLines(Dir.filePath("out/wide.txt"));
+    for (const QString& text :
+         QStringList{"M \u00b1 SD", "Z-score", "% of norm", "375.00 \u00b1 17.00",
+                     "1375.00 \u00b1 117.00", "-12.34", "1100.00"}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+            return l.contains(text);
+        })) << lines.join("\n").toStdString();
+    }
 }
 
 } // namespace
