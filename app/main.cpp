@@ -83,7 +83,8 @@ int main(int argc, char* argv[]) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Normal values (M \u00b1 SD), Z-score and percentage of norm of heart and great-vessel "
-        "measurements.\nThe patient options fill the window's fields as if they were typed."));
+        "measurements.\nThe patient options fill the window's fields as if they were typed.\n"
+        "The web edition, normvals.html, gives the same results offline in any browser."));
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();
     const QCommandLineOption screenshot(

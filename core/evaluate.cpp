@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "core/bsa.h"
-#include "core/text.h"
-
 namespace normvals {
 
 std::int32_t EvaluateNorms(std::span<const TCalcRec> Catalogue, const TPatientInput& Input,
@@ -58,31 +55,6 @@ double NormalCdf(double z) {
 
 double Percentile(double ZScore) {
     return static_cast<double>(TwiceNormalCdf(ZScore) * 50);
-}
-
-TPatientInput ReadPatientInput(const TPatientTexts& Texts, char DecimalSeparator) {
-    TPatientInput in;
-    const std::int32_t years = ParseInt(Texts.Years);
-    const std::int32_t months = ParseInt(Texts.Months);
-    const std::int32_t days = ParseInt(Texts.Days);
-    in.Age = AgeFromParts(years, months, days);
-    in.Sex.assign(1, Texts.SexIndex == 0 ? 'M' : 'F');
-    in.Weight = ParseReal(Texts.Weight, DecimalSeparator);
-    in.Height = ParseReal(Texts.Height, DecimalSeparator);
-    in.Value = ParseReal(Texts.Value, DecimalSeparator);
-    in.ParamIndex = Texts.ParamIndex;
-    in.Fixed = Texts.Fixed;
-    return in;
-}
-
-TBsaReadouts BsaReadouts(std::string_view WeightText, std::string_view HeightText,
-                         char DecimalSeparator) {
-    const double weight = ParseReal(WeightText, DecimalSeparator);
-    const double height = ParseReal(HeightText, DecimalSeparator);
-    if (weight > 0 && height > 0)
-        return {FormatFixed2(BsaDuBois(weight, height), DecimalSeparator),
-                FormatFixed2(BsaHaycock(weight, height), DecimalSeparator)};
-    return {};
 }
 
 } // namespace normvals

@@ -1,10 +1,8 @@
-// The evaluation pass and the reading of the input fields' texts.
+// The evaluation pass and the normal distribution of its Z-scores.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
 
 #include "core/types.h"
 
@@ -26,30 +24,5 @@ double NormalCdf(double z);
 
 // The percentile of a Z-score: 100 x Phi(Z).
 double Percentile(double ZScore);
-
-// The texts and selections of the input fields, as the window holds them.
-struct TPatientTexts {
-    std::string_view Years;
-    std::string_view Months;
-    std::string_view Days;
-    int SexIndex = 0; // 0 is "M"; anything else (also -1, nothing selected) is "F"
-    std::string_view Weight;
-    std::string_view Height;
-    std::string_view Value;
-    std::int32_t ParamIndex = 0;
-    bool Fixed = false;
-};
-
-// Reads the fields leniently (text that does not parse counts as 0).
-TPatientInput ReadPatientInput(const TPatientTexts& Texts, char DecimalSeparator);
-
-// The two body-surface read-outs for the weight and height texts: "#0.00" of
-// Du Bois and Haycock when both parse to > 0, otherwise both empty.
-struct TBsaReadouts {
-    std::string DuBois;
-    std::string Haycock;
-};
-TBsaReadouts BsaReadouts(std::string_view WeightText, std::string_view HeightText,
-                         char DecimalSeparator);
 
 } // namespace normvals

@@ -2,7 +2,7 @@
 # Checks of what normvals installs; run by ctest (label "packaging").
 #
 #   check-packaging.sh metadata|man|stage|deb --build DIR --source DIR --version X.Y.Z
-#       --app-id ID --gui 0|1 [--normvals EXE --man-gz FILE] [--stage DIR] [--scratch DIR]
+#       --app-id ID --gui 0|1 --web-page 0|1 [--normvals EXE --man-gz FILE] [--stage DIR] [--scratch DIR]
 #
 # Each check prints what it found and exits non-zero on the first failure.
 set -euo pipefail
@@ -21,7 +21,7 @@ need() {
 
 check=$1
 shift
-build='' source='' version='' app_id='' gui='' normvals='' man_gz='' stage='' scratch=''
+build='' source='' version='' app_id='' gui='' web_page='' normvals='' man_gz='' stage='' scratch=''
 while (($#)); do
     case $1 in
     --build) build=$2 ;;
@@ -29,6 +29,7 @@ while (($#)); do
     --version) version=$2 ;;
     --app-id) app_id=$2 ;;
     --gui) gui=$2 ;;
+    --web-page) web_page=$2 ;;
     --normvals) normvals=$2 ;;
     --man-gz) man_gz=$2 ;;
     --stage) stage=$2 ;;
@@ -52,6 +53,9 @@ expected_files() {
         echo "usr/share/applications/$app_id.desktop"
         echo "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
         echo "usr/share/metainfo/$app_id.metainfo.xml"
+    fi
+    if [[ $web_page == 1 ]]; then
+        echo usr/share/normvals/normvals.html
     fi
 }
 

@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "core/cells.h"
 #include "core/evaluate.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/columns.h"
 
 namespace normvals {
 namespace {
@@ -40,8 +40,8 @@ TEST(EvaluateNorms, TypicalEventGivesOneCappsRow) {
     EXPECT_NEAR(r.ZScore, -1.5294117647, 1e-9);
     EXPECT_NEAR(r.PctOfNorm, 88.4955752212, 1e-9);
     const char* cells[] = {"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""};
-    for (int c = 0; c < GridColumnCount; ++c)
-        EXPECT_EQ(CellText(r, c, '.'), cells[c]) << "column " << c;
+    for (const TColumn& c : Columns)
+        EXPECT_EQ(CellText(r, c.Role, '.'), cells[ColumnPosition(c.Role)]) << c.Caption;
 }
 
 TEST(EvaluateNorms, FixedPreparationGivesKitzmanWithoutSpread) {
@@ -54,9 +54,9 @@ TEST(EvaluateNorms, FixedPreparationGivesKitzmanWithoutSpread) {
     EXPECT_EQ(recs[0].SD, 0);
     EXPECT_EQ(recs[0].ZScore, 0);
     EXPECT_NEAR(recs[0].PctOfNorm, 90.9090909, 1e-6);
-    EXPECT_EQ(CellText(recs[0], 1, '.'), "22.00");
-    EXPECT_EQ(CellText(recs[0], 2, '.'), "");
-    EXPECT_EQ(CellText(recs[0], 3, '.'), "90.91");
+    EXPECT_EQ(CellText(recs[0], TColumnRole::MeanSd, '.'), "22.00");
+    EXPECT_EQ(CellText(recs[0], TColumnRole::ZScore, '.'), "");
+    EXPECT_EQ(CellText(recs[0], TColumnRole::PctOfNorm, '.'), "90.91");
 }
 
 TEST(EvaluateNorms, NoMeasuredValueLeavesZAndPercentageZero) {
@@ -66,8 +66,8 @@ TEST(EvaluateNorms, NoMeasuredValueLeavesZAndPercentageZero) {
     ASSERT_EQ(EvaluateNorms(in, recs), 1);
     EXPECT_EQ(recs[0].ZScore, 0);
     EXPECT_EQ(recs[0].PctOfNorm, 0);
-    EXPECT_EQ(CellText(recs[0], 2, '.'), "");
-    EXPECT_EQ(CellText(recs[0], 3, '.'), "");
+    EXPECT_EQ(CellText(recs[0], TColumnRole::ZScore, '.'), "");
+    EXPECT_EQ(CellText(recs[0], TColumnRole::PctOfNorm, '.'), "");
 }
 
 TEST(EvaluateNorms, NegativeValueGivesNegativePercentageAndNoZ) {
@@ -77,7 +77,8 @@ TEST(EvaluateNorms, NegativeValueGivesNegativePercentageAndNoZ) {
     ASSERT_EQ(EvaluateNorms(in, recs), 1);
     EXPECT_EQ(recs[0].ZScore, 0);
     EXPECT_LT(recs[0].PctOfNorm, 0);
-    EXPECT_EQ(CellText(recs[0], 3, '.'), ""); // a negative percentage is never shown
+    EXPECT_EQ(CellText(recs[0], TColumnRole::PctOfNorm, '.'),
+              ""); // a negative percentage is never shown
 }
 
 TEST(EvaluateNorms, EmptyFieldsGiveNoRows) {
@@ -185,55 +186,6 @@ TEST(EvaluateNorms, CallsNoEntryOnceTheSpanIsFull) {
     calls = 0;
     EXPECT_EQ(EvaluateNorms(cat, TPatientInput{}, std::span<TResRec>{}), 0);
     EXPECT_EQ(calls, 0);
-}
-
-struct ReadCase {
-    TPatientTexts texts;
-    char separator;
-    double age;
-    const char* sex;
-    double weight;
-    double height;
-    double value;
-};
-
-TEST(ReadPatientInput, FieldsAreReadLeniently) {
-    const ReadCase cases[] = {
-        {{"45", "", "", 0, "80", "175", "20", 0, false}, '.', 45, "M", 80, 175, 20},
-        {{"15", "12", "", 1, "", "", "", 0, false}, '.', 16, "F", 0, 0, 0},
-        {{"", "", "", -1, "80,5", "175", "20.5", 0, false}, ',', 0, "F", 80.5, 175, 0},
-        {{" 1 ", "abc", "$0", 0, " 3.5\t", "-50", "1e1", 0, false}, '.', 1, "M", 3.5, -50, 10},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "years \"" << c.texts.Years << "\" months \"" << c.texts.Months
-                     << "\" days \"" << c.texts.Days << "\" weight \"" << c.texts.Weight
-                     << "\" height \"" << c.texts.Height << "\" value \"" << c.texts.Value
-                     << "\" separator '" << c.separator << "'");
-        const TPatientInput in = ReadPatientInput(c.texts, c.separator);
-        EXPECT_EQ(in.Age, c.age);
-        EXPECT_EQ(in.Sex, c.sex);
-        EXPECT_EQ(in.Weight, c.weight);
-        EXPECT_EQ(in.Height, c.height);
-        EXPECT_EQ(in.Value, c.value);
-    }
-}
-
-TEST(BsaReadouts, ShownForPositiveWeightAndHeightOnly) {
-    const auto r = BsaReadouts("80", "175", '.');
-    EXPECT_EQ(r.DuBois, "1.96");
-    EXPECT_EQ(r.Haycock, "1.99");
-    EXPECT_EQ(BsaReadouts("80", "175", ',').DuBois, "1,96");
-    for (auto [w, h] : {std::pair{"", "175"},
-                        {"80", ""},
-                        {"0", "175"},
-                        {"80", "0"},
-                        {"-80", "175"},
-                        {"80.0", "175x"}}) {
-        const auto e = BsaReadouts(w, h, '.');
-        EXPECT_EQ(e.DuBois, "") << w << " " << h;
-        EXPECT_EQ(e.Haycock, "") << w << " " << h;
-    }
 }
 
 } // namespace

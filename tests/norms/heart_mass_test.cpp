@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "calc_test_util.h"
-#include "core/cells.h"
 #include "norms/heart_mass.h"
+#include "present/columns.h"
 #include "rows_test_util.h"
 
 namespace normvals {
@@ -99,9 +99,9 @@ TEST(HeartMass, RowlattRowHasPercentageButNoZScore) {
     EXPECT_EQ(recs[1].DbName, "U.F.Rowlatt et al., 1963");
     EXPECT_EQ(recs[1].ZScore, 0);
     EXPECT_NEAR(recs[1].PctOfNorm, 30000 / 250.152989728892, 1e-9);
-    EXPECT_EQ(CellText(recs[1], 1, '.'), "250.15");
-    EXPECT_EQ(CellText(recs[1], 2, '.'), "");
-    EXPECT_EQ(CellText(recs[1], 3, '.'), "119.93");
+    EXPECT_EQ(CellText(recs[1], TColumnRole::MeanSd, '.'), "250.15");
+    EXPECT_EQ(CellText(recs[1], TColumnRole::ZScore, '.'), "");
+    EXPECT_EQ(CellText(recs[1], TColumnRole::PctOfNorm, '.'), "119.93");
 }
 
 } // namespace

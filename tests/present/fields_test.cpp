@@ -185,6 +185,60 @@ TEST(LenientReading, WindowFields) {
     EXPECT_EQ(in.Weight, 0);
 }
 
+// What the window and the web page compute from: blanks trimmed, months
+// carried into years, a negative or exponent number kept as it reads.
+TEST(LenientReading, FieldTable) {
+    struct Case {
+        TFieldTexts texts;
+        char separator;
+        double age;
+        const char* sex;
+        double weight;
+        double height;
+        double value;
+    };
+    const Case cases[] = {
+        {{"45", "", "", 0, "80", "175", "20", 0, false}, '.', 45, "M", 80, 175, 20},
+        {{"15", "12", "", 1, "", "", "", 0, false}, '.', 16, "F", 0, 0, 0},
+        {{"", "", "", -1, "80,5", "175", "20.5", 0, false}, ',', 0, "F", 80.5, 175, 0},
+        {{" 1 ", "abc", "$0", 0, " 3.5\t", "-50", "1e1", 0, false}, '.', 1, "M", 3.5, -50, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("years " + Shown(c.texts.Years) + " months " + Shown(c.texts.Months) +
+                     " days " + Shown(c.texts.Days) + " weight " + Shown(c.texts.Weight) +
+                     " height " + Shown(c.texts.Height) + " value " + Shown(c.texts.Value) +
+                     " separator " + c.separator);
+        const TPatientInput in = ReadFieldsLeniently(c.texts, c.separator);
+        EXPECT_EQ(in.Age, c.age);
+        EXPECT_EQ(in.Sex, c.sex);
+        EXPECT_EQ(in.Weight, c.weight);
+        EXPECT_EQ(in.Height, c.height);
+        EXPECT_EQ(in.Value, c.value);
+    }
+}
+
+TEST(SurfaceReadouts, ShownForPositiveWeightAndHeightOnly) {
+    struct Case {
+        const char* weight;
+        const char* height;
+        char separator;
+        const char* duBois;
+        const char* haycock;
+    };
+    const Case cases[] = {
+        {"80", "175", '.', "1.96", "1.99"}, {"80", "175", ',', "1,96", "1,99"},
+        {"", "175", '.', "", ""},           {"80", "", '.', "", ""},
+        {"0", "175", '.', "", ""},          {"80", "0", '.', "", ""},
+        {"-80", "175", '.', "", ""},        {"80.0", "175x", '.', "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Shown(c.weight) + " kg, " + Shown(c.height) + " cm, separator " + c.separator);
+        const TSurfaceTexts r = SurfaceReadouts(c.weight, c.height, c.separator);
+        EXPECT_EQ(r.DuBois, c.duBois);
+        EXPECT_EQ(r.Haycock, c.haycock);
+    }
+}
+
 TEST(Plausibility, WarnsBeyondAHumanBody) {
     struct Case {
         const char* name;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/types.h"
-#include "ui/empty_grid.h"
+#include "present/empty_grid.h"
 #include "ui/grid_rules.h"
 #include "ui/input_rules.h"
 

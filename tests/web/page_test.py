@@ -38,6 +38,12 @@ TYPICAL_HEADER = [
     "Aortic valve diameter (mm): 20",
 ]
 CAPTIONS = ["Normative database", "M \u00b1 SD", "Z-score", "% of norm", "Commentary"]
+# The typical row's basis as present/ writes it: the Haycock area with three
+# decimals, the interval, the percentile and the limits.
+# "#" stands for the decimal separator.
+TYPICAL_BASIS_PARTS = ["Haycock body surface area 1#987 m\u00b2", "over 1#9 to 2 m\u00b2",
+                       "Percentile 6#31.", "19#20 to 26#00 mm"]
+EMPTY_SIZE = "No normative dataset applies to this age and body size."
 
 
 def start_browser(language, width=1100, height=900):
@@ -113,6 +119,14 @@ class PageTest(unittest.TestCase):
             self.assertEqual(css_colour(td.value_of_css_property("background-color")), LIGHT_PINK)
         heads = self.driver.find_elements(By.CSS_SELECTOR, "#NormGrid thead th")
         self.assertEqual([h.get_attribute("textContent") for h in heads], CAPTIONS)
+        # Alignment and wrapping from the column table: "M ± SD" and "Z-score"
+        # centred, the label and the commentary wrapping, the numbers not.
+        self.assertEqual([h.value_of_css_property("text-align") for h in heads],
+                         ["left", "center", "center", "left", "left"])
+        cells = self.driver.find_elements(By.CSS_SELECTOR, "#NormGrid tbody td")
+        self.assertEqual([c.value_of_css_property("white-space") for c in cells],
+                         ["normal", "nowrap", "nowrap", "nowrap", "normal"])
+        self.assertFalse(self.el("EmptyLine").is_displayed())
         self.assertTrue(self.el("CopyBut").is_displayed())
         self.assertTrue(self.el("PrintBut").is_displayed())
         self.save_screenshot("desktop")
@@ -189,8 +203,9 @@ class PageTest(unittest.TestCase):
         self.assertIsNotNone(copied, "Copy raised no copy event")
         row = [t.replace(".", self.sep) if i in (1, 2, 3) else t for i, t in enumerate(TYPICAL_ROW)]
         header = [h.replace("1.9", "1" + self.sep + "9") for h in TYPICAL_HEADER]
+        basis = self.basis_of_row(0)
         expected_text = "\r\n".join(header) + "\r\n\r\n" + "\t".join(CAPTIONS) + "\r\n" + \
-            "\t".join(row) + "\r\n"
+            "\t".join(row) + "\r\n\r\n" + TYPICAL_ROW[0] + ": " + basis + "\r\n"
         self.assertEqual(copied["text"], expected_text)
         # The HTML: the header lines, then a table whose cells read back as the grid.
         html = copied["html"]
@@ -203,12 +218,14 @@ class PageTest(unittest.TestCase):
                     head: [...doc.querySelectorAll('thead th')].map((c) => c.textContent),
                     rows: [...doc.querySelectorAll('tbody tr')].map((r) =>
                       [...r.cells].map((c) => c.textContent)),
-                    backs: [...doc.querySelectorAll('tbody td')].map((c) => c.style.backgroundColor)};
+                    backs: [...doc.querySelectorAll('tbody td')].map((c) => c.style.backgroundColor),
+                    notes: [...doc.querySelectorAll('table ~ p')].map((p) => p.textContent)};
             """, html)
         self.assertEqual(cells["lines"], header)
         self.assertEqual(cells["head"], CAPTIONS)
         self.assertEqual(cells["rows"], [row])
         self.assertEqual(set(cells["backs"]), {LIGHT_PINK})
+        self.assertEqual(cells["notes"], [TYPICAL_ROW[0] + ": " + basis])
         # What reached the clipboard pastes back as the plain text.
         self.driver.execute_script(
             "const t = document.createElement('textarea'); t.id = 'PasteTarget';"
@@ -232,12 +249,120 @@ class PageTest(unittest.TestCase):
             td = self.driver.find_element(By.CSS_SELECTOR, "#NormGrid tbody td")
             self.assertEqual(css_colour(td.value_of_css_property("background-color")), LIGHT_PINK)
             self.assertEqual(td.value_of_css_property("print-color-adjust"), "exact")
+            self.assertFalse(self.el("RowDetails").is_displayed())
+            self.assertEqual(self.el("PrintNotes").get_attribute("textContent"),
+                             TYPICAL_ROW[0] + ": " + self.basis_of_row(0))
             self.save_screenshot("print")
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
         pdf = base64.b64decode(self.driver.print_page())
         pages = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
         self.assertEqual(pages, 1)
+
+    def basis_of_row(self, index):
+        return self.driver.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr")[index] \
+            .get_attribute("title")
+
+    def test_row_basis_as_tooltip_and_details(self):
+        self.type_typical_case()
+        basis = self.basis_of_row(0)
+        for part in TYPICAL_BASIS_PARTS:
+            self.assertIn(part.replace("#", self.sep), basis)
+        self.assertTrue(basis.startswith("Norm from a table by Haycock body surface area (male)"))
+        # The details: shown closed under the grid, opened by Enter on the grid.
+        details = self.el("RowDetails")
+        self.assertTrue(details.is_displayed())
+        self.assertIsNone(details.get_attribute("open"))
+        self.assertEqual(self.el("RowDetailsTitle").text, "Row details: " + TYPICAL_ROW[0])
+        self.el("NormGrid").send_keys(Keys.ENTER)
+        self.assertIsNotNone(details.get_attribute("open"))
+        self.assertEqual(self.el("RowBasis").text, basis)
+        chart = self.driver.execute_script("""
+            const svg = document.querySelector('#RowChart svg');
+            if (!svg) return null;
+            const r = svg.getBoundingClientRect();
+            return {title: svg.querySelector('title').textContent, width: r.width, height: r.height,
+                    paths: svg.querySelectorAll('path, polyline, polygon').length,
+                    texts: [...svg.querySelectorAll('text')].map((t) => t.textContent)};""")
+        self.assertIsNotNone(chart, "no chart in the details")
+        self.assertEqual(chart["title"], TYPICAL_ROW[0])
+        self.assertGreater(chart["width"], 300)
+        self.assertGreater(chart["height"], 180)
+        self.assertGreater(chart["paths"], 0)
+        self.assertIn("Aortic valve diameter (mm)", chart["texts"])
+        self.assertTrue(self.el("SaveChart").get_attribute("href").startswith("blob:"))
+        self.save_screenshot("details")
+        # The details follow the grid: another measured value, another percentile.
+        self.el("ParEdit").send_keys(Keys.BACKSPACE)
+        self.assertNotEqual(self.el("RowBasis").text, basis)
+        self.assertEqual(self.el("RowBasis").text, self.basis_of_row(0))
+        self.assertIn("Percentile below 0" + self.sep + "01.", self.basis_of_row(0))
+        # The summary is the keyboard's toggle.
+        summary = self.el("RowDetailsTitle")
+        summary.send_keys(Keys.ENTER)
+        self.assertIsNone(details.get_attribute("open"))
+        # No rows, no details.
+        self.el("LsmEdit").send_keys(Keys.BACKSPACE * 3)
+        self.assertFalse(details.is_displayed())
+
+    def test_clicking_a_row_selects_it_and_opens_its_details(self):
+        # A fixed heart of a man of 55: three left ventricular wall rows.
+        self.driver.execute_script("""
+            const set = (id, v) => { const e = document.getElementById(id); e.value = v;
+              e.dispatchEvent(new Event(e.tagName === 'SELECT' || e.type === 'checkbox'
+                                        ? 'change' : 'input', {bubbles: true})); };
+            set('AgyEdit', '55'); set('LsmEdit', '175'); set('WkgEdit', '80');
+            document.getElementById('FixpCmb').checked = true; set('FixpCmb', null);
+            const list = document.getElementById('NormChb');
+            list.selectedIndex = [...list.options].findIndex((o) => /left ventricular/i.test(o.text));
+            set('NormChb', list.value); set('ParEdit', '12');""")
+        rows = self.driver.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr")
+        self.assertEqual(len(rows), 3)
+        titles = [r.get_attribute("title") for r in rows]
+        self.assertEqual(len(set(titles)), 3, "each row its own basis")
+        rows[2].click()
+        self.assertIn("current", rows[2].get_attribute("class"))
+        self.assertIsNotNone(self.el("RowDetails").get_attribute("open"))
+        self.assertEqual(self.el("RowDetailsTitle").text, "Row details: " + self.grid()[2][0])
+        self.assertEqual(self.el("RowBasis").text, titles[2])
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector('#RowChart svg title').textContent"), self.grid()[2][0])
+        # Arrow keys move the details along.
+        self.el("NormGrid").send_keys(Keys.ARROW_UP)
+        self.assertEqual(self.el("RowBasis").text, titles[1])
+
+    def test_empty_grid_says_why(self):
+        line = self.el("EmptyLine")
+        self.assertTrue(line.is_displayed(), "the line shows before the first change")
+        self.assertEqual(line.text, EMPTY_SIZE)
+        self.assertEqual(css_colour(line.value_of_css_property("color")), "rgb(96, 96, 96)")
+        cases = [
+            # fields set (pasting passes the keystroke filter), parameter, fixed, line
+            ({"AgyEdit": "45", "LsmEdit": "abc", "WkgEdit": "80"}, 0, False,
+             'Height (cm) holds no number: "abc".'),
+            ({"AgyEdit": "4x", "LsmEdit": "abc"}, 0, False, 'Age (years) holds no number: "4x".'),
+            ({"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80" + ("." if self.sep == "," else ",") + "5"},
+             0, False, 'Body mass (kg) holds no number: "80' + ("." if self.sep == "," else ",") + '5".'),
+            ({"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"}, 7, True,
+             "No normative dataset covers this parameter in a fixed preparation."),
+            ({"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"}, 0, False, None),
+        ]
+        for fields, parameter, fixed, expected in cases:
+            with self.subTest(fields=fields, parameter=parameter, fixed=fixed):
+                self.driver.execute_script("""
+                    for (const id of ['AgyEdit', 'AgmEdit', 'AgdEdit', 'LsmEdit', 'WkgEdit'])
+                      document.getElementById(id).value = arguments[0][id] || '';
+                    document.getElementById('NormChb').selectedIndex = arguments[1];
+                    document.getElementById('FixpCmb').checked = arguments[2];
+                    document.getElementById('AgyEdit').dispatchEvent(new Event('input', {bubbles: true}));
+                    """, fields, parameter, fixed)
+                if expected is None:
+                    self.assertFalse(line.is_displayed())
+                    self.assertEqual(len(self.grid()), 1)
+                else:
+                    self.assertEqual(self.grid(), [])
+                    self.assertTrue(line.is_displayed())
+                    self.assertEqual(line.text, expected)
 
     def save_screenshot(self, name):
         if SHOTS:
@@ -284,6 +409,14 @@ class PhonePageTest(unittest.TestCase):
             self.assertLessEqual(rect, width, element_id)
         cells = d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody td")
         self.assertEqual([c.get_attribute("textContent") for c in cells], TYPICAL_ROW)
+        # The details and their chart shrink to the width.
+        d.find_element(By.CSS_SELECTOR, "#NormGrid tbody tr").click()
+        self.assertIsNotNone(d.find_element(By.ID, "RowDetails").get_attribute("open"))
+        chart = d.execute_script(
+            "return document.querySelector('#RowChart svg').getBoundingClientRect().toJSON()")
+        self.assertGreater(chart["width"], 300)
+        self.assertLessEqual(chart["right"], width)
+        self.assertLessEqual(d.execute_script("return document.documentElement.scrollWidth"), width)
         if SHOTS:
             os.makedirs(SHOTS, exist_ok=True)
             d.save_screenshot(os.path.join(SHOTS, "phone-en-US.png"))

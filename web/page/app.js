@@ -18,21 +18,33 @@
       bsaText: m.cwrap("nv_bsa_text", s, [n]),
       parameterCount: m.cwrap("nv_parameter_count", n, []),
       parameterText: m.cwrap("nv_parameter_text", s, [n]),
+      emptyLine: m.cwrap("nv_empty_line", s, [s, s, s, s, s]),
       columnCount: m.cwrap("nv_column_count", n, []),
       caption: m.cwrap("nv_caption", s, [n]),
+      columnWraps: m.cwrap("nv_column_wraps", n, [n]),
+      columnCentred: m.cwrap("nv_column_centred", n, [n]),
+      columnClass: m.cwrap("nv_column_class", s, [n]),
       legend: m.cwrap("nv_legend", s, [n]),
-      header: m.cwrap("nv_header", s, [s, s, s, s, s, s, s, s, s, s, n]),
+      report: m.cwrap("nv_report", s, []),
+      reportRowCount: m.cwrap("nv_report_row_count", n, []),
+      reportCell: m.cwrap("nv_report_cell", s, [n, n]),
+      reportNote: m.cwrap("nv_report_note", s, [n, n]),
+      rowBasis: m.cwrap("nv_row_basis", s, [n]),
+      rowChart: m.cwrap("nv_row_chart", s, [n]),
     };
   }
 
   let engine = null;
   let separator = ".";
-  let rows = []; // the last evaluation: {kind, cells[]}
-  let captions = [];
+  let rows = []; // the last evaluation: {kind, cells[], basis}
+  let columns = []; // {caption, className}: the column table, in grid order
   let currentRow = 0;
 
   const ageEdits = ["AgyEdit", "AgmEdit", "AgdEdit"];
   const numberEdits = ["LsmEdit", "WkgEdit", "SBDEdit", "SBHEdit", "ParEdit"];
+  // The fields that decide whether rows exist, in the order the empty grid's
+  // line checks them; each names itself in data-name.
+  const decisiveEdits = ["AgyEdit", "AgmEdit", "AgdEdit", "LsmEdit", "WkgEdit"];
 
   // The decimal separator of the browser's language, by the engine's rule.
   function readSeparator() {
@@ -90,13 +102,11 @@
       years: $("AgyEdit").value,
       months: $("AgmEdit").value,
       days: $("AgdEdit").value,
-      sexIndex: $("SexChb").selectedIndex === 0 ? 0 : 1,
-      sexText: $("SexChb").selectedOptions[0] ? $("SexChb").selectedOptions[0].text : "",
+      sexIndex: $("SexChb").selectedIndex,
       height: $("LsmEdit").value,
       weight: $("WkgEdit").value,
       value: $("ParEdit").value,
       param: $("NormChb").selectedIndex,
-      paramText: $("NormChb").selectedOptions[0] ? $("NormChb").selectedOptions[0].text : "",
       fixed: $("FixpCmb").checked,
     };
   }
@@ -111,14 +121,18 @@
     rows = [];
     for (let r = 0; r < count; ++r) {
       const cells = [];
-      for (let c = 0; c < captions.length; ++c) cells.push(engine.cell(r, c));
-      rows.push({ kind: engine.kind(r), cells });
+      for (let c = 0; c < columns.length; ++c) cells.push(engine.cell(r, c));
+      rows.push({ kind: engine.kind(r), cells, basis: engine.rowBasis(r) });
     }
     if (currentRow >= rows.length) currentRow = Math.max(rows.length - 1, 0);
     showRows();
+    showDetails();
+    const empty = engine.emptyLine(...decisiveEdits.map((id) => $(id).dataset.name));
+    $("EmptyLine").textContent = empty;
+    $("EmptyLine").hidden = rows.length > 0;
     $("CopyBut").hidden = $("PrintBut").hidden = rows.length === 0;
-    $("PrintHeader").textContent = headerLines().join("\n");
-    $("Status").textContent = rows.length === 0 ? "No normative data"
+    showPrintedReport();
+    $("Status").textContent = rows.length === 0 ? empty
       : rows.length === 1 ? "1 row of normal values" : rows.length + " rows of normal values";
   }
 
@@ -128,10 +142,12 @@
     rows.forEach((row, r) => {
       const tr = document.createElement("tr");
       tr.className = "kind-" + row.kind + (r === currentRow ? " current" : "");
+      tr.id = "NormRow" + r;
+      tr.title = row.basis; // the window's tooltip
       row.cells.forEach((text, c) => {
         const td = document.createElement("td");
-        td.className = "c" + c;
-        td.dataset.caption = captions[c];
+        td.className = columns[c].className;
+        td.dataset.caption = columns[c].caption;
         td.textContent = text;
         tr.appendChild(td);
       });
@@ -145,40 +161,105 @@
     currentRow = r;
     Array.from($("NormGrid").tBodies[0].rows).forEach((tr, i) =>
       tr.classList.toggle("current", i === r));
+    showDetails();
   }
 
-  // The patient header of the export, from the fields as shown.
-  function headerLines() {
-    const f = fieldTexts();
-    const text = engine.header(f.years, f.months, f.days, f.sexText, f.height, f.weight,
-      $("SBDEdit").value, $("SBHEdit").value, f.paramText, f.value, f.fixed ? 1 : 0);
-    const lines = text.split("\r\n");
+  let chartUrl = null;
+
+  // The details of the current row, as the window's details window shows them:
+  // the basis paragraph and the chart. They follow the grid as the fields
+  // change; the chart is drawn only while the details are open.
+  function showDetails() {
+    const panel = $("RowDetails");
+    panel.hidden = rows.length === 0;
+    if (rows.length === 0) return;
+    const row = rows[currentRow];
+    $("RowDetailsTitle").textContent = "Row details: " + row.cells[0];
+    if (!panel.open) return;
+    $("RowBasis").textContent = row.basis;
+    const svg = engine.rowChart(currentRow);
+    const figure = $("RowChart");
+    // The engine's own SVG document, its texts escaped by the renderer; its
+    // title and description name it for screen readers.
+    figure.innerHTML = svg.replace(/^<\?xml[^>]*>\s*/, "");
+    if (chartUrl) URL.revokeObjectURL(chartUrl);
+    chartUrl = svg ? URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" })) : null;
+    const save = $("SaveChart");
+    save.hidden = !svg;
+    save.href = chartUrl || "#";
+    save.download = (row.cells[0].replace(/[^A-Za-z0-9]+/g, "-").replace(/^-|-$/g, "") || "chart") + ".svg";
+  }
+
+  function openDetails() {
+    if (rows.length === 0) return;
+    $("RowDetails").open = true;
+    showDetails();
+  }
+
+  // The export of the last evaluation, as the window assembles it: the patient
+  // header's lines and the cell texts of every row.
+  function report() {
+    const lines = engine.report().split("\r\n");
     if (lines[lines.length - 1] === "") lines.pop();
-    return lines;
+    const cells = [];
+    for (let r = 0; r < engine.reportRowCount(); ++r) {
+      const row = [];
+      for (let c = 0; c < columns.length; ++c) row.push(engine.reportCell(r, c));
+      cells.push(row);
+    }
+    const notes = [];
+    for (let r = 0; r < cells.length; ++r) notes.push({ label: engine.reportNote(r, 0), text: engine.reportNote(r, 1) });
+    return { lines, cells, notes };
+  }
+
+  // The header and the notes of the printed page, around the grid.
+  function showPrintedReport() {
+    const { lines, notes } = report();
+    $("PrintHeader").textContent = lines.join("\n");
+    const box = $("PrintNotes");
+    box.replaceChildren(...notes.map((n) => {
+      const p = document.createElement("p");
+      const b = document.createElement("b");
+      b.textContent = n.label + ": ";
+      p.append(b, n.text);
+      return p;
+    }));
   }
 
   function escapeHtml(s) {
     return s.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
   }
 
-  const kindColour = { 1: "#cdecff", 2: "#ffe8e8" };
+  // A colour of the style sheet (row kinds, grid lines): the copied table
+  // takes the grid's colours from there.
+  function styleColour(name) {
+    return getComputedStyle(document.documentElement).getPropertyValue(name).trim();
+  }
 
   // Header and table as HTML (for word processors and e-mail) and as plain text.
   function exportContent() {
-    const lines = headerLines();
-    const cellStyle = "border:1px solid #c0c0c0;padding:2px 6px;text-align:left;vertical-align:top";
+    const { lines, cells, notes } = report();
+    const captions = columns.map((c) => c.caption);
+    const cellStyle = "border:1px solid " + styleColour("--grid-line") +
+      ";padding:2px 6px;text-align:left;vertical-align:top";
     let html = "<div><p style=\"font-family:Tahoma,sans-serif\">" +
       lines.map(escapeHtml).join("<br>") + "</p>\n" +
       "<table style=\"border-collapse:collapse;font-family:Tahoma,sans-serif\"><thead><tr>" +
       captions.map((c) => "<th style=\"" + cellStyle + ";font-weight:bold\">" + escapeHtml(c) + "</th>").join("") +
       "</tr></thead><tbody>";
-    for (const row of rows) {
-      const back = kindColour[row.kind] ? ";background:" + kindColour[row.kind] : "";
-      html += "<tr>" + row.cells.map((t) => "<td style=\"" + cellStyle + back + "\">" + escapeHtml(t) + "</td>").join("") + "</tr>";
-    }
-    html += "</tbody></table></div>";
+    cells.forEach((row, r) => {
+      const colour = rows[r] ? styleColour("--kind-" + rows[r].kind) : "";
+      const back = colour ? ";background:" + colour : "";
+      html += "<tr>" + row.map((t) => "<td style=\"" + cellStyle + back + "\">" + escapeHtml(t) + "</td>").join("") + "</tr>";
+    });
+    html += "</tbody></table>\n";
+    // Below the table, as in the document: each row's basis, percentile and limits.
+    html += notes.map((n) => "<p style=\"font-family:Tahoma,sans-serif\"><b>" + escapeHtml(n.label) +
+      ": </b>" + escapeHtml(n.text) + "</p>").join("\n");
+    html += "</div>";
     const text = lines.join("\r\n") + "\r\n\r\n" +
-      [captions].concat(rows.map((r) => r.cells)).map((cells) => cells.join("\t")).join("\r\n") + "\r\n";
+      [captions].concat(cells).map((line) => line.join("\t")).join("\r\n") + "\r\n" +
+      (notes.length ? "\r\n" + notes.map((n) => n.label + ": " + n.text).join("\r\n") + "\r\n" : "");
     return { html, text };
   }
 
@@ -220,6 +301,11 @@
   }
 
   function onGridKey(e) {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      openDetails();
+      return;
+    }
     const keys = { ArrowUp: currentRow - 1, ArrowDown: currentRow + 1, Home: 0, End: rows.length - 1 };
     if (!(e.key in keys)) return;
     e.preventDefault();
@@ -229,15 +315,24 @@
   function init(m) {
     engine = wrapEngine(m);
     separator = readSeparator();
-    for (let c = 0; c < engine.columnCount(); ++c) captions.push(engine.caption(c));
+    // The columns from the engine's column table: caption, the role's class,
+    // wrapping and the caption's alignment.
     const head = $("NormGrid").tHead.rows[0];
-    captions.forEach((text, c) => {
+    const colgroup = $("NormGrid").querySelector("colgroup");
+    for (let c = 0; c < engine.columnCount(); ++c) {
+      const role = engine.columnClass(c);
+      const column = { caption: engine.caption(c),
+        className: role + (engine.columnWraps(c) ? " wrap" : " nowrap") };
+      columns.push(column);
+      const col = document.createElement("col");
+      col.className = role;
+      colgroup.appendChild(col);
       const th = document.createElement("th");
       th.scope = "col";
-      th.className = "c" + c;
-      th.textContent = text;
+      th.className = role + (engine.columnCentred(c) ? " centre" : "");
+      th.textContent = column.caption;
       head.appendChild(th);
-    });
+    }
     const list = $("NormChb");
     for (let i = 0; i < engine.parameterCount(); ++i) list.add(new Option(engine.parameterText(i), String(i)));
     list.selectedIndex = 0;
@@ -258,15 +353,17 @@
     $("NormGrid").addEventListener("keydown", onGridKey);
     $("NormGrid").addEventListener("click", (e) => {
       const tr = e.target.closest("tbody tr");
-      if (tr) setCurrentRow(tr.sectionRowIndex);
+      if (!tr) return;
+      setCurrentRow(tr.sectionRowIndex);
+      openDetails();
     });
+    $("RowDetails").addEventListener("toggle", showDetails);
     window.addEventListener("languagechange", () => {
       separator = readSeparator();
       recompute();
     });
-    window.addEventListener("beforeprint", () => {
-      $("PrintHeader").textContent = headerLines().join("\n");
-    });
+    window.addEventListener("beforeprint", showPrintedReport);
+    recompute(); // the empty grid's line; no rows yet
     $("LoadNotice").hidden = true;
     document.body.dataset.ready = "true";
     $("AgyEdit").focus();

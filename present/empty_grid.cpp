@@ -1,4 +1,4 @@
-#include "ui/empty_grid.h"
+#include "present/empty_grid.h"
 
 #include <algorithm>
 
