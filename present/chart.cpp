@@ -136,8 +136,8 @@ constexpr double LegendRowHeight = 18;
 
 std::size_t CharCount(std::string_view s) {
     std::size_t chars = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
+    for (const char ch : s)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
             ++chars;
     return chars;
 }
