@@ -60,6 +60,10 @@ public:
 
     static constexpr std::size_t DefaultBufferBytes = 1 << 20;
 
+    // Lines up to this long without a quote are split without the parser (far
+    // below the record limit and the field limit).
+    static constexpr std::size_t MaxPlainLineBytes = 4096;
+
     explicit TCsvReader(TByteSource& Source, std::size_t BufferBytes = DefaultBufferBytes);
     ~TCsvReader();
     TCsvReader(const TCsvReader&) = delete;
@@ -79,6 +83,9 @@ private:
     bool Refill();
     // How much of Piece may go to the parser without passing the record limit.
     std::size_t WithinRecordLimit(std::string_view Piece) const;
+    // Splits a piece that is a whole record on one line without quotes into
+    // the fields; false, with nothing done, for any other piece.
+    bool SplitPlainLine(std::string_view Piece);
     // Feeds one piece (at most one line terminator, at its end). True when a
     // record or a rejection is ready in Record.
     bool FeedPiece(std::string_view Piece, TCsvRecord& Record);
