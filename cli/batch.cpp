@@ -204,6 +204,8 @@ void TBatch::Message(std::int64_t Line, std::string_view Text) {
 
 bool TBatch::ReadHeader() {
     switch (reader_.Next(record_)) {
+    case TCsvReader::TStatus::Paused: // only when asked for
+    case TCsvReader::TStatus::Waiting:
     case TCsvReader::TStatus::ReadError:
         ReadFailed();
         return false;
@@ -489,25 +491,35 @@ bool TBatch::RunParallel(TByteSink& Output, const std::function<bool()>& Tick) {
     }
     bool ended = false;
     bool readError = false;
+    bool waiting = false; // the input has nothing ready
     for (;;) {
         while (!inFlight.empty() && workers.IsDone(inFlight.front()))
             if (!emitOldest())
                 return stop();
         if (ended && inFlight.empty())
             break;
-        if (ended || free.empty()) {
+        // Before the reader waits for input (a pipe, a terminal), every case
+        // read so far is evaluated and written: results do not lag behind.
+        if (ended || free.empty() || (waiting && !inFlight.empty())) {
             workers.WaitFor(inFlight.front());
             continue;
         }
         TChunk* c = free.back();
         free.pop_back();
         c->Clear();
+        waiting = false;
         while (!c->Full()) {
-            const TCsvReader::TStatus s = reader_.Next(record_);
+            // The reader pauses rather than hold back records it has read, or
+            // lines finished by the workers, while it reads on.
+            const TCsvReader::TStatus s =
+                reader_.Next(record_, !c->Records.empty() || !inFlight.empty());
             if (s == TCsvReader::TStatus::Record) {
                 c->Add(record_);
                 continue;
             }
+            waiting = s == TCsvReader::TStatus::Waiting;
+            if (s == TCsvReader::TStatus::Paused || waiting)
+                break;
             ended = true;
             readError = s == TCsvReader::TStatus::ReadError;
             break;
@@ -518,8 +530,11 @@ bool TBatch::RunParallel(TByteSink& Output, const std::function<bool()>& Tick) {
             inFlight.push_back(c);
             workers.Submit(c);
         }
-        if (Tick && !Tick())
+        if (Tick && !Tick()) {
+            if (readError)
+                ReadFailed();
             return stop();
+        }
     }
     // Every record before a read error has its line; then the error.
     if (readError) {

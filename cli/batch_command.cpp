@@ -105,6 +105,12 @@ public:
             size_ = static_cast<std::uint64_t>(st.st_size);
         return true;
     }
+    bool WouldWait() const override {
+        if (size_)
+            return false; // a regular file never makes a read wait
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {StopPipe[0], POLLIN, 0}};
+        return poll(fds, StopPipe[0] >= 0 ? 2 : 1, 0) == 0;
+    }
     // Every read first looks at the stop flag: input that never ends and never
     // makes a record (/dev/zero, endless blank lines) still stops at once.
     std::ptrdiff_t Read(char* Buffer, std::size_t Size) override {

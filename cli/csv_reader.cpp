@@ -76,6 +76,7 @@ void TCsvReader::OnRecordEnd(int, void* Self) {
 }
 
 bool TCsvReader::Refill() {
+    ++reads_;
     while (!sourceEnded_) {
         bufferPos_ = 0;
         bufferEnd_ = 0;
@@ -311,9 +312,10 @@ bool TCsvReader::Finish(TCsvRecord& Record) {
     return false;
 }
 
-TCsvReader::TStatus TCsvReader::Next(TCsvRecord& Record) {
+TCsvReader::TStatus TCsvReader::Next(TCsvRecord& Record, bool MayPause) {
     if (!parserReady_)
         return TStatus::ReadError;
+    const std::uint64_t readsBefore = reads_;
     for (;;) {
         std::string_view piece;
         if (replayPos_ < replay_.size()) {
@@ -322,6 +324,9 @@ TCsvReader::TStatus TCsvReader::Next(TCsvRecord& Record) {
             piece = std::string_view(replay_.data() + replayPos_, n);
             piece = piece.substr(0, WithinRecordLimit(piece));
             replayPos_ += piece.size();
+        } else if (MayPause && bufferPos_ >= bufferEnd_ && !sourceEnded_ &&
+                   (reads_ != readsBefore || source_.WouldWait())) {
+            return reads_ != readsBefore ? TStatus::Paused : TStatus::Waiting;
         } else if (bufferPos_ < bufferEnd_ || Refill()) {
             const std::size_t n = PieceLength(buffer_.get() + bufferPos_, bufferEnd_ - bufferPos_);
             piece = std::string_view(buffer_.get() + bufferPos_, n);

@@ -24,6 +24,9 @@ public:
     virtual std::ptrdiff_t Read(char* Buffer, std::size_t Size) = 0;
     // Why the last Read failed, for messages; may be empty.
     virtual std::string ErrorText() const { return {}; }
+    // Whether a Read now would wait for input (a pipe or terminal with nothing
+    // ready yet); false when it returns at once, also at the end or on an error.
+    virtual bool WouldWait() const { return false; }
 };
 
 class TStringSource final : public TByteSource {
@@ -69,9 +72,13 @@ public:
     TCsvReader(const TCsvReader&) = delete;
     TCsvReader& operator=(const TCsvReader&) = delete;
 
-    enum class TStatus { Record, End, ReadError };
+    // Paused and Waiting only come when asked for: the reader stops before a
+    // read rather than hold its caller up, and a later call goes on where it
+    // stopped. Paused: this call has read once and found no record yet.
+    // Waiting: the source has nothing ready, a read would wait for input.
+    enum class TStatus { Record, End, ReadError, Paused, Waiting };
     // The next record. The record's views stay valid until the next call.
-    TStatus Next(TCsvRecord& Record);
+    TStatus Next(TCsvRecord& Record, bool MayPause = false);
 
     std::uint64_t BytesRead() const { return bytesRead_; }
     std::int64_t CurrentLine() const { return line_; }
@@ -111,6 +118,7 @@ private:
     bool started_ = false; // the byte order mark check is done
     bool finished_ = false;
     std::uint64_t bytesRead_ = 0;
+    std::uint64_t reads_ = 0; // refills of the buffer
 
     // Lines.
     std::int64_t line_ = 1; // line of the next byte
