@@ -1,8 +1,19 @@
 #include "cli/batch.h"
 
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
-#include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
 
 #include "core/text.h"
 #include "norms/catalogue.h"
@@ -13,83 +24,45 @@
 namespace normvals {
 namespace {
 
+// Output collected before it is written, on one thread.
 constexpr std::size_t FlushBytes = 1 << 20;
+
+// A chunk of records for a worker: small enough that a stop is seen within
+// milliseconds and memory stays flat, large enough that handing it over costs
+// little next to evaluating it.
+constexpr std::size_t ChunkRecords = 2048;
+constexpr std::size_t ChunkTextBytes = 256 * 1024;
+
+void AppendLineNumber(std::string& Out, std::int64_t Line) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, Line);
+    Out.append(buf, r.ptr);
+}
+
 } // namespace
 
-TBatch::TBatch(TByteSource& Input, const TBatchOptions& Options, std::ostream& Err)
-    : source_(Input), reader_(Input, Options.ReadBufferBytes), options_(Options), err_(Err) {
-    columns_.fill(-1);
-}
+// ---- One case ---------------------------------------------------------------
 
-void TBatch::ReadFailed() {
-    std::string text =
-        "cannot read " + (options_.InputName == "-" ? "standard input" : options_.InputName);
-    if (const std::string why = source_.ErrorText(); !why.empty())
-        text += ": " + why;
-    Message(0, text);
-}
-
-void TBatch::Message(std::int64_t Line, std::string_view Text) {
+void TCaseEvaluator::Message(std::int64_t Line, std::string_view Text) {
+    std::string& m = out_->Messages;
     if (options_.ClearLineForMessages)
-        err_ << "\r\x1b[K";
-    err_ << "normvals batch: ";
-    if (Line > 0)
-        err_ << "line " << Line << ": ";
-    err_ << Text << "\n";
+        m += "\r\x1b[K";
+    m += "normvals batch: ";
+    if (Line > 0) {
+        m += "line ";
+        AppendLineNumber(m, Line);
+        m += ": ";
+    }
+    m += Text;
+    m += '\n';
 }
 
-bool TBatch::ReadHeader() {
-    switch (reader_.Next(record_)) {
-    case TCsvReader::TStatus::ReadError:
-        ReadFailed();
-        return false;
-    case TCsvReader::TStatus::End:
-        Message(0, options_.InputName + " has no header row");
-        return false;
-    case TCsvReader::TStatus::Record:
-        break;
-    }
-    if (!record_.Error.empty()) {
-        Message(record_.Line, "cannot read the header row: " + record_.Error);
-        return false;
-    }
-    std::string problems;
-    for (std::size_t f = 0; f < record_.Fields.size(); ++f) {
-        const std::string_view name = TrimText(record_.Fields[f]);
-        const std::optional<TBatchColumn> column = BatchColumnFromName(name);
-        if (!column) {
-            std::string text = "column ";
-            AppendQuotedForMessage(text, name);
-            text += " is not used";
-            Message(record_.Line, text);
-        } else if (columns_[static_cast<std::size_t>(*column)] >= 0) {
-            problems += problems.empty() ? "" : "; ";
-            problems += "column \"" + std::string(BatchColumnName(*column)) + "\" appears twice";
-        } else {
-            columns_[static_cast<std::size_t>(*column)] = static_cast<int>(f);
-        }
-    }
-    std::string missing;
-    for (const TBatchInputColumn& c : BatchInputColumns)
-        if (c.Required && columns_[static_cast<std::size_t>(c.Column)] < 0)
-            missing += (missing.empty() ? "" : ", ") + std::string(c.Name);
-    if (!missing.empty()) {
-        problems += problems.empty() ? "" : "; ";
-        problems += MissingColumnsText(missing);
-    }
-    if (!problems.empty()) {
-        Message(record_.Line, problems);
-        return false;
-    }
-    return true;
-}
-
-bool TBatch::ParseCase(const TCsvRecord& Record, TBatchCase& Case) {
+bool TCaseEvaluator::ParseCase(std::span<const std::string_view> Fields, TBatchCase& Case) {
     const char sep = options_.DecimalSeparator;
     reasons_.clear();
     auto field = [&](TBatchColumn c) -> std::string_view {
         const int i = columns_[static_cast<std::size_t>(c)];
-        return i < 0 ? std::string_view() : Record.Fields[static_cast<std::size_t>(i)];
+        return i < 0 ? std::string_view() : Fields[static_cast<std::size_t>(i)];
     };
     auto startReason = [&]() -> std::string& {
         if (!reasons_.empty())
@@ -154,16 +127,22 @@ bool TBatch::ParseCase(const TCsvRecord& Record, TBatchCase& Case) {
     return reasons_.empty();
 }
 
-void TBatch::ProcessRecord(const TCsvRecord& Record) {
-    ++counts_.Cases;
+void TCaseEvaluator::Process(std::int64_t Line, std::span<const std::string_view> Fields,
+                             std::string_view Error, TBatchPiece& Out) {
+    out_ = &Out;
+    ++Out.Counts.Cases;
     TBatchCase c;
-    c.Line = Record.Line;
-    if (!Record.Error.empty() || !ParseCase(Record, c)) {
-        Fail(c, Record.Error.empty() ? reasons_ : Record.Error);
+    c.Line = Line;
+    if (!Error.empty() || !ParseCase(Fields, c)) {
+        Fail(c, Error.empty() ? std::string_view(reasons_) : Error);
         return;
     }
-    for (const std::string& w : PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator))
-        Message(c.Line, "warning: " + w);
+    for (const std::string& w :
+         PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator)) {
+        message_.assign("warning: ");
+        message_ += w;
+        Message(c.Line, message_);
+    }
     c.Surface = BodySurfaceOf(input_.Weight, input_.Height);
     const std::int32_t n = EvaluateNorms(input_, rows_);
     const std::string problem = NonFiniteProblem(
@@ -174,41 +153,128 @@ void TBatch::ProcessRecord(const TCsvRecord& Record) {
         return;
     }
     if (n == 0) {
-        ++counts_.NoNorm;
+        ++Out.Counts.NoNorm;
         WriteLine(c, "no norm", nullptr);
         return;
     }
-    ++counts_.Ok;
-    for (std::int32_t i = 0; i < n; ++i)
-        WriteLine(c, "ok", &rows_[static_cast<std::size_t>(i)]);
+    ++Out.Counts.Ok;
+    Out.Counts.OutputLines += n;
+    AppendBatchLines(Out.Lines, options_.Format, c, "ok",
+                     std::span<const TResRec>(rows_.data(), static_cast<std::size_t>(n)),
+                     options_.DecimalSeparator);
 }
 
-void TBatch::Fail(const TBatchCase& Case, std::string_view Why) {
+void TCaseEvaluator::Fail(const TBatchCase& Case, std::string_view Why) {
     Message(Case.Line, Why);
     status_.assign("error: ");
     status_ += Why;
-    ++counts_.Failed;
+    ++out_->Counts.Failed;
     WriteLine(Case, status_, nullptr);
 }
 
-void TBatch::WriteLine(const TBatchCase& Case, std::string_view Status, const TResRec* Row) {
-    ++counts_.OutputLines;
-    AppendBatchLine(out_, options_.Format, Case, Status, Row, options_.DecimalSeparator);
+void TCaseEvaluator::WriteLine(const TBatchCase& Case, std::string_view Status,
+                               const TResRec* Row) {
+    ++out_->Counts.OutputLines;
+    AppendBatchLine(out_->Lines, options_.Format, Case, Status, Row, options_.DecimalSeparator);
 }
 
-bool TBatch::Flush(TByteSink& Output) {
-    if (out_.empty())
+// ---- The batch --------------------------------------------------------------
+
+TBatch::TBatch(TByteSource& Input, const TBatchOptions& Options, std::ostream& Err)
+    : source_(Input), reader_(Input, Options.ReadBufferBytes), options_(Options), err_(Err) {
+    columns_.fill(-1);
+}
+
+void TBatch::ReadFailed() {
+    std::string text =
+        "cannot read " + (options_.InputName == "-" ? "standard input" : options_.InputName);
+    if (const std::string why = source_.ErrorText(); !why.empty())
+        text += ": " + why;
+    Message(0, text);
+}
+
+void TBatch::Message(std::int64_t Line, std::string_view Text) {
+    if (options_.ClearLineForMessages)
+        err_ << "\r\x1b[K";
+    err_ << "normvals batch: ";
+    if (Line > 0)
+        err_ << "line " << Line << ": ";
+    err_ << Text << "\n";
+}
+
+bool TBatch::ReadHeader() {
+    switch (reader_.Next(record_)) {
+    case TCsvReader::TStatus::Paused: // only when asked for
+    case TCsvReader::TStatus::Waiting:
+    case TCsvReader::TStatus::ReadError:
+        ReadFailed();
+        return false;
+    case TCsvReader::TStatus::End:
+        Message(0, options_.InputName + " has no header row");
+        return false;
+    case TCsvReader::TStatus::Record:
+        break;
+    }
+    if (!record_.Error.empty()) {
+        Message(record_.Line, "cannot read the header row: " + record_.Error);
+        return false;
+    }
+    std::string problems;
+    for (std::size_t f = 0; f < record_.Fields.size(); ++f) {
+        const std::string_view name = TrimText(record_.Fields[f]);
+        const std::optional<TBatchColumn> column = BatchColumnFromName(name);
+        if (!column) {
+            std::string text = "column ";
+            AppendQuotedForMessage(text, name);
+            text += " is not used";
+            Message(record_.Line, text);
+        } else if (columns_[static_cast<std::size_t>(*column)] >= 0) {
+            problems += problems.empty() ? "" : "; ";
+            problems += "column \"" + std::string(BatchColumnName(*column)) + "\" appears twice";
+        } else {
+            columns_[static_cast<std::size_t>(*column)] = static_cast<int>(f);
+        }
+    }
+    std::string missing;
+    for (const TBatchInputColumn& c : BatchInputColumns)
+        if (c.Required && columns_[static_cast<std::size_t>(c.Column)] < 0)
+            missing += (missing.empty() ? "" : ", ") + std::string(c.Name);
+    if (!missing.empty()) {
+        problems += problems.empty() ? "" : "; ";
+        problems += MissingColumnsText(missing);
+    }
+    if (!problems.empty()) {
+        Message(record_.Line, problems);
+        return false;
+    }
+    return true;
+}
+
+bool TBatch::Emit(TBatchPiece& Piece, TByteSink& Output) {
+    if (!Piece.Messages.empty()) {
+        err_ << Piece.Messages;
+        Piece.Messages.clear();
+    }
+    counts_ += Piece.Counts;
+    Piece.Counts = {};
+    if (Piece.Lines.empty())
         return true;
-    const bool ok = Output.Write(out_);
-    out_.clear();
+    const bool ok = Output.Write(Piece.Lines);
+    Piece.Lines.clear();
     if (!ok)
         Message(0, "cannot write the output");
     return ok;
 }
 
 bool TBatch::Run(TByteSink& Output, const std::function<bool()>& Tick) {
+    return options_.Jobs > 1 ? RunParallel(Output, Tick) : RunHere(Output, Tick);
+}
+
+bool TBatch::RunHere(TByteSink& Output, const std::function<bool()>& Tick) {
+    TCaseEvaluator evaluator(options_, columns_);
+    TBatchPiece piece;
     if (options_.Format == TBatchFormat::Csv)
-        out_ += BatchCsvHeader();
+        piece.Lines += BatchCsvHeader();
     for (std::uint32_t n = 1;; ++n) {
         const TCsvReader::TStatus s = reader_.Next(record_);
         if (s == TCsvReader::TStatus::End)
@@ -217,13 +283,265 @@ bool TBatch::Run(TByteSink& Output, const std::function<bool()>& Tick) {
             ReadFailed();
             return false;
         }
-        ProcessRecord(record_);
-        if (out_.size() >= FlushBytes && !Flush(Output))
+        evaluator.Process(record_.Line, record_.Fields, record_.Error, piece);
+        // Messages at once, lines in large writes.
+        if (!piece.Messages.empty()) {
+            err_ << piece.Messages;
+            piece.Messages.clear();
+        }
+        counts_ += piece.Counts;
+        piece.Counts = {};
+        if (piece.Lines.size() >= FlushBytes && !Emit(piece, Output))
             return false;
         if (n % 4096 == 0 && Tick && !Tick())
             return false;
     }
-    return Flush(Output);
+    return Emit(piece, Output);
+}
+
+// ---- On several threads -----------------------------------------------------
+
+namespace {
+
+// Records copied out of the reader, and what a worker made of them.
+struct TChunk {
+    struct TRecord {
+        std::int64_t Line;
+        std::uint32_t FirstField; // index into FieldEnds
+        std::uint32_t FieldCount;
+        std::int32_t Error; // index into Errors, -1 for none
+    };
+    std::string Text; // the field texts back to back
+    std::vector<std::uint32_t> FieldEnds;
+    std::vector<TRecord> Records;
+    std::vector<std::string> Errors;
+    std::size_t ErrorCount = 0;
+    TBatchPiece Result;
+    bool Done = false; // guarded by the pool's mutex
+
+    void Clear() {
+        Text.clear();
+        FieldEnds.clear();
+        Records.clear();
+        ErrorCount = 0;
+        Result.Clear();
+    }
+
+    bool Full() const { return Records.size() >= ChunkRecords || Text.size() >= ChunkTextBytes; }
+
+    void Add(const TCsvRecord& R) {
+        TRecord r{R.Line, static_cast<std::uint32_t>(FieldEnds.size()),
+                  static_cast<std::uint32_t>(R.Fields.size()), -1};
+        for (std::string_view f : R.Fields) {
+            Text.append(f);
+            FieldEnds.push_back(static_cast<std::uint32_t>(Text.size()));
+        }
+        if (!R.Error.empty()) {
+            if (ErrorCount == Errors.size())
+                Errors.emplace_back();
+            Errors[ErrorCount] = R.Error;
+            r.Error = static_cast<std::int32_t>(ErrorCount++);
+        }
+        Records.push_back(r);
+    }
+
+    // Evaluates every record into Result; stops early when Abandon is set.
+    void Evaluate(TCaseEvaluator& Evaluator, std::vector<std::string_view>& Fields,
+                  const std::atomic<bool>& Abandon) {
+        for (const TRecord& r : Records) {
+            if (Abandon.load(std::memory_order_relaxed))
+                return;
+            Fields.clear();
+            std::uint32_t begin = r.FirstField ? FieldEnds[r.FirstField - 1] : 0;
+            for (std::uint32_t f = r.FirstField; f < r.FirstField + r.FieldCount; ++f) {
+                Fields.emplace_back(Text.data() + begin, FieldEnds[f] - begin);
+                begin = FieldEnds[f];
+            }
+            const std::string_view error =
+                r.Error < 0 ? std::string_view() : Errors[static_cast<std::size_t>(r.Error)];
+            Evaluator.Process(r.Line, Fields, error, Result);
+        }
+    }
+};
+
+// Worker threads that evaluate chunks in whatever order they finish; the
+// reading thread hands them out and takes them back in input order.
+class TWorkers {
+public:
+    TWorkers(int Count, const TBatchOptions& Options,
+             const TCaseEvaluator::TColumnFields& ColumnFields)
+        : options_(Options), columns_(ColumnFields) {
+        // The workers take no stop signal: it goes to the reading thread, where
+        // it interrupts a blocked read or write.
+        sigset_t all, old;
+        sigfillset(&all);
+        for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+            sigdelset(&all, s);
+        pthread_sigmask(SIG_BLOCK, &all, &old);
+        try {
+            for (int i = 0; i < Count; ++i)
+                threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // As many as the system gives; none means the caller runs alone.
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+
+    ~TWorkers() {
+        {
+            const std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    TWorkers(const TWorkers&) = delete;
+    TWorkers& operator=(const TWorkers&) = delete;
+
+    std::size_t Count() const { return threads_.size(); }
+
+    void Submit(TChunk* Chunk) {
+        {
+            const std::lock_guard lock(mutex_);
+            Chunk->Done = false;
+            queue_.push_back(Chunk);
+        }
+        work_.notify_one();
+    }
+
+    bool IsDone(const TChunk* Chunk) {
+        const std::lock_guard lock(mutex_);
+        return Chunk->Done;
+    }
+
+    void WaitFor(const TChunk* Chunk) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return Chunk->Done; });
+    }
+
+    // Chunks still queued or under way are given up as soon as possible.
+    void Abandon() { abandon_.store(true); }
+
+private:
+    void Work() {
+        TCaseEvaluator evaluator(options_, columns_);
+        std::vector<std::string_view> fields;
+        for (;;) {
+            TChunk* chunk = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                work_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                chunk = queue_.front();
+                queue_.pop_front();
+            }
+            chunk->Evaluate(evaluator, fields, abandon_);
+            {
+                const std::lock_guard lock(mutex_);
+                chunk->Done = true;
+            }
+            done_.notify_one();
+        }
+    }
+
+    const TBatchOptions& options_;
+    const TCaseEvaluator::TColumnFields& columns_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<TChunk*> queue_;
+    bool closing_ = false;
+    std::atomic<bool> abandon_{false};
+    std::vector<std::thread> threads_;
+};
+
+} // namespace
+
+bool TBatch::RunParallel(TByteSink& Output, const std::function<bool()>& Tick) {
+    // A bounded pool: the reader waits for the oldest chunk when every chunk
+    // is in use, so memory stays flat whatever the input's length. The pool
+    // outlives the workers, which may still hold a chunk when the run stops.
+    std::vector<std::unique_ptr<TChunk>> pool;
+    std::vector<TChunk*> free;
+    for (int i = 0; i < 2 * options_.Jobs + 1; ++i)
+        free.push_back(pool.emplace_back(std::make_unique<TChunk>()).get());
+    TWorkers workers(options_.Jobs, options_, columns_);
+    if (workers.Count() == 0)
+        return RunHere(Output, Tick);
+    std::deque<TChunk*> inFlight; // in input order
+
+    auto emitOldest = [&]() -> bool {
+        TChunk* c = inFlight.front();
+        inFlight.pop_front();
+        free.push_back(c);
+        return Emit(c->Result, Output);
+    };
+    auto stop = [&] {
+        workers.Abandon();
+        return false;
+    };
+
+    if (options_.Format == TBatchFormat::Csv) {
+        TBatchPiece header;
+        header.Lines = BatchCsvHeader();
+        if (!Emit(header, Output))
+            return stop();
+    }
+    bool ended = false;
+    bool readError = false;
+    bool waiting = false; // the input has nothing ready
+    for (;;) {
+        while (!inFlight.empty() && workers.IsDone(inFlight.front()))
+            if (!emitOldest())
+                return stop();
+        if (ended && inFlight.empty())
+            break;
+        // Before the reader waits for input (a pipe, a terminal), every case
+        // read so far is evaluated and written: results do not lag behind.
+        if (ended || free.empty() || (waiting && !inFlight.empty())) {
+            workers.WaitFor(inFlight.front());
+            continue;
+        }
+        TChunk* c = free.back();
+        free.pop_back();
+        c->Clear();
+        waiting = false;
+        while (!c->Full()) {
+            // The reader pauses rather than hold back records it has read, or
+            // lines finished by the workers, while it reads on.
+            const TCsvReader::TStatus s =
+                reader_.Next(record_, !c->Records.empty() || !inFlight.empty());
+            if (s == TCsvReader::TStatus::Record) {
+                c->Add(record_);
+                continue;
+            }
+            waiting = s == TCsvReader::TStatus::Waiting;
+            if (s == TCsvReader::TStatus::Paused || waiting)
+                break;
+            ended = true;
+            readError = s == TCsvReader::TStatus::ReadError;
+            break;
+        }
+        if (c->Records.empty()) {
+            free.push_back(c);
+        } else {
+            inFlight.push_back(c);
+            workers.Submit(c);
+        }
+        if (Tick && !Tick()) {
+            if (readError)
+                ReadFailed();
+            return stop();
+        }
+    }
+    // Every record before a read error has its line; then the error.
+    if (readError) {
+        ReadFailed();
+        return false;
+    }
+    return true;
 }
 
 } // namespace normvals

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -12,9 +13,12 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +104,12 @@ public:
         if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
             size_ = static_cast<std::uint64_t>(st.st_size);
         return true;
+    }
+    bool WouldWait() const override {
+        if (size_)
+            return false; // a regular file never makes a read wait
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {StopPipe[0], POLLIN, 0}};
+        return poll(fds, StopPipe[0] >= 0 ? 2 : 1, 0) == 0;
     }
     // Every read first looks at the stop flag: input that never ends and never
     // makes a record (/dev/zero, endless blank lines) still stops at once.
@@ -199,6 +209,29 @@ private:
     Clock::time_point last_;
 };
 
+// The cores this process may run on.
+int DefaultJobs() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+    if (n <= 0)
+        n = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, MaxBatchJobs);
+}
+
+// --jobs: decimal digits only, 1 to MaxBatchJobs.
+std::optional<int> JobsFromText(std::string_view Text) {
+    if (Text.empty() || Text.size() > 9 ||
+        !std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int n = 0;
+    for (char c : Text)
+        n = n * 10 + (c - '0');
+    if (n < 1 || n > MaxBatchJobs)
+        return std::nullopt;
+    return n;
+}
+
 bool StderrIsTerminal(const std::ostream& Err) {
     return &Err == &std::cerr && isatty(STDERR_FILENO) != 0;
 }
@@ -217,6 +250,12 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     const QList<QCommandLineOption> commandOptions = {
         {{"o", "output"}, "Output file (default: standard output, also for -).", "OUTPUT"},
         {"format", "Output: csv (default) or jsonl.", "csv|jsonl"},
+        {"jobs",
+         QString("Threads that evaluate, 1 to %1 (default: the number of cores, here %2); the "
+                 "output is the same for any number.")
+             .arg(MaxBatchJobs)
+             .arg(DefaultJobs()),
+         "N"},
         QtOption(DecimalSeparatorOption),
     };
     p.addOptions(commandOptions);
@@ -248,6 +287,18 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                 << " (csv or jsonl)\n";
             return {2};
         }
+    }
+    if (p.isSet("jobs")) {
+        const std::string text = ToStd(p.value("jobs"));
+        const std::optional<int> jobs = JobsFromText(text);
+        if (!jobs) {
+            Err << "normvals batch: --jobs " << QuotedForMessage(text)
+                << " is not a whole number from 1 to " << MaxBatchJobs << "\n";
+            return {2};
+        }
+        options.Jobs = *jobs;
+    } else {
+        options.Jobs = DefaultJobs();
     }
     if (p.isSet(FromView(DecimalSeparatorOption.Name))) {
         const std::optional<char> s =

@@ -76,6 +76,7 @@ void TCsvReader::OnRecordEnd(int, void* Self) {
 }
 
 bool TCsvReader::Refill() {
+    ++reads_;
     while (!sourceEnded_) {
         bufferPos_ = 0;
         bufferEnd_ = 0;
@@ -207,6 +208,28 @@ std::size_t TCsvReader::WithinRecordLimit(std::string_view Piece) const {
     return std::min(Piece.size(), allowed);
 }
 
+bool TCsvReader::SplitPlainLine(std::string_view Piece) {
+    // A whole line without quotes is split at its commas as the parser would
+    // split it: blanks and tabs around each field dropped. Anything else (a
+    // quote, a CR, a line that does not end in the piece) goes to the parser.
+    if (Piece.size() > MaxPlainLineBytes || Piece.back() != '\n' ||
+        std::memchr(Piece.data(), '"', Piece.size()) != nullptr)
+        return false;
+    Piece.remove_suffix(1);
+    for (;;) {
+        const std::size_t comma = Piece.find(',');
+        std::string_view field = Piece.substr(0, comma);
+        field.remove_prefix(LeadingBlanks(field));
+        while (!field.empty() && IsBlank(field.back()))
+            field.remove_suffix(1);
+        fieldText_.append(field);
+        fieldEnds_.push_back(fieldText_.size());
+        if (comma == std::string_view::npos)
+            return true;
+        Piece.remove_prefix(comma + 1);
+    }
+}
+
 bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
     const char last = Piece.back();
     const bool ends = last == '\n' || last == '\r';
@@ -235,6 +258,12 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
         if (clearTextOnNext_) {
             fieldText_.clear();
             clearTextOnNext_ = false;
+        }
+        if (SplitPlainLine(Piece)) {
+            recordLine_ = line_;
+            recordEndLine_ = line_;
+            endPiece();
+            return Deliver(Record);
         }
         inRecord_ = true;
         recordLine_ = line_;
@@ -283,9 +312,10 @@ bool TCsvReader::Finish(TCsvRecord& Record) {
     return false;
 }
 
-TCsvReader::TStatus TCsvReader::Next(TCsvRecord& Record) {
+TCsvReader::TStatus TCsvReader::Next(TCsvRecord& Record, bool MayPause) {
     if (!parserReady_)
         return TStatus::ReadError;
+    const std::uint64_t readsBefore = reads_;
     for (;;) {
         std::string_view piece;
         if (replayPos_ < replay_.size()) {
@@ -294,6 +324,9 @@ TCsvReader::TStatus TCsvReader::Next(TCsvRecord& Record) {
             piece = std::string_view(replay_.data() + replayPos_, n);
             piece = piece.substr(0, WithinRecordLimit(piece));
             replayPos_ += piece.size();
+        } else if (MayPause && bufferPos_ >= bufferEnd_ && !sourceEnded_ &&
+                   (reads_ != readsBefore || source_.WouldWait())) {
+            return reads_ != readsBefore ? TStatus::Paused : TStatus::Waiting;
         } else if (bufferPos_ < bufferEnd_ || Refill()) {
             const std::size_t n = PieceLength(buffer_.get() + bufferPos_, bufferEnd_ - bufferPos_);
             piece = std::string_view(buffer_.get() + bufferPos_, n);

@@ -24,6 +24,9 @@ public:
     virtual std::ptrdiff_t Read(char* Buffer, std::size_t Size) = 0;
     // Why the last Read failed, for messages; may be empty.
     virtual std::string ErrorText() const { return {}; }
+    // Whether a Read now would wait for input (a pipe or terminal with nothing
+    // ready yet); false when it returns at once, also at the end or on an error.
+    virtual bool WouldWait() const { return false; }
 };
 
 class TStringSource final : public TByteSource {
@@ -60,14 +63,22 @@ public:
 
     static constexpr std::size_t DefaultBufferBytes = 1 << 20;
 
+    // Lines up to this long without a quote are split without the parser (far
+    // below the record limit and the field limit).
+    static constexpr std::size_t MaxPlainLineBytes = 4096;
+
     explicit TCsvReader(TByteSource& Source, std::size_t BufferBytes = DefaultBufferBytes);
     ~TCsvReader();
     TCsvReader(const TCsvReader&) = delete;
     TCsvReader& operator=(const TCsvReader&) = delete;
 
-    enum class TStatus { Record, End, ReadError };
+    // Paused and Waiting only come when asked for: the reader stops before a
+    // read rather than hold its caller up, and a later call goes on where it
+    // stopped. Paused: this call has read once and found no record yet.
+    // Waiting: the source has nothing ready, a read would wait for input.
+    enum class TStatus { Record, End, ReadError, Paused, Waiting };
     // The next record. The record's views stay valid until the next call.
-    TStatus Next(TCsvRecord& Record);
+    TStatus Next(TCsvRecord& Record, bool MayPause = false);
 
     std::uint64_t BytesRead() const { return bytesRead_; }
     std::int64_t CurrentLine() const { return line_; }
@@ -79,6 +90,9 @@ private:
     bool Refill();
     // How much of Piece may go to the parser without passing the record limit.
     std::size_t WithinRecordLimit(std::string_view Piece) const;
+    // Splits a piece that is a whole record on one line without quotes into
+    // the fields; false, with nothing done, for any other piece.
+    bool SplitPlainLine(std::string_view Piece);
     // Feeds one piece (at most one line terminator, at its end). True when a
     // record or a rejection is ready in Record.
     bool FeedPiece(std::string_view Piece, TCsvRecord& Record);
@@ -104,6 +118,7 @@ private:
     bool started_ = false; // the byte order mark check is done
     bool finished_ = false;
     std::uint64_t bytesRead_ = 0;
+    std::uint64_t reads_ = 0; // refills of the buffer
 
     // Lines.
     std::int64_t line_ = 1; // line of the next byte

@@ -1,25 +1,64 @@
 #include "core/bsa.h"
 
-#include "core/real_power.h"
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 namespace normvals {
 namespace {
 
-// Factor x Weight^a x Height^b, with extended intermediates rounded once.
-double BodySurface(long double Factor, long double a, long double b, double Weight, double Height) {
-    const long double p = RealPower(Weight, a);
+struct TSurfaces {
+    double DuBois;
+    double Haycock;
+};
+
+// Factor x Weight^a x Height^b, with extended intermediates rounded once. The
+// powers are exp(a ln x) as RealPower computes them, from logarithms shared by
+// both formulas.
+double BodySurface(long double Factor, long double a, long double b, long double LogWeight,
+                   long double LogHeight) {
+    const long double p = std::exp(a * LogWeight);
     const long double t = p * Factor;
-    return static_cast<double>(t * RealPower(Height, b));
+    return static_cast<double>(t * std::exp(b * LogHeight));
+}
+
+TSurfaces BothSurfaces(double Weight, double Height) {
+    const long double lw = std::log(static_cast<long double>(Weight));
+    const long double lh = std::log(static_cast<long double>(Height));
+    return {BodySurface(0.0071845L, 0.425L, 0.725L, lw, lh),
+            BodySurface(0.024265L, 0.5378L, 0.3967L, lw, lh)};
+}
+
+// One patient's areas are asked for by the read-outs and then by every norm
+// indexed by them: each thread keeps the last pair.
+struct TLastSurfaces {
+    bool Valid = false;
+    std::uint64_t Weight = 0; // the bits of the arguments
+    std::uint64_t Height = 0;
+    TSurfaces Surfaces{};
+};
+thread_local TLastSurfaces Last;
+
+const TSurfaces& SurfacesOf(double Weight, double Height) {
+    const auto w = std::bit_cast<std::uint64_t>(Weight);
+    const auto h = std::bit_cast<std::uint64_t>(Height);
+    if (!Last.Valid || Last.Weight != w || Last.Height != h) {
+        Last.Surfaces = BothSurfaces(Weight, Height);
+        Last.Weight = w;
+        Last.Height = h;
+        Last.Valid = true;
+    }
+    return Last.Surfaces;
 }
 
 } // namespace
 
 double BsaDuBois(double Weight, double Height) {
-    return BodySurface(0.0071845L, 0.425L, 0.725L, Weight, Height);
+    return SurfacesOf(Weight, Height).DuBois;
 }
 
 double BsaHaycock(double Weight, double Height) {
-    return BodySurface(0.024265L, 0.5378L, 0.3967L, Weight, Height);
+    return SurfacesOf(Weight, Height).Haycock;
 }
 
 } // namespace normvals

@@ -142,8 +142,16 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
         return std::nullopt;
     buf[n] = '\0';
 
-    // strtod_l rounds correctly in the "C" locale, whatever the process's locale.
-    // A result below double's range comes back as a subnormal or a signed zero
+    // from_chars rounds correctly and knows no locale; it covers every value in
+    // double's range, and leaves the rest to strtod_l below.
+    {
+        double v = 0;
+        const auto r = std::from_chars(buf, buf + n, v);
+        if (r.ec == std::errc() && r.ptr == buf + n)
+            return v;
+    }
+    // strtod_l rounds correctly too, in the "C" locale, whatever the process's
+    // locale. A result below double's range comes back as a subnormal or a signed zero
     // (and ERANGE), which is the value; beyond its range it is an infinity,
     // which does not parse.
     const locale_t c = CLocale();
@@ -164,6 +172,27 @@ double AgeFromParts(std::int32_t Years, std::int32_t Months, std::int32_t Days) 
     return static_cast<double>(age);
 }
 
+namespace {
+
+// "#0.00" of a finite x with |x| >= 1e16 > 2^53: x is a whole number, so the
+// hundredths are its digits and "00". "%.0f" prints a double's exact digits
+// and no separator or grouping in any locale.
+void AppendWholeFixed2(std::string& Out, double x, char DecimalSeparator) {
+    char digits[400];
+    const int len = std::snprintf(digits, sizeof digits, "%.0f", std::fabs(x));
+    if (len <= 0 || static_cast<std::size_t>(len) >= sizeof digits) {
+        Out += "ERROR";
+        return;
+    }
+    if (x < 0)
+        Out += '-';
+    Out.append(digits, static_cast<std::size_t>(len));
+    Out += DecimalSeparator;
+    Out += "00";
+}
+
+} // namespace
+
 std::string FormatFixed2(double x, char DecimalSeparator) {
     std::string out;
     AppendFixed2(out, x, DecimalSeparator);
@@ -179,44 +208,52 @@ void AppendFixed2(std::string& Out, double x, char DecimalSeparator) {
         Out += x > 0 ? "INF" : "-INF";
         return;
     }
-    // A double times 100 is exact in a significand of 64 bits or more (80-bit
-    // or 128-bit long double), so roundl sees the true binary value and rounds
-    // halves away from zero.
-    static_assert(std::numeric_limits<long double>::digits >= 64,
-                  "the #0.00 rounding needs a long double of at least 64 significand bits");
-    long double r = std::round(static_cast<long double>(x) * 100.0L);
-    const bool negative = r < 0;
-    r = std::fabs(r);
-    char digits[400];
-    char* end;
-    if (r < 1e18L) {
-        // The common case: the rounded hundredths fit an integer.
-        end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(r)).ptr;
+    // Halves are rounded away from zero on the true product x * 100, so the
+    // rounding must see it exactly.
+    const double a = std::fabs(x);
+    std::uint64_t h = 0;
+    if (a < 0x1p45) {
+        // The common case, in doubles: hi + lo is the product exactly (lo, the
+        // rounding error of hi, from a fused multiply-add). hi < 2^52, so its
+        // fraction f is exact and a multiple of its unit in the last place,
+        // which is at least twice |lo|: only f = 1/2 needs lo's sign.
+        const double hi = a * 100.0;
+        const double lo = std::fma(a, 100.0, -hi);
+        const double whole = std::trunc(hi);
+        const double f = hi - whole;
+        h = static_cast<std::uint64_t>(whole);
+        if (f > 0.5 || (f == 0.5 && lo >= 0))
+            ++h;
     } else {
-        // |x| >= 1e16 > 2^53: x is a whole number, so the hundredths are its
-        // digits and "00". "%.0f" prints a double's exact digits and no
-        // separator or grouping in any locale.
-        const int len = std::snprintf(digits, sizeof digits - 2, "%.0f", std::fabs(x));
-        if (len <= 0 || static_cast<std::size_t>(len) >= sizeof digits - 2) {
-            Out += "ERROR";
-            return;
-        }
-        end = digits + len;
-        *end++ = '0';
-        *end++ = '0';
+        // A double times 100 is exact in a significand of 64 bits or more
+        // (80-bit or 128-bit long double). The whole part and the remainder
+        // are exact too (the remainder by Sterbenz's lemma).
+        static_assert(std::numeric_limits<long double>::digits >= 64,
+                      "the #0.00 rounding needs a long double of at least 64 significand bits");
+        const long double scaled = static_cast<long double>(a) * 100.0L;
+        if (!(scaled < 1e18L))
+            return AppendWholeFixed2(Out, x, DecimalSeparator);
+        h = static_cast<std::uint64_t>(scaled);
+        if (scaled - static_cast<long double>(h) >= 0.5L)
+            ++h;
     }
-    std::size_t n = static_cast<std::size_t>(end - digits);
-    if (n < 3) {
-        // At least one integer digit: 5 hundredths is "0.05".
-        std::memmove(digits + (3 - n), digits, n);
-        std::memset(digits, '0', 3 - n);
-        n = 3;
-    }
+    const bool negative = x < 0 && h != 0;
+    // Digits from the right: two decimals, the separator, at least one integer
+    // digit, the sign of a value that does not round to zero.
+    char buf[24];
+    char* p = buf + sizeof buf;
+    *--p = static_cast<char>('0' + h % 10);
+    h /= 10;
+    *--p = static_cast<char>('0' + h % 10);
+    h /= 10;
+    *--p = DecimalSeparator;
+    do {
+        *--p = static_cast<char>('0' + h % 10);
+        h /= 10;
+    } while (h != 0);
     if (negative)
-        Out += '-';
-    Out.append(digits, n - 2);
-    Out += DecimalSeparator;
-    Out.append(digits + n - 2, 2);
+        *--p = '-';
+    Out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
 } // namespace normvals

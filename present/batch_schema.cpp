@@ -62,8 +62,12 @@ std::string BatchCsvHeader() {
     return s;
 }
 
-void AppendBatchLine(std::string& Out, TBatchFormat Format, const TBatchCase& Case,
-                     std::string_view Status, const TResRec* Row, char Sep) {
+namespace {
+
+// The fields that describe the case, the same on each of its lines: CSV up to
+// and including the comma before the status, JSON from the opening brace up to
+// the last value before the status.
+void AppendCaseFields(std::string& Out, TBatchFormat Format, const TBatchCase& Case) {
     if (Format == TBatchFormat::Jsonl) {
         JsonWriter w(Out);
         w.BeginObject();
@@ -83,11 +87,6 @@ void AppendBatchLine(std::string& Out, TBatchFormat Format, const TBatchCase& Ca
             w.Key("bsa_du_bois").Null();
             w.Key("bsa_haycock").Null();
         }
-        w.Key("status").String(Status);
-        WriteRowJson(w, Row, Case.Input.Value, Sep, {.TextKeys = true, .Cells = true});
-        WriteRowBasisJson(w, Row, Case.Input);
-        w.EndObject();
-        Out += '\n';
         return;
     }
     AppendInteger(Out, Case.Line);
@@ -108,11 +107,48 @@ void AppendBatchLine(std::string& Out, TBatchFormat Format, const TBatchCase& Ca
         Out += ',';
     }
     Out += ',';
+}
+
+// The rest of the line after the case's fields: the status and the row.
+void AppendStatusAndRow(std::string& Out, TBatchFormat Format, const TBatchCase& Case,
+                        std::string_view Status, const TResRec* Row, char Sep) {
+    if (Format == TBatchFormat::Jsonl) {
+        Out += ',';
+        JsonWriter w(Out);
+        w.Key("status").String(Status);
+        WriteRowJson(w, Row, Case.Input.Value, Sep, {.TextKeys = true, .Cells = true});
+        WriteRowBasisJson(w, Row, Case.Input);
+        Out += "}\n";
+        return;
+    }
     AppendCsvField(Out, Status);
     Out += ',';
     AppendRowCsv(Out, Row, Case.Input.Value, Sep);
     AppendRowBasisCsv(Out, Row, Case.Input);
     Out += "\r\n";
+}
+
+} // namespace
+
+void AppendBatchLine(std::string& Out, TBatchFormat Format, const TBatchCase& Case,
+                     std::string_view Status, const TResRec* Row, char Sep) {
+    AppendCaseFields(Out, Format, Case);
+    AppendStatusAndRow(Out, Format, Case, Status, Row, Sep);
+}
+
+void AppendBatchLines(std::string& Out, TBatchFormat Format, const TBatchCase& Case,
+                      std::string_view Status, std::span<const TResRec> Rows, char Sep) {
+    const std::size_t begin = Out.size();
+    AppendCaseFields(Out, Format, Case);
+    const std::size_t length = Out.size() - begin;
+    for (std::size_t i = 0; i < Rows.size(); ++i) {
+        if (i > 0) {
+            // The case's fields again, copied from the first line.
+            Out.reserve(Out.size() + length);
+            Out.append(Out.data() + begin, length);
+        }
+        AppendStatusAndRow(Out, Format, Case, Status, &Rows[i], Sep);
+    }
 }
 
 std::string BatchInputColumnsHelp() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -120,6 +121,10 @@ std::string BatchCsvHeader();
 // for a case without norms or with an error).
 void AppendBatchLine(std::string& Out, TBatchFormat Format, const TBatchCase& Case,
                      std::string_view Status, const TResRec* Row, char DecimalSeparator);
+// The same for every row of a case, one line each (nothing for no rows).
+void AppendBatchLines(std::string& Out, TBatchFormat Format, const TBatchCase& Case,
+                      std::string_view Status, std::span<const TResRec> Rows,
+                      char DecimalSeparator);
 
 // ---- Help -------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "present/rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/evaluate.h"
@@ -18,6 +19,12 @@ std::string Number(double d, char Sep) {
     std::string s;
     AppendNumber(s, d, Sep);
     return s;
+}
+
+void AppendInteger(std::string& Out, long long v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    Out.append(buf, r.ptr);
 }
 
 // A CSV number: round-trip with ".", empty when not finite.
@@ -72,19 +79,46 @@ std::string NonFiniteProblem(const TPatientInput& Input, const std::optional<TBo
     return {};
 }
 
+namespace {
+
+// Whether a CSV field must be quoted: it holds a comma, quote, CR or LF.
+bool CsvFieldNeedsQuotes(std::string_view s) {
+    for (char c : s)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+// Appends the field quoted, its quotes doubled.
+void AppendQuotedCsvField(std::string& Out, std::string_view s) {
+    Out += '"';
+    for (std::size_t q = s.find('"'); q != std::string_view::npos; q = s.find('"')) {
+        Out.append(s.data(), q + 1);
+        Out += '"';
+        s.remove_prefix(q + 1);
+    }
+    Out += s;
+    Out += '"';
+}
+
+// Appends a cell's text as a CSV field, without a copy when it needs no quotes.
+void AppendCellCsv(std::string& Out, const TResRec& Row, TColumnRole Role, char Sep) {
+    const std::size_t begin = Out.size();
+    AppendCellText(Out, Row, Role, Sep);
+    if (CsvFieldNeedsQuotes(std::string_view(Out).substr(begin))) {
+        const std::string text = Out.substr(begin);
+        Out.resize(begin);
+        AppendQuotedCsvField(Out, text);
+    }
+}
+
+} // namespace
+
 void AppendCsvField(std::string& Out, std::string_view s) {
-    if (std::none_of(s.begin(), s.end(),
-                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
+    if (CsvFieldNeedsQuotes(s))
+        AppendQuotedCsvField(Out, s);
+    else
         Out += s;
-        return;
-    }
-    Out += '"';
-    for (char c : s) {
-        if (c == '"')
-            Out += '"';
-        Out += c;
-    }
-    Out += '"';
 }
 
 void AppendRowCsv(std::string& Out, const TResRec* Row, double Value, char Sep) {
@@ -96,7 +130,7 @@ void AppendRowCsv(std::string& Out, const TResRec* Row, double Value, char Sep) 
     Out += ',';
     AppendCsvField(Out, Row->Comment);
     Out += ',';
-    Out += std::to_string(Row->Kind);
+    AppendInteger(Out, Row->Kind);
     Out += ',';
     AppendCsvNumber(Out, Row->M);
     Out += ',';
@@ -107,14 +141,11 @@ void AppendRowCsv(std::string& Out, const TResRec* Row, double Value, char Sep) 
     Out += ',';
     if (PctOfNormComputed(Value))
         AppendCsvNumber(Out, Row->PctOfNorm);
-    std::string text;
     for (const TColumn& c : Columns) {
         if (c.TextKey.empty())
             continue;
         Out += ',';
-        text.clear();
-        AppendCellText(text, *Row, c.Role, Sep);
-        AppendCsvField(Out, text);
+        AppendCellCsv(Out, *Row, c.Role, Sep);
     }
 }
 
@@ -143,22 +174,27 @@ void WriteRowJson(JsonWriter& W, const TResRec* Row, double Value, char Sep, TRo
         W.Key("pct").Number(Row->PctOfNorm);
     else
         W.Key("pct").Null();
-    std::string text;
+    if (!Parts.TextKeys && !Parts.Cells)
+        return;
+    // Every cell's text once, back to back, for both parts.
+    thread_local std::string texts;
+    std::array<std::size_t, Columns.size() + 1> ends{};
+    texts.clear();
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+        AppendCellText(texts, *Row, Columns[i].Role, Sep);
+        ends[i + 1] = texts.size();
+    }
+    auto text = [&](std::size_t i) {
+        return std::string_view(texts).substr(ends[i], ends[i + 1] - ends[i]);
+    };
     if (Parts.TextKeys)
-        for (const TColumn& c : Columns) {
-            if (c.TextKey.empty())
-                continue;
-            text.clear();
-            AppendCellText(text, *Row, c.Role, Sep);
-            W.Key(c.TextKey).String(text);
-        }
+        for (std::size_t i = 0; i < Columns.size(); ++i)
+            if (!Columns[i].TextKey.empty())
+                W.Key(Columns[i].TextKey).String(text(i));
     if (Parts.Cells) {
         W.Key(CellsKey).BeginArray();
-        for (const TColumn& c : Columns) {
-            text.clear();
-            AppendCellText(text, *Row, c.Role, Sep);
-            W.String(text);
-        }
+        for (std::size_t i = 0; i < Columns.size(); ++i)
+            W.String(text(i));
         W.EndArray();
     }
 }
