@@ -279,8 +279,16 @@ TEST_F(FileSafety, FifoGetsTheOutputAndStaysAFifo) {
         done = true;
         EXPECT_EQ(r.Code, 0) << r.Err;
         const std::string got = reader.get();
-        EXPECT_EQ(got.size(), c.expected.size());
-        EXPECT_EQ(got.substr(0, 2), c.expected.substr(0, 2));
+        // The document's closing line holds the minute of the export, and its
+        // compressed size may change with it: a second reference made now
+        // covers a minute that turned during the run.
+        std::string expected = c.expected;
+        if (c.args.front() != "batch" && got.size() != expected.size()) {
+            ASSERT_EQ(RunChild(Eval + std::vector<std::string>{"--docx", docx}).Code, 0);
+            expected = ReadBytes(docx);
+        }
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_EQ(got.substr(0, 2), expected.substr(0, 2));
         if (c.args.front() == "batch") {
             EXPECT_EQ(got, c.expected);
         }
