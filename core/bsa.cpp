@@ -1,8 +1,8 @@
 #include "core/bsa.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace normvals {
 namespace {
@@ -39,9 +39,16 @@ struct TLastSurfaces {
 };
 thread_local TLastSurfaces Last;
 
+// The bits of x (std::bit_cast is missing from the WebAssembly toolchain's library).
+std::uint64_t BitsOf(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
 const TSurfaces& SurfacesOf(double Weight, double Height) {
-    const auto w = std::bit_cast<std::uint64_t>(Weight);
-    const auto h = std::bit_cast<std::uint64_t>(Height);
+    const std::uint64_t w = BitsOf(Weight);
+    const std::uint64_t h = BitsOf(Height);
     if (!Last.Valid || Last.Weight != w || Last.Height != h) {
         Last.Surfaces = BothSurfaces(Weight, Height);
         Last.Weight = w;
