@@ -279,18 +279,18 @@ TEST_F(FileSafety, FifoGetsTheOutputAndStaysAFifo) {
         done = true;
         EXPECT_EQ(r.Code, 0) << r.Err;
         const std::string got = reader.get();
-        // The document's closing line holds the minute of the export, and its
-        // compressed size may change with it: a second reference made now
-        // covers a minute that turned during the run.
-        std::string expected = c.expected;
-        if (c.args.front() != "batch" && got.size() != expected.size()) {
-            ASSERT_EQ(RunChild(Eval + std::vector<std::string>{"--docx", docx}).Code, 0);
-            expected = ReadBytes(docx);
-        }
-        EXPECT_EQ(got.size(), expected.size());
-        EXPECT_EQ(got.substr(0, 2), expected.substr(0, 2));
         if (c.args.front() == "batch") {
             EXPECT_EQ(got, c.expected);
+        } else {
+            // The document carries the time of its export, to the second, so
+            // its compressed size may differ slightly from the reference's:
+            // the FIFO must get a whole package, from its first local header
+            // to the end record of its central directory.
+            EXPECT_NEAR(static_cast<double>(got.size()), static_cast<double>(c.expected.size()),
+                        64);
+            EXPECT_EQ(got.substr(0, 4), std::string("PK\x03\x04", 4));
+            ASSERT_GE(got.size(), 22u);
+            EXPECT_EQ(got.substr(got.size() - 22, 4), std::string("PK\x05\x06", 4));
         }
         EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
         EXPECT_EQ(Entries(dir_.path().toStdString()),
