@@ -65,8 +65,8 @@ void HoldWhileOpening(QtMsgType Type, const QMessageLogContext& Context, const Q
     std::_Exit(1);
 }
 
-QString HelpOf(const TOptionSpec& Spec) {
-    return QString::fromStdString(OptionHelpText(Spec));
+QString HelpOf(const TOptionDef& Option) {
+    return QString::fromStdString(OptionHelpText(Option));
 }
 
 } // namespace
@@ -93,9 +93,9 @@ int main(int argc, char* argv[]) {
                        "needs no display."),
         QStringLiteral("FILE"));
     p.addOption(screenshot);
-    for (const TOptionSpec& spec : PatientOptions)
+    for (const TOptionDef& option : PatientOptions)
         p.addOption(
-            QCommandLineOption(FromView(spec.Name), HelpOf(spec), FromView(spec.ValueName)));
+            QCommandLineOption(FromView(option.Name), HelpOf(option), FromView(option.ValueName)));
     if (!p.parse(arguments))
         return Fail(p.errorText());
     if (p.isSet(help)) {
@@ -113,7 +113,7 @@ int main(int argc, char* argv[]) {
         return Fail(QStringLiteral("unexpected argument \"%1\"").arg(p.positionalArguments()[0]));
 
     auto value = [&](TPatientOption Option) -> std::optional<QString> {
-        const QString name = FromView(PatientOptionSpec(Option).Name);
+        const QString name = FromView(PatientOptionDef(Option).Name);
         if (!p.isSet(name))
             return std::nullopt;
         return p.value(name);
@@ -137,7 +137,7 @@ int main(int argc, char* argv[]) {
             return Fail(QStringLiteral("unknown parameter \"%1\" (index 0 to 8 or a name)")
                             .arg(*parameter));
     }
-    if (p.isSet(FromView(PatientOptionSpec(poFixed).Name)))
+    if (p.isSet(FromView(PatientOptionDef(poFixed).Name)))
         fields.Fixed = true;
 
     const bool toFile = p.isSet(screenshot);

@@ -62,9 +62,9 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     // The patient's options of eval; the parameters and their values come
     // with --measure.
     QList<QCommandLineOption> options;
-    for (const TOptionSpec& o : PatientOptions)
-        if (o.Name != PatientOptionSpec(poParameter).Name &&
-            o.Name != PatientOptionSpec(poValue).Name)
+    for (const TOptionDef& o : PatientOptions)
+        if (o.Name != PatientOptionDef(poParameter).Name &&
+            o.Name != PatientOptionDef(poValue).Name)
             options << QtOption(o);
     options << QCommandLineOption("format", "Output: table (default), json or csv.",
                                   "table|json|csv")

@@ -22,7 +22,7 @@ inline std::string ToStd(const QString& s) {
     return s.toStdString();
 }
 
-inline QCommandLineOption QtOption(const TOptionSpec& Option, bool Required = false) {
+inline QCommandLineOption QtOption(const TOptionDef& Option, bool Required = false) {
     const QString name = FromView(Option.Name);
     const QString help = QString::fromStdString(OptionHelpText(Option, Required));
     if (Option.ValueName.empty())

@@ -11,8 +11,8 @@ namespace normvals {
 
 QList<QCommandLineOption> PatientCommandOptions() {
     QList<QCommandLineOption> options;
-    for (const TOptionSpec& o : PatientOptions)
-        options << QtOption(o, o.Name == PatientOptionSpec(poParameter).Name);
+    for (const TOptionDef& o : PatientOptions)
+        options << QtOption(o, o.Name == PatientOptionDef(poParameter).Name);
     return options;
 }
 
@@ -36,7 +36,7 @@ std::string ParameterListHelp() {
 }
 
 std::string PatientOptionText(const QCommandLineParser& p, TPatientOption Option) {
-    return ToStd(p.value(FromView(PatientOptionSpec(Option).Name)));
+    return ToStd(p.value(FromView(PatientOptionDef(Option).Name)));
 }
 
 std::optional<char> ReadSeparatorOption(const QCommandLineParser& p, std::string_view Command,
@@ -54,7 +54,7 @@ std::optional<char> ReadSeparatorOption(const QCommandLineParser& p, std::string
 bool ReadPatientOptions(const QCommandLineParser& p, std::string_view Command, char sep, bool Value,
                         std::ostream& Err, TPatientInput& in) {
     const std::string prefix = "normvals " + std::string(Command) + ": ";
-    in.Fixed = p.isSet(FromView(PatientOptionSpec(poFixed).Name));
+    in.Fixed = p.isSet(FromView(PatientOptionDef(poFixed).Name));
     const std::optional<std::string_view> sex = SexCodeFromText(PatientOptionText(p, poSex));
     if (!sex) {
         Err << prefix << "--sex takes M or F, not " << QuotedForMessage(PatientOptionText(p, poSex))
@@ -67,7 +67,7 @@ bool ReadPatientOptions(const QCommandLineParser& p, std::string_view Command, c
     auto report = [&](TPatientOption Option, const std::string& Text, TFieldProblem Problem) {
         if (Problem == TFieldProblem::None)
             return;
-        std::string line = prefix + "--" + std::string(PatientOptionSpec(Option).Name) + " ";
+        std::string line = prefix + "--" + std::string(PatientOptionDef(Option).Name) + " ";
         AppendQuotedForMessage(line, Text);
         AppendFieldProblem(line, Problem, sep);
         Err << line << "\n";

@@ -65,7 +65,7 @@ std::string CaseNonFiniteProblem(const TCaseEvaluation& E);
 
 // ---- The command line's --measure PARAM=VALUE -------------------------------
 
-inline constexpr TOptionSpec MeasureOption = {
+inline constexpr TOptionDef MeasureOption = {
     "measure", "PARAM=VALUE",
     "A measured parameter (index 0 to 8 or its name) and its value in the parameter's unit; "
     "once per parameter, at least once"};

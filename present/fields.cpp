@@ -266,7 +266,7 @@ TSurfaceTexts SurfaceReadouts(std::string_view WeightText, std::string_view Heig
     return {FormatFixed2(s->DuBois, DecimalSeparator), FormatFixed2(s->Haycock, DecimalSeparator)};
 }
 
-std::string OptionHelpText(const TOptionSpec& Option, bool Required) {
+std::string OptionHelpText(const TOptionDef& Option, bool Required) {
     std::string s(Option.Help);
     if (Required)
         s += " (required)";

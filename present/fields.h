@@ -162,7 +162,7 @@ TSurfaceTexts SurfaceReadouts(std::string_view WeightText, std::string_view Heig
 
 // One command-line option: its long name, the name of its value (empty for a
 // flag) and its help text, without a final full stop (see OptionHelpText).
-struct TOptionSpec {
+struct TOptionDef {
     std::string_view Name;
     std::string_view ValueName;
     std::string_view Help;
@@ -182,7 +182,7 @@ enum TPatientOption {
     PatientOptionCount
 };
 
-inline constexpr std::array<TOptionSpec, PatientOptionCount> PatientOptions = {{
+inline constexpr std::array<TOptionDef, PatientOptionCount> PatientOptions = {{
     {"parameter", "P", "Measured parameter: index 0 to 8 or its name"},
     {"years", "N", "Age, whole years"},
     {"months", "N", "Age, further months"},
@@ -194,15 +194,15 @@ inline constexpr std::array<TOptionSpec, PatientOptionCount> PatientOptions = {{
     {"fixed", "", "The heart is a fixed preparation"},
 }};
 
-inline constexpr TOptionSpec DecimalSeparatorOption = {
+inline constexpr TOptionDef DecimalSeparatorOption = {
     "decimal-separator", "C", "Decimal separator of the input and the texts (default \".\")"};
 
-constexpr const TOptionSpec& PatientOptionSpec(TPatientOption Option) {
+constexpr const TOptionDef& PatientOptionDef(TPatientOption Option) {
     return PatientOptions[static_cast<std::size_t>(Option)];
 }
 
 // The help text as shown: Help, " (required)" for a required option, and a
 // full stop.
-std::string OptionHelpText(const TOptionSpec& Option, bool Required = false);
+std::string OptionHelpText(const TOptionDef& Option, bool Required = false);
 
 } // namespace normvals

@@ -370,12 +370,12 @@ TEST(MessageText, QuotedOnOneLine) {
 }
 
 TEST(PatientOptions, HelpAndNames) {
-    EXPECT_EQ(OptionHelpText(PatientOptionSpec(poParameter), true),
+    EXPECT_EQ(OptionHelpText(PatientOptionDef(poParameter), true),
               "Measured parameter: index 0 to 8 or its name (required).");
-    EXPECT_EQ(OptionHelpText(PatientOptionSpec(poHeight)), "Body height, cm.");
-    EXPECT_TRUE(PatientOptionSpec(poFixed).ValueName.empty()); // a flag
+    EXPECT_EQ(OptionHelpText(PatientOptionDef(poHeight)), "Body height, cm.");
+    EXPECT_TRUE(PatientOptionDef(poFixed).ValueName.empty()); // a flag
     std::set<std::string_view> names;
-    for (const TOptionSpec& o : PatientOptions) {
+    for (const TOptionDef& o : PatientOptions) {
         SCOPED_TRACE(std::string(o.Name));
         EXPECT_TRUE(names.insert(o.Name).second);
         EXPECT_FALSE(o.Help.empty());
