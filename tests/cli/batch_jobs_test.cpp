@@ -17,6 +17,7 @@
 
 #include "child_process.h"
 #include "cli/batch.h"
+#include "file_bytes.h"
 #include "run_normvals.h"
 
 namespace normvals {
@@ -79,32 +80,6 @@ std::string MixedCases(int Count, unsigned Seed, char Sep = '.') {
             s += "  \n";
     }
     return s;
-}
-
-std::string ReadBytes(const std::string& Path) {
-    std::ifstream f(Path, std::ios::binary);
-    if (!f)
-        return "<missing>";
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& Path, const std::string& Bytes) {
-    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
-    f << Bytes;
-    ASSERT_TRUE(f.good()) << Path;
-}
-
-std::vector<std::string> Entries(const std::string& Dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(Dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        closedir(d);
-    }
-    return names;
 }
 
 bool Contains(const std::string& Text, const std::string& Part) {

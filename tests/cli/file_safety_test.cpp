@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include "child_process.h"
+#include "file_bytes.h"
 
 namespace normvals {
 namespace {
@@ -54,34 +55,6 @@ std::string Cases(int n) {
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-std::string ReadBytes(const std::string& Path) {
-    std::ifstream f(Path, std::ios::binary);
-    if (!f)
-        return "<missing>";
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& Path, const std::string& Bytes) {
-    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
-    f << Bytes;
-    ASSERT_TRUE(f.good()) << Path;
-}
-
-// Every name in a folder, hidden ones too.
-std::vector<std::string> Entries(const std::string& Dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(Dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct stat StatOf(const std::string& Path) {
