@@ -16,7 +16,7 @@
 
 #include "norms/parameters.h"
 #include "present/fields.h"
-#include "report/save_file.h"
+#include "files/save_file.h"
 #include "ui/instance_slot.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/word_export.h"

@@ -26,7 +26,7 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/std_streams.h"
-#include "report/save_file.h"
+#include "files/save_file.h"
 
 namespace normvals {
 namespace {

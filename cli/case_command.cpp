@@ -13,7 +13,7 @@
 #include "norms/parameters.h"
 #include "present/case.h"
 #include "present/fields.h"
-#include "report/save_file.h"
+#include "files/save_file.h"
 #include "report/word_document.h"
 
 namespace normvals {

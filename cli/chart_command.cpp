@@ -12,7 +12,7 @@
 #include "present/fields.h"
 #include "present/row_chart.h"
 #include "present/rows.h"
-#include "report/save_file.h"
+#include "files/save_file.h"
 
 namespace normvals {
 namespace {

@@ -15,7 +15,7 @@
 #include "present/report.h"
 #include "present/rows.h"
 #include "report/report_header.h"
-#include "report/save_file.h"
+#include "files/save_file.h"
 #include "report/word_document.h"
 
 namespace normvals {

@@ -8,7 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/std_streams.h"
-#include "report/save_file.h"
+#include "files/save_file.h"
 
 int main(int argc, char* argv[]) {
     // Before anything opens a file that could land on a closed 0, 1 or 2.

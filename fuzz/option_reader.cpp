@@ -15,7 +15,7 @@
 #include <QStringList>
 
 #include "cli/cli.h"
-#include "report/save_file.h"
+#include "files/save_file.h"
 
 using namespace normvals;
 

@@ -17,7 +17,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
-#include "report/save_file.h"
+#include "files/save_file.h"
 
 namespace normvals {
 

@@ -14,7 +14,7 @@
 
 #include <exception>
 
-#include "report/save_file.h"
+#include "files/save_file.h"
 #include "report/word_document.h"
 
 #ifdef Q_OS_UNIX

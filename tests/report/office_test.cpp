@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "report/save_file.h"
+#include "files/save_file.h"
 #include "report/word_document.h"
 #include "report_test_data.h"
 #include "run_normvals.h"

@@ -1,4 +1,4 @@
-#include "report/save_file.h"
+#include "files/save_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -14,7 +14,7 @@
 
 #include <QTemporaryDir>
 
-#include "report/save_file.h"
+#include "files/save_file.h"
 
 namespace normvals {
 namespace {

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "report/save_file.h"
+#include "files/save_file.h"
 
 namespace normvals {
 namespace {
