@@ -30,7 +30,7 @@ TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows, double Value) {
         if (!ZScoreComputed(r, Value))
             continue;
         ++c.WithZ;
-        if (std::fabs(r.ZScore) > NormalLimitZ)
+        if (ZScoreOutsideLimits(r, Value))
             ++c.Outside;
     }
     return c;

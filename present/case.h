@@ -29,10 +29,6 @@ struct TCase {
     std::array<std::optional<double>, ParameterCount> Values{};
 };
 
-// A Z-score beyond this in either direction lies outside the normal limits
-// (M - 2 SD to M + 2 SD).
-inline constexpr double NormalLimitZ = 2;
-
 // How many rows have a Z-score, and in how many of them the value lies outside
 // the normal limits (|Z| > 2).
 struct TLimitsCount {

@@ -26,6 +26,10 @@ struct TReportFields {
     std::string Parameter; // the parameter's text as the list shows it
     std::string Value;     // measured value field
     bool Fixed = false;
+    // Optional texts that head the document when not empty: the case
+    // (autopsy) number and the examiner.
+    std::string CaseId;
+    std::string Examiner;
 };
 
 using TReportRow = std::array<std::string, ColumnCount>;

@@ -43,6 +43,18 @@ constexpr bool PctOfNormComputed(double MeasuredValue) {
     return MeasuredValue > 0;
 }
 
+// A Z-score beyond this in either direction lies outside the normal limits
+// (M - 2 SD to M + 2 SD).
+inline constexpr double NormalLimitZ = 2;
+
+// The one rule for a finding: the row's Z-score was computed and lies outside
+// the normal limits. Every front end emphasises exactly these Z-scores (bold)
+// and counts them in the outside-limits mark.
+constexpr bool ZScoreOutsideLimits(const TResRec& Row, double MeasuredValue) {
+    return ZScoreComputed(Row, MeasuredValue) &&
+           (Row.ZScore > NormalLimitZ || Row.ZScore < -NormalLimitZ);
+}
+
 // ---- The row schema ---------------------------------------------------------
 
 // The numbers and texts of a result row in JSON and CSV, in order: the row's
