@@ -10,10 +10,10 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/patient_args.h"
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/case.h"
 #include "present/fields.h"
-#include "files/save_file.h"
 #include "report/word_document.h"
 
 namespace normvals {
@@ -44,12 +44,13 @@ Examples:
 
 bool WriteDocx(const QCommandLineParser& p, const std::array<std::string, ParameterCount>& Values,
                const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error) {
-    TCaseReportData d =
-        CaseReportDataFrom(MakeCaseReport(TypedReportFields(p, false), Values, E, Sep));
-    d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
-    const QByteArray bytes = BuildCaseWordPackage(d, TWordPackage::Document,
-                                                  PageSizeForLocale(QLocale::system()), &Error);
-    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
+    const TCaseReport report = MakeCaseReport(TypedReportFields(p, false), Values, E, Sep);
+    std::string error;
+    const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
+    Error = QString::fromStdString(error);
+    return !bytes.empty() &&
+           SaveFileAtomically(Path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                              Error);
 }
 
 } // namespace

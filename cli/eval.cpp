@@ -10,12 +10,11 @@
 #include "cli/options.h"
 #include "cli/patient_args.h"
 #include "core/text.h"
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
 #include "present/report.h"
 #include "present/rows.h"
-#include "report/report_header.h"
-#include "files/save_file.h"
 #include "report/word_document.h"
 
 namespace normvals {
@@ -38,11 +37,13 @@ Examples:
 // texts as given, the read-outs and cell texts as the window shows them.
 bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, const QString& Path,
                QString& Error) {
-    TReportData d = ReportDataFrom(MakeReport(TypedReportFields(p, true), E.Input, E.Rows, Sep));
-    d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
-    const QByteArray bytes =
-        BuildWordPackage(d, TWordPackage::Document, PageSizeForLocale(QLocale::system()), &Error);
-    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
+    const TReport report = MakeReport(TypedReportFields(p, true), E.Input, E.Rows, Sep);
+    std::string error;
+    const std::string bytes = WordDocumentBytes(report, DocxOptions(), &error);
+    Error = QString::fromStdString(error);
+    return !bytes.empty() &&
+           SaveFileAtomically(Path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                              Error);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "cli/patient_args.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <ctime>
 
 #include "cli/options.h"
 #include "core/text.h"
@@ -114,6 +117,14 @@ TReportFields TypedReportFields(const QCommandLineParser& p, bool Value) {
     if (Value)
         typed.Value = PatientOptionText(p, poValue);
     return typed;
+}
+
+TWordOptions DocxOptions() {
+    TWordOptions o;
+    o.Page = PageSizeFor(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem);
+    o.Program = "normvals " NORMVALS_VERSION;
+    o.Exported = std::time(nullptr);
+    return o;
 }
 
 std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& p,

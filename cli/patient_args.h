@@ -13,6 +13,7 @@
 
 #include "present/report.h"
 #include "present/rows.h"
+#include "report/word_document.h"
 
 namespace normvals {
 
@@ -41,6 +42,10 @@ bool ReadPatientOptions(const QCommandLineParser& Parser, std::string_view Comma
 // The texts of the years, months, days, height and weight options (and, with
 // Value, of --value) as given, for the document's header.
 TReportFields TypedReportFields(const QCommandLineParser& Parser, bool Value);
+
+// How eval and case write their --docx: a document on the page of the user's
+// locale, written by "normvals VERSION" now.
+TWordOptions DocxOptions();
 
 // The patient read strictly and evaluated: the parameter, sex and numbers
 // checked (every refusal on Err), plausibility warnings on Err, and a result

@@ -5,9 +5,9 @@
 #include <QString>
 
 #include "present/report.h"
-#include "report/report_data.h"
+#include "previous/report_data.h"
 
-namespace normvals {
+namespace normvals::previous {
 
 // Line break of the header text: CR LF.
 inline constexpr char16_t HeaderLineBreak[] = u"\r\n";
@@ -26,4 +26,4 @@ QString ReportPatientText(const TReportData& Data);
 // column order and its cell texts.
 TReportData ReportDataFrom(const TReport& Report);
 
-} // namespace normvals
+} // namespace normvals::previous

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace normvals {
+namespace normvals::previous {
 
 // A paragraph below the table: a row's label, then its text.
 struct TReportNoteData {
@@ -37,4 +37,4 @@ struct TReportData {
     QDateTime Exported;
 };
 
-} // namespace normvals
+} // namespace normvals::previous

@@ -1,8 +1,8 @@
-#include "report/report_header.h"
+#include "previous/report_header.h"
 
 #include "present/columns.h"
 
-namespace normvals {
+namespace normvals::previous {
 namespace {
 
 QString FromUtf8(std::string_view s) {
@@ -62,4 +62,4 @@ TReportData ReportDataFrom(const TReport& Report) {
     return d;
 }
 
-} // namespace normvals
+} // namespace normvals::previous
