@@ -42,9 +42,13 @@ Examples:
 )";
 }
 
-bool WriteDocx(const QCommandLineParser& p, const std::array<std::string, ParameterCount>& Values,
-               const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error) {
-    const TCaseReport report = MakeCaseReport(TypedReportFields(p, false), Values, E, Sep);
+bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading,
+               const std::array<std::string, ParameterCount>& Values, const TCaseEvaluation& E,
+               char Sep, const QString& Path, QString& Error) {
+    TReportFields typed = TypedReportFields(p, false);
+    typed.CaseId = Heading.CaseId;
+    typed.Examiner = Heading.Examiner;
+    const TCaseReport report = MakeCaseReport(typed, Values, E, Sep);
     std::string error;
     const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
     Error = QString::fromStdString(error);
@@ -75,6 +79,7 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "header once, then each parameter's line and table) to FILE, "
                                   "replacing it.",
                                   "FILE");
+    options << DocumentHeadingOptions();
     const QCommandLineOption measure = QtOption(MeasureOption);
     p.addOptions(options);
     p.addOption(measure);
@@ -109,6 +114,9 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals case: --docx needs a file name\n";
         return 2;
     }
+    TReportFields heading;
+    if (!ReadDocumentHeading(p, "case", heading, Err))
+        return 2;
 
     // Every --measure, each parameter once.
     const QStringList measures = p.values(measure);
@@ -152,7 +160,7 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
-        if (!WriteDocx(p, valueTexts, e, sep, p.value("docx"), error)) {
+        if (!WriteDocx(p, heading, valueTexts, e, sep, p.value("docx"), error)) {
             Err << "normvals case: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";

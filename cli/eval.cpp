@@ -35,9 +35,12 @@ Examples:
 
 // The document the window's export would make for the same inputs: the field
 // texts as given, the read-outs and cell texts as the window shows them.
-bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, const QString& Path,
-               QString& Error) {
-    const TReport report = MakeReport(TypedReportFields(p, true), E.Input, E.Rows, Sep);
+bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading, const TEvaluation& E,
+               char Sep, const QString& Path, QString& Error) {
+    TReportFields typed = TypedReportFields(p, true);
+    typed.CaseId = Heading.CaseId;
+    typed.Examiner = Heading.Examiner;
+    const TReport report = MakeReport(typed, E.Input, E.Rows, Sep);
     std::string error;
     const std::string bytes = WordDocumentBytes(report, DocxOptions(), &error);
     Error = QString::fromStdString(error);
@@ -61,6 +64,7 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "Also write the result as a word-processor document (patient "
                                   "header and table) to FILE, replacing it.",
                                   "FILE");
+    options << DocumentHeadingOptions();
     p.addOptions(options);
     if (!p.parse(Args)) {
         Err << "normvals eval: " << ParserErrorText(p) << "\n";
@@ -93,6 +97,9 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals eval: --docx needs a file name\n";
         return 2;
     }
+    TReportFields heading;
+    if (!ReadDocumentHeading(p, "eval", heading, Err))
+        return 2;
     const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "eval", sep, Err);
     if (!evaluation)
         return 2;
@@ -100,7 +107,7 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
-        if (!WriteDocx(p, e, sep, p.value("docx"), error)) {
+        if (!WriteDocx(p, heading, e, sep, p.value("docx"), error)) {
             Err << "normvals eval: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";

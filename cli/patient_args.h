@@ -43,6 +43,16 @@ bool ReadPatientOptions(const QCommandLineParser& Parser, std::string_view Comma
 // Value, of --value) as given, for the document's header.
 TReportFields TypedReportFields(const QCommandLineParser& Parser, bool Value);
 
+// --case-id TEXT and --examiner TEXT of eval and case: the case (autopsy)
+// number and the examiner that head the document written with --docx.
+QList<QCommandLineOption> DocumentHeadingOptions();
+
+// Reads --case-id and --examiner into Fields. Refused (false, the reason on
+// Err after "normvals COMMAND: "): either without --docx, where no document
+// would show it, or with an empty text or a text holding a control character.
+bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
+                         TReportFields& Fields, std::ostream& Err);
+
 // How eval and case write their --docx: a document on the page of the user's
 // locale, written by "normvals VERSION" now.
 TWordOptions DocxOptions();

@@ -15,6 +15,8 @@ namespace {
 
 constexpr char WNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr char RelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr char OfficeRelNs[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr char TypesNs[] = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr std::string_view OfficeRel =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -136,8 +138,46 @@ public:
         End();
     }
 
+    // Paragraph properties: kept on the page of the next paragraph or table,
+    // centred, space after in twips (0: none).
+    void ParagraphProperties(bool KeepNext, bool Centre, int SpaceAfter) {
+        if (!KeepNext && !Centre && SpaceAfter == 0)
+            return;
+        Start("w:pPr");
+        if (KeepNext)
+            Empty("w:keepNext");
+        if (SpaceAfter != 0) {
+            Empty("w:spacing");
+            Attr("w:after", SpaceAfter);
+        }
+        if (Centre)
+            Val("w:jc", "center");
+        End();
+    }
+
+    // A word-processor field (PAGE, NUMPAGES) showing Shown until it is updated.
+    void Field(std::string_view Instruction, std::string_view Shown) {
+        auto fieldChar = [&](const char* Type) {
+            Start("w:r");
+            Empty("w:fldChar");
+            Attr("w:fldCharType", Type);
+            End();
+        };
+        fieldChar("begin");
+        Start("w:r");
+        Start("w:instrText");
+        TXmlWriter::Attr("xml:space", "preserve");
+        TXmlWriter::Text(" " + std::string(Instruction) + " ");
+        End();
+        End();
+        fieldChar("separate");
+        Run(Shown, false);
+        fieldChar("end");
+    }
+
     // Text split at CR LF into paragraphs.
-    void Paragraphs(std::string_view Text, bool Bold, bool DropTrailingEmpty) {
+    void Paragraphs(std::string_view Text, bool Bold, bool DropTrailingEmpty, bool KeepNext = false,
+                    bool Centre = false) {
         const std::string safe = XmlSafeText(Text);
         std::vector<std::string_view> lines;
         std::string_view rest = safe;
@@ -150,6 +190,7 @@ public:
             lines.pop_back();
         for (std::string_view line : lines) {
             Start("w:p");
+            ParagraphProperties(KeepNext, Centre, 0);
             Run(line, Bold);
             End();
         }
@@ -165,12 +206,14 @@ std::string TimeText(std::time_t Time, bool Utc, const char* Format) {
     return std::string(text, n);
 }
 
-// The result table: the caption row in bold, repeated on every page the table
-// runs onto, then one row per result row.
-void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells, TPageSize Page) {
-    const std::vector<int> widths = TableColumnTwips(Page, Cells);
+// The result table on the document's column grid: the caption row in bold,
+// repeated on every page the table runs onto, then one row per result row; no
+// row splits across pages, a Z-score outside the normal limits is bold, and
+// each column is aligned as the column table says.
+void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells,
+                      const std::vector<bool>& OutsideLimits, const std::vector<int>& Widths) {
     int total = 0;
-    for (int w : widths)
+    for (int w : Widths)
         total += w;
 
     x.Start("w:tbl");
@@ -197,45 +240,66 @@ void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells, TPageSize 
     x.End(); // tblPr
 
     x.Start("w:tblGrid");
-    for (int w : widths) {
+    for (int w : Widths) {
         x.Empty("w:gridCol");
         x.Attr("w:w", w);
     }
     x.End();
 
-    auto row = [&](auto&& TextOf, bool Caption) {
+    auto row = [&](auto&& TextOf, auto&& BoldOf, bool Caption) {
         x.Start("w:tr");
+        x.Start("w:trPr");
+        x.Empty("w:cantSplit");
         // The caption row repeats at the top of every page the table runs onto.
-        if (Caption) {
-            x.Start("w:trPr");
+        if (Caption)
             x.Empty("w:tblHeader");
-            x.End();
-        }
+        x.End();
         for (const TColumn& c : Columns) {
             const auto at = static_cast<std::size_t>(ColumnPosition(c.Role));
             x.Start("w:tc");
             x.Start("w:tcPr");
-            x.Width("w:tcW", widths[at]);
+            x.Width("w:tcW", Widths[at]);
             x.End();
-            x.Paragraphs(TextOf(c, at), Caption, false);
+            x.Paragraphs(TextOf(c, at), BoldOf(c), false, false,
+                         c.HeaderAlign == TColumnAlign::Centre);
             x.End();
         }
         x.End();
     };
-    row([](const TColumn& c, std::size_t) { return c.Caption; }, true);
-    for (const TReportRow& cells : Cells)
-        row([&](const TColumn&, std::size_t At) { return std::string_view(cells[At]); }, false);
+    row([](const TColumn& c, std::size_t) { return c.Caption; },
+        [](const TColumn&) { return true; }, true);
+    for (std::size_t i = 0; i < Cells.size(); ++i) {
+        const bool outside = i < OutsideLimits.size() && OutsideLimits[i];
+        row([&](const TColumn&, std::size_t At) { return std::string_view(Cells[i][At]); },
+            [&](const TColumn& c) { return outside && c.Role == TColumnRole::ZScore; }, false);
+    }
     x.End(); // tbl
+}
+
+// A parameter's line, kept on the page of what follows it, with the mark of a
+// value outside the normal limits.
+void WriteParameterLine(TWordXml& x, std::string_view Line, const TReportFindings& Findings) {
+    std::string text(Line);
+    if (!Findings.Mark.empty())
+        text += "   " + std::string(OutsideLimitsSymbol) + " " + Findings.Mark;
+    x.Paragraphs(text, false, true, true);
+}
+
+// The parameter's table, or without rows the reason as a sentence.
+void WriteRowsOrReason(TWordXml& x, std::span<const TReportRow> Cells,
+                       const TReportFindings& Findings, const std::vector<int>& Widths) {
+    if (Cells.empty() && !Findings.NoRows.empty()) {
+        x.Paragraphs(Findings.NoRows, false, false);
+        return;
+    }
+    WriteResultTable(x, Cells, Findings.OutsideLimits, Widths);
 }
 
 // One paragraph per row: its label in bold, then its basis.
 void WriteNotes(TWordXml& x, std::span<const TReportNote> Notes) {
     for (const TReportNote& n : Notes) {
         x.Start("w:p");
-        x.Start("w:pPr");
-        x.Empty("w:spacing");
-        x.Attr("w:after", 120);
-        x.End();
+        x.ParagraphProperties(false, false, 120);
         x.Run(XmlSafeText(n.Label + ": "), true);
         x.Run(XmlSafeText(n.Text), false);
         x.End();
@@ -248,8 +312,24 @@ void WriteClosingLine(TWordXml& x, const TWordOptions& Options) {
     x.End();
 }
 
+// The line above the header: "Case: A-2026-117   Examiner: ..." with the
+// texts given; nothing when neither is.
+void WriteCaseLine(TWordXml& x, const TReportFields& Fields) {
+    const std::string line = CaseLine(Fields);
+    if (line.empty())
+        return;
+    x.Paragraphs(line, false, false);
+    x.Empty("w:p");
+}
+
+// The footer's relationship id in the main part's relationships.
+constexpr char FooterRelId[] = "rId3";
+
 void WriteSectionProperties(TWordXml& x, TPageSize Page) {
     x.Start("w:sectPr");
+    x.Empty("w:footerReference");
+    x.Attr("w:type", "default");
+    x.Attr("r:id", FooterRelId);
     x.Empty("w:pgSz");
     x.Attr("w:w", Page.WidthTwips);
     x.Attr("w:h", Page.HeightTwips);
@@ -266,6 +346,7 @@ void WriteSectionProperties(TWordXml& x, TPageSize Page) {
 
 void StartDocument(TWordXml& x) {
     x.Namespace("w", WNs);
+    x.Namespace("r", OfficeRelNs);
     x.Start("w:document");
     x.Start("w:body");
 }
@@ -273,10 +354,14 @@ void StartDocument(TWordXml& x) {
 std::string DocumentXml(const TReport& Report, const TWordOptions& Options) {
     TWordXml x;
     StartDocument(x);
-    // The table follows the header's last line directly, also when the header
-    // ends with a line break.
-    x.Paragraphs(ReportHeaderText(Report.Fields), false, true);
-    WriteResultTable(x, Report.Cells, Options.Page);
+    WriteCaseLine(x, Report.Fields);
+    // Ends with the empty line before the parameter's line.
+    x.Paragraphs(ReportPatientText(Report.Fields), false, true);
+    WriteParameterLine(
+        x, ReportParameterLine(Report.Fields.Parameter, Report.Fields.Value, Report.Fields.Fixed),
+        Report.Findings);
+    WriteRowsOrReason(x, Report.Cells, Report.Findings,
+                      TableColumnTwips(Options.Page, Report.Cells));
     // A paragraph after the table, also where nothing else follows: a
     // document ends with a paragraph.
     x.Empty("w:p");
@@ -287,12 +372,17 @@ std::string DocumentXml(const TReport& Report, const TWordOptions& Options) {
 }
 
 // The case document: the patient's lines once, then per measured parameter its
-// line and its table as DocumentXml writes them, an empty line before each
-// further parameter; then the notes of every parameter under its name, and the
-// closing line once.
+// line, its table and the notes on its rows, an empty line before each further
+// parameter; the closing line once. Every table on one column grid.
 std::string CaseDocumentXml(const TCaseReport& Report, const TWordOptions& Options) {
+    std::vector<TReportRow> all;
+    for (const TCaseSection& s : Report.Sections)
+        all.insert(all.end(), s.Cells.begin(), s.Cells.end());
+    const std::vector<int> widths = TableColumnTwips(Options.Page, all);
+
     TWordXml x;
     StartDocument(x);
+    WriteCaseLine(x, Report.Fields);
     // Ends with the empty line before the first parameter.
     x.Paragraphs(ReportPatientText(Report.Fields), false, true);
     bool first = true;
@@ -300,26 +390,32 @@ std::string CaseDocumentXml(const TCaseReport& Report, const TWordOptions& Optio
         if (!first)
             x.Empty("w:p");
         first = false;
-        x.Paragraphs(s.Line, false, true);
-        WriteResultTable(x, s.Cells, Options.Page);
-    }
-    // A paragraph after the last table, also where nothing else follows: a
-    // document ends with a paragraph.
-    x.Empty("w:p");
-    for (const TCaseSection& s : Report.Sections) {
-        if (s.Notes.empty())
-            continue;
-        x.Start("w:p");
-        x.Start("w:pPr");
-        x.Empty("w:spacing");
-        x.Attr("w:after", 120);
-        x.End();
-        x.Run(XmlSafeText(Parameters[static_cast<std::size_t>(s.ParamIndex)].Text), true);
-        x.End();
+        WriteParameterLine(x, s.Line, s.Findings);
+        WriteRowsOrReason(x, s.Cells, s.Findings, widths);
         WriteNotes(x, s.Notes);
     }
+    // A paragraph before the closing line; a document ends with a paragraph.
+    x.Empty("w:p");
     WriteClosingLine(x, Options);
     WriteSectionProperties(x, Options.Page);
+    return x.Finish();
+}
+
+// The footer of every page: the case number when given, then "Page N of M"
+// as fields the word processor fills in.
+std::string FooterXml(const TReportFields& Fields) {
+    TWordXml x;
+    x.Namespace("w", WNs);
+    x.Start("w:ftr");
+    x.Start("w:p");
+    if (!Fields.CaseId.empty())
+        x.Run(XmlSafeText("Case: " + Fields.CaseId + "   "), false);
+    x.Run("Page ", false);
+    x.Field("PAGE", "1");
+    x.Run(" of ", false);
+    x.Field("NUMPAGES", "1");
+    x.End();
+    x.End();
     return x.Finish();
 }
 
@@ -436,6 +532,8 @@ std::string ContentTypesXml(TWordPackage Kind) {
          "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
     over("/word/settings.xml",
          "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
+    over("/word/footer1.xml",
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
     over("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
     return w.Finish();
 }
@@ -459,14 +557,15 @@ RelationshipsXml(std::initializer_list<std::pair<std::string_view, std::string_v
 }
 
 // The package of a main document whose properties carry Title.
-std::string Package(const std::string& Document, std::string_view Title,
-                    const TWordOptions& Options, std::string* Error) {
+std::string Package(const std::string& Document, const TReportFields& Fields,
+                    std::string_view Title, const TWordOptions& Options, std::string* Error) {
     const std::string types = ContentTypesXml(Options.Kind);
     const std::string rels =
         RelationshipsXml({{"officeDocument", "word/document.xml"}, {CoreRel, "docProps/core.xml"}});
     const std::string core = CorePropertiesXml(Title, Options);
-    const std::string documentRels =
-        RelationshipsXml({{"styles", "styles.xml"}, {"settings", "settings.xml"}});
+    const std::string documentRels = RelationshipsXml(
+        {{"styles", "styles.xml"}, {"settings", "settings.xml"}, {"footer", "footer1.xml"}});
+    const std::string footer = FooterXml(Fields);
     const std::string styles = StylesXml();
     const std::string settings = SettingsXml();
     const TZipEntry entries[] = {
@@ -477,6 +576,7 @@ std::string Package(const std::string& Document, std::string_view Title,
         {"word/_rels/document.xml.rels", documentRels},
         {"word/styles.xml", styles},
         {"word/settings.xml", settings},
+        {"word/footer1.xml", footer},
     };
     std::string archive, error;
     if (!BuildZip(entries, archive, error)) {
@@ -578,13 +678,14 @@ std::vector<int> TableColumnTwips(TPageSize Page, std::span<const TReportRow> Ro
 
 std::string WordDocumentBytes(const TReport& Report, const TWordOptions& Options,
                               std::string* Error) {
-    return Package(DocumentXml(Report, Options), DocumentTitle(Report.Fields.Parameter), Options,
-                   Error);
+    return Package(DocumentXml(Report, Options), Report.Fields,
+                   DocumentTitle(Report.Fields.Parameter), Options, Error);
 }
 
 std::string CaseWordDocumentBytes(const TCaseReport& Report, const TWordOptions& Options,
                                   std::string* Error) {
-    return Package(CaseDocumentXml(Report, Options), CaseDocumentTitle, Options, Error);
+    return Package(CaseDocumentXml(Report, Options), Report.Fields, CaseDocumentTitle, Options,
+                   Error);
 }
 
 } // namespace normvals

@@ -850,6 +850,7 @@ TReport TNormalValuesDlg::ReportData() const {
     // Below the table, each row's basis, percentile and limits for the input
     // of the pass that made the rows.
     r.Notes = ReportNotes(rows, PassInput, Separator);
+    r.Findings = ReportFindings(rows, PassInput, Separator);
     return r;
 }
 

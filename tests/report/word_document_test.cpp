@@ -52,8 +52,8 @@ TEST_P(WordPackage, PartsAndContentTypes) {
     const TDocx d = Read(TypicalReport(), GetParam().Kind);
     EXPECT_EQ(d.Parts.keys(),
               QStringList({"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
-                           "word/_rels/document.xml.rels", "word/document.xml", "word/settings.xml",
-                           "word/styles.xml"}));
+                           "word/_rels/document.xml.rels", "word/document.xml", "word/footer1.xml",
+                           "word/settings.xml", "word/styles.xml"}));
     EXPECT_EQ(d.CorePart, "docProps/core.xml");
     EXPECT_EQ(d.OverrideTypes.value("/docProps/core.xml"),
               "application/vnd.openxmlformats-package.core-properties+xml");
@@ -63,7 +63,8 @@ TEST_P(WordPackage, PartsAndContentTypes) {
               "application/vnd.openxmlformats-package.relationships+xml");
     for (auto it = d.OverrideTypes.cbegin(); it != d.OverrideTypes.cend(); ++it)
         EXPECT_TRUE(d.Parts.contains(it.key().mid(1))) << it.key().toStdString();
-    EXPECT_EQ(d.DocumentRelTargets, QStringList({"word/styles.xml", "word/settings.xml"}));
+    EXPECT_EQ(d.DocumentRelTargets,
+              QStringList({"word/styles.xml", "word/settings.xml", "word/footer1.xml"}));
     for (const QString& target : d.DocumentRelTargets)
         EXPECT_TRUE(d.Parts.contains(target)) << target.toStdString();
     // The parts are UTF-8 XML.
