@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "files/save_file.h"
+#include "norms/parameters.h"
 #include "report/word_document.h"
 #include "report_test_data.h"
 #include "run_normvals.h"
@@ -242,8 +243,13 @@ TEST_F(WordProcessor, WholeHeartDocument) {
         "Aortic valve diameter (mm): 20",
     };
     expected += captions;
-    expected += QStringList{"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", "", "",
-                            "Heart mass (g): 420"};
+    expected += QStringList{"S.B.Capps et al., 2000",
+                            "22.60 \u00b1 1.70",
+                            "-1.53",
+                            "88.50",
+                            "",
+                            "",
+                            "Heart mass (g): 420   \u26a0 outside the limits of 1 of 1 dataset"};
     expected += captions;
     expected += QStringList{"G.Olivetti et al., 1995",
                             "375.00 \u00b1 17.00",
@@ -251,7 +257,8 @@ TEST_F(WordProcessor, WholeHeartDocument) {
                             "112.00",
                             "",
                             "",
-                            "Left ventricular wall thickness (mm): 17"};
+                            "Left ventricular wall thickness (mm): 17   \u26a0 outside the limits "
+                            "of 1 of 1 dataset"};
     expected += captions;
     expected += QStringList{"G.Olivetti et al., 1995",
                             "13.60 \u00b1 1.36",
@@ -270,26 +277,177 @@ TEST_F(WordProcessor, WholeHeartDocument) {
         QStringList{"G.Olivetti et al., 1995", "4.90 \u00b1 0.50", "0.20", "102.04", halfway, ""};
 
     const QStringList lines = Converted("heart.docx");
-    ASSERT_GT(lines.size(), expected.size());
-    EXPECT_EQ(lines.mid(0, expected.size()), expected);
-    // The header once; after the tables each parameter's name heads its notes,
-    // and one closing line ends the document.
+    // The notes follow each table directly: without them the document reads
+    // as written out above.
+    const QRegularExpression note(R"(, \d{4}(, [^:]*)?: )");
+    QStringList withoutNotes;
+    for (const QString& l : lines)
+        if (!note.match(l).hasMatch())
+            withoutNotes << l;
+    ASSERT_GT(withoutNotes.size(), expected.size());
+    EXPECT_EQ(withoutNotes.mid(0, expected.size()), expected);
+    EXPECT_EQ(withoutNotes.size(), expected.size() + 1);
     EXPECT_EQ(lines.count(expected[0]), 1);
-    const QStringList rest = lines.mid(expected.size());
-    EXPECT_EQ(rest.value(0), "Aortic valve diameter (mm)");
-    EXPECT_TRUE(rest.value(1).startsWith("S.B.Capps et al., 2000: "))
-        << rest.value(1).toStdString();
-    qsizetype at = 0;
-    for (const char* name :
-         {"Aortic valve diameter (mm)", "Heart mass (g)", "Left ventricular wall thickness (mm)",
-          "Right ventricular wall thickness (mm)"}) {
-        SCOPED_TRACE(name);
-        const qsizetype found = rest.indexOf(QString::fromUtf8(name), at);
-        EXPECT_GE(found, at);
-        at = found + 1;
+    // The first note after each parameter's line is on its first row.
+    for (const auto& [line, label] :
+         {std::pair{"Aortic valve diameter (mm): 20", "S.B.Capps et al., 2000: "},
+          {"Heart mass (g): 420", "G.Olivetti et al., 1995: "},
+          {"Left ventricular wall thickness (mm): 17",
+           "G.Olivetti et al., 1995, at one half distance from the base to the apex: "},
+          {"Right ventricular wall thickness (mm): 5", "G.Olivetti et al., 1995: "}}) {
+        SCOPED_TRACE(line);
+        const qsizetype at = lines.indexOf(QRegularExpression(
+            "^" + QRegularExpression::escape(QString::fromUtf8(line)) + "( .*)?$"));
+        ASSERT_GE(at, 0);
+        qsizetype first = at + 1;
+        while (first < lines.size() && !note.match(lines[first]).hasMatch())
+            ++first;
+        ASSERT_LT(first, lines.size());
+        EXPECT_TRUE(lines[first].startsWith(QString::fromUtf8(label)))
+            << lines[first].toStdString();
     }
-    EXPECT_TRUE(rest.back().startsWith("Exported by ")) << rest.back().toStdString();
+    EXPECT_TRUE(lines.back().startsWith("Exported by ")) << lines.back().toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression("^Exported by ")).size(), 1);
+}
+
+} // namespace
+} // namespace normvals
+
+namespace normvals {
+namespace {
+
+// A whole-heart document as LibreOffice pages it (pdftotext -layout, pages
+// split at form feeds): the marks, the reason instead of an empty table, no
+// parameter line left at the foot of a page, each parameter's notes on the
+// page of its table or the next, and "Page N of M" on every page.
+struct TPagedCase {
+    const char* Name;
+    QStringList Args;
+    int Marks;
+    bool Reason;
+    QString CaseId;
+};
+
+TEST_F(WordProcessor, WholeHeartPages) {
+    const TPagedCase cases[] = {
+        {"child",
+         {"--years",   "5",         "--sex",     "F",         "--height",  "110",       "--weight",
+          "18",        "--measure", "0=14",      "--measure", "1=18",      "--measure", "2=10",
+          "--measure", "3=12",      "--measure", "4=90",      "--measure", "5=5",       "--measure",
+          "6=4",       "--measure", "7=6",       "--measure", "8=13"},
+         6,
+         false,
+         ""},
+        {"adult",
+         {"--years",    "45",
+          "--sex",      "M",
+          "--height",   "175",
+          "--weight",   "80",
+          "--measure",  "aortic-valve=20",
+          "--measure",  "heart-mass=420",
+          "--measure",  "mitral-valve=25",
+          "--measure",  "lv-wall=13",
+          "--case-id",  "A-2026-117",
+          "--examiner", "Dr. Jane Roe"},
+         1,
+         true,
+         "A-2026-117"},
+    };
+    for (const TPagedCase& c : cases) {
+        const QString file = Dir.filePath(QString(c.Name) + ".docx");
+        const test::TCliRun run =
+            test::RunCli(QStringList{"case"} + c.Args + QStringList{"--docx", file});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        Files << file;
+    }
+    Convert("pdf");
+
+    QStringList parameterLines;
+    for (const TParameter& p : Parameters)
+        parameterLines << QString::fromUtf8(p.Text.data(), static_cast<qsizetype>(p.Text.size())) +
+                              ": ";
+    auto isParameterLine = [&](const QString& Line) {
+        return std::any_of(parameterLines.begin(), parameterLines.end(),
+                           [&](const QString& p) { return Line.startsWith(p); });
+    };
+    const QRegularExpression noteLine(R"(, \d{4}(-\d{4})?(, [^:]*)?: )");
+    const QRegularExpression pageLine(R"(Page (\d+) of (\d+)\s*$)");
+
+    for (const TPagedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString pdf = Dir.filePath(QString("out/") + c.Name + ".pdf");
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        ASSERT_TRUE(p.waitForFinished(60000)) << "pdftotext did not finish";
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+        while (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+            pages.pop_back();
+        ASSERT_FALSE(pages.isEmpty());
+        if (QString(c.Name) == "child") {
+            EXPECT_GE(pages.size(), 2); // enough to page
+        }
+
+        // Every line with its page, the footers apart.
+        struct TLine {
+            int Page;
+            QString Text;
+        };
+        QList<TLine> lines;
+        int marks = 0;
+        for (int i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1));
+            QStringList texts = pages[i].split(u'\n');
+            for (QString& t : texts)
+                t = t.trimmed();
+            texts.removeAll(QString());
+            ASSERT_FALSE(texts.isEmpty());
+            // The footer: the case number when given and "Page N of M".
+            const QRegularExpressionMatch m = pageLine.match(texts.back());
+            ASSERT_TRUE(m.hasMatch()) << texts.back().toStdString();
+            EXPECT_EQ(m.captured(1).toInt(), i + 1);
+            EXPECT_EQ(m.captured(2).toInt(), pages.size());
+            EXPECT_EQ(texts.back().startsWith("Case: " + c.CaseId), !c.CaseId.isEmpty())
+                << texts.back().toStdString();
+            texts.pop_back();
+            ASSERT_FALSE(texts.isEmpty());
+            // No parameter line is the last line of a page.
+            EXPECT_FALSE(isParameterLine(texts.back())) << texts.back().toStdString();
+            for (const QString& t : texts) {
+                lines.append({i, t});
+                if (isParameterLine(t) && t.contains(u"\u26a0 outside the limits of "))
+                    ++marks;
+            }
+        }
+        EXPECT_EQ(marks, c.Marks);
+        if (!c.CaseId.isEmpty()) {
+            EXPECT_EQ(lines.front().Text.simplified(),
+                      "Case: " + c.CaseId + " Examiner: Dr. Jane Roe");
+        }
+        const bool reason = std::any_of(lines.begin(), lines.end(), [](const TLine& l) {
+            return l.Text == "No normative dataset applies to this age and body size.";
+        });
+        EXPECT_EQ(reason, c.Reason);
+
+        // Each parameter's notes lie between its line and the next parameter's
+        // (or the closing line), on the page of its table or the next.
+        int parameters = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!isParameterLine(lines[i].Text))
+                continue;
+            ++parameters;
+            const int page = lines[i].Page;
+            for (qsizetype k = i + 1; k < lines.size() && !isParameterLine(lines[k].Text) &&
+                                      !lines[k].Text.startsWith("Exported by ");
+                 ++k) {
+                if (noteLine.match(lines[k].Text).hasMatch()) {
+                    EXPECT_LE(lines[k].Page, page + 1) << lines[k].Text.toStdString();
+                    EXPECT_GE(lines[k].Page, page);
+                }
+            }
+        }
+        EXPECT_EQ(parameters, c.Args.count("--measure"));
+    }
 }
 
 } // namespace
