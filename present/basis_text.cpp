@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
+#include "core/bsa.h"
 #include "core/evaluate.h"
 #include "core/text.h"
 #include "norms/catalogue.h"
@@ -112,7 +114,36 @@ std::string BasisVarTitle(TBasisVar Var) {
     return s;
 }
 
-std::string SurfaceFormulaText(TBasisVar Var, char Sep) {
+namespace {
+
+// " (1.984 instead of 1.987 m² for 175 cm and 80 kg)": the Haycock area with
+// the commonly published exponent against the exact one, for this patient;
+// empty without a body mass and a height.
+std::string HaycockComparison(double Weight, double Height, char Sep) {
+    if (!(Weight > 0) || !(Height > 0))
+        return {};
+    auto fixed3 = [Sep](double x) {
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "%.3f", x);
+        std::string s(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+        for (char& c : s)
+            if (c == '.')
+                c = Sep;
+        return s;
+    };
+    const double published = 0.024265 * std::pow(Weight, 0.5378) * std::pow(Height, 0.3964);
+    std::string s = " (" + fixed3(published) + " instead of " + fixed3(BsaHaycock(Weight, Height)) +
+                    " m\u00b2 for ";
+    AppendNumber(s, Height, Sep);
+    s += " cm and ";
+    AppendNumber(s, Weight, Sep);
+    s += " kg)";
+    return s;
+}
+
+} // namespace
+
+std::string SurfaceFormulaText(TBasisVar Var, char Sep, double Weight, double Height) {
     // A decimal literal with the separator.
     auto n = [Sep](std::string_view Literal) {
         std::string t(Literal);
@@ -131,8 +162,8 @@ std::string SurfaceFormulaText(TBasisVar Var, char Sep) {
         return "Haycock body surface area = " + n("0.024265") + " \u00d7 W^" + n("0.5378") +
                " \u00d7 H^" + n("0.3967") +
                " (W body mass in kg, H height in cm); with the commonly published exponent " +
-               n("0.3964") + " another calculator shows up to about " + n("0.2") + " % less (" +
-               n("1.984") + " instead of " + n("1.987") + " m\u00b2 for 175 cm and 80 kg).";
+               n("0.3964") + " another calculator shows up to about " + n("0.2") + " % less" +
+               HaycockComparison(Weight, Height, Sep) + ".";
     case TBasisVar::None:
     case TBasisVar::Age:
     case TBasisVar::Height:
@@ -314,7 +345,8 @@ std::string BasisParagraph(const TResRec& Row, const TPatientInput& Input, char 
     } else {
         s += " No normal limits (SD is 0).";
     }
-    if (const std::string f = SurfaceFormulaText(b->Var, Sep); !f.empty()) {
+    if (const std::string f = SurfaceFormulaText(b->Var, Sep, Input.Weight, Input.Height);
+        !f.empty()) {
         s += ' ';
         s += f;
     }

@@ -39,9 +39,9 @@ std::string_view BasisVarWords(TBasisVar Var);
 std::string BasisVarTitle(TBasisVar Var);
 
 // The exact surface-area formula for a surface-area variable, and how far the
-// commonly published constants differ, numbers with DecimalSeparator; empty
-// for the other variables.
-std::string SurfaceFormulaText(TBasisVar Var, char DecimalSeparator);
+// commonly published constants differ for this patient (Weight in kg, Height
+// in cm), numbers with DecimalSeparator; empty for the other variables.
+std::string SurfaceFormulaText(TBasisVar Var, char DecimalSeparator, double Weight, double Height);
 
 // ---- Texts --------------------------------------------------------------------
 

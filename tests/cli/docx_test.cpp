@@ -103,3 +103,84 @@ TEST(EvalDocx, WriteFailureIsAnErrorAndLeavesNothing) {
 
 } // namespace
 } // namespace normvals
+
+namespace normvals {
+namespace {
+
+// The case number and the examiner head the document, escaped as XML needs,
+// and the case number is in the footer beside the page fields.
+TEST(DocxHeading, CaseAndExaminerHeadTheDocumentOfEvalAndCase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString caseId = QString::fromUtf8("A<1>&\"2\" \u2116 7");
+    const QString examiner = QString::fromUtf8("\u00d6. N\u00e4f");
+    for (const QStringList& command :
+         {QStringList{"eval", "--parameter", "0", "--value", "20"},
+          QStringList{"case", "--measure", "0=20", "--measure", "heart-mass=420"}}) {
+        SCOPED_TRACE(command.first().toStdString());
+        const QString path = dir.filePath(command.first() + ".docx");
+        const DocxRun r = test::RunCli(
+            command + QStringList{"--years", "45", "--height", "175", "--weight", "80", "--docx",
+                                  path, "--case-id", caseId, "--examiner", examiner});
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        const test::TDocx d = ReadFile(path);
+        ASSERT_GE(d.Body.size(), 3);
+        EXPECT_EQ(d.Body[0].Text, "Case: " + caseId + "   Examiner: " + examiner);
+        EXPECT_EQ(d.Body[1].Text, "");
+        EXPECT_TRUE(d.Body[2].Text.startsWith("Patients age: 45 years"))
+            << d.Body[2].Text.toStdString();
+        const QByteArray footer = d.Parts.value("word/footer1.xml");
+        QString error;
+        EXPECT_TRUE(test::IsWellFormedXml(footer, &error)) << error.toStdString();
+        EXPECT_TRUE(footer.contains("Case: A&lt;1&gt;&amp;&quot;2&quot; \xe2\x84\x96 7   "))
+            << footer.toStdString();
+        EXPECT_TRUE(footer.contains(" PAGE ") && footer.contains(" NUMPAGES "))
+            << footer.toStdString();
+    }
+}
+
+struct THeadingRefusal {
+    const char* Name;
+    QStringList Args;
+    const char* Message;
+};
+
+// Refused before anything is written: without --docx, empty, or holding a
+// control character (C0, DEL or C1).
+TEST(DocxHeading, RefusedTexts) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("r.docx");
+    const QStringList docx = {"--docx", path};
+    const THeadingRefusal cases[] = {
+        {"EvalWithoutDocx",
+         {"eval", "--parameter", "0", "--case-id", "A-1"},
+         "--case-id needs --docx"},
+        {"CaseWithoutDocx",
+         {"case", "--measure", "0=20", "--examiner", "X"},
+         "--examiner needs --docx"},
+        {"Empty", QStringList{"eval", "--parameter", "0", "--case-id", ""} + docx,
+         "--case-id needs a text"},
+        {"Bell", QStringList{"eval", "--parameter", "0", "--examiner", "a\ab"} + docx,
+         "holds a control character"},
+        {"Tab", QStringList{"case", "--measure", "0=20", "--case-id", "a\tb"} + docx,
+         "holds a control character"},
+        {"Delete", QStringList{"eval", "--parameter", "0", "--case-id", "a\x7f"} + docx,
+         "holds a control character"},
+        {"NextLine",
+         QStringList{"eval", "--parameter", "0", "--examiner", QString::fromUtf8("a\u0085b")} +
+             docx,
+         "holds a control character"},
+    };
+    for (const THeadingRefusal& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const DocxRun r = test::RunCli(c.Args + QStringList{"--years", "45"});
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+        EXPECT_TRUE(r.Out.empty());
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+} // namespace
+} // namespace normvals

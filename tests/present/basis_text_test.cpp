@@ -140,7 +140,7 @@ TEST(BasisText, SurfaceFormulasMatchTheComputedAreas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(BasisVarName(c.var)));
-        const std::string text = SurfaceFormulaText(c.var, '.');
+        const std::string text = SurfaceFormulaText(c.var, '.', 80, 175);
         auto has = [&text](double x) {
             std::string s;
             AppendNumber(s, x, '.');
@@ -163,8 +163,25 @@ TEST(BasisText, SurfaceFormulasMatchTheComputedAreas) {
     // The example: 1.984 instead of 1.987 m2 for 175 cm and 80 kg.
     EXPECT_NEAR(0.024265 * std::pow(80, 0.5378) * std::pow(175, 0.3964), 1.984, 0.0005);
     EXPECT_NEAR(BsaHaycock(80, 175), 1.987, 0.0005);
-    EXPECT_EQ(SurfaceFormulaText(TBasisVar::Age, '.'), "");
-    EXPECT_NE(SurfaceFormulaText(TBasisVar::BsaHaycock, ',').find("0,024265"), std::string::npos);
+    EXPECT_EQ(SurfaceFormulaText(TBasisVar::Age, '.', 80, 175), "");
+    EXPECT_NE(SurfaceFormulaText(TBasisVar::BsaHaycock, ',', 80, 175).find("0,024265"),
+              std::string::npos);
+    // The comparison is this patient's: the example's figures for the adult,
+    // a child's own figures for a child.
+    struct Patient {
+        double Weight, Height;
+        char Sep;
+        const char* Comparison;
+    };
+    for (const Patient& p :
+         {Patient{80, 175, '.', "(1.984 instead of 1.987 m\u00b2 for 175 cm and 80 kg)."},
+          Patient{18, 110, ',', "(0,740 instead of 0,741 m\u00b2 for 110 cm and 18 kg)."},
+          Patient{3.5, 50.5, '.', "for 50.5 cm and 3.5 kg)."}}) {
+        const std::string text =
+            SurfaceFormulaText(TBasisVar::BsaHaycock, p.Sep, p.Weight, p.Height);
+        EXPECT_TRUE(text.ends_with(p.Comparison)) << text;
+    }
+    EXPECT_TRUE(SurfaceFormulaText(TBasisVar::BsaHaycock, '.', 0, 175).ends_with("% less."));
 }
 
 TEST(BasisParagraph, SaysBasisPercentileAndLimitsOfEachRuleKind) {
