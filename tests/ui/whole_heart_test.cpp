@@ -361,9 +361,14 @@ void WholeHeartTest::exportWritesTheCaseDocument() {
                               "",
                               "Aortic valve diameter (mm): 20",
                               "<table of 2 rows>",
+                              "<note>",
                               "",
-                              "Left ventricular wall thickness (mm): 17",
+                              "Left ventricular wall thickness (mm): 17   \u26a0 outside the "
+                              "limits of 1 of 1 dataset",
                               "<table of 3 rows>"};
+    // Each table's notes follow it directly.
+    QVERIFY2(texts.value(6).startsWith("S.B.Capps et al., 2000: "), qPrintable(texts.value(6)));
+    texts[6] = "<note>";
     QCOMPARE(texts.mid(0, head.size()), head);
     QCOMPARE(d.Body[5].Rows[1][1].Text, S("22#60 \u00b1 1#70"));
 }
