@@ -51,10 +51,7 @@ bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading,
     const TCaseReport report = MakeCaseReport(typed, Values, E, Sep);
     std::string error;
     const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
-    Error = QString::fromStdString(error);
-    return !bytes.empty() &&
-           SaveFileAtomically(Path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                              Error);
+    return SaveDocument(Path, bytes, error, Error);
 }
 
 } // namespace

@@ -43,10 +43,7 @@ bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading, const 
     const TReport report = MakeReport(typed, E.Input, E.Rows, Sep);
     std::string error;
     const std::string bytes = WordDocumentBytes(report, DocxOptions(), &error);
-    Error = QString::fromStdString(error);
-    return !bytes.empty() &&
-           SaveFileAtomically(Path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                              Error);
+    return SaveDocument(Path, bytes, error, Error);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "cli/options.h"
 #include "core/text.h"
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
 
@@ -180,6 +181,16 @@ bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Comm
         }
     }
     return ok;
+}
+
+bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
+                  QString& Error) {
+    if (Bytes.empty()) {
+        Error = QString::fromStdString(BuildError);
+        return false;
+    }
+    return SaveFileAtomically(Path, QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())),
+                              Error);
 }
 
 TWordOptions DocxOptions() {

@@ -57,6 +57,11 @@ bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Comm
 // locale, written by "normvals VERSION" now.
 TWordOptions DocxOptions();
 
+// Saves a built document at Path through the atomic writer; false with Error
+// set when it was not built (BuildError) or could not be written.
+bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
+                  QString& Error);
+
 // The patient read strictly and evaluated: the parameter, sex and numbers
 // checked (every refusal on Err), plausibility warnings on Err, and a result
 // that is not finite refused. nullopt when the command line is refused (exit 2).

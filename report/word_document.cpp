@@ -467,19 +467,19 @@ std::string StylesXml() {
     x.End();
     x.End(); // docDefaults
 
-    x.Start("w:style");
-    x.Attr("w:type", "paragraph");
-    x.Attr("w:default", 1);
-    x.Attr("w:styleId", "Normal");
-    x.Val("w:name", "Normal");
+    // The default style of a kind, left open for its properties.
+    auto defaultStyle = [&](const char* Type, const char* Id, const char* Name) {
+        x.Start("w:style");
+        x.Attr("w:type", Type);
+        x.Attr("w:default", 1);
+        x.Attr("w:styleId", Id);
+        x.Val("w:name", Name);
+    };
+    defaultStyle("paragraph", "Normal", "Normal");
     x.Empty("w:qFormat");
     x.End();
 
-    x.Start("w:style");
-    x.Attr("w:type", "table");
-    x.Attr("w:default", 1);
-    x.Attr("w:styleId", "TableNormal");
-    x.Val("w:name", "Normal Table");
+    defaultStyle("table", "TableNormal", "Normal Table");
     x.Start("w:tblPr");
     x.Width("w:tblInd", 0);
     x.Start("w:tblCellMar");
