@@ -105,6 +105,7 @@
     let data = e.data;
     if (data == null && e.dataTransfer) data = e.dataTransfer.getData("text/plain");
     if (data == null) return;
+    const original = data;
     if (pasted) data = data.trim();
     const start = el.selectionStart === null ? el.value.length : el.selectionStart;
     const end = el.selectionEnd === null ? start : el.selectionEnd;
@@ -117,7 +118,7 @@
       announce("Not pasted: " + JSON.stringify(data) + " does not fit " + (el.dataset.name || "this field") + ".");
       return;
     }
-    if (out === data && out.length <= room) return;
+    if (out === original && out.length <= room) return;
     e.preventDefault();
     out = out.slice(0, Math.max(room, 0));
     if (!out) return;
@@ -248,7 +249,7 @@
   // change; the chart is drawn only while the details are open.
   function showDetails() {
     const panel = $("RowDetails");
-    panel.hidden = rows.length === 0 && currentEntry < 0;
+    panel.hidden = rows.length === 0;
     if (panel.hidden) return;
     // The dataset the details show gives no row for these inputs: they say so.
     const gone = currentEntry >= 0 && rows.every((row) => row.entry !== currentEntry);
@@ -550,6 +551,7 @@
     $("LoadNotice").hidden = true;
     document.body.dataset.engine = engineName;
     document.body.dataset.view = "single";
+    document.body.dataset.readyAt = String(performance.timeOrigin + performance.now());
     document.body.dataset.ready = "true";
     $("AgyEdit").focus();
   }
