@@ -2,6 +2,7 @@
 // called from JavaScript. Every rule, text and column comes from present/ and
 // norms/, as the window takes them. Texts in and out are UTF-8; a returned text
 // stays valid until the next call that returns a text.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -318,6 +319,18 @@ NV_EXPORT const char* nv_row_chart(int Row) {
     const TPass& p = Page().Single;
     const TResRec* r = RowOf(&p, Row);
     return Return(r ? RowChartSvg(*r, p.Input, Page().Separator) : std::string());
+}
+
+// The same chart laid out for a picture Width pixels wide (a narrow screen
+// draws it at its own size rather than scaled down), as high as ever.
+NV_EXPORT const char* nv_row_chart_at(int Row, double Width) {
+    const TPass& p = Page().Single;
+    const TResRec* r = RowOf(&p, Row);
+    if (!r)
+        return Return({});
+    // The layout raises a size below its least to that least.
+    const double width = Width > 0 ? std::min(Width, RowChartWidth) : RowChartWidth;
+    return Return(RowChartSvg(*r, p.Input, Page().Separator, width, RowChartHeight));
 }
 
 // The body-surface read-outs of the last evaluation: Du Bois (0), Haycock (1).

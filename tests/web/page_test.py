@@ -10,6 +10,7 @@ import base64
 import os
 import pathlib
 import re
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -73,6 +74,28 @@ def set_fields(driver, fields):
           e.dispatchEvent(new Event(e.tagName === 'SELECT' || e.type === 'checkbox'
                                     ? 'change' : 'input', {bubbles: true}));
         }""", fields)
+
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def axe_source():
+    """axe-core as the lock file pins it, installed with npm ci when missing."""
+    script = HERE / "node_modules" / "axe-core" / "axe.min.js"
+    if not script.exists():
+        subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=HERE, check=True)
+    return script.read_text(encoding="utf-8")
+
+
+def axe_violations(driver):
+    """axe-core's violations on the page as it is shown: rule, impact, targets."""
+    if not driver.execute_script("return typeof axe === 'object'"):
+        driver.execute_script(axe_source())
+    result = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "axe.run(document).then((r) => done(r.violations.map((v) => ({id: v.id, impact: v.impact,"
+        "  nodes: v.nodes.map((n) => n.target.join(' '))}))), (e) => done([{id: String(e)}]));")
+    return result
 
 
 def ready_time(driver):
@@ -608,6 +631,24 @@ class PageCheckTest(unittest.TestCase):
             self.driver.save_screenshot(os.path.join(SHOTS, "whole-heart-en-US.png"))
 
 
+class AccessibilityTest(unittest.TestCase):
+    """axe-core finds no violation in any view, filled and empty."""
+
+    def test_every_view_has_no_violation(self):
+        for width in (1100, 390):
+            d = start_browser("en-US", width=width)
+            try:
+                d.set_script_timeout(60)
+                set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "30"})
+                d.find_element(By.ID, "NormGrid").send_keys(Keys.ENTER)
+                self.assertEqual(axe_violations(d), [], f"one parameter at {width} px")
+                d.find_element(By.ID, "HeartViewBut").click()
+                set_fields(d, {"ValueEdit0": "30", "ValueEdit1": "20,5"})
+                self.assertEqual(axe_violations(d), [], f"whole heart at {width} px")
+            finally:
+                d.quit()
+
+
 class JitlessPageTest(unittest.TestCase):
     """A browser with the JavaScript JIT blocked has no WebAssembly: the page
     runs the plain JavaScript engine with the same results."""
@@ -708,6 +749,25 @@ class PhonePageTest(unittest.TestCase):
         self.assertGreater(chart["width"], 300)
         self.assertLessEqual(chart["right"], width)
         self.assertLessEqual(d.execute_script("return document.documentElement.scrollWidth"), width)
+        # The chart is laid out for the width: no text smaller than 11 px.
+        sizes = d.execute_script("""
+            const svg = document.querySelector('#RowChart svg');
+            const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+            return [...svg.querySelectorAll('text')].map((t) =>
+              parseFloat(getComputedStyle(t).fontSize) * scale);""")
+        self.assertGreaterEqual(min(sizes), 11)
+        # The parameter list shows its longest item whole.
+        cut = d.execute_script("""
+            const list = document.getElementById('NormChb');
+            const probe = document.createElement('span');
+            probe.style.font = getComputedStyle(list).font;
+            probe.style.whiteSpace = 'pre';
+            document.body.appendChild(probe);
+            let widest = 0;
+            for (const o of list.options) { probe.textContent = o.text; widest = Math.max(widest, probe.getBoundingClientRect().width); }
+            probe.remove();
+            return [widest, list.clientWidth];""")
+        self.assertLessEqual(cut[0] + 24, cut[1], "the widest item and the list's arrow")
         if SHOTS:
             os.makedirs(SHOTS, exist_ok=True)
             d.save_screenshot(os.path.join(SHOTS, "phone-en-US.png"))

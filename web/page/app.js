@@ -50,6 +50,7 @@
       reportNote: m.cwrap("nv_report_note", s, [n, n]),
       rowBasis: m.cwrap("nv_row_basis", s, [n]),
       rowChart: m.cwrap("nv_row_chart", s, [n]),
+      rowChartAt: m.cwrap("nv_row_chart_at", s, [n, n]),
     };
   }
 
@@ -260,8 +261,10 @@
     if (gone || !panel.open) return;
     const row = rows[currentRow];
     $("RowBasis").textContent = row.basis;
-    const svg = engine.rowChart(currentRow);
     const figure = $("RowChart");
+    // Laid out for the figure's width: on a narrow screen the chart keeps its
+    // text size instead of being scaled down.
+    const svg = engine.rowChartAt(currentRow, figure.clientWidth || 640);
     // The engine's own SVG document, its texts escaped by the renderer; its
     // title and description name it for screen readers.
     figure.innerHTML = svg.replace(/^<\?xml[^>]*>\s*/, "");
