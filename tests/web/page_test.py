@@ -296,6 +296,12 @@ class PageTest(unittest.TestCase):
             self.assertFalse(self.el("RowDetails").is_displayed())
             self.assertEqual(self.el("PrintNotes").get_attribute("textContent"),
                              TYPICAL_ROW[0] + ": " + self.basis_of_row(0))
+            # The date, the program and the colour legend on paper too.
+            program = self.el("PrintProgram")
+            self.assertTrue(program.is_displayed())
+            self.assertRegex(program.text, r"^Printed .*\d{4}.* normvals \d+\.\d+\.\d+ \(web edition\)$")
+            self.assertTrue(self.el("EquationLegend").is_displayed())
+            self.assertEqual(self.el("MorphometricLegend").text, "Morphometric data")
             self.save_screenshot("print")
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
@@ -563,7 +569,8 @@ class PageCheckTest(unittest.TestCase):
         self.el("NormGrid").send_keys(Keys.ARROW_DOWN)
         self.assertEqual([r.get_attribute("aria-selected") for r in rows][:2], ["false", "true"])
         for r, cells in zip(rows, self.grid()):
-            self.assertEqual(r.get_attribute("aria-label"), ", ".join(c for c in cells if c))
+            numbers = [f"{caption} {text}" for caption, text in zip(CAPTIONS[1:4], cells[1:4]) if text]
+            self.assertEqual(r.get_attribute("aria-label"), cells[0] + ": " + ", ".join(numbers))
             # The basis stays the row's description, longer than its name.
             self.assertGreater(len(r.get_attribute("title")), len(r.get_attribute("aria-label")))
 

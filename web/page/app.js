@@ -54,6 +54,22 @@
     };
   }
 
+  // The document writer's entry points, present when the engine carries the
+  // writer: nv_document(WholeHeart, CaseId, Examiner) writes the .docx of the
+  // last single evaluation (0) or of the whole heart (1) and returns its bytes'
+  // address in the engine's memory, 0 on failure; nv_document_size() their
+  // count; nv_document_error() why it failed.
+  function wrapDocument(m) {
+    if (typeof m._nv_document !== "function" || !m.HEAPU8) return null;
+    return {
+      write: m.cwrap("nv_document", "number", ["number", "string", "string"]),
+      size: m.cwrap("nv_document_size", "number", []),
+      error: m.cwrap("nv_document_error", "string", []),
+      bytes: (at, size) => m.HEAPU8.slice(at, at + size),
+    };
+  }
+
+  let writer = null;
   let engine = null;
   let engineName = "";
   let separator = ".";
@@ -191,6 +207,7 @@
     showLine("MissingLine", missing);
     showWarnings(engine.warnings());
     $("CopyBut").hidden = $("PrintBut").hidden = rows.length === 0;
+    $("WordBut").hidden = !writer || rows.length === 0;
     showPrintedReport();
     $("Status").textContent = rows.length === 0 ? empty
       : (rows.length === 1 ? "1 row of normal values" : rows.length + " rows of normal values") +
@@ -206,6 +223,16 @@
     $("Warnings").textContent = lines.map((l) => "Warning: " + l + ".").join(" ");
   }
 
+  // A row's accessible name: its dataset and its numbers, each after its
+  // caption ("S.B.Capps et al., 2000: M ± SD 22.60 ± 1.70, Z-score -1.53, ...");
+  // the commentary stays in its cell and the basis is the description.
+  function rowName(row) {
+    const numbers = row.cells.map((text, c) => ({ text, column: columns[c] }))
+      .filter((x, c) => c > 0 && x.text && !x.column.wraps)
+      .map((x) => x.column.caption + " " + x.text);
+    return row.cells[0] + (numbers.length ? ": " + numbers.join(", ") : "");
+  }
+
   // Fills a grid's body with rows: the kind's colour, the current row, the
   // Z-scores outside the normal limits in bold; each row named by its cells,
   // its basis as its description.
@@ -219,7 +246,7 @@
       tr.id = table.id + "Row" + r;
       if (table.id === "NormGrid") tr.id = "NormRow" + r;
       tr.title = row.basis; // the window's tooltip
-      tr.setAttribute("aria-label", row.cells.filter((t) => t).join(", "));
+      tr.setAttribute("aria-label", rowName(row));
       row.cells.forEach((text, c) => {
         const td = document.createElement("td");
         td.className = columns[c].className + (row.bold && columns[c].role === "z-score" ? " outside" : "");
@@ -391,6 +418,27 @@
     announce(done ? "Copied" : "Copying failed");
   }
 
+  // Downloads the Word document of the single parameter or of the whole heart,
+  // written by the engine's document writer.
+  function downloadDocument(wholeHeart) {
+    const at = writer.write(wholeHeart ? 1 : 0, $("CaseIdEdit").value, $("ExaminerEdit").value);
+    if (!at) {
+      announce("The Word document could not be written: " + writer.error());
+      return;
+    }
+    const blob = new Blob([writer.bytes(at, writer.size())], {
+      type: "application/vnd.openxmlformats-officedocument.wordprocessingml.document" });
+    const name = wholeHeart ? "whole-heart" : rows[0].cells[0];
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = (name.replace(/[^A-Za-z0-9]+/g, "-").replace(/^-|-$/g, "") || "normvals") + ".docx";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    announce("Word document saved");
+  }
+
   function announce(text) {
     $("Status").textContent = text;
   }
@@ -480,6 +528,8 @@
         : engine.caseMissingResultLine(p, $("ValueEdit" + p).dataset.name);
       showLine("GridLine" + p, line);
     }
+    $("HeartWordBut").hidden = !writer ||
+      Array.from({ length: count }, (_, p) => $("ValueEdit" + p).value.trim()).every((v) => !v);
     $("PatientLine").textContent = engine.casePatientText().replace(/(\r\n)+$/, "")
       .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
   }
@@ -496,10 +546,12 @@
 
   function init(m) {
     engine = wrapEngine(m);
+    writer = wrapDocument(m);
     separator = readSeparator();
     for (let c = 0; c < engine.columnCount(); ++c) {
       const role = engine.columnClass(c);
       columns.push({ caption: engine.caption(c), role, centred: engine.columnCentred(c) === 1,
+        wraps: engine.columnWraps(c) === 1,
         className: role + (engine.columnWraps(c) ? " wrap" : " nowrap") });
     }
     makeGridHead($("NormGrid"));
@@ -528,6 +580,8 @@
     $("Inputs").addEventListener("submit", (e) => e.preventDefault());
     $("CopyBut").addEventListener("click", copyResult);
     $("PrintBut").addEventListener("click", () => window.print());
+    $("WordBut").addEventListener("click", () => downloadDocument(false));
+    $("HeartWordBut").addEventListener("click", () => downloadDocument(true));
     $("SingleViewBut").addEventListener("click", () => showView("single"));
     $("HeartViewBut").addEventListener("click", () => showView("heart"));
     document.addEventListener("copy", onCopyEvent);
