@@ -104,9 +104,9 @@ def ready_time(driver):
         "return Number(document.body.dataset.readyAt) - performance.timeOrigin")
 
 
-class PageTest(unittest.TestCase):
+class BrowserTest(unittest.TestCase):
+    """One browser per class, the page reloaded before each test."""
     language = "en-US"
-    sep = "."
 
     @classmethod
     def setUpClass(cls):
@@ -123,6 +123,10 @@ class PageTest(unittest.TestCase):
 
     def el(self, element_id):
         return self.driver.find_element(By.ID, element_id)
+
+
+class PageTest(BrowserTest):
+    sep = "."
 
     def active_id(self):
         return self.driver.switch_to.active_element.get_attribute("id")
@@ -426,25 +430,9 @@ class GermanPageTest(PageTest):
     sep = ","
 
 
-class PageCheckTest(unittest.TestCase):
+class PageCheckTest(BrowserTest):
     """What the page says and refuses, the whole heart and the details in one
     browser with the WebAssembly engine."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.driver = start_browser("en-US")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-
-    def setUp(self):
-        self.driver.refresh()
-        WebDriverWait(self.driver, 20).until(
-            lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
-
-    def el(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
 
     def grid(self, table="NormGrid"):
         return self.driver.execute_script(
