@@ -10,6 +10,7 @@ import base64
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -83,6 +84,8 @@ def axe_source():
     """axe-core as the lock file pins it, installed with npm ci when missing."""
     script = HERE / "node_modules" / "axe-core" / "axe.min.js"
     if not script.exists():
+        if not shutil.which("npm"):
+            raise RuntimeError("npm is missing: cannot install axe-core from tests/web/package-lock.json")
         subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=HERE, check=True)
     return script.read_text(encoding="utf-8")
 
@@ -518,7 +521,8 @@ class PageCheckTest(BrowserTest):
                 set_fields(self.driver, {field: ""})
                 self.assertEqual(self.paste(field, text), expected)
                 if not expected:
-                    self.assertIn("Not pasted", self.el("Status").get_attribute("textContent"))
+                    self.assertEqual(self.el("Warnings").text,
+                                     f"Not pasted: \"{text.strip()}\" does not fit {self.el(field).get_attribute('data-name')}.")
         self.assertEqual(self.el("AgyEdit").get_attribute("maxLength"), "3")
         self.assertEqual(self.el("AgmEdit").get_attribute("maxLength"), "2")
 

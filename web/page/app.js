@@ -132,7 +132,9 @@
     const room = el.maxLength > 0 ? el.maxLength - rest.length : Infinity;
     if (pasted && (out.includes("\u0000") || out.length > room || !out)) {
       e.preventDefault();
-      announce("Not pasted: " + JSON.stringify(data) + " does not fit " + (el.dataset.name || "this field") + ".");
+      // Said where the warnings show, in either view, until the next change.
+      $("Warnings").textContent = "Not pasted: " + JSON.stringify(data) + " does not fit " +
+        (el.dataset.name || "this field") + ".";
       return;
     }
     if (out === original && out.length <= room) return;
