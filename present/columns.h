@@ -29,18 +29,19 @@ struct TColumn {
     TColumnAlign HeaderAlign;
     bool Wraps;       // broken into lines at word boundaries; otherwise cut with an ellipsis
     int InitialWidth; // pixels at 96 dots per inch, before the grid's width rule
-    std::string_view TextKey; // key of the cell text in JSON and CSV; empty where the text is
-                              // the row's own label or commentary
+    std::string_view TextKey;   // key of the cell text in JSON and CSV; empty where the text is
+                                // the row's own label or commentary
+    std::string_view ClassName; // the web page's class for the column's cells
 };
 
 inline constexpr int ColumnCount = 5;
 
 inline constexpr std::array<TColumn, ColumnCount> Columns = {{
-    {TColumnRole::Database, "Normative database", TColumnAlign::Left, true, 120, ""},
-    {TColumnRole::MeanSd, "M \u00b1 SD", TColumnAlign::Centre, false, 100, "m_sd_text"},
-    {TColumnRole::ZScore, "Z-score", TColumnAlign::Centre, false, 64, "z_text"},
-    {TColumnRole::PctOfNorm, "% of norm", TColumnAlign::Left, false, 80, "pct_text"},
-    {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, ""},
+    {TColumnRole::Database, "Normative database", TColumnAlign::Left, true, 120, "", "database"},
+    {TColumnRole::MeanSd, "M \u00b1 SD", TColumnAlign::Centre, false, 100, "m_sd_text", "mean-sd"},
+    {TColumnRole::ZScore, "Z-score", TColumnAlign::Centre, false, 64, "z_text", "z-score"},
+    {TColumnRole::PctOfNorm, "% of norm", TColumnAlign::Left, false, 80, "pct_text", "pct-of-norm"},
+    {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, "", "commentary"},
 }};
 
 constexpr bool ColumnsInRoleOrder() {

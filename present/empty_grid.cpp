@@ -34,4 +34,25 @@ std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const T
     return "No normative dataset applies to this age and body size.";
 }
 
+std::string MissingResultLine(const TNumberField& Value, char DecimalSeparator) {
+    if (TrimText(Value.Text).empty())
+        return {};
+    const std::optional<double> v = TryParseReal(Value.Text, DecimalSeparator);
+    std::string line = "No Z-score and no % of norm: ";
+    line += Value.Name;
+    if (!v) {
+        line += " holds no number: ";
+        line += QuotedForMessage(Value.Text);
+    } else if (*v < 0) {
+        line += " is negative: ";
+        line += QuotedForMessage(Value.Text);
+    } else if (*v == 0) {
+        line += " is 0";
+    } else {
+        return {};
+    }
+    line += '.';
+    return line;
+}
+
 } // namespace normvals

@@ -23,4 +23,10 @@ struct TNumberField {
 std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const TNumberField> Fields,
                           char DecimalSeparator);
 
+// Why rows exist but show no Z-score and no % of norm: the measured value
+// holds no number, is negative or is 0, as one line naming the field with
+// Value.Name. Empty when the field is blank (nothing measured) or holds a
+// number above 0.
+std::string MissingResultLine(const TNumberField& Value, char DecimalSeparator);
+
 } // namespace normvals

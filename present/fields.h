@@ -61,6 +61,12 @@ struct TFieldTexts {
 // as 0. Whole numbers may be hexadecimal ("$", "x", "0x"), as pasting allows.
 TPatientInput ReadFieldsLeniently(const TFieldTexts& Texts, char DecimalSeparator);
 
+// The most characters an age field takes: the years up to three digits (the
+// oldest people live past 100), months and days two.
+inline constexpr int YearsFieldMaxLength = 3;
+inline constexpr int MonthsFieldMaxLength = 2;
+inline constexpr int DaysFieldMaxLength = 2;
+
 // ---- Strict reading: the command line and batch files -----------------------
 
 // Why a strictly read field was refused.

@@ -2,6 +2,7 @@
 // called from JavaScript. Every rule, text and column comes from present/ and
 // norms/, as the window takes them. Texts in and out are UTF-8; a returned text
 // stays valid until the next call that returns a text.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -10,10 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
 #include "core/types.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
+#include "present/case.h"
 #include "present/columns.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
@@ -32,8 +35,8 @@ using namespace normvals;
 
 namespace {
 
-// The fields as the last evaluation read them, kept for the report and the
-// empty grid's line.
+// The fields as an evaluation read them, kept for the report and the empty
+// grid's line.
 struct TTypedFields {
     std::string Years;
     std::string Months;
@@ -43,15 +46,23 @@ struct TTypedFields {
     std::string Value;
 };
 
-// The state of the last evaluation, as the window keeps it.
-struct TPage {
+// One evaluation pass, as the window keeps it.
+struct TPass {
     TResRecs Rows{};
     std::int32_t RowCount = 0;
-    char Separator = DefaultDecimalSeparator;
     TTypedFields Typed;
     TPatientInput Input;
-    TSurfaceTexts Readouts;
     std::optional<TBodySurface> Surface;
+    std::string Problem; // why the pass's numbers cannot be shown
+};
+
+// The state of the page: the single parameter's pass and the whole heart's
+// pass of each parameter.
+struct TPage {
+    char Separator = DefaultDecimalSeparator;
+    TPass Single;
+    std::array<TPass, ParameterCount> Heart;
+    TSurfaceTexts Readouts;
     TReport Report;   // the last nv_report
     std::string Text; // the last returned text
 };
@@ -71,12 +82,18 @@ const char* Return(std::string_view s) {
     return t.c_str();
 }
 
-bool ValidRow(int Row) {
-    return Row >= 0 && Row < Page().RowCount;
+// The whole heart's pass of a parameter; nullptr for no parameter.
+const TPass* HeartPass(int ParamIndex) {
+    if (ParamIndex < 0 || ParamIndex >= ParameterCount)
+        return nullptr;
+    return &Page().Heart[static_cast<std::size_t>(ParamIndex)];
 }
 
-const TResRec& RowAt(int Row) {
-    return Page().Rows[static_cast<std::size_t>(Row)];
+// Row Row of a pass; nullptr outside it.
+const TResRec* RowOf(const TPass* Pass, int Row) {
+    if (!Pass || Row < 0 || Row >= Pass->RowCount)
+        return nullptr;
+    return &Pass->Rows[static_cast<std::size_t>(Row)];
 }
 
 bool ValidColumn(int Column) {
@@ -87,22 +104,76 @@ char SeparatorOf(int Code) {
     return DecimalSeparatorOr(Code > 0 ? static_cast<char32_t>(Code) : char32_t{0});
 }
 
-// The page's class name for the cells of a column role: styles that belong to
-// one column (the commentary's grey) select it by its role, not its position.
-std::string_view RoleClass(TColumnRole Role) {
-    switch (Role) {
-    case TColumnRole::Database:
-        return "database";
-    case TColumnRole::MeanSd:
-        return "mean-sd";
-    case TColumnRole::ZScore:
-        return "z-score";
-    case TColumnRole::PctOfNorm:
-        return "pct-of-norm";
-    case TColumnRole::Commentary:
-        return "commentary";
-    }
-    return {};
+// Reads the fields leniently, as the window does, and evaluates them.
+void Evaluate(TPass& Pass, TTypedFields Typed, int SexIndex, int ParamIndex, bool Fixed) {
+    Pass.Typed = std::move(Typed);
+    TFieldTexts texts;
+    texts.Years = Pass.Typed.Years;
+    texts.Months = Pass.Typed.Months;
+    texts.Days = Pass.Typed.Days;
+    texts.SexIndex = SexIndex;
+    texts.Height = Pass.Typed.Height;
+    texts.Weight = Pass.Typed.Weight;
+    texts.Value = Pass.Typed.Value;
+    texts.ParamIndex = ParamIndex;
+    texts.Fixed = Fixed;
+    const char sep = Page().Separator;
+    Pass.Input = ReadFieldsLeniently(texts, sep);
+    Pass.Surface = BodySurfaceOf(Pass.Input.Weight, Pass.Input.Height);
+    Pass.RowCount = EvaluateNorms(Pass.Input, Pass.Rows);
+    Pass.Problem = NonFiniteProblem(
+        Pass.Input, Pass.Surface,
+        std::span<const TResRec>(Pass.Rows.data(), static_cast<std::size_t>(Pass.RowCount)));
+}
+
+const char* CellOf(const TPass* Pass, int Row, int Column) {
+    const TResRec* r = RowOf(Pass, Row);
+    if (!r || !ValidColumn(Column))
+        return Return({});
+    return Return(CellText(*r, ColumnRoleAt(Column), Page().Separator));
+}
+
+int OutsideLimitsOf(const TPass* Pass, int Row) {
+    const TResRec* r = RowOf(Pass, Row);
+    return r && ZScoreOutsideLimits(*r, Pass->Input.Value) ? 1 : 0;
+}
+
+const char* BasisOf(const TPass* Pass, int Row) {
+    const TResRec* r = RowOf(Pass, Row);
+    return Return(r ? BasisParagraph(*r, Pass->Input, Page().Separator) : std::string());
+}
+
+const char* EmptyLineOf(const TPass* Pass, const char* YearsName, const char* MonthsName,
+                        const char* DaysName, const char* HeightName, const char* WeightName) {
+    if (!Pass || Pass->RowCount > 0)
+        return Return({});
+    const TTypedFields& t = Pass->Typed;
+    const std::array<TNumberField, 5> fields = {{
+        {View(YearsName), t.Years, true},
+        {View(MonthsName), t.Months, true},
+        {View(DaysName), t.Days, true},
+        {View(HeightName), t.Height, false},
+        {View(WeightName), t.Weight, false},
+    }};
+    return Return(
+        EmptyGridLine(Pass->Input.ParamIndex, Pass->Input.Fixed, fields, Page().Separator));
+}
+
+TReportFields ReportTyped(const TTypedFields& Typed) {
+    TReportFields typed;
+    typed.Years = Typed.Years;
+    typed.Months = Typed.Months;
+    typed.Days = Typed.Days;
+    typed.Height = Typed.Height;
+    typed.Weight = Typed.Weight;
+    typed.Value = Typed.Value;
+    return typed;
+}
+
+const char* MissingResultOf(const TPass* Pass, const char* Name) {
+    if (!Pass || Pass->RowCount == 0)
+        return Return({});
+    return Return(MissingResultLine({View(Name), Pass->Typed.Value, false}, Page().Separator));
 }
 
 } // namespace
@@ -139,53 +210,95 @@ NV_EXPORT int nv_evaluate(const char* Years, const char* Months, const char* Day
                           int Fixed, int Separator) {
     TPage& p = Page();
     p.Separator = SeparatorOf(Separator);
-    p.Typed = {std::string(View(Years)),  std::string(View(Months)), std::string(View(Days)),
-               std::string(View(Height)), std::string(View(Weight)), std::string(View(Value))};
-    TFieldTexts texts;
-    texts.Years = p.Typed.Years;
-    texts.Months = p.Typed.Months;
-    texts.Days = p.Typed.Days;
-    texts.SexIndex = SexIndex;
-    texts.Height = p.Typed.Height;
-    texts.Weight = p.Typed.Weight;
-    texts.Value = p.Typed.Value;
-    texts.ParamIndex = ParamIndex;
-    texts.Fixed = Fixed != 0;
-    p.Input = ReadFieldsLeniently(texts, p.Separator);
-    p.Readouts = SurfaceReadouts(texts.Weight, texts.Height, p.Separator);
-    p.Surface = BodySurfaceOf(p.Input.Weight, p.Input.Height);
-    p.RowCount = EvaluateNorms(p.Input, p.Rows);
-    return p.RowCount;
+    Evaluate(p.Single,
+             {std::string(View(Years)), std::string(View(Months)), std::string(View(Days)),
+              std::string(View(Height)), std::string(View(Weight)), std::string(View(Value))},
+             SexIndex, ParamIndex, Fixed != 0);
+    p.Readouts = SurfaceReadouts(p.Single.Typed.Weight, p.Single.Typed.Height, p.Separator);
+    return p.Single.RowCount;
+}
+
+// Why the numbers of the last evaluation cannot be shown (a result that is not
+// finite), as the command line refuses them; empty when they can.
+NV_EXPORT const char* nv_problem() {
+    return Return(Page().Single.Problem);
+}
+
+// The plausibility warnings of the last evaluation, as the command line gives
+// them, one per line; empty when there are none.
+NV_EXPORT const char* nv_warnings() {
+    const TPass& p = Page().Single;
+    const bool ageGiven = !TrimText(p.Typed.Years).empty() || !TrimText(p.Typed.Months).empty() ||
+                          !TrimText(p.Typed.Days).empty();
+    std::string text;
+    for (const std::string& w : PlausibilityWarnings(p.Input, ageGiven, Page().Separator)) {
+        text += w;
+        text += '\n';
+    }
+    return Return(text);
+}
+
+// Why the rows of the last evaluation show no Z-score and no % of norm, the
+// measured value's field named Name; empty when there are no rows or nothing
+// is missing.
+NV_EXPORT const char* nv_missing_result_line(const char* Name) {
+    return MissingResultOf(&Page().Single, Name);
+}
+
+// The most characters an age field takes: years (0), months (1), days (2);
+// 0 (no limit) for any other field.
+NV_EXPORT int nv_field_max_length(int Field) {
+    return Field == 0   ? YearsFieldMaxLength
+           : Field == 1 ? MonthsFieldMaxLength
+           : Field == 2 ? DaysFieldMaxLength
+                        : 0;
 }
 
 // Text of cell (Row, Column) of the last evaluation; empty outside it.
 NV_EXPORT const char* nv_cell(int Row, int Column) {
-    if (!ValidRow(Row) || !ValidColumn(Column))
-        return Return({});
-    return Return(CellText(RowAt(Row), ColumnRoleAt(Column), Page().Separator));
+    return CellOf(&Page().Single, Row, Column);
 }
 
 // Kind of a row (1 equation, 2 morphometric); 0 outside the last evaluation.
 NV_EXPORT int nv_kind(int Row) {
-    return ValidRow(Row) ? RowAt(Row).Kind : 0;
+    const TResRec* r = RowOf(&Page().Single, Row);
+    return r ? r->Kind : 0;
+}
+
+// Whether a row's Z-score lies outside the normal limits (shown bold).
+NV_EXPORT int nv_outside_limits(int Row) {
+    return OutsideLimitsOf(&Page().Single, Row);
+}
+
+// The catalogue entry of a row (its dataset); -1 outside the last evaluation.
+NV_EXPORT int nv_entry(int Row) {
+    const TResRec* r = RowOf(&Page().Single, Row);
+    return r ? r->Entry : -1;
+}
+
+// The label of a catalogue entry; empty for no entry.
+NV_EXPORT const char* nv_entry_label(int Entry) {
+    if (Entry < 0 || static_cast<std::size_t>(Entry) >= CalcRecs.size())
+        return Return({});
+    return Return(CalcRecs[static_cast<std::size_t>(Entry)].DbName);
 }
 
 // M (0), SD (1), Z-score (2) or percentage of norm (3) of a row; NaN outside
 // the last evaluation and for a Z-score or percentage that was not computed.
 NV_EXPORT double nv_number(int Row, int Field) {
-    if (!ValidRow(Row))
+    const TResRec* r = RowOf(&Page().Single, Row);
+    if (!r)
         return std::nan("");
-    const TResRec& r = RowAt(Row);
-    const double value = Page().Input.Value;
+    const double value = Page().Single.Input.Value;
     switch (Field) {
     case 0:
-        return r.M;
+        return r->M;
     case 1:
-        return r.SD;
+        return r->SD;
     case 2:
-        return ZScoreComputed(r, value) ? r.ZScore : std::nan("");
+        return ZScoreComputed(*r, value) ? r->ZScore : std::nan("");
     case 3:
-        return PctOfNormComputed(value) ? r.PctOfNorm : std::nan("");
+        return PctOfNormComputed(value) ? r->PctOfNorm : std::nan("");
     default:
         return std::nan("");
     }
@@ -196,20 +309,28 @@ NV_EXPORT double nv_number(int Row, int Field) {
 // equation, the dataset's range, the percentile and the normal limits. Empty
 // outside the last evaluation.
 NV_EXPORT const char* nv_row_basis(int Row) {
-    if (!ValidRow(Row))
-        return Return({});
-    const TPage& p = Page();
-    return Return(BasisParagraph(RowAt(Row), p.Input, p.Separator));
+    return BasisOf(&Page().Single, Row);
 }
 
 // The chart of a row's norm with the patient on it, a whole SVG document as
 // the window's details show it; empty outside the last evaluation or for a
 // row without a chart.
 NV_EXPORT const char* nv_row_chart(int Row) {
-    if (!ValidRow(Row))
+    const TPass& p = Page().Single;
+    const TResRec* r = RowOf(&p, Row);
+    return Return(r ? RowChartSvg(*r, p.Input, Page().Separator) : std::string());
+}
+
+// The same chart laid out for a picture Width pixels wide (a narrow screen
+// draws it at its own size rather than scaled down), as high as ever.
+NV_EXPORT const char* nv_row_chart_at(int Row, double Width) {
+    const TPass& p = Page().Single;
+    const TResRec* r = RowOf(&p, Row);
+    if (!r)
         return Return({});
-    const TPage& p = Page();
-    return Return(RowChartSvg(RowAt(Row), p.Input, p.Separator));
+    // The layout raises a size below its least to that least.
+    const double width = Width > 0 ? std::min(Width, RowChartWidth) : RowChartWidth;
+    return Return(RowChartSvg(*r, p.Input, Page().Separator, width, RowChartHeight));
 }
 
 // The body-surface read-outs of the last evaluation: Du Bois (0), Haycock (1).
@@ -220,7 +341,7 @@ NV_EXPORT const char* nv_bsa_text(int Which) {
 
 // The body surface areas behind the read-outs; NaN when there are none.
 NV_EXPORT double nv_bsa_value(int Which) {
-    const std::optional<TBodySurface>& s = Page().Surface;
+    const std::optional<TBodySurface>& s = Page().Single.Surface;
     if (!s)
         return std::nan("");
     return Which == 0 ? s->DuBois : Which == 1 ? s->Haycock : std::nan("");
@@ -232,17 +353,7 @@ NV_EXPORT double nv_bsa_value(int Which) {
 NV_EXPORT const char* nv_empty_line(const char* YearsName, const char* MonthsName,
                                     const char* DaysName, const char* HeightName,
                                     const char* WeightName) {
-    const TPage& p = Page();
-    if (p.RowCount > 0)
-        return Return({});
-    const std::array<TNumberField, 5> fields = {{
-        {View(YearsName), p.Typed.Years, true},
-        {View(MonthsName), p.Typed.Months, true},
-        {View(DaysName), p.Typed.Days, true},
-        {View(HeightName), p.Typed.Height, false},
-        {View(WeightName), p.Typed.Weight, false},
-    }};
-    return Return(EmptyGridLine(p.Input.ParamIndex, p.Input.Fixed, fields, p.Separator));
+    return EmptyLineOf(&Page().Single, YearsName, MonthsName, DaysName, HeightName, WeightName);
 }
 
 NV_EXPORT int nv_parameter_count() {
@@ -280,9 +391,10 @@ NV_EXPORT int nv_column_centred(int Column) {
                : 0;
 }
 
-// The class name the page gives a column's cells, by its role.
+// The class name the page gives a column's cells.
 NV_EXPORT const char* nv_column_class(int Column) {
-    return Return(ValidColumn(Column) ? RoleClass(ColumnRoleAt(Column)) : std::string_view());
+    return Return(ValidColumn(Column) ? Columns[static_cast<std::size_t>(Column)].ClassName
+                                      : std::string_view());
 }
 
 // Legend text of a kind of norm.
@@ -296,18 +408,13 @@ NV_EXPORT const char* nv_legend(int Kind) {
 // Assembles the report of the last evaluation, as the window exports it, and
 // returns its patient header (lines end with CR LF).
 NV_EXPORT const char* nv_report() {
-    TPage& p = Page();
-    TReportFields typed;
-    typed.Years = p.Typed.Years;
-    typed.Months = p.Typed.Months;
-    typed.Days = p.Typed.Days;
-    typed.Height = p.Typed.Height;
-    typed.Weight = p.Typed.Weight;
-    typed.Value = p.Typed.Value;
-    p.Report = MakeReport(
-        typed, p.Input,
-        std::span<const TResRec>(p.Rows.data(), static_cast<std::size_t>(p.RowCount)), p.Separator);
-    return Return(ReportHeaderText(p.Report.Fields));
+    TPage& page = Page();
+    const TPass& p = page.Single;
+    page.Report =
+        MakeReport(ReportTyped(p.Typed), p.Input,
+                   std::span<const TResRec>(p.Rows.data(), static_cast<std::size_t>(p.RowCount)),
+                   page.Separator);
+    return Return(ReportHeaderText(page.Report.Fields));
 }
 
 NV_EXPORT int nv_report_row_count() {
@@ -330,4 +437,88 @@ NV_EXPORT const char* nv_report_note(int Row, int Part) {
         return Return({});
     const TReportNote& n = r.Notes[static_cast<std::size_t>(Row)];
     return Return(Part == 0 ? n.Label : Part == 1 ? n.Text : std::string());
+}
+
+// ---- The whole heart ----------------------------------------------------------
+
+// One evaluation pass per parameter over the patient's fields and that
+// parameter's measured value, as the whole-heart window evaluates them; Values
+// holds the nine measured values' texts, each ended by a line break. Returns
+// the number of rows of all parameters.
+NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
+                               int SexIndex, const char* Height, const char* Weight, int Fixed,
+                               int Separator, const char* Values) {
+    TPage& page = Page();
+    page.Separator = SeparatorOf(Separator);
+    std::string_view values = View(Values);
+    int total = 0;
+    for (int i = 0; i < ParameterCount; ++i) {
+        const std::size_t end = values.find('\n');
+        const std::string_view value = values.substr(0, end);
+        values = end == std::string_view::npos ? std::string_view() : values.substr(end + 1);
+        TPass& pass = page.Heart[static_cast<std::size_t>(i)];
+        Evaluate(pass,
+                 {std::string(View(Years)), std::string(View(Months)), std::string(View(Days)),
+                  std::string(View(Height)), std::string(View(Weight)), std::string(value)},
+                 SexIndex, i, Fixed != 0);
+        total += pass.RowCount;
+    }
+    return total;
+}
+
+NV_EXPORT int nv_case_row_count(int ParamIndex) {
+    const TPass* p = HeartPass(ParamIndex);
+    return p ? p->RowCount : 0;
+}
+
+NV_EXPORT const char* nv_case_cell(int ParamIndex, int Row, int Column) {
+    return CellOf(HeartPass(ParamIndex), Row, Column);
+}
+
+NV_EXPORT int nv_case_kind(int ParamIndex, int Row) {
+    const TResRec* r = RowOf(HeartPass(ParamIndex), Row);
+    return r ? r->Kind : 0;
+}
+
+NV_EXPORT int nv_case_outside_limits(int ParamIndex, int Row) {
+    return OutsideLimitsOf(HeartPass(ParamIndex), Row);
+}
+
+NV_EXPORT const char* nv_case_row_basis(int ParamIndex, int Row) {
+    return BasisOf(HeartPass(ParamIndex), Row);
+}
+
+// The mark of a parameter whose values lie outside the normal limits ("outside
+// the limits of 2 of 3 datasets"); empty when none does.
+NV_EXPORT const char* nv_case_mark(int ParamIndex) {
+    const TPass* p = HeartPass(ParamIndex);
+    if (!p || !p->Problem.empty())
+        return Return({});
+    return Return(OutsideLimitsText(CountOutsideLimits(
+        std::span<const TResRec>(p->Rows.data(), static_cast<std::size_t>(p->RowCount)),
+        p->Input.Value)));
+}
+
+NV_EXPORT const char* nv_case_problem(int ParamIndex) {
+    const TPass* p = HeartPass(ParamIndex);
+    return Return(p ? p->Problem : std::string());
+}
+
+NV_EXPORT const char* nv_case_empty_line(int ParamIndex, const char* YearsName,
+                                         const char* MonthsName, const char* DaysName,
+                                         const char* HeightName, const char* WeightName) {
+    return EmptyLineOf(HeartPass(ParamIndex), YearsName, MonthsName, DaysName, HeightName,
+                       WeightName);
+}
+
+NV_EXPORT const char* nv_case_missing_result_line(int ParamIndex, const char* Name) {
+    return MissingResultOf(HeartPass(ParamIndex), Name);
+}
+
+// The patient as the whole heart's document heads it: age, sex, height, body
+// mass and body surface, lines ended by a line break.
+NV_EXPORT const char* nv_case_patient_text() {
+    const TPass& p = Page().Heart[0];
+    return Return(
+        ReportPatientText(MakeReport(ReportTyped(p.Typed), p.Input, {}, Page().Separator).Fields));
 }

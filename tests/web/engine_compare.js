@@ -17,6 +17,9 @@
 // builds' numbers differ in their last bits, the texts must agree to the
 // tolerance.
 //
+// Both engines the page carries run the same cases: the WebAssembly one and
+// the plain JavaScript one that browsers without WebAssembly use.
+//
 //   node engine_compare.js NORMVALS_HTML NORMVALS_EXE [CASES_PER_SEPARATOR]
 "use strict";
 
@@ -36,11 +39,14 @@ const tolerance = 1e-12;
 const realisticLimit = 1e6; // measured values below this are realistic
 const chartsPerCase = 2; // charts compared per eval sample: its first rows
 
-// The engine exactly as the page embeds it.
-function loadEngineFactory(file) {
+// The engines the page carries: the id of their script elements.
+const engines = ["normvals-engine", "normvals-engine-js"];
+
+// An engine exactly as the page embeds it.
+function loadEngineFactory(file, id) {
   const html = fs.readFileSync(file, "utf8");
-  const m = /<script id="normvals-engine">([\s\S]*?)<\/script>/.exec(html);
-  if (!m) throw new Error(file + " has no engine script");
+  const m = new RegExp('<script id="' + id + '"[^>]*>([\\s\\S]*?)<\\/script>').exec(html);
+  if (!m) throw new Error(file + " has no script " + id);
   const moduleShim = { exports: {} };
   const factory = new Function("require", "module", "exports", "__dirname", "__filename",
     m[1] + "\nreturn createNormvalsEngine;");
@@ -202,13 +208,21 @@ function runNormvals(args) {
   return res;
 }
 
-createEngine().catch((e) => {
+(async () => {
+  for (const id of engines) {
+    console.log("engine " + id + ":");
+    await createEngine(id);
+  }
+})().catch((e) => {
   console.error(e);
   process.exit(1);
 });
 
-async function createEngine() {
-  const m = await loadEngineFactory(htmlPath)();
+async function createEngine(engineId) {
+  // Each engine's counts on their own.
+  failures.length = 0;
+  maxRelative = rowsCompared = numbersCompared = identicalNumbers = wideTexts = 0;
+  const m = await loadEngineFactory(htmlPath, engineId)();
   const web = {
     evaluate: m.cwrap("nv_evaluate", "number",
       ["string", "string", "string", "number", "string", "string", "string", "number", "number", "number"]),
@@ -448,8 +462,8 @@ async function createEngine() {
   if (failures.length) {
     console.log(failures.length + " differences; the first:");
     for (const f of failures.slice(0, 40)) if (f) console.log("  " + f);
-    console.log("0 passed, 1 failed");
+    console.log("0 passed, 1 failed (" + engineId + ")");
     process.exit(1);
   }
-  console.log("1 passed, 0 failed");
+  console.log("1 passed, 0 failed (" + engineId + ")");
 }

@@ -10,7 +10,10 @@ import base64
 import os
 import pathlib
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 from selenium import webdriver
@@ -46,23 +49,67 @@ TYPICAL_BASIS_PARTS = ["Haycock body surface area 1#987 m\u00b2", "over 1#9 to 2
 EMPTY_SIZE = "No normative dataset applies to this age and body size."
 
 
-def start_browser(language, width=1100, height=900):
+def start_browser(language, width=1100, height=900, extra=(), page=None, wait=True):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                f"--lang={language}", f"--window-size={width},{height}"):
+                f"--lang={language}", f"--window-size={width},{height}") + tuple(extra):
         options.add_argument(arg)
     options.add_experimental_option("prefs", {"intl.accept_languages": language})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    driver.get(pathlib.Path(PAGE).resolve().as_uri())
-    WebDriverWait(driver, 20).until(
-        lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+    driver.get(pathlib.Path(page or PAGE).resolve().as_uri())
+    if wait:
+        WebDriverWait(driver, 60).until(
+            lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
     return driver
 
 
-class PageTest(unittest.TestCase):
+def set_fields(driver, fields):
+    """Sets fields by id as a script would (no keystroke filter) and lets the
+    page recompute: edits by an input event, lists and check boxes by change."""
+    driver.execute_script("""
+        for (const [id, v] of Object.entries(arguments[0])) {
+          const e = document.getElementById(id);
+          if (e.type === 'checkbox') e.checked = v; else if (e.tagName === 'SELECT') e.selectedIndex = v;
+          else e.value = v;
+          e.dispatchEvent(new Event(e.tagName === 'SELECT' || e.type === 'checkbox'
+                                    ? 'change' : 'input', {bubbles: true}));
+        }""", fields)
+
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def axe_source():
+    """axe-core as the lock file pins it, installed with npm ci when missing."""
+    script = HERE / "node_modules" / "axe-core" / "axe.min.js"
+    if not script.exists():
+        if not shutil.which("npm"):
+            raise RuntimeError("npm is missing: cannot install axe-core from tests/web/package-lock.json")
+        subprocess.run(["npm", "ci", "--no-audit", "--no-fund"], cwd=HERE, check=True)
+    return script.read_text(encoding="utf-8")
+
+
+def axe_violations(driver):
+    """axe-core's violations on the page as it is shown: rule, impact, targets."""
+    if not driver.execute_script("return typeof axe === 'object'"):
+        driver.execute_script(axe_source())
+    result = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "axe.run(document).then((r) => done(r.violations.map((v) => ({id: v.id, impact: v.impact,"
+        "  nodes: v.nodes.map((n) => n.target.join(' '))}))), (e) => done([{id: String(e)}]));")
+    return result
+
+
+def ready_time(driver):
+    """Milliseconds from the start of navigation to the page being ready."""
+    return driver.execute_script(
+        "return Number(document.body.dataset.readyAt) - performance.timeOrigin")
+
+
+class BrowserTest(unittest.TestCase):
+    """One browser per class, the page reloaded before each test."""
     language = "en-US"
-    sep = "."
 
     @classmethod
     def setUpClass(cls):
@@ -79,6 +126,10 @@ class PageTest(unittest.TestCase):
 
     def el(self, element_id):
         return self.driver.find_element(By.ID, element_id)
+
+
+class PageTest(BrowserTest):
+    sep = "."
 
     def active_id(self):
         return self.driver.switch_to.active_element.get_attribute("id")
@@ -252,6 +303,12 @@ class PageTest(unittest.TestCase):
             self.assertFalse(self.el("RowDetails").is_displayed())
             self.assertEqual(self.el("PrintNotes").get_attribute("textContent"),
                              TYPICAL_ROW[0] + ": " + self.basis_of_row(0))
+            # The date, the program and the colour legend on paper too.
+            program = self.el("PrintProgram")
+            self.assertTrue(program.is_displayed())
+            self.assertRegex(program.text, r"^Printed .*\d{4}.* normvals \d+\.\d+\.\d+ \(web edition\)$")
+            self.assertTrue(self.el("EquationLegend").is_displayed())
+            self.assertEqual(self.el("MorphometricLegend").text, "Morphometric data")
             self.save_screenshot("print")
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
@@ -376,6 +433,280 @@ class GermanPageTest(PageTest):
     sep = ","
 
 
+class PageCheckTest(BrowserTest):
+    """What the page says and refuses, the whole heart and the details in one
+    browser with the WebAssembly engine."""
+
+    def grid(self, table="NormGrid"):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#' + arguments[0] + ' tbody tr')]"
+            ".map((tr) => [...tr.cells].map((td) => td.textContent))", table)
+
+    def paste(self, element_id, text):
+        """Pastes text into a field through the clipboard, as a user would."""
+        self.driver.execute_script(
+            "let t = document.getElementById('Clip'); if (!t) { t = document.createElement('textarea');"
+            "t.id = 'Clip'; document.body.appendChild(t); } t.value = arguments[0];", text)
+        clip = self.el("Clip")
+        clip.click()
+        clip.send_keys(Keys.CONTROL, "a")
+        clip.send_keys(Keys.CONTROL, "c")
+        field = self.el(element_id)
+        field.click()
+        field.send_keys(Keys.CONTROL, "v")
+        return field.get_attribute("value")
+
+    def test_engine_is_webassembly_where_available(self):
+        self.assertEqual(self.driver.execute_script("return document.body.dataset.engine"),
+                         "WebAssembly")
+        print(f"\n  time to ready (WebAssembly): {ready_time(self.driver):.0f} ms", file=sys.stderr)
+
+    def test_missing_results_say_why(self):
+        base = {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"}
+        cases = [
+            # measured value, missing line ("" = hidden), Z-score cell
+            ("20", "", "-1.53"),
+            ("", "", ""),
+            ("20,5", 'No Z-score and no % of norm: Actual (measured) value holds no number: "20,5".', ""),
+            ("-5", 'No Z-score and no % of norm: Actual (measured) value is negative: "-5".', ""),
+            ("175 cm", 'No Z-score and no % of norm: Actual (measured) value holds no number: "175 cm".', ""),
+            ("0", "No Z-score and no % of norm: Actual (measured) value is 0.", ""),
+        ]
+        for value, line, z in cases:
+            with self.subTest(value=value):
+                set_fields(self.driver, dict(base, ParEdit=value))
+                self.assertEqual(self.grid()[0][2], z)
+                missing = self.el("MissingLine")
+                self.assertEqual(missing.is_displayed(), bool(line))
+                self.assertEqual(missing.get_attribute("textContent"), line)
+                if line:
+                    self.assertIn(line, self.el("Status").get_attribute("textContent"))
+                    self.assertEqual(css_colour(missing.value_of_css_property("color")), "rgb(96, 96, 96)")
+
+    def test_numbers_that_are_not_finite_are_refused(self):
+        set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "1e308"})
+        self.assertEqual(self.grid(), [])
+        line = self.el("EmptyLine").text
+        self.assertTrue(line, "no reason given")
+        self.assertNotIn("Infinity", self.driver.find_element(By.TAG_NAME, "body").text)
+        self.assertNotIn("inf", self.el("NormGrid").get_attribute("textContent"))
+        set_fields(self.driver, {"ParEdit": "20"})
+        self.assertEqual(self.grid()[0][2], "-1.53")
+
+    def test_plausibility_warnings_show(self):
+        set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "1750", "WkgEdit": "80"})
+        warnings = self.el("Warnings").text
+        self.assertIn("height 1750 cm lies outside 20 to 250 cm", warnings)
+        set_fields(self.driver, {"LsmEdit": "175"})
+        self.assertEqual(self.el("Warnings").text, "")
+        set_fields(self.driver, {"AgyEdit": ""})
+        self.assertIn("a newborn is assumed", self.el("Warnings").text)
+
+    def test_paste_is_refused_whole_never_cut(self):
+        cases = [
+            # field, pasted text, field text after the paste
+            ("AgyEdit", " 45", "45"),
+            ("AgyEdit", "105", "105"),
+            ("AgyEdit", "1050", ""),
+            ("AgyEdit", "4.5", ""),
+            ("AgmEdit", "123", ""),
+            ("ParEdit", "-5", ""),
+            ("ParEdit", "175 cm", ""),
+            ("ParEdit", "20.5", "20.5"),
+            ("ParEdit", "20,5", "20.5"),
+            ("LsmEdit", "1e308", ""),
+        ]
+        for field, text, expected in cases:
+            with self.subTest(field=field, text=text):
+                set_fields(self.driver, {field: ""})
+                self.assertEqual(self.paste(field, text), expected)
+                if not expected:
+                    self.assertEqual(self.el("Warnings").text,
+                                     f"Not pasted: \"{text.strip()}\" does not fit {self.el(field).get_attribute('data-name')}.")
+        self.assertEqual(self.el("AgyEdit").get_attribute("maxLength"), "3")
+        self.assertEqual(self.el("AgmEdit").get_attribute("maxLength"), "2")
+
+    def test_details_follow_their_dataset_and_escape_closes_them(self):
+        set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"})
+        self.el("NormGrid").send_keys(Keys.ENTER)
+        details = self.el("RowDetails")
+        self.assertIsNotNone(details.get_attribute("open"))
+        # A fixed preparation: the Capps dataset gives no row, the details say so.
+        set_fields(self.driver, {"FixpCmb": True})
+        self.assertEqual(self.grid()[0][0], "D.W.Kitzman et al., 1988")
+        self.assertEqual(self.el("RowDetailsTitle").text, "Row details: S.B.Capps et al., 2000")
+        self.assertEqual(self.el("RowGone").text,
+                         "S.B.Capps et al., 2000 gives no row for these inputs.")
+        self.assertFalse(self.el("RowChart").is_displayed())
+        set_fields(self.driver, {"FixpCmb": False})
+        self.assertEqual(self.el("RowDetailsTitle").text, "Row details: S.B.Capps et al., 2000")
+        self.assertFalse(self.el("RowGone").is_displayed())
+        self.assertEqual(self.el("RowBasis").text, self.driver.execute_script(
+            "return document.querySelector('#NormGrid tbody tr').title"))
+        # Escape closes them and gives the grid the focus.
+        self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.assertIsNone(details.get_attribute("open"))
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "NormGrid")
+
+    def test_rows_expose_selection_and_a_short_name(self):
+        wall = self.driver.execute_script(
+            "return [...document.getElementById('NormChb').options]"
+            ".findIndex((o) => /left ventricular/i.test(o.text))")
+        set_fields(self.driver, {"AgyEdit": "55", "LsmEdit": "175", "WkgEdit": "80", "FixpCmb": True,
+                                 "NormChb": wall, "ParEdit": "12"})
+        rows = self.driver.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr")
+        self.assertGreater(len(rows), 1)
+        self.assertEqual([r.get_attribute("aria-selected") for r in rows],
+                         ["true"] + ["false"] * (len(rows) - 1))
+        self.el("NormGrid").send_keys(Keys.ARROW_DOWN)
+        self.assertEqual([r.get_attribute("aria-selected") for r in rows][:2], ["false", "true"])
+        for r, cells in zip(rows, self.grid()):
+            numbers = [f"{caption} {text}" for caption, text in zip(CAPTIONS[1:4], cells[1:4]) if text]
+            self.assertEqual(r.get_attribute("aria-label"), cells[0] + ": " + ", ".join(numbers))
+            # The basis stays the row's description, longer than its name.
+            self.assertGreater(len(r.get_attribute("title")), len(r.get_attribute("aria-label")))
+
+    def test_z_scores_outside_the_limits_are_bold(self):
+        cases = [("20", "-1.53", False), ("30", "4.35", True), ("18", "-2.71", True), ("26", "2.00", False)]
+        for value, z, bold in cases:
+            with self.subTest(value=value):
+                set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": value})
+                td = self.driver.find_element(By.CSS_SELECTOR, "#NormGrid tbody td.z-score")
+                self.assertEqual(td.text, z)
+                self.assertEqual(int(td.value_of_css_property("font-weight")) >= 700, bold)
+                other = self.driver.find_element(By.CSS_SELECTOR, "#NormGrid tbody td.mean-sd")
+                self.assertLess(int(other.value_of_css_property("font-weight")), 700)
+
+    def test_whole_heart_follows_the_patient(self):
+        set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"})
+        self.el("HeartViewBut").click()
+        self.assertEqual(self.el("HeartViewBut").get_attribute("aria-pressed"), "true")
+        self.assertTrue(self.el("WholeHeart").is_displayed())
+        self.assertFalse(self.el("NormGrid").is_displayed())
+        self.assertFalse(self.el("ParEdit").is_displayed())
+        names = self.driver.execute_script(
+            "return [...document.querySelectorAll('.heart-name')].map((l) => l.textContent)")
+        self.assertEqual(len(names), 9)
+        self.assertEqual(names[0], "Aortic valve diameter (mm):")
+        for field in ("CaseIdEdit", "ExaminerEdit"):
+            self.assertTrue(self.el(field).is_displayed())
+        self.assertEqual(self.el("PatientLine").get_attribute("textContent").split("\n"),
+                         TYPICAL_HEADER[:3] + ["Not fixed"])
+        edit = self.el("ValueEdit0")
+        edit.send_keys("2a0")  # the keystroke filter holds here too
+        self.assertEqual(edit.get_attribute("value"), "20")
+        self.assertEqual(self.grid("Grid0"), [TYPICAL_ROW])
+        self.assertEqual(self.el("Mark0").text, "")
+        edit.send_keys(Keys.BACKSPACE * 2 + "30")
+        self.assertEqual(self.el("Mark0").text, "\u26a0 outside the limits of 1 of 1 dataset")
+        td = self.driver.find_element(By.CSS_SELECTOR, "#Grid0 tbody td.z-score")
+        self.assertGreaterEqual(int(td.value_of_css_property("font-weight")), 700)
+        # Enter goes on to the next parameter's field.
+        edit.send_keys(Keys.ENTER)
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "ValueEdit1")
+        # The patient changes: every grid follows, the rows are gone with the height.
+        set_fields(self.driver, {"LsmEdit": ""})
+        self.assertEqual(self.grid("Grid0"), [])
+        self.assertEqual(self.el("GridLine0").text,
+                         "No normative dataset applies to this age and body size.")
+        set_fields(self.driver, {"LsmEdit": "175", "FixpCmb": True})
+        self.assertEqual(self.grid("Grid0")[0][0], "D.W.Kitzman et al., 1988")
+        self.assertTrue(self.el("PatientLine").get_attribute("textContent").endswith("\nFixed preparation"))
+        # A keystroke's recompute time in this view.
+        set_fields(self.driver, {"FixpCmb": False})
+        times = self.driver.execute_script("""
+            const e = document.getElementById('ValueEdit0'); const t = [];
+            for (let i = 0; i < 50; ++i) { e.value = String(20 + i % 10);
+              const s = performance.now(); e.dispatchEvent(new Event('input', {bubbles: true}));
+              t.push(performance.now() - s); }
+            t.sort((a, b) => a - b); return t[25];""")
+        print(f"\n  whole heart, one keystroke (median of 50): {times:.2f} ms", file=sys.stderr)
+        self.el("SingleViewBut").click()
+        self.assertFalse(self.el("WholeHeart").is_displayed())
+        self.assertTrue(self.el("NormGrid").is_displayed())
+        if SHOTS:
+            self.el("HeartViewBut").click()
+            os.makedirs(SHOTS, exist_ok=True)
+            self.driver.save_screenshot(os.path.join(SHOTS, "whole-heart-en-US.png"))
+
+
+class AccessibilityTest(unittest.TestCase):
+    """axe-core finds no violation in any view, filled and empty."""
+
+    def test_every_view_has_no_violation(self):
+        for width in (1100, 390):
+            d = start_browser("en-US", width=width)
+            try:
+                d.set_script_timeout(60)
+                set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "30"})
+                d.find_element(By.ID, "NormGrid").send_keys(Keys.ENTER)
+                self.assertEqual(axe_violations(d), [], f"one parameter at {width} px")
+                d.find_element(By.ID, "HeartViewBut").click()
+                set_fields(d, {"ValueEdit0": "30", "ValueEdit1": "20,5"})
+                self.assertEqual(axe_violations(d), [], f"whole heart at {width} px")
+            finally:
+                d.quit()
+
+
+class JitlessPageTest(unittest.TestCase):
+    """A browser with the JavaScript JIT blocked has no WebAssembly: the page
+    runs the plain JavaScript engine with the same results."""
+
+    def test_typical_case_with_the_javascript_engine(self):
+        d = start_browser("en-US", extra=("--js-flags=--jitless",))
+        try:
+            self.assertEqual(d.execute_script("return typeof WebAssembly"), "undefined")
+            self.assertEqual(d.execute_script("return document.body.dataset.engine"), "JavaScript")
+            print(f"\n  time to ready (JavaScript engine, jitless): {ready_time(d):.0f} ms",
+                  file=sys.stderr)
+            set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"})
+            cells = d.execute_script("return [...document.querySelectorAll('#NormGrid tbody td')]"
+                                     ".map((td) => td.textContent)")
+            self.assertEqual(cells, TYPICAL_ROW)
+            self.assertEqual(d.find_element(By.ID, "SBHEdit").get_attribute("value"), "1.99")
+            d.find_element(By.ID, "HeartViewBut").click()
+            d.find_element(By.ID, "ValueEdit0").send_keys("30")
+            self.assertEqual(d.find_element(By.ID, "Mark0").text,
+                             "\u26a0 outside the limits of 1 of 1 dataset")
+        finally:
+            d.quit()
+
+
+class LoaderTest(unittest.TestCase):
+    """The loader parses in every browser; where the page cannot run it says
+    what to use instead."""
+
+    def page_text(self):
+        return pathlib.Path(PAGE).read_text(encoding="utf-8")
+
+    def test_loader_uses_only_old_syntax(self):
+        scripts = re.findall(r"<script>([\s\S]*?)</script>", self.page_text())
+        self.assertEqual(len(scripts), 1, "one script the browser runs itself: the loader")
+        loader = re.sub(r'"(?:[^"\\]|\\.)*"', '""', re.sub(r"//[^\n]*", "", scripts[0]))
+        for newer in ("??", "?.", "=>", "`", "let ", "const ", "class ", "async ", "..."):
+            self.assertNotIn(newer, loader)
+
+    def test_a_browser_that_cannot_run_the_page_is_told_what_to_use(self):
+        html = self.page_text()
+        # The page's script as a browser too old for its syntax sees it.
+        broken = re.sub(r'(<script id="normvals-app"[^>]*>)[\s\S]*?(</script>)',
+                        lambda m: m[1] + "const x = a ?? ;" + m[2], html)
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "old.html")
+            pathlib.Path(page).write_text(broken, encoding="utf-8")
+            d = start_browser("en-US", page=page, wait=False)
+            try:
+                WebDriverWait(d, 20).until(
+                    lambda dr: dr.execute_script("return document.body.dataset.failed === 'true'"))
+                notice = d.find_element(By.ID, "LoadNotice")
+                self.assertTrue(notice.is_displayed())
+                self.assertIn("cannot run in this browser", notice.text)
+                self.assertIn("Microsoft Edge, Google Chrome or Mozilla Firefox", notice.text)
+                self.assertNotIn("Loading", notice.text)
+            finally:
+                d.quit()
+
+
 class PhonePageTest(unittest.TestCase):
     """A phone-sized window: the fields and the result reflow, nothing is cut."""
 
@@ -417,6 +748,25 @@ class PhonePageTest(unittest.TestCase):
         self.assertGreater(chart["width"], 300)
         self.assertLessEqual(chart["right"], width)
         self.assertLessEqual(d.execute_script("return document.documentElement.scrollWidth"), width)
+        # The chart is laid out for the width: no text smaller than 11 px.
+        sizes = d.execute_script("""
+            const svg = document.querySelector('#RowChart svg');
+            const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+            return [...svg.querySelectorAll('text')].map((t) =>
+              parseFloat(getComputedStyle(t).fontSize) * scale);""")
+        self.assertGreaterEqual(min(sizes), 11)
+        # The parameter list shows its longest item whole.
+        cut = d.execute_script("""
+            const list = document.getElementById('NormChb');
+            const probe = document.createElement('span');
+            probe.style.font = getComputedStyle(list).font;
+            probe.style.whiteSpace = 'pre';
+            document.body.appendChild(probe);
+            let widest = 0;
+            for (const o of list.options) { probe.textContent = o.text; widest = Math.max(widest, probe.getBoundingClientRect().width); }
+            probe.remove();
+            return [widest, list.clientWidth];""")
+        self.assertLessEqual(cut[0] + 24, cut[1], "the widest item and the list's arrow")
         if SHOTS:
             os.makedirs(SHOTS, exist_ok=True)
             d.save_screenshot(os.path.join(SHOTS, "phone-en-US.png"))

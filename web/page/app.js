@@ -1,5 +1,6 @@
 // The page: reads the fields on every change, runs the evaluation in the
-// WebAssembly engine and shows the read-outs and the grid.
+// engine (WebAssembly, or the same engine as plain JavaScript) and shows the
+// read-outs and the grids. Started by the loader through normvalsStart.
 "use strict";
 
 (function () {
@@ -15,6 +16,24 @@
       evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n]),
       cell: m.cwrap("nv_cell", s, [n, n]),
       kind: m.cwrap("nv_kind", n, [n]),
+      outsideLimits: m.cwrap("nv_outside_limits", n, [n]),
+      entry: m.cwrap("nv_entry", n, [n]),
+      entryLabel: m.cwrap("nv_entry_label", s, [n]),
+      problem: m.cwrap("nv_problem", s, []),
+      warnings: m.cwrap("nv_warnings", s, []),
+      missingResultLine: m.cwrap("nv_missing_result_line", s, [s]),
+      fieldMaxLength: m.cwrap("nv_field_max_length", n, [n]),
+      caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s]),
+      caseRowCount: m.cwrap("nv_case_row_count", n, [n]),
+      caseCell: m.cwrap("nv_case_cell", s, [n, n, n]),
+      caseKind: m.cwrap("nv_case_kind", n, [n, n]),
+      caseOutsideLimits: m.cwrap("nv_case_outside_limits", n, [n, n]),
+      caseRowBasis: m.cwrap("nv_case_row_basis", s, [n, n]),
+      caseMark: m.cwrap("nv_case_mark", s, [n]),
+      caseProblem: m.cwrap("nv_case_problem", s, [n]),
+      caseEmptyLine: m.cwrap("nv_case_empty_line", s, [n, s, s, s, s, s]),
+      caseMissingResultLine: m.cwrap("nv_case_missing_result_line", s, [n, s]),
+      casePatientText: m.cwrap("nv_case_patient_text", s, []),
       bsaText: m.cwrap("nv_bsa_text", s, [n]),
       parameterCount: m.cwrap("nv_parameter_count", n, []),
       parameterText: m.cwrap("nv_parameter_text", s, [n]),
@@ -31,14 +50,33 @@
       reportNote: m.cwrap("nv_report_note", s, [n, n]),
       rowBasis: m.cwrap("nv_row_basis", s, [n]),
       rowChart: m.cwrap("nv_row_chart", s, [n]),
+      rowChartAt: m.cwrap("nv_row_chart_at", s, [n, n]),
     };
   }
 
+  // The document writer's entry points, present when the engine carries the
+  // writer: nv_document(WholeHeart, CaseId, Examiner) writes the .docx of the
+  // last single evaluation (0) or of the whole heart (1) and returns its bytes'
+  // address in the engine's memory, 0 on failure; nv_document_size() their
+  // count; nv_document_error() why it failed.
+  function wrapDocument(m) {
+    if (typeof m._nv_document !== "function" || !m.HEAPU8) return null;
+    return {
+      write: m.cwrap("nv_document", "number", ["number", "string", "string"]),
+      size: m.cwrap("nv_document_size", "number", []),
+      error: m.cwrap("nv_document_error", "string", []),
+      bytes: (at, size) => m.HEAPU8.slice(at, at + size),
+    };
+  }
+
+  let writer = null;
   let engine = null;
+  let engineName = "";
   let separator = ".";
-  let rows = []; // the last evaluation: {kind, cells[], basis}
+  let rows = []; // the last evaluation: {kind, cells[], basis, bold, entry}
   let columns = []; // {caption, className}: the column table, in grid order
   let currentRow = 0;
+  let currentEntry = -1; // the catalogue entry (dataset) the details show
 
   const ageEdits = ["AgyEdit", "AgmEdit", "AgdEdit"];
   const numberEdits = ["LsmEdit", "WkgEdit", "SBDEdit", "SBHEdit", "ParEdit"];
@@ -61,26 +99,48 @@
 
   // The keystroke filter: typed text passes through the engine character by
   // character; what it swallows is not inserted, "," and "." become the
-  // separator. Pasting, dropping and deleting are not filtered.
-  function onBeforeInput(e) {
-    if (e.inputType !== "insertText" || e.isComposing || e.data == null) return;
-    const el = e.target;
+  // separator. A paste or a drop must pass whole (blanks around it aside) and
+  // fit the field's length, or nothing of it is inserted: a cut text would be
+  // another number.
+  function filtered(el, text) {
     const isAge = ageEdits.includes(el.id) ? 1 : 0;
     let out = "";
-    for (const ch of e.data) {
+    for (const ch of text) {
       const code = engine.filterKey(ch.codePointAt(0), isAge, el.value + out, separator.charCodeAt(0));
       if (code) out += String.fromCharCode(code);
+      else out += "\u0000";
     }
-    if (out === e.data) return;
+    return out;
+  }
+
+  function onBeforeInput(e) {
+    const typed = e.inputType === "insertText";
+    const pasted = e.inputType === "insertFromPaste" || e.inputType === "insertFromDrop" ||
+      e.inputType === "insertReplacementText";
+    if ((!typed && !pasted) || e.isComposing) return;
+    const el = e.target;
+    let data = e.data;
+    if (data == null && e.dataTransfer) data = e.dataTransfer.getData("text/plain");
+    if (data == null) return;
+    const original = data;
+    if (pasted) data = data.trim();
+    const start = el.selectionStart === null ? el.value.length : el.selectionStart;
+    const end = el.selectionEnd === null ? start : el.selectionEnd;
+    const rest = el.value.slice(0, start) + el.value.slice(end);
+    let out = filtered({ id: el.id, value: rest }, data);
+    if (typed) out = out.replace(/\u0000/g, "");
+    const room = el.maxLength > 0 ? el.maxLength - rest.length : Infinity;
+    if (pasted && (out.includes("\u0000") || out.length > room || !out)) {
+      e.preventDefault();
+      // Said where the warnings show, in either view, until the next change.
+      $("Warnings").textContent = "Not pasted: " + JSON.stringify(data) + " does not fit " +
+        (el.dataset.name || "this field") + ".";
+      return;
+    }
+    if (out === original && out.length <= room) return;
     e.preventDefault();
+    out = out.slice(0, Math.max(room, 0));
     if (!out) return;
-    const start = el.selectionStart ?? el.value.length;
-    const end = el.selectionEnd ?? start;
-    if (el.maxLength > 0) {
-      const room = el.maxLength - (el.value.length - (end - start));
-      out = out.slice(0, Math.max(room, 0));
-      if (!out) return;
-    }
     el.setRangeText(out, start, end, "end");
     el.dispatchEvent(new Event("input", { bubbles: true }));
   }
@@ -90,7 +150,8 @@
   function onKeyDown(e) {
     if (e.key !== "Enter" || e.altKey || e.ctrlKey || e.metaKey) return;
     e.preventDefault();
-    const fields = Array.from($("Inputs").querySelectorAll("input, select"));
+    const fields = Array.from(document.querySelectorAll("#Inputs input, #Inputs select, #WholeHeart input"))
+      .filter((el) => el.offsetParent !== null);
     const at = fields.indexOf(e.target);
     const next = e.target.id === "FixpCmb" ? fields[0] : fields[(at + 1) % fields.length];
     next.focus();
@@ -111,42 +172,86 @@
     };
   }
 
+  function fieldNames() {
+    return decisiveEdits.map((id) => $(id).dataset.name);
+  }
+
+  function showLine(id, text) {
+    $(id).textContent = text;
+    $(id).hidden = !text;
+  }
+
   // One evaluation pass, then the read-outs, the grid and the buttons.
   function recompute() {
     const f = fieldTexts();
     const count = engine.evaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
       f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0));
-    $("SBDEdit").value = engine.bsaText(0);
-    $("SBHEdit").value = engine.bsaText(1);
+    // Numbers that are not finite are refused, as the command line refuses them.
+    const problem = engine.problem();
+    $("SBDEdit").value = problem ? "" : engine.bsaText(0);
+    $("SBHEdit").value = problem ? "" : engine.bsaText(1);
     rows = [];
-    for (let r = 0; r < count; ++r) {
+    for (let r = 0; !problem && r < count; ++r) {
       const cells = [];
       for (let c = 0; c < columns.length; ++c) cells.push(engine.cell(r, c));
-      rows.push({ kind: engine.kind(r), cells, basis: engine.rowBasis(r) });
+      rows.push({ kind: engine.kind(r), cells, basis: engine.rowBasis(r),
+        bold: engine.outsideLimits(r) === 1, entry: engine.entry(r) });
     }
-    if (currentRow >= rows.length) currentRow = Math.max(rows.length - 1, 0);
-    showRows();
+    // The details follow their dataset, not the row number.
+    const found = rows.findIndex((row) => row.entry === currentEntry);
+    if (found >= 0) currentRow = found;
+    else if (currentRow >= rows.length) currentRow = Math.max(rows.length - 1, 0);
+    showRows($("NormGrid"), rows, currentRow);
     showDetails();
-    const empty = engine.emptyLine(...decisiveEdits.map((id) => $(id).dataset.name));
-    $("EmptyLine").textContent = empty;
-    $("EmptyLine").hidden = rows.length > 0;
+    const empty = problem || engine.emptyLine(...fieldNames());
+    showLine("EmptyLine", rows.length > 0 ? "" : empty);
+    const missing = rows.length > 0 ? engine.missingResultLine($("ParEdit").dataset.name) : "";
+    showLine("MissingLine", missing);
+    showWarnings(engine.warnings());
     $("CopyBut").hidden = $("PrintBut").hidden = rows.length === 0;
+    $("WordBut").hidden = !writer || rows.length === 0;
     showPrintedReport();
     $("Status").textContent = rows.length === 0 ? empty
-      : rows.length === 1 ? "1 row of normal values" : rows.length + " rows of normal values";
+      : (rows.length === 1 ? "1 row of normal values" : rows.length + " rows of normal values") +
+        (missing ? ". " + missing : "");
+    if (!$("WholeHeart").hidden) recomputeHeart();
   }
 
-  function showRows() {
-    const body = $("NormGrid").tBodies[0];
+  // The command line's plausibility warnings, shown while a field is filled.
+  function showWarnings(text) {
+    const f = fieldTexts();
+    const typed = [f.years, f.months, f.days, f.height, f.weight].some((t) => t.trim() !== "");
+    const lines = typed ? text.split("\n").filter((l) => l) : [];
+    $("Warnings").textContent = lines.map((l) => "Warning: " + l + ".").join(" ");
+  }
+
+  // A row's accessible name: its dataset and its numbers, each after its
+  // caption ("S.B.Capps et al., 2000: M ± SD 22.60 ± 1.70, Z-score -1.53, ...");
+  // the commentary stays in its cell and the basis is the description.
+  function rowName(row) {
+    const numbers = row.cells.map((text, c) => ({ text, column: columns[c] }))
+      .filter((x, c) => c > 0 && x.text && !x.column.wraps)
+      .map((x) => x.column.caption + " " + x.text);
+    return row.cells[0] + (numbers.length ? ": " + numbers.join(", ") : "");
+  }
+
+  // Fills a grid's body with rows: the kind's colour, the current row, the
+  // Z-scores outside the normal limits in bold; each row named by its cells,
+  // its basis as its description.
+  function showRows(table, list, current) {
+    const body = table.tBodies[0];
     const fresh = document.createElement("tbody");
-    rows.forEach((row, r) => {
+    list.forEach((row, r) => {
       const tr = document.createElement("tr");
-      tr.className = "kind-" + row.kind + (r === currentRow ? " current" : "");
-      tr.id = "NormRow" + r;
+      tr.className = "kind-" + row.kind + (r === current ? " current" : "");
+      if (current >= 0) tr.setAttribute("aria-selected", r === current ? "true" : "false");
+      tr.id = table.id + "Row" + r;
+      if (table.id === "NormGrid") tr.id = "NormRow" + r;
       tr.title = row.basis; // the window's tooltip
+      tr.setAttribute("aria-label", rowName(row));
       row.cells.forEach((text, c) => {
         const td = document.createElement("td");
-        td.className = columns[c].className;
+        td.className = columns[c].className + (row.bold && columns[c].role === "z-score" ? " outside" : "");
         td.dataset.caption = columns[c].caption;
         td.textContent = text;
         tr.appendChild(td);
@@ -159,8 +264,11 @@
   function setCurrentRow(r) {
     if (r < 0 || r >= rows.length || r === currentRow) return;
     currentRow = r;
-    Array.from($("NormGrid").tBodies[0].rows).forEach((tr, i) =>
-      tr.classList.toggle("current", i === r));
+    currentEntry = rows[r].entry;
+    Array.from($("NormGrid").tBodies[0].rows).forEach((tr, i) => {
+      tr.classList.toggle("current", i === r);
+      tr.setAttribute("aria-selected", i === r ? "true" : "false");
+    });
     showDetails();
   }
 
@@ -172,13 +280,20 @@
   function showDetails() {
     const panel = $("RowDetails");
     panel.hidden = rows.length === 0;
-    if (rows.length === 0) return;
+    if (panel.hidden) return;
+    // The dataset the details show gives no row for these inputs: they say so.
+    const gone = currentEntry >= 0 && rows.every((row) => row.entry !== currentEntry);
+    const label = gone ? engine.entryLabel(currentEntry) : rows[currentRow].cells[0];
+    $("RowDetailsTitle").textContent = "Row details: " + label;
+    showLine("RowGone", gone ? label + " gives no row for these inputs." : "");
+    $("RowBasis").hidden = $("RowChart").hidden = $("SaveChart").hidden = gone;
+    if (gone || !panel.open) return;
     const row = rows[currentRow];
-    $("RowDetailsTitle").textContent = "Row details: " + row.cells[0];
-    if (!panel.open) return;
     $("RowBasis").textContent = row.basis;
-    const svg = engine.rowChart(currentRow);
     const figure = $("RowChart");
+    // Laid out for the figure's width: on a narrow screen the chart keeps its
+    // text size instead of being scaled down.
+    const svg = engine.rowChartAt(currentRow, figure.clientWidth || 640);
     // The engine's own SVG document, its texts escaped by the renderer; its
     // title and description name it for screen readers.
     figure.innerHTML = svg.replace(/^<\?xml[^>]*>\s*/, "");
@@ -192,6 +307,7 @@
 
   function openDetails() {
     if (rows.length === 0) return;
+    currentEntry = rows[currentRow].entry;
     $("RowDetails").open = true;
     showDetails();
   }
@@ -216,6 +332,7 @@
   function showPrintedReport() {
     const { lines, notes } = report();
     $("PrintHeader").textContent = lines.join("\n");
+    $("PrintProgram").textContent = programLine();
     const box = $("PrintNotes");
     box.replaceChildren(...notes.map((n) => {
       const p = document.createElement("p");
@@ -224,6 +341,13 @@
       p.append(b, n.text);
       return p;
     }));
+  }
+
+  // The line that dates the printout and names the program and its engine.
+  function programLine() {
+    const version = document.querySelector('meta[name="generator"]').content;
+    return "Printed " + new Date().toLocaleString(navigator.language || "en") + " \u2014 " +
+      version + " (web edition)";
   }
 
   function escapeHtml(s) {
@@ -296,6 +420,27 @@
     announce(done ? "Copied" : "Copying failed");
   }
 
+  // Downloads the Word document of the single parameter or of the whole heart,
+  // written by the engine's document writer.
+  function downloadDocument(wholeHeart) {
+    const at = writer.write(wholeHeart ? 1 : 0, $("CaseIdEdit").value, $("ExaminerEdit").value);
+    if (!at) {
+      announce("The Word document could not be written: " + writer.error());
+      return;
+    }
+    const blob = new Blob([writer.bytes(at, writer.size())], {
+      type: "application/vnd.openxmlformats-officedocument.wordprocessingml.document" });
+    const name = wholeHeart ? "whole-heart" : rows[0].cells[0];
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = (name.replace(/[^A-Za-z0-9]+/g, "-").replace(/^-|-$/g, "") || "normvals") + ".docx";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    announce("Word document saved");
+  }
+
   function announce(text) {
     $("Status").textContent = text;
   }
@@ -312,32 +457,119 @@
     setCurrentRow(keys[e.key]);
   }
 
-  function init(m) {
-    engine = wrapEngine(m);
-    separator = readSeparator();
-    // The columns from the engine's column table: caption, the role's class,
-    // wrapping and the caption's alignment.
-    const head = $("NormGrid").tHead.rows[0];
-    const colgroup = $("NormGrid").querySelector("colgroup");
-    for (let c = 0; c < engine.columnCount(); ++c) {
-      const role = engine.columnClass(c);
-      const column = { caption: engine.caption(c),
-        className: role + (engine.columnWraps(c) ? " wrap" : " nowrap") };
-      columns.push(column);
+  // The grid's head from the engine's column table: caption, class, wrapping
+  // and the caption's alignment.
+  function makeGridHead(table) {
+    const head = table.tHead.rows[0];
+    const colgroup = table.querySelector("colgroup");
+    for (const column of columns) {
       const col = document.createElement("col");
-      col.className = role;
+      col.className = column.role;
       colgroup.appendChild(col);
       const th = document.createElement("th");
       th.scope = "col";
-      th.className = role + (engine.columnCentred(c) ? " centre" : "");
+      th.className = column.role + (column.centred ? " centre" : "");
       th.textContent = column.caption;
       head.appendChild(th);
+    }
+  }
+
+  // ---- The whole heart: every parameter with its measured value -------------
+
+  function makeHeartSections() {
+    const box = $("HeartSections");
+    for (let p = 0; p < engine.parameterCount(); ++p) {
+      const name = engine.parameterText(p);
+      const section = document.createElement("section");
+      section.className = "heart-section";
+      section.setAttribute("aria-labelledby", "Name" + p);
+      section.innerHTML =
+        '<div class="line"><div class="field">' +
+        '<label class="heart-name" id="Name' + p + '" for="ValueEdit' + p + '"></label>' +
+        '<input id="ValueEdit' + p + '" class="edit number-edit" inputmode="decimal">' +
+        '</div><span class="mark" id="Mark' + p + '"></span></div>' +
+        '<div class="grid-frame"><table id="Grid' + p + '" class="norm-grid">' +
+        "<colgroup></colgroup><thead><tr></tr></thead><tbody></tbody></table>" +
+        '<p id="GridLine' + p + '" class="empty-line" hidden></p></div>';
+      box.appendChild(section);
+      $("Name" + p).textContent = name + ":";
+      $("ValueEdit" + p).dataset.name = name;
+      $("Grid" + p).setAttribute("aria-label", name + ", results");
+      makeGridHead($("Grid" + p));
+      const edit = $("ValueEdit" + p);
+      edit.addEventListener("beforeinput", onBeforeInput);
+      edit.addEventListener("keydown", onKeyDown);
+      edit.addEventListener("input", recomputeHeart);
+    }
+  }
+
+  // The whole heart's passes over the patient's fields, as the whole-heart
+  // window makes them: every parameter's rows, its Z-scores outside the limits
+  // in bold and its mark.
+  function recomputeHeart() {
+    const f = fieldTexts();
+    const count = engine.parameterCount();
+    let values = "";
+    for (let p = 0; p < count; ++p) values += $("ValueEdit" + p).value + "\n";
+    engine.caseEvaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
+      f.fixed ? 1 : 0, separator.charCodeAt(0), values);
+    const names = fieldNames();
+    for (let p = 0; p < count; ++p) {
+      const problem = engine.caseProblem(p);
+      const list = [];
+      for (let r = 0; !problem && r < engine.caseRowCount(p); ++r) {
+        const cells = [];
+        for (let c = 0; c < columns.length; ++c) cells.push(engine.caseCell(p, r, c));
+        list.push({ kind: engine.caseKind(p, r), cells, basis: engine.caseRowBasis(p, r),
+          bold: engine.caseOutsideLimits(p, r) === 1 });
+      }
+      showRows($("Grid" + p), list, -1);
+      const mark = engine.caseMark(p);
+      $("Mark" + p).textContent = mark ? "\u26a0 " + mark : "";
+      const line = list.length === 0 ? problem || engine.caseEmptyLine(p, ...names)
+        : engine.caseMissingResultLine(p, $("ValueEdit" + p).dataset.name);
+      showLine("GridLine" + p, line);
+    }
+    $("HeartWordBut").hidden = !writer ||
+      Array.from({ length: count }, (_, p) => $("ValueEdit" + p).value.trim()).every((v) => !v);
+    $("PatientLine").textContent = engine.casePatientText().replace(/(\r\n)+$/, "")
+      .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
+  }
+
+  function showView(name) {
+    const heart = name === "heart";
+    $("SingleViewBut").setAttribute("aria-pressed", heart ? "false" : "true");
+    $("HeartViewBut").setAttribute("aria-pressed", heart ? "true" : "false");
+    for (const el of document.querySelectorAll(".single-only")) el.hidden = heart;
+    $("WholeHeart").hidden = !heart;
+    document.body.dataset.view = name;
+    if (heart) recomputeHeart();
+  }
+
+  function init(m) {
+    engine = wrapEngine(m);
+    writer = wrapDocument(m);
+    separator = readSeparator();
+    for (let c = 0; c < engine.columnCount(); ++c) {
+      const role = engine.columnClass(c);
+      columns.push({ caption: engine.caption(c), role, centred: engine.columnCentred(c) === 1,
+        wraps: engine.columnWraps(c) === 1,
+        className: role + (engine.columnWraps(c) ? " wrap" : " nowrap") });
+    }
+    makeGridHead($("NormGrid"));
+    // The age fields' lengths by the engine's rule.
+    for (const id of ageEdits) {
+      const length = engine.fieldMaxLength(Number($(id).dataset.field));
+      if (length > 0) $(id).maxLength = length;
     }
     const list = $("NormChb");
     for (let i = 0; i < engine.parameterCount(); ++i) list.add(new Option(engine.parameterText(i), String(i)));
     list.selectedIndex = 0;
     $("EquationLegend").textContent = engine.legend(1);
     $("MorphometricLegend").textContent = engine.legend(2);
+    for (const el of document.querySelectorAll(".equation-legend")) el.textContent = engine.legend(1);
+    for (const el of document.querySelectorAll(".morphometric-legend")) el.textContent = engine.legend(2);
+    makeHeartSections();
 
     for (const id of ageEdits.concat(numberEdits)) $(id).addEventListener("beforeinput", onBeforeInput);
     for (const el of $("Inputs").querySelectorAll("input, select")) {
@@ -346,9 +578,14 @@
       if (el.type === "text" && !el.readOnly) el.addEventListener("input", recompute);
       else if (el.type !== "text") el.addEventListener("change", recompute);
     }
+    for (const id of ["CaseIdEdit", "ExaminerEdit"]) $(id).addEventListener("keydown", onKeyDown);
     $("Inputs").addEventListener("submit", (e) => e.preventDefault());
     $("CopyBut").addEventListener("click", copyResult);
     $("PrintBut").addEventListener("click", () => window.print());
+    $("WordBut").addEventListener("click", () => downloadDocument(false));
+    $("HeartWordBut").addEventListener("click", () => downloadDocument(true));
+    $("SingleViewBut").addEventListener("click", () => showView("single"));
+    $("HeartViewBut").addEventListener("click", () => showView("heart"));
     document.addEventListener("copy", onCopyEvent);
     $("NormGrid").addEventListener("keydown", onGridKey);
     $("NormGrid").addEventListener("click", (e) => {
@@ -358,6 +595,12 @@
       openDetails();
     });
     $("RowDetails").addEventListener("toggle", showDetails);
+    // Escape closes the details and goes back to the grid.
+    document.addEventListener("keydown", (e) => {
+      if (e.key !== "Escape" || !$("RowDetails").open) return;
+      $("RowDetails").open = false;
+      $("NormGrid").focus();
+    });
     window.addEventListener("languagechange", () => {
       separator = readSeparator();
       recompute();
@@ -365,19 +608,16 @@
     window.addEventListener("beforeprint", showPrintedReport);
     recompute(); // the empty grid's line; no rows yet
     $("LoadNotice").hidden = true;
+    document.body.dataset.engine = engineName;
+    document.body.dataset.view = "single";
+    document.body.dataset.readyAt = String(performance.timeOrigin + performance.now());
     document.body.dataset.ready = "true";
     $("AgyEdit").focus();
   }
 
-  function fail(why) {
-    const notice = $("LoadNotice");
-    notice.hidden = false;
-    notice.textContent = "The calculator could not start in this browser (" + why + ").";
-  }
-
-  if (typeof WebAssembly !== "object" || typeof createNormvalsEngine !== "function") {
-    fail("no WebAssembly");
-    return;
-  }
-  createNormvalsEngine().then(init, (e) => fail(String(e)));
+  // Called by the loader with the engine it chose.
+  window.normvalsStart = function (boot) {
+    engineName = boot.name;
+    boot.factory().then(init).catch((e) => boot.fail(String(e)));
+  };
 })();
