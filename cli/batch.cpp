@@ -16,6 +16,7 @@
 #include <pthread.h>
 
 #include "core/text.h"
+#include "files/stop_signals.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
@@ -261,7 +262,7 @@ bool TBatch::Emit(TBatchPiece& Piece, TByteSink& Output) {
         return true;
     const bool ok = Output.Write(Piece.Lines);
     Piece.Lines.clear();
-    if (!ok)
+    if (!ok && !StopSignalReceived()) // a stop says so itself
         Message(0, "cannot write the output");
     return ok;
 }

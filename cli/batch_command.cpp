@@ -23,61 +23,15 @@
 #include <unistd.h>
 
 #include "cli/batch.h"
+#include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/std_streams.h"
 #include "files/save_file.h"
+#include "files/stop_signals.h"
 
 namespace normvals {
 namespace {
-
-// Set by SIGINT, SIGTERM or SIGHUP; the run stops, discards its output and
-// then ends by the same signal. The handler also writes a byte to a pipe, so
-// that a read waiting for input wakes up whenever the signal comes.
-std::atomic<int> StopSignal{0};
-int StopPipe[2] = {-1, -1};
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-extern "C" void OnStopSignal(int Signal) {
-    const int saved = errno;
-    StopSignal.store(Signal);
-    if (StopPipe[1] >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t n = ::write(StopPipe[1], &byte, 1);
-    }
-    std::signal(Signal, SIG_DFL); // a second signal ends the program at once
-    errno = saved;
-}
-
-class TStopSignals {
-public:
-    TStopSignals() {
-        StopSignal.store(0);
-        if (pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            StopPipe[0] = StopPipe[1] = -1;
-        // Without SA_RESTART, so that opening a FIFO or writing into one
-        // returns when the signal comes.
-        struct sigaction sa {};
-        sa.sa_handler = OnStopSignal;
-        sigemptyset(&sa.sa_mask);
-        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
-            sigaction(StopSignals[i], &sa, &old_[i]);
-    }
-    ~TStopSignals() {
-        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
-            sigaction(StopSignals[i], &old_[i], nullptr);
-        for (int& fd : StopPipe) {
-            if (fd >= 0)
-                ::close(fd);
-            fd = -1;
-        }
-    }
-    TStopSignals(const TStopSignals&) = delete;
-    TStopSignals& operator=(const TStopSignals&) = delete;
-
-private:
-    struct sigaction old_[std::size(StopSignals)]{};
-};
 
 class TFileSource final : public TByteSource {
 public:
@@ -96,7 +50,7 @@ public:
         } else {
             fd_ = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
             if (fd_ < 0) {
-                Error = StopSignal.load() ? "interrupted" : std::strerror(errno);
+                Error = StopSignalReceived() ? "interrupted" : std::strerror(errno);
                 return false;
             }
         }
@@ -108,24 +62,24 @@ public:
     bool WouldWait() const override {
         if (size_)
             return false; // a regular file never makes a read wait
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {StopPipe[0], POLLIN, 0}};
-        return poll(fds, StopPipe[0] >= 0 ? 2 : 1, 0) == 0;
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {StopWakeDescriptor(), POLLIN, 0}};
+        return poll(fds, StopWakeDescriptor() >= 0 ? 2 : 1, 0) == 0;
     }
     // Every read first looks at the stop flag: input that never ends and never
     // makes a record (/dev/zero, endless blank lines) still stops at once.
     std::ptrdiff_t Read(char* Buffer, std::size_t Size) override {
         for (;;) {
-            if (StopSignal.load()) {
+            if (StopSignalReceived()) {
                 error_ = "interrupted";
                 return -1;
             }
             // Wait for input or a signal, whichever comes first.
-            pollfd fds[2] = {{fd_, POLLIN, 0}, {StopPipe[0], POLLIN, 0}};
-            if (poll(fds, StopPipe[0] >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+            pollfd fds[2] = {{fd_, POLLIN, 0}, {StopWakeDescriptor(), POLLIN, 0}};
+            if (poll(fds, StopWakeDescriptor() >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
                 error_ = std::strerror(errno);
                 return -1;
             }
-            if (StopSignal.load())
+            if (StopSignalReceived())
                 continue;
             const auto n = ::read(fd_, Buffer, Size);
             if (n >= 0)
@@ -259,18 +213,9 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         QtOption(DecimalSeparatorOption),
     };
     p.addOptions(commandOptions);
-    if (!p.parse(Args)) {
-        Err << "normvals batch: " << ParserErrorText(p) << "\n";
-        return {2};
-    }
-    if (HelpRequested(p)) {
-        Out << CommandHelp(p, "batch") << BatchHelpTail();
-        return {0};
-    }
-    if (const std::optional<QString> repeated = RepeatedOption(p, commandOptions)) {
-        Err << "normvals batch: --" << ToStd(*repeated) << " is given more than once\n";
-        return {2};
-    }
+    if (const std::optional<int> code =
+            StartCommand(p, Args, {"batch", &commandOptions, BatchHelpTail, true}, Out, Err))
+        return {*code};
     if (p.positionalArguments().size() != 1) {
         Err << "normvals batch: one INPUT file is required (- for standard input; see --help)\n";
         return {2};
@@ -328,7 +273,7 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals batch: cannot "
             << (inputPath == "-" ? "read the standard input" : "open " + options.InputName) << ": "
             << why << "\n";
-        return {2, StopSignal.load()};
+        return {2, StopSignalReceived()};
     }
     // The output must not be the input, by whatever name, link or mount it is
     // reached: the same device and inode. Devices and FIFOs are streams, and a
@@ -336,21 +281,28 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     const std::optional<TFileId> inputId = FileIdOfDescriptor(source.Descriptor());
     const std::optional<TFileId> outputId =
         toStdout ? FileIdOfDescriptor(STDOUT_FILENO) : FileIdOfName(outputPath);
-    if (inputId && outputId && outputId->Regular && *inputId == *outputId) {
+    if (inputId && outputId && OutputWouldHitInput(*inputId, *outputId)) {
+        const char* kind = outputId->Regular ? "file" : "FIFO";
         if (toStdout)
-            Err << "normvals batch: the standard output is the input file " << options.InputName
-                << "; it would read its own output\n";
+            Err << "normvals batch: the standard output is the input " << kind << " "
+                << options.InputName << "; it would read its own output\n";
         else
-            Err << "normvals batch: the output \"" << outputName
-                << "\" is the input file; it would be replaced\n";
+            Err << "normvals batch: the output \"" << outputName << "\" is the input " << kind
+                << (outputId->Regular ? "; it would be replaced\n"
+                                      : "; it would read its own output\n");
         return {2};
     }
+    if (!toStdout)
+        if (const std::string why = OutputRefusal(outputPath, false); !why.empty()) {
+            Err << "normvals batch: cannot write \"" << outputName << "\": " << why << "\n";
+            return {2};
+        }
 
     const bool terminal = StderrIsTerminal(Err);
     options.ClearLineForMessages = terminal;
     TBatch batch(source, options, Err);
     if (!batch.ReadHeader())
-        return {2, StopSignal.load()};
+        return {2, StopSignalReceived()};
 
     TOutputFile file;
     std::optional<TStreamSink> streamSink;
@@ -361,8 +313,8 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     } else {
         if (!file.Open(outputPath)) {
             Err << "normvals batch: cannot write " << outputName << ": "
-                << (StopSignal.load() ? "interrupted" : file.ErrorText()) << "\n";
-            return {2, StopSignal.load()};
+                << (StopSignalReceived() ? "interrupted" : file.ErrorText()) << "\n";
+            return {2, StopSignalReceived()};
         }
         sink = &fileSink.emplace(file);
     }
@@ -375,13 +327,13 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     if (terminal)
         progress.emplace(batch, Err, source.Size());
     const bool done = batch.Run(*sink, [&] {
-        if (StopSignal.load())
+        if (StopSignalReceived())
             return false;
         if (progress)
             progress->Show(false);
         return true;
     });
-    if (done && StopSignal.load() == 0) {
+    if (done && StopSignalReceived() == 0) {
         if (toStdout) {
             if (const std::string why = FinishOutput(Out); !why.empty()) {
                 Err << "normvals batch: cannot write the standard output: " << why << "\n";
@@ -391,6 +343,8 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             Err << "normvals batch: cannot write " << outputName << ": " << file.ErrorText()
                 << notWritten() << "\n";
             return {2};
+        } else {
+            WarnNotKept(Err, "batch", outputPath, file.NotKept());
         }
         if (progress)
             progress->Show(true);
@@ -399,7 +353,7 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     file.Discard(); // the temporary goes; the name keeps what it had
     if (progress)
         Err << "\n";
-    if (StopSignal.load()) {
+    if (StopSignalReceived()) {
         Err << "normvals batch: interrupted at line " << batch.CurrentLine() << notWritten()
             << "\n";
     } else if (toStdout) {
@@ -411,7 +365,7 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     } else {
         Err << "normvals batch: " << outputName << " not written\n";
     }
-    return {2, StopSignal.load()};
+    return {2, StopSignalReceived()};
 }
 
 } // namespace

@@ -7,13 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/patient_args.h"
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/case.h"
 #include "present/fields.h"
-#include "files/save_file.h"
 #include "report/word_document.h"
 
 namespace normvals {
@@ -43,13 +44,14 @@ Examples:
 }
 
 bool WriteDocx(const QCommandLineParser& p, const std::array<std::string, ParameterCount>& Values,
-               const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error) {
+               const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error,
+               std::string& NotKept) {
     TCaseReportData d =
         CaseReportDataFrom(MakeCaseReport(TypedReportFields(p, false), Values, E, Sep));
     d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
     const QByteArray bytes = BuildCaseWordPackage(d, TWordPackage::Document,
                                                   PageSizeForLocale(QLocale::system()), &Error);
-    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
+    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error, &NotKept);
 }
 
 } // namespace
@@ -77,23 +79,9 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     const QCommandLineOption measure = QtOption(MeasureOption);
     p.addOptions(options);
     p.addOption(measure);
-    if (!p.parse(Args)) {
-        Err << "normvals case: " << ParserErrorText(p) << "\n";
-        return 2;
-    }
-    if (HelpRequested(p)) {
-        Out << CommandHelp(p, "case") << CaseHelpTail();
-        return 0;
-    }
-    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
-        Err << "normvals case: --" << ToStd(*repeated) << " is given more than once\n";
-        return 2;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        Err << "normvals case: unexpected argument "
-            << QuotedForMessage(ToStd(p.positionalArguments().first())) << "\n";
-        return 2;
-    }
+    if (const std::optional<int> code =
+            StartCommand(p, Args, {"case", &options, CaseHelpTail}, Out, Err))
+        return *code;
     std::string format = "table";
     if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
         Err << "normvals case: unknown format " << QuotedForMessage(ToStd(p.value("format")))
@@ -108,6 +96,8 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals case: --docx needs a file name\n";
         return 2;
     }
+    if (!DocumentMayGoTo(p, "case", Err))
+        return 2;
 
     // Every --measure, each parameter once.
     const QStringList measures = p.values(measure);
@@ -151,12 +141,14 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
-        if (!WriteDocx(p, valueTexts, e, sep, p.value("docx"), error)) {
+        std::string notKept;
+        if (!WriteDocx(p, valueTexts, e, sep, p.value("docx"), error, notKept)) {
             Err << "normvals case: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";
             return 1;
         }
+        WarnNotKept(Err, "case", FileNameBytes(p.value("docx")), notKept);
     }
     if (format == "json")
         Out << FormatCaseJson(e, sep);

@@ -6,16 +6,17 @@
 #include <optional>
 #include <string>
 
+#include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/patient_args.h"
 #include "core/text.h"
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
 #include "present/report.h"
 #include "present/rows.h"
 #include "report/report_header.h"
-#include "files/save_file.h"
 #include "report/word_document.h"
 
 namespace normvals {
@@ -37,12 +38,12 @@ Examples:
 // The document the window's export would make for the same inputs: the field
 // texts as given, the read-outs and cell texts as the window shows them.
 bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, const QString& Path,
-               QString& Error) {
+               QString& Error, std::string& NotKept) {
     TReportData d = ReportDataFrom(MakeReport(TypedReportFields(p, true), E.Input, E.Rows, Sep));
     d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
     const QByteArray bytes =
         BuildWordPackage(d, TWordPackage::Document, PageSizeForLocale(QLocale::system()), &Error);
-    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
+    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error, &NotKept);
 }
 
 } // namespace
@@ -61,23 +62,9 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "header and table) to FILE, replacing it.",
                                   "FILE");
     p.addOptions(options);
-    if (!p.parse(Args)) {
-        Err << "normvals eval: " << ParserErrorText(p) << "\n";
-        return 2;
-    }
-    if (HelpRequested(p)) {
-        Out << CommandHelp(p, "eval") << EvalHelpTail();
-        return 0;
-    }
-    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
-        Err << "normvals eval: --" << ToStd(*repeated) << " is given more than once\n";
-        return 2;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        Err << "normvals eval: unexpected argument "
-            << QuotedForMessage(ToStd(p.positionalArguments().first())) << "\n";
-        return 2;
-    }
+    if (const std::optional<int> code =
+            StartCommand(p, Args, {"eval", &options, EvalHelpTail}, Out, Err))
+        return *code;
     std::string format = "table";
     if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
         Err << "normvals eval: unknown format " << QuotedForMessage(ToStd(p.value("format")))
@@ -92,6 +79,8 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals eval: --docx needs a file name\n";
         return 2;
     }
+    if (!DocumentMayGoTo(p, "eval", Err))
+        return 2;
     const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "eval", sep, Err);
     if (!evaluation)
         return 2;
@@ -99,12 +88,14 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
-        if (!WriteDocx(p, e, sep, p.value("docx"), error)) {
+        std::string notKept;
+        if (!WriteDocx(p, e, sep, p.value("docx"), error, notKept)) {
             Err << "normvals eval: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";
             return 1;
         }
+        WarnNotKept(Err, "eval", FileNameBytes(p.value("docx")), notKept);
     }
     if (format == "json")
         Out << FormatEvaluationJson(e, sep);

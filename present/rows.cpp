@@ -136,7 +136,7 @@ void AppendRowCsv(std::string& Out, const TResRec* Row, double Value, char Sep) 
     Out += ',';
     AppendCsvNumber(Out, Row->SD);
     Out += ',';
-    if (ZScoreComputed(*Row, Value))
+    if (ZScoreComputed(*Row))
         AppendCsvNumber(Out, Row->ZScore);
     Out += ',';
     if (PctOfNormComputed(Value))
@@ -166,7 +166,7 @@ void WriteRowJson(JsonWriter& W, const TResRec* Row, double Value, char Sep, TRo
     W.Key("kind").Integer(Row->Kind);
     W.Key("m").Number(Row->M);
     W.Key("sd").Number(Row->SD);
-    if (ZScoreComputed(*Row, Value))
+    if (ZScoreComputed(*Row))
         W.Key("z").Number(Row->ZScore);
     else
         W.Key("z").Null();
@@ -209,7 +209,7 @@ void AppendRowBasisCsv(std::string& Out, const TResRec* Row, const TPatientInput
         if (v)
             AppendCsvNumber(Out, *v);
     };
-    number(RowPercentile(*Row, Input.Value));
+    number(RowPercentile(*Row));
     const std::optional<TNormalLimits> limits = RowLimits(*Row);
     number(limits ? std::optional(limits->Lower) : std::nullopt);
     number(limits ? std::optional(limits->Upper) : std::nullopt);
@@ -236,7 +236,7 @@ void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& I
         W.EndArray();
     };
     W.Key("percentile");
-    if (const std::optional<double> p = RowPercentile(*Row, Input.Value))
+    if (const std::optional<double> p = RowPercentile(*Row))
         W.Number(*p);
     else
         W.Null();

@@ -183,7 +183,7 @@ NV_EXPORT double nv_number(int Row, int Field) {
     case 1:
         return r.SD;
     case 2:
-        return ZScoreComputed(r, value) ? r.ZScore : std::nan("");
+        return ZScoreComputed(r) ? r.ZScore : std::nan("");
     case 3:
         return PctOfNormComputed(value) ? r.PctOfNorm : std::nan("");
     default:

@@ -142,6 +142,55 @@ TEST_F(HostileInput, NumbersNotComputedAreNullOrEmpty) {
         << csv.Out;
 }
 
+// A measured value equal to the mean gives a computed Z-score of 0: its cell
+// reads "0.00" in every output, as the percentile beside it says 50; only a
+// Z-score that was not computed leaves the cell empty.
+TEST_F(HostileInput, AComputedZScoreOfZeroIsShown) {
+    struct Case {
+        const char* name;
+        QStringList value;
+        const char* meanSd;
+        const char* zText;
+    };
+    const Case cases[] = {
+        {"the mean", {"--value", "22.6"}, "22.60 \u00b1 1.70", "0.00"},
+        {"the mean, comma",
+         {"--value", "22,6", "--decimal-separator", ","},
+         "22,60 \u00b1 1,70",
+         "0,00"},
+        {"no measured value", {}, "22.60 \u00b1 1.70", ""},
+    };
+    // The Z-score's cell among a JSON row's cell texts.
+    auto zCell = [](const QJsonObject& Row) { return Row["cells"][2].toString().toStdString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun json = Normvals(Adult + c.value + QStringList{"--format", "json"});
+        ASSERT_EQ(json.Code, 0) << json.Err;
+        EXPECT_EQ(zCell(FirstRow(json)), c.zText) << json.Out;
+
+        const TRun table = Normvals(Adult + c.value);
+        ASSERT_EQ(table.Code, 0) << table.Err;
+        const std::string expected = std::string(c.meanSd) + "  " + c.zText;
+        EXPECT_NE(table.Out.find(expected + (*c.zText ? "  " : "       ")), std::string::npos)
+            << table.Out;
+
+        const QStringList measure = {"--measure", c.value.isEmpty() ? "0=0" : "0=" + c.value[1]};
+        const TRun caseRun = Normvals(QStringList{"case", "--years", "45", "--height", "175",
+                                                  "--weight", "80", "--format", "json"} +
+                                      measure + c.value.mid(2));
+        ASSERT_EQ(caseRun.Code, 0) << caseRun.Err;
+        const QJsonObject caseRow = QJsonDocument::fromJson(QByteArray::fromStdString(
+            caseRun.Out))["parameters"][0]["rows"][0]
+                                        .toObject();
+        EXPECT_EQ(zCell(caseRow), c.zText) << caseRun.Out;
+    }
+    const TRun jsonl = Batch("a,45,,,M,175,80,0,22.6,0\n", {"--format", "jsonl"});
+    ASSERT_EQ(jsonl.Code, 0) << jsonl.Err;
+    const QJsonDocument line = QJsonDocument::fromJson(QByteArray::fromStdString(jsonl.Out));
+    EXPECT_EQ(line["z"].toDouble(-1), 0.0) << jsonl.Out;
+    EXPECT_EQ(line["z_text"].toString().toStdString(), "0.00") << jsonl.Out;
+}
+
 // Issue item: negative and non-finite inputs and results are refused with a
 // one-line reason: exit 2 for eval, an error line for batch.
 TEST_F(HostileInput, ImpossibleValuesAreRefused) {
