@@ -191,6 +191,20 @@ TEST_F(HostileInput, AComputedZScoreOfZeroIsShown) {
     EXPECT_EQ(line["z_text"].toString().toStdString(), "0.00") << jsonl.Out;
 }
 
+// A record over the length limit is one error line, whatever the lines of its
+// long quoted field look like; they never pass for cases of their own.
+TEST_F(HostileInput, LinesOfALongQuotedFieldAreNoCases) {
+    std::string id = "\"";
+    for (int i = 0; i < 3000; ++i)
+        id += "x" + std::to_string(i) + ",45,,,M,175,80,0,20,0\n";
+    id += "\"";
+    const TRun r = Batch(id + ",45,,,M,175,80,0,20,0\nnext,45,,,M,175,80,0,20,0\n");
+    EXPECT_EQ(r.Code, 1) << r.Err;
+    EXPECT_EQ(Lines(r.Out), 3u) << r.Out.substr(0, 2000); // header, the error, the next case
+    EXPECT_NE(r.Out.find("longer than 64 KiB"), std::string::npos);
+    EXPECT_EQ(Lines(r.Err), 1u) << r.Err.substr(0, 2000);
+}
+
 // Issue item: negative and non-finite inputs and results are refused with a
 // one-line reason: exit 2 for eval, an error line for batch.
 TEST_F(HostileInput, ImpossibleValuesAreRefused) {
