@@ -10,6 +10,7 @@ namespace {
 // cannot grow the field list far past the record limit before it is checked.
 constexpr std::size_t MaxPieceBytes = 64 * 1024;
 constexpr unsigned char ParserOptions = CSV_STRICT | CSV_STRICT_FINI;
+constexpr const char* NulText = "the record holds a NUL byte (\\0), which no text field may";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -321,6 +322,14 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
             fieldText_.clear();
             clearTextOnNext_ = false;
         }
+        if (std::memchr(Piece.data(), '\0', Piece.size()) != nullptr) {
+            inRecord_ = true;
+            recordLine_ = line_;
+            tail_.clear();
+            endPiece();
+            Reject(Record, NulText, recordLine_);
+            return true;
+        }
         if (SplitPlainLine(Piece)) {
             recordLine_ = line_;
             recordEndLine_ = line_;
@@ -336,6 +345,12 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
         if (line_ > recordLine_)
             tail_.append(Piece);
         recordBytes_ += Piece.size();
+        if (std::memchr(Piece.data(), '\0', Piece.size()) != nullptr) {
+            const std::int64_t pieceLine = line_;
+            endPiece();
+            Reject(Record, NulText, pieceLine);
+            return true;
+        }
     }
     if (std::count(Piece.begin(), Piece.end(), '"') % 2)
         recordInQuotes_ = !recordInQuotes_;

@@ -4,6 +4,7 @@
 
 #include "cli/options.h"
 #include "core/text.h"
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
 
@@ -43,11 +44,12 @@ std::optional<char> ReadSeparatorOption(const QCommandLineParser& p, std::string
                                         std::ostream& Err) {
     if (!p.isSet(FromView(DecimalSeparatorOption.Name)))
         return DefaultDecimalSeparator;
-    const std::optional<char> s =
-        DecimalSeparatorFromText(ToStd(p.value(FromView(DecimalSeparatorOption.Name))));
+    // The argument's bytes: a byte that is not UTF-8 must not turn into "?".
+    const std::string text = FileNameBytes(p.value(FromView(DecimalSeparatorOption.Name)));
+    const std::optional<char> s = DecimalSeparatorFromText(text);
     if (!s)
         Err << "normvals " << Command << ": --" << DecimalSeparatorOption.Name << " "
-            << DecimalSeparatorRuleText << "\n";
+            << DecimalSeparatorRuleText << " (given: " << QuotedForMessage(text) << ")\n";
     return s;
 }
 

@@ -68,14 +68,16 @@ std::string NonFiniteProblem(const TPatientInput& Input, const std::optional<TBo
         return "the height or the body mass is not a finite number";
     if (Surface && !(std::isfinite(Surface->DuBois) && std::isfinite(Surface->Haycock)))
         return "the body surface area is not a finite number for this height and body mass";
-    for (const TResRec& r : Rows)
-        if (!(std::isfinite(r.M) && std::isfinite(r.SD) && std::isfinite(r.ZScore) &&
-              std::isfinite(r.PctOfNorm))) {
-            std::string s = "the norm \"";
-            s += r.DbName;
-            s += "\" is not a finite number for this patient";
-            return s;
-        }
+    for (const TResRec& r : Rows) {
+        const bool norm = std::isfinite(r.M) && std::isfinite(r.SD);
+        if (norm && std::isfinite(r.ZScore) && std::isfinite(r.PctOfNorm))
+            continue;
+        std::string s = norm ? "the Z-score or % of norm of \"" : "the norm \"";
+        s += r.DbName;
+        s += norm ? "\" is not a finite number: the measured value is too large"
+                  : "\" is not a finite number for this patient";
+        return s;
+    }
     return {};
 }
 

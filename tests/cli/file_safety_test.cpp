@@ -932,5 +932,46 @@ TEST_F(FileSafety, ReplacementKeepsExtendedAttributes) {
     EXPECT_EQ(getxattr(out.c_str(), "trusted.normvals-test", value, sizeof value), 4);
     EXPECT_EQ(std::string(value), "kept");
 }
+
+// Two runs in different PID namespaces (containers sharing a folder): the
+// second run's cleanup leaves the first run's temporary alone, and the first
+// run writes its file.
+TEST_F(FileSafety, RunInAnotherPidNamespaceKeepsItsTemporary) {
+    if (geteuid() != 0 || !HaveProgram("unshare"))
+        GTEST_SKIP() << "needs root and unshare for a PID namespace";
+    if (RunShell("unshare --pid --fork true 2>/dev/null") != 0)
+        GTEST_SKIP() << "PID namespaces cannot be made here";
+    const std::string dir = Path("shared");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    // The first run reads its cases from a FIFO that is fed later, so that
+    // its temporary exists while the second run starts.
+    const std::string fifo = Path("cases.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Each run in a PID namespace of its own: the first is not PID 1 in its
+    // own (a shell and a program ran before it), and its PID is none in the
+    // second's, where only the second run itself is PID 1.
+    const std::string first = "exec unshare --pid --fork sh -c \"/bin/true; '" +
+                              test::Executable() + "' batch '" + fifo + "' -o '" + dir +
+                              "/first.csv'; exit \\$?\" 2>'" + Path("first.err") + "'";
+    auto run = std::async(std::launch::async, [&] { return RunShell(first); });
+    const int feed = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    const std::string header = Cases(0);
+    ASSERT_EQ(write(feed, header.data(), header.size()), static_cast<ssize_t>(header.size()));
+    bool writing = false;
+    for (int i = 0; i < 1000 && !writing; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        writing = !Entries(dir).empty();
+    }
+    const int second = RunShell("unshare --pid --fork '" + test::Executable() + "' batch '" + In() +
+                                "' -o '" + dir + "/second.csv' 2>'" + Path("second.err") + "'");
+    const std::string rest = OneCase;
+    EXPECT_EQ(write(feed, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    close(feed);
+    EXPECT_TRUE(writing);
+    EXPECT_EQ(second, 0) << ReadBytes(Path("second.err"));
+    EXPECT_EQ(run.get(), 0) << ReadBytes(Path("first.err"));
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"first.csv", "second.csv"}));
+}
 } // namespace
 } // namespace normvals

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "child_process.h"
 
 namespace normvals {
 namespace {
@@ -189,6 +192,64 @@ TEST_F(HostileInput, AComputedZScoreOfZeroIsShown) {
     const QJsonDocument line = QJsonDocument::fromJson(QByteArray::fromStdString(jsonl.Out));
     EXPECT_EQ(line["z"].toDouble(-1), 0.0) << jsonl.Out;
     EXPECT_EQ(line["z_text"].toString().toStdString(), "0.00") << jsonl.Out;
+}
+
+// Odd inputs each get one line that names the real cause, or are accepted
+// with a warning where that is right. The arguments go as raw bytes.
+TEST_F(HostileInput, OddInputsSayWhatIsWrong) {
+    const std::vector<std::string> adult = {"eval",     "--parameter", "0",        "--years", "45",
+                                            "--height", "175",         "--weight", "80"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        int code;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a separator byte that is not UTF-8",
+         {"--decimal-separator", "\xff"},
+         2,
+         "--decimal-separator takes one ASCII character"},
+        {"a % of norm beyond a double", {"--value", "1e308"}, 2, "the measured value is too large"},
+        {"a value below a double's smallest",
+         {"--value", "1e-400"},
+         2,
+         "is too small to be told from 0"},
+        {"a long 0.000...1",
+         {"--value", "0." + std::string(131000, '0') + "1"},
+         2,
+         "is too small to be told from 0"},
+        {"0 written at length is 0", {"--value", "0.000e-400"}, 0, ""},
+        {"a folder that is not there",
+         {"--value", "20", "--docx", "no-such-folder/"},
+         1,
+         "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = adult;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const test::TChildResult r = test::RunChild(args);
+        EXPECT_EQ(r.Code, c.code) << r.Err.substr(0, 500);
+        EXPECT_NE(r.Err.find(c.said), std::string::npos) << r.Err.substr(0, 500);
+        if (c.code == 2) {
+            EXPECT_EQ(Lines(r.Err), 1u) << r.Err.substr(0, 500);
+        }
+    }
+
+    const std::string header = "id,years,months,days,sex,height,weight,parameter,value,fixed\n";
+    // A doubled byte order mark: the id column is still the id column.
+    const TRun bom = Normvals({"batch", Write("bom.csv", "\xEF\xBB\xBF\xEF\xBB\xBF" + header +
+                                                             "p1,45,,,M,175,80,0,20,0\n")});
+    EXPECT_EQ(bom.Code, 0) << bom.Err;
+    EXPECT_NE(bom.Err.find("more than one byte order mark"), std::string::npos) << bom.Err;
+    EXPECT_NE(bom.Out.find("\n2,p1,"), std::string::npos) << bom.Out;
+    // A NUL inside a field is said to be one.
+    constexpr char withNul[] = "p\0q,45,,,M,175,80,0,20,0\nok,45,,,M,175,80,0,20,0\n";
+    const TRun nul = Batch(std::string(withNul, sizeof withNul - 1));
+    EXPECT_EQ(nul.Code, 1) << nul.Err;
+    EXPECT_NE(nul.Err.find("line 2: the record holds a NUL byte"), std::string::npos) << nul.Err;
+    EXPECT_NE(nul.Out.find("\n3,ok,"), std::string::npos) << nul.Out;
 }
 
 // A record over the length limit is one error line, whatever the lines of its
