@@ -23,61 +23,16 @@
 #include <unistd.h>
 
 #include "cli/batch.h"
+#include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
+#include "cli/patient_args.h"
 #include "cli/std_streams.h"
 #include "files/save_file.h"
+#include "files/stop_signals.h"
 
 namespace normvals {
 namespace {
-
-// Set by SIGINT, SIGTERM or SIGHUP; the run stops, discards its output and
-// then ends by the same signal. The handler also writes a byte to a pipe, so
-// that a read waiting for input wakes up whenever the signal comes.
-std::atomic<int> StopSignal{0};
-int StopPipe[2] = {-1, -1};
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-extern "C" void OnStopSignal(int Signal) {
-    const int saved = errno;
-    StopSignal.store(Signal);
-    if (StopPipe[1] >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t n = ::write(StopPipe[1], &byte, 1);
-    }
-    std::signal(Signal, SIG_DFL); // a second signal ends the program at once
-    errno = saved;
-}
-
-class TStopSignals {
-public:
-    TStopSignals() {
-        StopSignal.store(0);
-        if (pipe2(StopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            StopPipe[0] = StopPipe[1] = -1;
-        // Without SA_RESTART, so that opening a FIFO or writing into one
-        // returns when the signal comes.
-        struct sigaction sa {};
-        sa.sa_handler = OnStopSignal;
-        sigemptyset(&sa.sa_mask);
-        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
-            sigaction(StopSignals[i], &sa, &old_[i]);
-    }
-    ~TStopSignals() {
-        for (std::size_t i = 0; i < std::size(StopSignals); ++i)
-            sigaction(StopSignals[i], &old_[i], nullptr);
-        for (int& fd : StopPipe) {
-            if (fd >= 0)
-                ::close(fd);
-            fd = -1;
-        }
-    }
-    TStopSignals(const TStopSignals&) = delete;
-    TStopSignals& operator=(const TStopSignals&) = delete;
-
-private:
-    struct sigaction old_[std::size(StopSignals)]{};
-};
 
 class TFileSource final : public TByteSource {
 public:
@@ -96,7 +51,7 @@ public:
         } else {
             fd_ = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
             if (fd_ < 0) {
-                Error = StopSignal.load() ? "interrupted" : std::strerror(errno);
+                Error = StopSignalReceived() ? "interrupted" : std::strerror(errno);
                 return false;
             }
         }
@@ -108,24 +63,24 @@ public:
     bool WouldWait() const override {
         if (size_)
             return false; // a regular file never makes a read wait
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {StopPipe[0], POLLIN, 0}};
-        return poll(fds, StopPipe[0] >= 0 ? 2 : 1, 0) == 0;
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {StopWakeDescriptor(), POLLIN, 0}};
+        return poll(fds, StopWakeDescriptor() >= 0 ? 2 : 1, 0) == 0;
     }
     // Every read first looks at the stop flag: input that never ends and never
     // makes a record (/dev/zero, endless blank lines) still stops at once.
     std::ptrdiff_t Read(char* Buffer, std::size_t Size) override {
         for (;;) {
-            if (StopSignal.load()) {
+            if (StopSignalReceived()) {
                 error_ = "interrupted";
                 return -1;
             }
             // Wait for input or a signal, whichever comes first.
-            pollfd fds[2] = {{fd_, POLLIN, 0}, {StopPipe[0], POLLIN, 0}};
-            if (poll(fds, StopPipe[0] >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+            pollfd fds[2] = {{fd_, POLLIN, 0}, {StopWakeDescriptor(), POLLIN, 0}};
+            if (poll(fds, StopWakeDescriptor() >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
                 error_ = std::strerror(errno);
                 return -1;
             }
-            if (StopSignal.load())
+            if (StopSignalReceived())
                 continue;
             const auto n = ::read(fd_, Buffer, Size);
             if (n >= 0)
@@ -241,7 +196,19 @@ struct TOutcome {
     int Signal = 0; // end the program by this signal once everything is cleaned up
 };
 
-TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+// Where a batch reads and writes.
+struct TBatchPaths {
+    std::string Input;      // bytes; "-" for standard input
+    std::string Output;     // bytes; "-" for standard output
+    std::string OutputName; // for messages
+    bool ToStdout = false;
+};
+
+// The command line into Options and Paths: nullopt to go on, otherwise how
+// the command ends (help, a usage error).
+std::optional<TOutcome> ParseBatchCommandLine(const QStringList& Args, std::ostream& Out,
+                                              std::ostream& Err, TBatchOptions& Options,
+                                              TBatchPaths& Paths) {
     QCommandLineParser p;
     p.setApplicationDescription("Normal values for every case of a CSV file: one output line per "
                                 "norm row, and one for a case without norms or with an error.");
@@ -259,33 +226,23 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         QtOption(DecimalSeparatorOption),
     };
     p.addOptions(commandOptions);
-    if (!p.parse(Args)) {
-        Err << "normvals batch: " << ParserErrorText(p) << "\n";
-        return {2};
-    }
-    if (HelpRequested(p)) {
-        Out << CommandHelp(p, "batch") << BatchHelpTail();
-        return {0};
-    }
-    if (const std::optional<QString> repeated = RepeatedOption(p, commandOptions)) {
-        Err << "normvals batch: --" << ToStd(*repeated) << " is given more than once\n";
-        return {2};
-    }
+    if (const std::optional<int> code =
+            StartCommand(p, Args, {"batch", &commandOptions, BatchHelpTail, true}, Out, Err))
+        return TOutcome{*code};
     if (p.positionalArguments().size() != 1) {
         Err << "normvals batch: one INPUT file is required (- for standard input; see --help)\n";
-        return {2};
+        return TOutcome{2};
     }
-    TBatchOptions options;
     if (p.isSet("format")) {
         const QString f = p.value("format");
         if (f == "csv") {
-            options.Format = TBatchFormat::Csv;
+            Options.Format = TBatchFormat::Csv;
         } else if (f == "jsonl") {
-            options.Format = TBatchFormat::Jsonl;
+            Options.Format = TBatchFormat::Jsonl;
         } else {
             Err << "normvals batch: unknown format " << QuotedForMessage(ToStd(f))
                 << " (csv or jsonl)\n";
-            return {2};
+            return TOutcome{2};
         }
     }
     if (p.isSet("jobs")) {
@@ -294,124 +251,152 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         if (!jobs) {
             Err << "normvals batch: --jobs " << QuotedForMessage(text)
                 << " is not a whole number from 1 to " << MaxBatchJobs << "\n";
-            return {2};
+            return TOutcome{2};
         }
-        options.Jobs = *jobs;
+        Options.Jobs = *jobs;
     } else {
-        options.Jobs = DefaultJobs();
+        Options.Jobs = DefaultJobs();
     }
-    if (p.isSet(FromView(DecimalSeparatorOption.Name))) {
-        const std::optional<char> s =
-            DecimalSeparatorFromText(ToStd(p.value(FromView(DecimalSeparatorOption.Name))));
-        if (!s) {
-            Err << "normvals batch: --" << DecimalSeparatorOption.Name << " "
-                << DecimalSeparatorRuleText << "\n";
-            return {2};
-        }
-        options.DecimalSeparator = *s;
-    }
+    if (const std::optional<char> s = ReadSeparatorOption(p, "batch", Err))
+        Options.DecimalSeparator = *s;
+    else
+        return TOutcome{2};
     // File names are bytes; messages show them with odd bytes escaped.
-    const std::string inputPath = FileNameBytes(p.positionalArguments().first());
-    options.InputName = FileNameForMessage(inputPath);
-    const std::string outputPath = p.isSet("output") ? FileNameBytes(p.value("output")) : "-";
-    const std::string outputName = FileNameForMessage(outputPath);
-    if (outputPath.empty()) {
+    Paths.Input = FileNameBytes(p.positionalArguments().first());
+    Options.InputName = FileNameForMessage(Paths.Input);
+    Paths.Output = p.isSet("output") ? FileNameBytes(p.value("output")) : "-";
+    Paths.OutputName = FileNameForMessage(Paths.Output);
+    if (Paths.Output.empty()) {
         Err << "normvals batch: --output needs a file name (- for standard output)\n";
-        return {2};
+        return TOutcome{2};
     }
-    const bool toStdout = outputPath == "-";
+    Paths.ToStdout = Paths.Output == "-";
+    return std::nullopt;
+}
+
+// The output must not be the input, by whatever name, link or mount it is
+// reached (the same device and inode), nor the file or pipe behind the
+// standard input. Devices are streams, and a terminal may well be both. False,
+// with the reason on Err, when it is.
+bool OutputIsNotTheInput(const TFileSource& Source, const TBatchPaths& Paths,
+                         const std::string& InputName, std::ostream& Err) {
+    const std::optional<TFileId> inputId = FileIdOfDescriptor(Source.Descriptor());
+    const std::optional<TFileId> outputId =
+        Paths.ToStdout ? FileIdOfDescriptor(STDOUT_FILENO) : FileIdOfName(Paths.Output);
+    if (inputId && outputId && OutputWouldHitInput(*inputId, *outputId)) {
+        const char* kind = outputId->Regular ? "file" : "FIFO";
+        if (Paths.ToStdout)
+            Err << "normvals batch: the standard output is the input " << kind << " " << InputName
+                << "; it would read its own output\n";
+        else
+            Err << "normvals batch: the output \"" << Paths.OutputName << "\" is the input " << kind
+                << (outputId->Regular ? "; it would be replaced\n"
+                                      : "; it would read its own output\n");
+        return false;
+    }
+    if (!Paths.ToStdout)
+        if (const std::string why = OutputRefusal(Paths.Output, false); !why.empty()) {
+            Err << "normvals batch: cannot write \"" << Paths.OutputName << "\": " << why << "\n";
+            return false;
+        }
+    return true;
+}
+
+// What became of the output, after a failure.
+std::string NotWritten(const TBatchPaths& Paths, const TOutputFile& File) {
+    return Paths.ToStdout || File.Direct() ? std::string()
+                                           : "; " + Paths.OutputName + " not written";
+}
+
+// After the run: the output committed (or its temporary removed) and the
+// outcome said on Err.
+TOutcome FinishBatch(bool Done, const TBatch& Batch, const TBatchPaths& Paths, TOutputFile& File,
+                     std::optional<TProgress>& Progress, std::ostream& Out, std::ostream& Err) {
+    if (Done && StopSignalReceived() == 0) {
+        if (Paths.ToStdout) {
+            if (const std::string why = FinishOutput(Out); !why.empty()) {
+                Err << "normvals batch: cannot write the standard output: " << why << "\n";
+                return {2};
+            }
+        } else if (!File.Commit()) {
+            Err << "normvals batch: cannot write " << Paths.OutputName << ": " << File.ErrorText()
+                << NotWritten(Paths, File) << "\n";
+            return {2};
+        } else {
+            WarnNotKept(Err, "batch", Paths.Output, File.NotKept());
+        }
+        if (Progress)
+            Progress->Show(true);
+        return {Batch.Counts().Failed > 0 ? 1 : 0};
+    }
+    File.Discard(); // the temporary goes; the name keeps what it had
+    if (Progress)
+        Err << "\n";
+    if (StopSignalReceived()) {
+        Err << "normvals batch: interrupted at line " << Batch.CurrentLine()
+            << NotWritten(Paths, File) << "\n";
+    } else if (Paths.ToStdout) {
+        if (const std::string why = FinishOutput(Out); !why.empty())
+            Err << "normvals batch: cannot write the standard output: " << why << "\n";
+    } else if (!File.ErrorText().empty()) {
+        Err << "normvals batch: cannot write " << Paths.OutputName << ": " << File.ErrorText()
+            << NotWritten(Paths, File) << "\n";
+    } else {
+        Err << "normvals batch: " << Paths.OutputName << " not written\n";
+    }
+    return {2, StopSignalReceived()};
+}
+
+TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+    TBatchOptions options;
+    TBatchPaths paths;
+    if (const std::optional<TOutcome> end = ParseBatchCommandLine(Args, Out, Err, options, paths))
+        return *end;
 
     // From here on a signal stops the run, also while a FIFO is being opened.
     TStopSignals stopSignals;
     TFileSource source;
-    if (std::string why; !source.Open(inputPath, why)) {
+    if (std::string why; !source.Open(paths.Input, why)) {
         Err << "normvals batch: cannot "
-            << (inputPath == "-" ? "read the standard input" : "open " + options.InputName) << ": "
-            << why << "\n";
-        return {2, StopSignal.load()};
+            << (paths.Input == "-" ? "read the standard input" : "open " + options.InputName)
+            << ": " << why << "\n";
+        return {2, StopSignalReceived()};
     }
-    // The output must not be the input, by whatever name, link or mount it is
-    // reached: the same device and inode. Devices and FIFOs are streams, and a
-    // terminal may well be both.
-    const std::optional<TFileId> inputId = FileIdOfDescriptor(source.Descriptor());
-    const std::optional<TFileId> outputId =
-        toStdout ? FileIdOfDescriptor(STDOUT_FILENO) : FileIdOfName(outputPath);
-    if (inputId && outputId && outputId->Regular && *inputId == *outputId) {
-        if (toStdout)
-            Err << "normvals batch: the standard output is the input file " << options.InputName
-                << "; it would read its own output\n";
-        else
-            Err << "normvals batch: the output \"" << outputName
-                << "\" is the input file; it would be replaced\n";
+    if (!OutputIsNotTheInput(source, paths, options.InputName, Err))
         return {2};
-    }
 
     const bool terminal = StderrIsTerminal(Err);
     options.ClearLineForMessages = terminal;
     TBatch batch(source, options, Err);
     if (!batch.ReadHeader())
-        return {2, StopSignal.load()};
+        return {2, StopSignalReceived()};
 
     TOutputFile file;
     std::optional<TStreamSink> streamSink;
     std::optional<TFileSink> fileSink;
     TByteSink* sink = nullptr;
-    if (toStdout) {
+    if (paths.ToStdout) {
         sink = &streamSink.emplace(Out);
     } else {
-        if (!file.Open(outputPath)) {
-            Err << "normvals batch: cannot write " << outputName << ": "
-                << (StopSignal.load() ? "interrupted" : file.ErrorText()) << "\n";
-            return {2, StopSignal.load()};
+        if (!file.Open(paths.Output)) {
+            Err << "normvals batch: cannot write " << paths.OutputName << ": "
+                << (StopSignalReceived() ? "interrupted" : file.ErrorText()) << "\n";
+            return {2, StopSignalReceived()};
         }
         sink = &fileSink.emplace(file);
     }
-    // What became of the output, after a failure.
-    auto notWritten = [&] {
-        return toStdout || file.Direct() ? std::string() : "; " + outputName + " not written";
-    };
 
     std::optional<TProgress> progress;
     if (terminal)
         progress.emplace(batch, Err, source.Size());
     const bool done = batch.Run(*sink, [&] {
-        if (StopSignal.load())
+        if (StopSignalReceived())
             return false;
         if (progress)
             progress->Show(false);
         return true;
     });
-    if (done && StopSignal.load() == 0) {
-        if (toStdout) {
-            if (const std::string why = FinishOutput(Out); !why.empty()) {
-                Err << "normvals batch: cannot write the standard output: " << why << "\n";
-                return {2};
-            }
-        } else if (!file.Commit()) {
-            Err << "normvals batch: cannot write " << outputName << ": " << file.ErrorText()
-                << notWritten() << "\n";
-            return {2};
-        }
-        if (progress)
-            progress->Show(true);
-        return {batch.Counts().Failed > 0 ? 1 : 0};
-    }
-    file.Discard(); // the temporary goes; the name keeps what it had
-    if (progress)
-        Err << "\n";
-    if (StopSignal.load()) {
-        Err << "normvals batch: interrupted at line " << batch.CurrentLine() << notWritten()
-            << "\n";
-    } else if (toStdout) {
-        if (const std::string why = FinishOutput(Out); !why.empty())
-            Err << "normvals batch: cannot write the standard output: " << why << "\n";
-    } else if (!file.ErrorText().empty()) {
-        Err << "normvals batch: cannot write " << outputName << ": " << file.ErrorText()
-            << notWritten() << "\n";
-    } else {
-        Err << "normvals batch: " << outputName << " not written\n";
-    }
-    return {2, StopSignal.load()};
+    return FinishBatch(done, batch, paths, file, progress, Out, Err);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/patient_args.h"
@@ -44,14 +45,15 @@ Examples:
 
 bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading,
                const std::array<std::string, ParameterCount>& Values, const TCaseEvaluation& E,
-               char Sep, const QString& Path, QString& Error) {
+               char Sep, const QString& Path, QString& Error,
+               std::string& NotKept) {
     TReportFields typed = TypedReportFields(p, false);
     typed.CaseId = Heading.CaseId;
     typed.Examiner = Heading.Examiner;
     const TCaseReport report = MakeCaseReport(typed, Values, E, Sep);
     std::string error;
     const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error);
+    return SaveDocument(Path, bytes, error, Error, &NotKept);
 }
 
 } // namespace
@@ -80,23 +82,9 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     const QCommandLineOption measure = QtOption(MeasureOption);
     p.addOptions(options);
     p.addOption(measure);
-    if (!p.parse(Args)) {
-        Err << "normvals case: " << ParserErrorText(p) << "\n";
-        return 2;
-    }
-    if (HelpRequested(p)) {
-        Out << CommandHelp(p, "case") << CaseHelpTail();
-        return 0;
-    }
-    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
-        Err << "normvals case: --" << ToStd(*repeated) << " is given more than once\n";
-        return 2;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        Err << "normvals case: unexpected argument "
-            << QuotedForMessage(ToStd(p.positionalArguments().first())) << "\n";
-        return 2;
-    }
+    if (const std::optional<int> code =
+            StartCommand(p, Args, {"case", &options, CaseHelpTail}, Out, Err))
+        return *code;
     std::string format = "table";
     if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
         Err << "normvals case: unknown format " << QuotedForMessage(ToStd(p.value("format")))
@@ -112,7 +100,7 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 2;
     }
     TReportFields heading;
-    if (!ReadDocumentHeading(p, "case", heading, Err))
+    if (!DocumentMayGoTo(p, "case", Err) || !ReadDocumentHeading(p, "case", heading, Err))
         return 2;
 
     // Every --measure, each parameter once.
@@ -157,12 +145,14 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
-        if (!WriteDocx(p, heading, valueTexts, e, sep, p.value("docx"), error)) {
+        std::string notKept;
+        if (!WriteDocx(p, heading, valueTexts, e, sep, p.value("docx"), error, notKept)) {
             Err << "normvals case: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";
             return 1;
         }
+        WarnNotKept(Err, "case", FileNameBytes(p.value("docx")), notKept);
     }
     if (format == "json")
         Out << FormatCaseJson(e, sep);

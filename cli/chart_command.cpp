@@ -5,14 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/patient_args.h"
 #include "core/text.h"
+#include "files/save_file.h"
 #include "present/fields.h"
 #include "present/row_chart.h"
 #include "present/rows.h"
-#include "files/save_file.h"
 
 namespace normvals {
 namespace {
@@ -50,23 +51,9 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "also for -).",
                                   "FILE");
     p.addOptions(options);
-    if (!p.parse(Args)) {
-        Err << "normvals chart: " << ParserErrorText(p) << "\n";
-        return 2;
-    }
-    if (HelpRequested(p)) {
-        Out << CommandHelp(p, "chart") << ChartHelpTail();
-        return 0;
-    }
-    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
-        Err << "normvals chart: --" << ToStd(*repeated) << " is given more than once\n";
-        return 2;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        Err << "normvals chart: unexpected argument "
-            << QuotedForMessage(ToStd(p.positionalArguments().first())) << "\n";
-        return 2;
-    }
+    if (const std::optional<int> code =
+            StartCommand(p, Args, {"chart", &options, ChartHelpTail}, Out, Err))
+        return *code;
     if (!p.isSet("row")) {
         Err << "normvals chart: --row is required (0 for the first row eval prints)\n";
         return 2;
@@ -89,6 +76,12 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals chart: --output needs a file name (- for standard output)\n";
         return 2;
     }
+    if (output != QLatin1String("-"))
+        if (const std::string why = OutputRefusal(FileNameBytes(output), false); !why.empty()) {
+            Err << "normvals chart: cannot write \"" << FileNameForMessage(FileNameBytes(output))
+                << "\": " << why << "\n";
+            return 2;
+        }
     const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "chart", sep, Err);
     if (!evaluation)
         return 2;
@@ -112,11 +105,13 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 0;
     }
     QString error;
-    if (!SaveFileAtomically(output, QByteArray::fromStdString(svg), error)) {
+    std::string notKept;
+    if (!SaveFileAtomically(output, QByteArray::fromStdString(svg), error, &notKept)) {
         Err << "normvals chart: cannot write \"" << FileNameForMessage(FileNameBytes(output))
             << "\": " << ToStd(error) << "\n";
         return 1;
     }
+    WarnNotKept(Err, "chart", FileNameBytes(output), notKept);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/batch_command.h"
 #include "cli/case_command.h"
 #include "cli/chart_command.h"
+#include "cli/command.h"
 #include "cli/eval.h"
 #include "cli/help.h"
 #include "cli/options.h"
@@ -43,23 +44,9 @@ int RunCatalogue(const QStringList& Args, std::ostream& Out, std::ostream& Err) 
     const QList<QCommandLineOption> options = {
         {"format", "Output: table (default) or json.", "table|json"}};
     p.addOptions(options);
-    if (!p.parse(Args)) {
-        Err << "normvals catalogue: " << ParserErrorText(p) << "\n";
-        return 2;
-    }
-    if (HelpRequested(p)) {
-        Out << CommandHelp(p, "catalogue");
-        return 0;
-    }
-    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
-        Err << "normvals catalogue: --" << ToStd(*repeated) << " is given more than once\n";
-        return 2;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        Err << "normvals catalogue: unexpected argument "
-            << QuotedForMessage(ToStd(p.positionalArguments().first())) << "\n";
-        return 2;
-    }
+    if (const std::optional<int> code =
+            StartCommand(p, Args, {"catalogue", &options, {}}, Out, Err))
+        return *code;
     std::string format = "table";
     if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json"}, format)) {
         Err << "normvals catalogue: unknown format " << QuotedForMessage(ToStd(p.value("format")))

@@ -10,6 +10,7 @@ namespace {
 // cannot grow the field list far past the record limit before it is checked.
 constexpr std::size_t MaxPieceBytes = 64 * 1024;
 constexpr unsigned char ParserOptions = CSV_STRICT | CSV_STRICT_FINI;
+constexpr const char* NulText = "the record holds a NUL byte (\\0), which no text field may";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -153,6 +154,63 @@ void TCsvReader::Reject(TCsvRecord& Record, std::string Reason, std::int64_t End
     tail_.clear();
 }
 
+void TCsvReader::RejectOverlong(TCsvRecord& Record, std::int64_t EndLine) {
+    Record.Line = recordLine_;
+    Record.EndLine = EndLine;
+    Record.Fields.clear();
+    Record.Error = "the record is longer than 64 KiB (is a quote not closed?)";
+    skipInQuotes_ = recordInQuotes_;
+    ResetParser();
+    ClearRecord();
+    // The bytes after its first line stay in tail_, in case its quote turns
+    // out never to close.
+    skipRecord_ = true;
+    skipDropped_ = false;
+}
+
+void TCsvReader::SkipPiece(std::string_view Piece, bool NewLine) {
+    const auto quotes = static_cast<std::size_t>(std::count(Piece.begin(), Piece.end(), '"'));
+    if (quotes % 2)
+        skipInQuotes_ = !skipInQuotes_;
+    if (line_ > recordLine_) {
+        if (!skipDropped_ && tail_.size() + Piece.size() <= MaxSkippedKeptBytes)
+            tail_.append(Piece);
+        else
+            skipDropped_ = true;
+    } else if (NewLine) {
+        tailAfterCR_ = Piece.back() == '\r';
+    }
+    if (NewLine && !skipInQuotes_) {
+        skipRecord_ = false;
+        tail_.clear();
+    }
+}
+
+bool TCsvReader::FinishSkipping(TCsvRecord& Record) {
+    skipRecord_ = false;
+    if (!skipInQuotes_ || tail_.empty()) {
+        tail_.clear();
+        return false;
+    }
+    if (!skipDropped_) {
+        // The quote never closed: the lines after the record's first line are
+        // read again on their own.
+        replay_ = std::move(tail_);
+        replayPos_ = 0;
+        line_ = recordLine_ + 1;
+        prevCR_ = tailAfterCR_;
+        tail_.clear();
+        return false;
+    }
+    tail_.clear();
+    Record.Line = recordLine_ + 1;
+    Record.EndLine = line_;
+    Record.Fields.clear();
+    Record.Error = "not read: the quote opened on line " + std::to_string(recordLine_) +
+                   " is never closed, and the lines after it are over 16 MiB";
+    return true;
+}
+
 bool TCsvReader::Deliver(TCsvRecord& Record) {
     const std::size_t n = fieldEnds_.size();
     if (expectedFields_ != 0 && (n != expectedFields_ || tooManyFields_)) {
@@ -195,7 +253,7 @@ std::size_t TCsvReader::WithinRecordLimit(std::string_view Piece) const {
     // end that ends it. The parser is never fed a byte past the limit, so that
     // the verdict is the same wherever the read buffer happens to split the
     // record (a file and a pipe deliver different pieces).
-    if (skipLine_)
+    if (skipLine_ || skipRecord_)
         return Piece.size();
     std::size_t allowed = 0;
     if (inRecord_) {
@@ -250,6 +308,11 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
         endPiece();
         return false;
     }
+    if (skipRecord_) {
+        SkipPiece(Piece, newLine);
+        endPiece();
+        return false;
+    }
     if (!inRecord_) {
         if (std::all_of(Piece.begin(), Piece.end(), IsBlankOrEnd)) {
             endPiece(); // a blank line, or blanks before a record: the parser skips them
@@ -258,6 +321,14 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
         if (clearTextOnNext_) {
             fieldText_.clear();
             clearTextOnNext_ = false;
+        }
+        if (std::memchr(Piece.data(), '\0', Piece.size()) != nullptr) {
+            inRecord_ = true;
+            recordLine_ = line_;
+            tail_.clear();
+            endPiece();
+            Reject(Record, NulText, recordLine_);
+            return true;
         }
         if (SplitPlainLine(Piece)) {
             recordLine_ = line_;
@@ -269,11 +340,20 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
         recordLine_ = line_;
         tail_.clear();
         recordBytes_ = Piece.size() - LeadingBlanks(Piece);
+        recordInQuotes_ = false;
     } else {
         if (line_ > recordLine_)
             tail_.append(Piece);
         recordBytes_ += Piece.size();
+        if (std::memchr(Piece.data(), '\0', Piece.size()) != nullptr) {
+            const std::int64_t pieceLine = line_;
+            endPiece();
+            Reject(Record, NulText, pieceLine);
+            return true;
+        }
     }
+    if (std::count(Piece.begin(), Piece.end(), '"') % 2)
+        recordInQuotes_ = !recordInQuotes_;
 
     const std::int64_t pieceLine = line_;
     const std::size_t done =
@@ -290,7 +370,7 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
     if (recordEnded_)
         return Deliver(Record);
     if (recordBytes_ > MaxRecordBytes || tooManyFields_) {
-        Reject(Record, "the record is longer than 64 KiB (is a quote not closed?)", pieceLine);
+        RejectOverlong(Record, pieceLine);
         return true;
     }
     return false;
@@ -298,6 +378,8 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
 
 bool TCsvReader::Finish(TCsvRecord& Record) {
     skipLine_ = false;
+    if (skipRecord_)
+        return FinishSkipping(Record);
     if (!inRecord_) {
         finished_ = true;
         return false;

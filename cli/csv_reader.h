@@ -54,12 +54,19 @@ struct TCsvRecord {
 // line numbers match what an editor shows. Lines holding only blanks and tabs
 // between records carry no record and are skipped. A broken record is reported
 // at the line it starts on and reading resumes at the line after it: a quote
-// that is never closed costs one line, not the rest of the file.
+// that is never closed costs one line, not the rest of the file. A record over
+// the length limit is one rejection for the whole record: the reader skips to
+// its real end, honouring its quotes, so that the lines of a long quoted field
+// never pass for records of their own.
 class TCsvReader {
 public:
     // A record longer than this (from its first byte that is not a blank to
     // the line end that ends it) is rejected, in practice a quote never closed.
     static constexpr std::size_t MaxRecordBytes = 64 * 1024;
+    // While skipping an overlong record, the bytes after its first line are
+    // kept up to this much: when the input ends inside its quotes, the quote
+    // was never closed, and those lines are read again on their own.
+    static constexpr std::size_t MaxSkippedKeptBytes = 16 << 20;
 
     static constexpr std::size_t DefaultBufferBytes = 1 << 20;
 
@@ -99,6 +106,12 @@ private:
     bool Finish(TCsvRecord& Record);
     bool Deliver(TCsvRecord& Record);
     void Reject(TCsvRecord& Record, std::string Reason, std::int64_t EndLine);
+    // Rejects the record being read as too long and skips to its end.
+    void RejectOverlong(TCsvRecord& Record, std::int64_t EndLine);
+    // Consumes one piece of an overlong record; true at the record's end.
+    void SkipPiece(std::string_view Piece, bool NewLine);
+    // The input ended while skipping: true, with Record set, when lines are lost.
+    bool FinishSkipping(TCsvRecord& Record);
     void ResetParser();
     void ClearRecord();
 
@@ -124,6 +137,12 @@ private:
     std::int64_t line_ = 1; // line of the next byte
     bool prevCR_ = false;   // the last byte was a CR (an LF next ends no line)
     bool skipLine_ = false; // discard up to the end of the current line
+    // Skipping an overlong record to its end: inside a quoted field or not, and
+    // whether bytes after its first line were dropped rather than kept.
+    bool skipRecord_ = false;
+    bool skipInQuotes_ = false;
+    bool skipDropped_ = false;
+    bool recordInQuotes_ = false; // an odd number of quotes fed for the record
 
     // The record being read.
     bool inRecord_ = false;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/patient_args.h"
@@ -36,14 +37,14 @@ Examples:
 // The document the window's export would make for the same inputs: the field
 // texts as given, the read-outs and cell texts as the window shows them.
 bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading, const TEvaluation& E,
-               char Sep, const QString& Path, QString& Error) {
+               char Sep, const QString& Path, QString& Error, std::string& NotKept) {
     TReportFields typed = TypedReportFields(p, true);
     typed.CaseId = Heading.CaseId;
     typed.Examiner = Heading.Examiner;
     const TReport report = MakeReport(typed, E.Input, E.Rows, Sep);
     std::string error;
     const std::string bytes = WordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error);
+    return SaveDocument(Path, bytes, error, Error, &NotKept);
 }
 
 } // namespace
@@ -63,23 +64,9 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "FILE");
     options << DocumentHeadingOptions();
     p.addOptions(options);
-    if (!p.parse(Args)) {
-        Err << "normvals eval: " << ParserErrorText(p) << "\n";
-        return 2;
-    }
-    if (HelpRequested(p)) {
-        Out << CommandHelp(p, "eval") << EvalHelpTail();
-        return 0;
-    }
-    if (const std::optional<QString> repeated = RepeatedOption(p, options)) {
-        Err << "normvals eval: --" << ToStd(*repeated) << " is given more than once\n";
-        return 2;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        Err << "normvals eval: unexpected argument "
-            << QuotedForMessage(ToStd(p.positionalArguments().first())) << "\n";
-        return 2;
-    }
+    if (const std::optional<int> code =
+            StartCommand(p, Args, {"eval", &options, EvalHelpTail}, Out, Err))
+        return *code;
     std::string format = "table";
     if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
         Err << "normvals eval: unknown format " << QuotedForMessage(ToStd(p.value("format")))
@@ -95,7 +82,7 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 2;
     }
     TReportFields heading;
-    if (!ReadDocumentHeading(p, "eval", heading, Err))
+    if (!DocumentMayGoTo(p, "eval", Err) || !ReadDocumentHeading(p, "eval", heading, Err))
         return 2;
     const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "eval", sep, Err);
     if (!evaluation)
@@ -104,12 +91,14 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
-        if (!WriteDocx(p, heading, e, sep, p.value("docx"), error)) {
+        std::string notKept;
+        if (!WriteDocx(p, heading, e, sep, p.value("docx"), error, notKept)) {
             Err << "normvals eval: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";
             return 1;
         }
+        WarnNotKept(Err, "eval", FileNameBytes(p.value("docx")), notKept);
     }
     if (format == "json")
         Out << FormatEvaluationJson(e, sep);

@@ -16,6 +16,9 @@ has no default and fails its line when empty); a field that does not parse
 or is negative fails its line, and so does a result that is not a finite
 number. Whole numbers take decimal digits only. sex: M or F; parameter: index
 0 to 8 or a name as in eval; fixed: 1/0, yes/no or true/false, any case.
+A record may be 64 KiB long (from its first character to the line end that
+ends it, its quoted line breaks included); a longer one is one error line for
+the whole record, and reading goes on after its end.
 
 )";
     s +=
@@ -28,7 +31,8 @@ number. Whole numbers take decimal digits only. sex: M or F; parameter: index
                      "texts and, in place of the last seven columns, the percentile, limits and "
                      "basis as in eval --format json). An output file is written whole or not at "
                      "all (a device or FIFO, "
-                     "such as /dev/stdout, is written directly).",
+                     "such as /dev/stdout, is written directly); it may not be the input or the "
+                     "file behind the standard input.",
                  Width);
     s += R"(
 

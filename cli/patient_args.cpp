@@ -47,11 +47,12 @@ std::optional<char> ReadSeparatorOption(const QCommandLineParser& p, std::string
                                         std::ostream& Err) {
     if (!p.isSet(FromView(DecimalSeparatorOption.Name)))
         return DefaultDecimalSeparator;
-    const std::optional<char> s =
-        DecimalSeparatorFromText(ToStd(p.value(FromView(DecimalSeparatorOption.Name))));
+    // The argument's bytes: a byte that is not UTF-8 must not turn into "?".
+    const std::string text = FileNameBytes(p.value(FromView(DecimalSeparatorOption.Name)));
+    const std::optional<char> s = DecimalSeparatorFromText(text);
     if (!s)
         Err << "normvals " << Command << ": --" << DecimalSeparatorOption.Name << " "
-            << DecimalSeparatorRuleText << "\n";
+            << DecimalSeparatorRuleText << " (given: " << QuotedForMessage(text) << ")\n";
     return s;
 }
 
@@ -184,13 +185,13 @@ bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Comm
 }
 
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
-                  QString& Error) {
+                  QString& Error, std::string* NotKept) {
     if (Bytes.empty()) {
         Error = QString::fromStdString(BuildError);
         return false;
     }
     return SaveFileAtomically(Path, QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())),
-                              Error);
+                              Error, NotKept);
 }
 
 TWordOptions DocxOptions() {

@@ -60,7 +60,7 @@ TWordOptions DocxOptions();
 // Saves a built document at Path through the atomic writer; false with Error
 // set when it was not built (BuildError) or could not be written.
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
-                  QString& Error);
+                  QString& Error, std::string* NotKept = nullptr);
 
 // The patient read strictly and evaluated: the parameter, sex and numbers
 // checked (every refusal on Err), plausibility warnings on Err, and a result

@@ -1,5 +1,7 @@
 #include "cli/std_streams.h"
 
+#include "files/stop_signals.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,6 +52,11 @@ std::string TFdOutBuf::ErrorText() const {
 
 bool TFdOutBuf::WriteAll(const char* Data, std::size_t Size) {
     while (Size > 0) {
+        // A stop signal ends a write that a stalled reader holds up.
+        if (StopSignalReceived()) {
+            errno_ = EINTR;
+            return false;
+        }
         const ssize_t n = ::write(fd_, Data, Size);
         if (n < 0 && errno == EINTR)
             continue;

@@ -28,10 +28,9 @@ std::int32_t EvaluateNorms(std::span<const TCalcRec> Catalogue, const TPatientIn
         R.SD = SD;
         R.Entry = static_cast<std::int32_t>(i);
         const long double value = Input.Value;
-        if (Input.Value > 0 && SD > 0)
-            R.ZScore = static_cast<double>((value - M) / static_cast<long double>(SD));
-        else
-            R.ZScore = 0;
+        R.HasZScore = Input.Value > 0 && SD > 0;
+        R.ZScore =
+            R.HasZScore ? static_cast<double>((value - M) / static_cast<long double>(SD)) : 0;
         R.PctOfNorm = static_cast<double>(value * 100.0L / static_cast<long double>(M));
         ++ResCount;
     }

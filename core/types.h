@@ -56,6 +56,9 @@ struct TResRec {
     double PctOfNorm = 0;
     std::uint8_t Kind = 0;
     std::int32_t Entry = -1; // index of the entry in the catalogue the pass walked
+    // The Z-score was computed (a measured value > 0 and SD > 0). A computed
+    // Z-score may be exactly 0; ZScore is 0 too when it was not computed.
+    bool HasZScore = false;
 };
 
 inline constexpr int ResRecCapacity = 101;

@@ -2,8 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,8 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
+
+#include "files/stop_signals.h"
 
 namespace normvals {
 namespace {
@@ -175,26 +177,67 @@ std::optional<pid_t> TemporaryOwner(std::string_view Name) {
     return static_cast<pid_t>(pid);
 }
 
-// Removes the temporaries that runs which are gone left in Dir.
+// Removes the temporaries of Dir that no process holds: a run holds the lock
+// on its temporary from its creation to its rename. The lock is taken before
+// the name goes, so a run that creates a temporary just then finds it gone
+// (no links) and makes another.
 void RemoveStaleTemporaries(const std::string& Dir) {
     DIR* d = opendir(Dir.c_str());
     if (!d)
         return;
     const int dfd = dirfd(d);
-    const std::time_t now = std::time(nullptr);
     while (const dirent* e = readdir(d)) {
-        const std::optional<pid_t> pid = TemporaryOwner(e->d_name);
-        if (!pid)
+        if (!TemporaryOwner(e->d_name))
             continue;
-        struct stat st {};
-        if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        const bool gone = kill(*pid, 0) != 0 && errno == ESRCH;
-        const bool old = now - st.st_mtime > StaleTemporarySeconds;
-        if (gone || old)
+        const int fd =
+            openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue; // not ours to judge (another user's, gone already)
+        struct stat held {
+        }, named{};
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev)
             unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
     }
     closedir(d);
+}
+
+// Copies the extended attributes (ACLs among them) of the file Path to Fd.
+// False when the file has any that could not be copied.
+bool CopyExtendedAttributes(const std::string& Path, int Fd) {
+    ssize_t size = listxattr(Path.c_str(), nullptr, 0);
+    if (size == 0 || (size < 0 && (errno == ENOTSUP || errno == ENOENT)))
+        return true;
+    if (size < 0)
+        return false;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = listxattr(Path.c_str(), names.data(), names.size());
+    if (size < 0)
+        return false;
+    bool all = true;
+    std::vector<char> value;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(size);) {
+        const char* name = names.data() + i;
+        i += std::strlen(name) + 1;
+        const ssize_t n = getxattr(Path.c_str(), name, nullptr, 0);
+        if (n < 0) {
+            all = false;
+            continue;
+        }
+        value.resize(static_cast<std::size_t>(n));
+        const ssize_t got = getxattr(Path.c_str(), name, value.data(), value.size());
+        if (got < 0 || fsetxattr(Fd, name, value.data(), static_cast<std::size_t>(got), 0) != 0)
+            all = false;
+    }
+    return all;
+}
+
+void AppendPhrase(std::string& Out, const std::string& Phrase) {
+    if (!Out.empty())
+        Out += ", ";
+    Out += Phrase;
 }
 
 } // namespace
@@ -274,14 +317,14 @@ std::optional<TFileId> FileIdOfName(const std::string& Path) {
     struct stat st {};
     if (stat(Path.c_str(), &st) != 0)
         return std::nullopt;
-    return TFileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
+    return TFileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode), S_ISFIFO(st.st_mode)};
 }
 
 std::optional<TFileId> FileIdOfDescriptor(int Fd) {
     struct stat st {};
     if (fstat(Fd, &st) != 0)
         return std::nullopt;
-    return TFileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode)};
+    return TFileId{st.st_dev, st.st_ino, S_ISREG(st.st_mode), S_ISFIFO(st.st_mode)};
 }
 
 TOutputFile::~TOutputFile() {
@@ -300,9 +343,11 @@ void TOutputFile::CloseQuietly() {
 }
 
 void TOutputFile::Discard() {
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str()); // while the lock is held: no other run takes the name
+        UnregisterTemporary(temp_);
+    }
     CloseQuietly();
-    if (!temp_.empty())
-        ::unlink(temp_.c_str());
     temp_.clear();
 }
 
@@ -341,11 +386,12 @@ bool TOutputFile::Open(const std::string& Path) {
         old_.Mode = st.st_mode & 07777;
         old_.Owner = st.st_uid;
         old_.Group = st.st_gid;
+        old_.Links = st.st_nlink;
     } else if (errno != ENOENT) {
         return Fail(errno);
+    } else if (Path.back() == '/') {
+        return Fail(ENOENT); // a folder that is not there
     }
-    if (Path.back() == '/')
-        return Fail(EISDIR);
 
     int linkErrno = 0;
     if (!ResolveLinks(Path, target_, linkErrno))
@@ -353,21 +399,45 @@ bool TOutputFile::Open(const std::string& Path) {
     std::string dir, base;
     SplitName(target_, dir, base);
     RemoveStaleTemporaries(dir);
-    temp_ = dir + "/." + base.substr(0, TempBaseBytes) + std::string(TempMarker) +
-            std::to_string(getpid()) + "-" + std::string(TempRandomChars, 'X');
-    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        const int e = errno;
-        temp_.clear();
-        return Fail(e);
+    const std::string pattern = dir + "/." + base.substr(0, TempBaseBytes) +
+                                std::string(TempMarker) + std::to_string(getpid()) + "-" +
+                                std::string(TempRandomChars, 'X');
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        {
+            // No stop signal between the temporary's creation and its entry
+            // in the list that the signal handler removes.
+            const TStopSignalsHeld held;
+            temp_ = pattern;
+            fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+            if (fd_ < 0) {
+                const int e = errno;
+                temp_.clear();
+                return Fail(e);
+            }
+            RegisterTemporary(temp_);
+        }
+        struct stat made {};
+        if (flock(fd_, LOCK_EX) != 0 || fstat(fd_, &made) != 0) {
+            const int e = errno;
+            Discard();
+            return Fail(e);
+        }
+        if (made.st_nlink > 0)
+            return true;
+        // Another run's cleanup took it before the lock: make another.
+        Discard();
     }
-    return true;
+    return Fail(EAGAIN);
 }
 
 bool TOutputFile::Write(std::string_view Bytes) {
     if (fd_ < 0)
         return Fail(EBADF);
     while (!Bytes.empty()) {
+        // A stop signal ends the write also when a FIFO's reader has stalled
+        // (the write returns what it wrote before the signal, then waits again).
+        if (StopSignalReceived())
+            return Fail(EINTR);
         const ssize_t n = ::write(fd_, Bytes.data(), Bytes.size());
         if (n < 0)
             return Fail(errno);
@@ -392,13 +462,34 @@ bool TOutputFile::Commit() {
         Discard();
         return Fail(e);
     }
-    // The replaced file's owner where permitted, then its mode; a new file gets
-    // the mode any new file would get. The file system may refuse either
-    // (FAT): the data still counts.
+    // The replaced file's extended attributes, owner and group where
+    // permitted, then its mode; a new file gets the mode any new file would
+    // get. The file system may refuse any of these (FAT): the data still
+    // counts, and NotKept says what was lost.
+    notKept_.clear();
     if (replaces_) {
+        if (!CopyExtendedAttributes(target_, fd_))
+            AppendPhrase(notKept_, "its extended attributes");
+        struct stat now {};
         if (fchown(fd_, old_.Owner, old_.Group) != 0)
             (void)!fchown(fd_, static_cast<uid_t>(-1), old_.Group);
         static_cast<void>(fchmod(fd_, old_.Mode));
+        if (fstat(fd_, &now) == 0) {
+            if (now.st_uid != old_.Owner)
+                AppendPhrase(notKept_, "its owner (uid " + std::to_string(old_.Owner) + ", now " +
+                                           std::to_string(now.st_uid) + ")");
+            if (now.st_gid != old_.Group)
+                AppendPhrase(notKept_, "its group (gid " + std::to_string(old_.Group) + ", now " +
+                                           std::to_string(now.st_gid) + ")");
+            if ((now.st_mode & 07777) != old_.Mode)
+                AppendPhrase(notKept_, "its mode");
+        }
+        if (old_.Links > 1) {
+            const nlink_t others = old_.Links - 1;
+            AppendPhrase(notKept_, "its " + std::to_string(others) + " other hard link" +
+                                       (others == 1 ? " (it keeps" : "s (they keep") +
+                                       " the old content)");
+        }
     } else {
         static_cast<void>(fchmod(fd_, 0666 & ~ProcessUmask()));
     }
@@ -414,6 +505,7 @@ bool TOutputFile::Commit() {
         Discard();
         return Fail(e);
     }
+    UnregisterTemporary(temp_);
     temp_.clear();
     // Make the rename itself durable; the file is in place whatever this says.
     std::string dir, base;
@@ -426,7 +518,8 @@ bool TOutputFile::Commit() {
     return true;
 }
 
-bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error) {
+bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error,
+                        std::string* NotKept) {
     TOutputFile f;
     if (!f.Open(FileNameBytes(Path)) ||
         !f.Write(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size()))) ||
@@ -434,6 +527,8 @@ bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& E
         Error = QString::fromStdString(f.ErrorText());
         return false;
     }
+    if (NotKept)
+        *NotKept = f.NotKept();
     return true;
 }
 

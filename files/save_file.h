@@ -36,20 +36,27 @@ struct TFileId {
     dev_t Device = 0;
     ino_t Inode = 0;
     bool Regular = false;
+    bool Fifo = false; // a named FIFO or a pipe
     friend bool operator==(const TFileId& a, const TFileId& b) {
         return a.Device == b.Device && a.Inode == b.Inode;
     }
 };
+// Whether writing to Output would destroy or feed Input: the same regular file
+// (it would be replaced) or the same FIFO or pipe (the output would be read
+// back as input, or lost). A device such as a terminal may be both.
+inline bool OutputWouldHitInput(const TFileId& Input, const TFileId& Output) {
+    return Input == Output && (Output.Regular || Output.Fifo);
+}
 // The file a name leads to now (symbolic links followed); none if it does not
 // exist.
 std::optional<TFileId> FileIdOfName(const std::string& Path);
 std::optional<TFileId> FileIdOfDescriptor(int Fd);
 
 // Temporaries are named ".NAME.normvals-tmp-PID-XXXXXX" in the folder of NAME.
-// A run that is killed may leave one; opening an output removes those of the
-// folder whose process is gone, or that were last changed more than this long
-// ago.
-inline constexpr long StaleTemporarySeconds = 24 * 60 * 60;
+// The run that writes one holds an advisory lock (flock) on it until it is
+// renamed or removed. A run that is killed may leave one; opening an output
+// removes those of the folder that no process holds, whatever the PID in the
+// name says (a run in another PID namespace shares the folder, not the PIDs).
 
 class TOutputFile {
 public:
@@ -63,8 +70,13 @@ public:
     // Writes every byte or fails.
     bool Write(std::string_view Bytes);
     // Makes the written bytes the file: flush to the disk, keep the replaced
-    // file's mode and owner, rename. False (and nothing replaced) on failure.
+    // file's mode, owner and group as far as permitted, rename. False (and
+    // nothing replaced) on failure.
     bool Commit();
+    // After a Commit that replaced a file: what of the old file the new one
+    // could not keep, as one phrase ("its owner (uid 1000), its 2 other hard
+    // links"); empty when it kept everything that is kept.
+    const std::string& NotKept() const { return notKept_; }
     // Forgets what was written: the temporary goes, the name keeps its file.
     void Discard();
 
@@ -86,12 +98,16 @@ private:
         mode_t Mode = 0;
         uid_t Owner = 0;
         gid_t Group = 0;
+        nlink_t Links = 0;
+        bool ExtendedAttributes = false;
     } old_;
     std::string error_;
+    std::string notKept_;
 };
 
 // Writes Bytes to Path with TOutputFile. On failure Path is untouched and
-// Error tells why.
-bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error);
+// Error tells why. NotKept, when given, receives TOutputFile::NotKept.
+bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error,
+                        std::string* NotKept = nullptr);
 
 } // namespace normvals

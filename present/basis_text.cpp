@@ -72,8 +72,8 @@ std::string_view UnitOfParameter(std::int32_t Index) {
 
 } // namespace
 
-std::optional<double> RowPercentile(const TResRec& Row, double MeasuredValue) {
-    if (!ZScoreComputed(Row, MeasuredValue))
+std::optional<double> RowPercentile(const TResRec& Row) {
+    if (!ZScoreComputed(Row))
         return std::nullopt;
     return Percentile(Row.ZScore);
 }
@@ -325,7 +325,7 @@ std::string BasisParagraph(const TResRec& Row, const TPatientInput& Input, char 
     s += '.';
 
     const std::string_view pu = UnitOfParameter(Row.Entry >= 0 ? entry.ParamIndex : -1);
-    if (const std::optional<double> p = RowPercentile(Row, Input.Value)) {
+    if (const std::optional<double> p = RowPercentile(Row)) {
         s += " Percentile ";
         s += PercentileText(*p, Sep);
         s += '.';

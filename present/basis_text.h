@@ -19,7 +19,7 @@ namespace normvals {
 
 // 100 x Phi(Z), where the row's Z-score was computed (a measured value > 0 and
 // SD > 0); nullopt otherwise.
-std::optional<double> RowPercentile(const TResRec& Row, double MeasuredValue);
+std::optional<double> RowPercentile(const TResRec& Row);
 
 // M - 2 SD and M + 2 SD, where SD > 0; nullopt otherwise.
 struct TNormalLimits {

@@ -24,13 +24,13 @@ std::string ParameterListForMessage() {
 
 } // namespace
 
-TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows, double Value) {
+TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows) {
     TLimitsCount c;
     for (const TResRec& r : Rows) {
-        if (!ZScoreComputed(r, Value))
+        if (!ZScoreComputed(r))
             continue;
         ++c.WithZ;
-        if (ZScoreOutsideLimits(r, Value))
+        if (ZScoreOutsideLimits(r))
             ++c.Outside;
     }
     return c;
@@ -59,7 +59,7 @@ TCaseEvaluation EvaluateCase(const TCase& Case) {
         TCaseParameter& par = e.Parameters.emplace_back();
         par.ParamIndex = p;
         par.Evaluation = EvaluatePatient(in);
-        par.Limits = CountOutsideLimits(par.Evaluation.Rows, in.Value);
+        par.Limits = CountOutsideLimits(par.Evaluation.Rows);
     }
     return e;
 }

@@ -35,7 +35,7 @@ struct TLimitsCount {
     int Outside = 0;
     int WithZ = 0;
 };
-TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows, double MeasuredValue);
+TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows);
 
 // "outside the limits of 2 of 3 datasets"; empty when no value lies outside.
 std::string OutsideLimitsText(TLimitsCount Count);

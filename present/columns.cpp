@@ -1,6 +1,7 @@
 #include "present/columns.h"
 
 #include "core/text.h"
+#include "present/rows.h"
 
 namespace normvals {
 
@@ -23,7 +24,7 @@ void AppendCellText(std::string& Out, const TResRec& Row, TColumnRole Role, char
         }
         break;
     case TColumnRole::ZScore:
-        if (Row.ZScore != 0)
+        if (ZScoreComputed(Row))
             AppendFixed2(Out, Row.ZScore, DecimalSeparator);
         break;
     case TColumnRole::PctOfNorm:

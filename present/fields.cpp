@@ -77,6 +77,21 @@ TWholeField ReadWholeStrictly(std::string_view Text) {
     return f;
 }
 
+namespace {
+
+// A digit 1 to 9 before any exponent: a number that is not 0, however small.
+bool HasNonZeroDigit(std::string_view Text) {
+    for (char c : Text) {
+        if (c == 'e' || c == 'E')
+            return false;
+        if (c >= '1' && c <= '9')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 TRealField ReadRealStrictly(std::string_view Text, char DecimalSeparator) {
     TRealField f;
     if (TrimText(Text).empty())
@@ -86,6 +101,8 @@ TRealField ReadRealStrictly(std::string_view Text, char DecimalSeparator) {
         f.Problem = TFieldProblem::NotNumber;
     else if (*v < 0)
         f.Problem = TFieldProblem::Negative;
+    else if (*v == 0 && HasNonZeroDigit(Text))
+        f.Problem = TFieldProblem::TooSmall;
     else
         f.Value = *v == 0 ? 0.0 : *v; // -0 is 0
     return f;
@@ -105,6 +122,9 @@ void AppendFieldProblem(std::string& Out, TFieldProblem Problem, char DecimalSep
         break;
     case TFieldProblem::Negative:
         Out += " is negative";
+        break;
+    case TFieldProblem::TooSmall:
+        Out += " is too small to be told from 0";
         break;
     }
 }

@@ -75,6 +75,7 @@ enum class TFieldProblem {
     NotWholeNumber, // not decimal digits with an optional sign, or beyond 32 bits
     NotNumber,      // not a number with the decimal separator, or beyond a double's range
     Negative,       // below 0: no age, size or measurement is
+    TooSmall,       // above 0 but below the smallest double: it would read as 0
 };
 
 struct TWholeField {

@@ -96,8 +96,8 @@ TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInpu
     TReportFindings f;
     f.OutsideLimits.reserve(Rows.size());
     for (const TResRec& r : Rows)
-        f.OutsideLimits.push_back(ZScoreOutsideLimits(r, Input.Value));
-    f.Mark = OutsideLimitsText(CountOutsideLimits(Rows, Input.Value));
+        f.OutsideLimits.push_back(ZScoreOutsideLimits(r));
+    f.Mark = OutsideLimitsText(CountOutsideLimits(Rows));
     // The document is made from numbers that were read: only the catalogue or
     // the patient's age and size can leave a parameter without rows.
     if (Rows.empty())

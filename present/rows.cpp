@@ -68,14 +68,16 @@ std::string NonFiniteProblem(const TPatientInput& Input, const std::optional<TBo
         return "the height or the body mass is not a finite number";
     if (Surface && !(std::isfinite(Surface->DuBois) && std::isfinite(Surface->Haycock)))
         return "the body surface area is not a finite number for this height and body mass";
-    for (const TResRec& r : Rows)
-        if (!(std::isfinite(r.M) && std::isfinite(r.SD) && std::isfinite(r.ZScore) &&
-              std::isfinite(r.PctOfNorm))) {
-            std::string s = "the norm \"";
-            s += r.DbName;
-            s += "\" is not a finite number for this patient";
-            return s;
-        }
+    for (const TResRec& r : Rows) {
+        const bool norm = std::isfinite(r.M) && std::isfinite(r.SD);
+        if (norm && std::isfinite(r.ZScore) && std::isfinite(r.PctOfNorm))
+            continue;
+        std::string s = norm ? "the Z-score or % of norm of \"" : "the norm \"";
+        s += r.DbName;
+        s += norm ? "\" is not a finite number: the measured value is too large"
+                  : "\" is not a finite number for this patient";
+        return s;
+    }
     return {};
 }
 
@@ -136,7 +138,7 @@ void AppendRowCsv(std::string& Out, const TResRec* Row, double Value, char Sep) 
     Out += ',';
     AppendCsvNumber(Out, Row->SD);
     Out += ',';
-    if (ZScoreComputed(*Row, Value))
+    if (ZScoreComputed(*Row))
         AppendCsvNumber(Out, Row->ZScore);
     Out += ',';
     if (PctOfNormComputed(Value))
@@ -166,7 +168,7 @@ void WriteRowJson(JsonWriter& W, const TResRec* Row, double Value, char Sep, TRo
     W.Key("kind").Integer(Row->Kind);
     W.Key("m").Number(Row->M);
     W.Key("sd").Number(Row->SD);
-    if (ZScoreComputed(*Row, Value))
+    if (ZScoreComputed(*Row))
         W.Key("z").Number(Row->ZScore);
     else
         W.Key("z").Null();
@@ -209,7 +211,7 @@ void AppendRowBasisCsv(std::string& Out, const TResRec* Row, const TPatientInput
         if (v)
             AppendCsvNumber(Out, *v);
     };
-    number(RowPercentile(*Row, Input.Value));
+    number(RowPercentile(*Row));
     const std::optional<TNormalLimits> limits = RowLimits(*Row);
     number(limits ? std::optional(limits->Lower) : std::nullopt);
     number(limits ? std::optional(limits->Upper) : std::nullopt);
@@ -236,7 +238,7 @@ void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& I
         W.EndArray();
     };
     W.Key("percentile");
-    if (const std::optional<double> p = RowPercentile(*Row, Input.Value))
+    if (const std::optional<double> p = RowPercentile(*Row))
         W.Number(*p);
     else
         W.Null();

@@ -34,10 +34,11 @@ std::string NonFiniteProblem(const TPatientInput& Input, const std::optional<TBo
 
 // Whether a row's Z-score and percentage of norm were computed, as the
 // evaluation pass computes them: the Z-score with a measured value > 0 and
-// SD > 0, the percentage with a measured value > 0. Numbers that were not
-// computed are written as null in JSON and as an empty field in CSV.
-constexpr bool ZScoreComputed(const TResRec& Row, double MeasuredValue) {
-    return MeasuredValue > 0 && Row.SD > 0;
+// SD > 0 (the row says so), the percentage with a measured value > 0. Numbers
+// that were not computed are null in JSON, an empty CSV field and an empty
+// cell; a computed Z-score of 0 is shown as any other.
+constexpr bool ZScoreComputed(const TResRec& Row) {
+    return Row.HasZScore;
 }
 constexpr bool PctOfNormComputed(double MeasuredValue) {
     return MeasuredValue > 0;
@@ -50,9 +51,8 @@ inline constexpr double NormalLimitZ = 2;
 // The one rule for a finding: the row's Z-score was computed and lies outside
 // the normal limits. Every front end emphasises exactly these Z-scores (bold)
 // and counts them in the outside-limits mark.
-constexpr bool ZScoreOutsideLimits(const TResRec& Row, double MeasuredValue) {
-    return ZScoreComputed(Row, MeasuredValue) &&
-           (Row.ZScore > NormalLimitZ || Row.ZScore < -NormalLimitZ);
+constexpr bool ZScoreOutsideLimits(const TResRec& Row) {
+    return ZScoreComputed(Row) && (Row.ZScore > NormalLimitZ || Row.ZScore < -NormalLimitZ);
 }
 
 // ---- The row schema ---------------------------------------------------------

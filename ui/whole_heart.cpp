@@ -307,7 +307,7 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
     s.Grid->SetEmptyText(count > 0 || !Patient.EmptyText ? QString()
                                                          : Patient.EmptyText(ParamIndex));
     const TLimitsCount limits = CountOutsideLimits(
-        std::span<const TResRec>(s.Recs.data(), static_cast<std::size_t>(count)), in.Value);
+        std::span<const TResRec>(s.Recs.data(), static_cast<std::size_t>(count)));
     const std::string mark = OutsideLimitsText(limits);
     s.Mark->setText(mark.empty() ? QString()
                                  : QString::fromUtf16(MarkSymbol) + QString::fromStdString(mark));

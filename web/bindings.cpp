@@ -135,7 +135,7 @@ const char* CellOf(const TPass* Pass, int Row, int Column) {
 
 int OutsideLimitsOf(const TPass* Pass, int Row) {
     const TResRec* r = RowOf(Pass, Row);
-    return r && ZScoreOutsideLimits(*r, Pass->Input.Value) ? 1 : 0;
+    return r && ZScoreOutsideLimits(*r) ? 1 : 0;
 }
 
 const char* BasisOf(const TPass* Pass, int Row) {
@@ -296,7 +296,7 @@ NV_EXPORT double nv_number(int Row, int Field) {
     case 1:
         return r->SD;
     case 2:
-        return ZScoreComputed(*r, value) ? r->ZScore : std::nan("");
+        return ZScoreComputed(*r) ? r->ZScore : std::nan("");
     case 3:
         return PctOfNormComputed(value) ? r->PctOfNorm : std::nan("");
     default:
@@ -495,8 +495,7 @@ NV_EXPORT const char* nv_case_mark(int ParamIndex) {
     if (!p || !p->Problem.empty())
         return Return({});
     return Return(OutsideLimitsText(CountOutsideLimits(
-        std::span<const TResRec>(p->Rows.data(), static_cast<std::size_t>(p->RowCount)),
-        p->Input.Value)));
+        std::span<const TResRec>(p->Rows.data(), static_cast<std::size_t>(p->RowCount)))));
 }
 
 NV_EXPORT const char* nv_case_problem(int ParamIndex) {

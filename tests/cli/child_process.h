@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,13 @@
 #include <vector>
 
 namespace normvals::test {
+
+// The program under test: NORMVALS_TEST_EXE names another build to run the
+// same tests against.
+inline std::string Executable() {
+    const char* other = std::getenv("NORMVALS_TEST_EXE");
+    return other && *other ? other : NORMVALS_EXE;
+}
 
 // How a standard stream of the child is set up.
 struct TStream {
@@ -64,7 +72,7 @@ public:
         if (pipe2(err, O_CLOEXEC) != 0)
             return;
         std::vector<char*> argv;
-        std::string exe = NORMVALS_EXE;
+        std::string exe = Executable();
         argv.push_back(exe.data());
         std::vector<std::string> args = Args;
         for (std::string& a : args)

@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -503,8 +507,10 @@ TEST_F(FileSafety, KilledRunLeavesOneTemporaryThatTheNextRunRemoves) {
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"other.csv"});
 }
 
-// Only temporaries of runs that are gone (or of long ago) are removed.
-TEST_F(FileSafety, StaleTemporariesAreRecognisedByName) {
+// Only temporaries that no process holds are removed, whatever the PID in
+// their name: a run in another PID namespace (a container sharing the folder)
+// has a PID that is gone here.
+TEST_F(FileSafety, StaleTemporariesAreRecognisedByNameAndLock) {
     const std::string dir = Path("out");
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     const std::string gone = std::to_string(GonePid());
@@ -513,27 +519,38 @@ TEST_F(FileSafety, StaleTemporariesAreRecognisedByName) {
         std::string name;
         bool old; // last changed two days ago
         bool directory;
+        bool held; // a process holds its lock, as a run writing it does
         bool removed;
     };
     const Case cases[] = {
-        {".results.csv.normvals-tmp-" + gone + "-aB3xYz", false, false, true},
-        {".other name.docx.normvals-tmp-" + gone + "-000000", false, false, true},
-        {".results.csv.normvals-tmp-" + alive + "-aB3xYz", false, false, false},
-        {".results.csv.normvals-tmp-" + alive + "-old000", true, false, true},
-        {"results.csv.normvals-tmp-" + gone + "-aB3xYz", false, false, false},  // no dot
-        {".results.csv.normvals-tmp-" + gone + "-aB3xY", false, false, false},  // short
-        {".results.csv.normvals-tmp-" + gone + "-aB3x.z", false, false, false}, // not random
-        {".results.csv.normvals-tmp-x" + gone + "-aB3xYz", false, false, false},
-        {".results.csv.normvals-tmp-" + gone, false, false, false},
-        {".results.csv.normvals-tmp-" + gone + "-dir000", false, true, false},
-        {".results.csv.keep-" + gone + "-aB3xYz", true, false, false},
+        {".results.csv.normvals-tmp-" + gone + "-aB3xYz", false, false, false, true},
+        {".other name.docx.normvals-tmp-" + gone + "-000000", false, false, false, true},
+        {".results.csv.normvals-tmp-" + alive + "-aB3xYz", false, false, false, true},
+        {".results.csv.normvals-tmp-" + alive + "-held00", false, false, true, false},
+        {".results.csv.normvals-tmp-" + gone + "-held01", false, false, true, false},
+        {".results.csv.normvals-tmp-" + gone + "-held02", true, false, true, false},
+        {".results.csv.normvals-tmp-" + alive + "-old000", true, false, false, true},
+        {"results.csv.normvals-tmp-" + gone + "-aB3xYz", false, false, false, false}, // no dot
+        {".results.csv.normvals-tmp-" + gone + "-aB3xY", false, false, false, false}, // short
+        {".results.csv.normvals-tmp-" + gone + "-aB3x.z", false, false, false, false},
+        {".results.csv.normvals-tmp-x" + gone + "-aB3xYz", false, false, false, false},
+        {".results.csv.normvals-tmp-" + gone, false, false, false, false},
+        {".results.csv.normvals-tmp-" + gone + "-dir000", false, true, false, false},
+        {".results.csv.keep-" + gone + "-aB3xYz", true, false, false, false},
     };
+    std::vector<int> locks;
     for (const Case& c : cases) {
         const std::string p = dir + "/" + c.name;
         if (c.directory)
             ASSERT_EQ(mkdir(p.c_str(), 0755), 0);
         else
             WriteBytes(p, "partial");
+        if (c.held) {
+            const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(flock(fd, LOCK_EX), 0);
+            locks.push_back(fd);
+        }
         if (c.old) {
             const timespec times[2] = {{std::time(nullptr) - 2 * 86400, 0},
                                        {std::time(nullptr) - 2 * 86400, 0}};
@@ -541,6 +558,8 @@ TEST_F(FileSafety, StaleTemporariesAreRecognisedByName) {
         }
     }
     const TChildResult r = RunChild({"batch", In(), "-o", dir + "/results.csv"});
+    for (int fd : locks)
+        close(fd);
     EXPECT_EQ(r.Code, 0) << r.Err;
     const std::vector<std::string> left = Entries(dir);
     for (const Case& c : cases) {
@@ -651,5 +670,308 @@ TEST_F(FileSafety, ClosedStandardInputIsSaidPlainly) {
     EXPECT_EQ(Entries(dir_.path().toStdString()), std::vector<std::string>{"in.csv"});
 }
 
+} // namespace
+} // namespace normvals
+
+namespace normvals {
+namespace {
+
+const std::vector<std::string> Case = {"case",     "--years", "45",        "--height", "175",
+                                       "--weight", "80",      "--measure", "0=20"};
+
+// No command writes into the file or pipe behind its standard input, under
+// any name: a file would be replaced by the output, a pipe would swallow it.
+TEST_F(FileSafety, OutputThatIsTheStandardInputIsRefused) {
+    const std::string data = Path("data.csv");
+    ASSERT_EQ(link(In().c_str(), data.c_str()), 0);
+    const std::string input = ReadBytes(In());
+    WriteBytes(Path("cases.csv"), input);
+    const std::vector<std::vector<std::string>> writers = {
+        Chart + std::vector<std::string>{"-o"},
+        Eval + std::vector<std::string>{"--docx"},
+        Case + std::vector<std::string>{"--docx"},
+        {"batch", Path("cases.csv"), "-o"},
+    };
+    struct TAlias {
+        const char* name;
+        std::string output;
+        bool pipe; // the standard input is a pipe, not in.csv
+    };
+    const TAlias aliases[] = {
+        {"/dev/stdin on a file", "/dev/stdin", false},
+        {"/proc/self/fd/0 on a file", "/proc/self/fd/0", false},
+        {"another name of the file", data, false},
+        {"/dev/stdin on a pipe", "/dev/stdin", true},
+    };
+    for (const std::vector<std::string>& writer : writers)
+        for (const TAlias& a : aliases) {
+            SCOPED_TRACE(writer.front() + ", " + a.name);
+            TChildSetup s;
+            if (a.pipe)
+                s.Input = input;
+            else
+                s.In = TStream::ReadFrom(In());
+            const TChildResult r = RunChild(writer + std::vector<std::string>{a.output}, s);
+            EXPECT_EQ(r.Code, 2) << r.Err;
+            EXPECT_TRUE(Contains(r.Err, a.pipe ? "is the pipe on the standard input"
+                                               : "is the file on the standard input"))
+                << r.Err;
+            EXPECT_EQ(ReadBytes(In()), input);
+            EXPECT_EQ(StatOf(In()).st_nlink, 2u); // still the same file as data.csv
+        }
+}
+
+// A FIFO that is both the input and the output would be read back for ever.
+TEST_F(FileSafety, SameFifoAsInputAndOutputIsRefused) {
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Something writes the cases into the FIFO and keeps it open.
+    auto writer = std::async(std::launch::async, [&] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
+        const std::string cases = Cases(3);
+        EXPECT_EQ(write(fd, cases.data(), cases.size()), static_cast<ssize_t>(cases.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        close(fd);
+    });
+    TChild child({"batch", fifo, "-o", fifo}, {});
+    const TChildResult r = child.Wait(std::chrono::seconds(20));
+    writer.get();
+    ASSERT_TRUE(r.Finished) << "still running: it reads its own output";
+    EXPECT_EQ(r.Code, 2) << r.Err;
+    EXPECT_TRUE(Contains(r.Err, "is the input FIFO")) << r.Err;
+}
+
+// The document and the table do not share one stream; a device such as
+// /dev/null takes both.
+TEST_F(FileSafety, DocumentIntoTheStandardOutputIsRefused) {
+    const std::string out = Path("out.txt");
+    for (const auto& command : {Eval, Case}) {
+        SCOPED_TRACE(command.front());
+        for (const char* name : {"/dev/stdout", "/dev/fd/1"}) {
+            TChildSetup s;
+            s.Out = TStream::WriteTo(out);
+            const TChildResult r = RunChild(command + std::vector<std::string>{"--docx", name}, s);
+            EXPECT_EQ(r.Code, 2) << r.Err;
+            EXPECT_TRUE(Contains(r.Err, "is the standard output")) << r.Err;
+            EXPECT_EQ(ReadBytes(out), "");
+        }
+        TChildSetup s;
+        s.Out = TStream::WriteTo("/dev/null");
+        EXPECT_EQ(RunChild(command + std::vector<std::string>{"--docx", "/dev/null"}, s).Code, 0);
+    }
+}
+
+// Runs a shell command line; its exit status, -1 when it did not exit.
+int RunShell(const std::string& Command) {
+    const int status = std::system(Command.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether a program is on the PATH.
+bool HaveProgram(const std::string& Name) {
+    return RunShell("command -v " + Name + " >/dev/null 2>&1") == 0;
+}
+
+// An interrupt while eval, case or chart writes its file leaves no temporary.
+// The write is held up in its flush to the disk (strace delays fsync), so that
+// the signal comes while the temporary exists.
+TEST_F(FileSafety, SignalsDuringASaveLeaveNoTemporary) {
+    if (!HaveProgram("strace"))
+        GTEST_SKIP() << "strace is not installed; it holds the write up";
+    const std::string dir = Path("out");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::vector<std::vector<std::string>> writers = {
+        Eval + std::vector<std::string>{"--docx", dir + "/r.docx"},
+        Case + std::vector<std::string>{"--docx", dir + "/r.docx"},
+        Chart + std::vector<std::string>{"-o", dir + "/r.svg"},
+    };
+    for (const std::vector<std::string>& writer : writers)
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(writer.front() + ", " + strsignal(sig));
+            std::string command = "exec strace -f -qq -o /dev/null -e trace=fsync "
+                                  "-e inject=fsync:delay_enter=1500000 '" +
+                                  test::Executable() + "'";
+            for (const std::string& a : writer)
+                command += " '" + a + "'";
+            const pid_t tracer = fork();
+            if (tracer == 0) {
+                execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            ASSERT_GT(tracer, 0);
+            // The temporary appears, then the program is held in its fsync.
+            bool writing = false;
+            for (int i = 0; i < 1000 && !writing; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                writing = !Entries(dir).empty();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            pid_t program = 0;
+            if (std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" +
+                                       std::to_string(tracer) + "/children");
+                children)
+                children >> program;
+            if (program > 0)
+                kill(program, sig);
+            int status = 0;
+            waitpid(tracer, &status, 0);
+            if (!writing || program <= 0)
+                GTEST_SKIP() << "the program could not be traced here";
+            EXPECT_EQ(Entries(dir), std::vector<std::string>{});
+        }
+}
+
+// TERM ends a batch whose output is a pipe or FIFO that its reader has
+// stopped reading, to a file or to the standard output, on one thread or more.
+TEST_F(FileSafety, TermEndsABatchHeldUpByAStalledReader) {
+    WriteBytes(In(), Cases(50000));
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const char* jobs : {"1", "2"})
+        for (bool toStdout : {false, true}) {
+            SCOPED_TRACE(std::string("--jobs ") + jobs + (toStdout ? ", > fifo" : ", -o fifo"));
+            // The reader opens the FIFO and never reads it.
+            const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(reader, 0);
+            TChildSetup s;
+            std::vector<std::string> args = {"batch", In(), "--jobs", jobs};
+            if (toStdout)
+                s.Out = TStream::WriteTo(fifo, O_WRONLY);
+            else
+                args.insert(args.end(), {"-o", fifo});
+            TChild child(args, std::move(s));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            child.Signal(SIGTERM);
+            const TChildResult r = child.Wait(std::chrono::seconds(10));
+            close(reader);
+            EXPECT_TRUE(r.Finished) << "TERM did not end it";
+            EXPECT_EQ(r.Signal, SIGTERM) << r.Err;
+            EXPECT_TRUE(Contains(r.Err, "interrupted at line")) << r.Err;
+        }
+}
+
+// Replacing a file keeps its mode, owner, group and extended attributes where
+// permitted; what it cannot keep (another user's ownership, hard links) is
+// said in one warning line, and the run still succeeds.
+TEST_F(FileSafety, ReplacementSaysWhatItCouldNotKeep) {
+    if (geteuid() != 0 || !HaveProgram("setpriv"))
+        GTEST_SKIP() << "needs root and setpriv to act as another user";
+    const std::string dir = Path("shared");
+    ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir_.path().toStdString().c_str(), 0755), 0);
+    const std::string out = dir + "/out";
+    struct TCase {
+        const char* name;
+        bool otherUser;   // run as uid 4321: the file belongs to 1234
+        bool hardLink;    // the file has a second name
+        const char* said; // in the warning line; empty: no warning
+    };
+    const TCase cases[] = {
+        {"own file", false, false, ""},
+        {"another user's file", true, false, "its owner (uid 1234, now 4321)"},
+        {"a second name", false, true, "its 1 other hard link (it keeps the old content)"},
+    };
+    const std::vector<std::vector<std::string>> writers = {
+        {"batch", In(), "-o", out},
+        Eval + std::vector<std::string>{"--docx", out},
+        Chart + std::vector<std::string>{"-o", out},
+    };
+    for (const TCase& c : cases)
+        for (const std::vector<std::string>& writer : writers) {
+            SCOPED_TRACE(std::string(c.name) + ", " + writer.front());
+            WriteBytes(out, "earlier");
+            ASSERT_EQ(chown(out.c_str(), 1234, 1234), 0);
+            ASSERT_EQ(chmod(out.c_str(), 0666), 0);
+            if (c.hardLink) {
+                ASSERT_EQ(link(out.c_str(), (dir + "/second").c_str()), 0);
+            }
+            std::string command;
+            if (c.otherUser)
+                command = "exec setpriv --reuid=4321 --regid=4321 --clear-groups";
+            else
+                command = "exec";
+            command += " '" + test::Executable() + "'";
+            for (const std::string& a : writer)
+                command += " '" + a + "'";
+            command += " </dev/null >/dev/null 2>'" + Path("err") + "'";
+            EXPECT_EQ(RunShell(command), 0) << ReadBytes(Path("err"));
+            const std::string err = ReadBytes(Path("err"));
+            EXPECT_NE(ReadBytes(out), "earlier");
+            const struct stat st = StatOf(out);
+            EXPECT_EQ(st.st_mode & 07777, 0666u);
+            EXPECT_EQ(st.st_uid, c.otherUser ? 4321u : 1234u);
+            if (*c.said) {
+                EXPECT_TRUE(Contains(err, "warning: ")) << err;
+                EXPECT_TRUE(Contains(err, c.said)) << err;
+                EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            } else {
+                EXPECT_FALSE(Contains(err, "warning")) << err;
+            }
+            if (c.hardLink) {
+                EXPECT_EQ(ReadBytes(dir + "/second"), "earlier");
+                ASSERT_EQ(unlink((dir + "/second").c_str()), 0);
+            }
+            ASSERT_EQ(unlink(out.c_str()), 0);
+        }
+}
+
+// Extended attributes (here a trusted one, as an access list would be) go
+// over to the replacing file.
+TEST_F(FileSafety, ReplacementKeepsExtendedAttributes) {
+    const std::string out = Path("out.svg");
+    WriteBytes(out, "earlier");
+    if (setxattr(out.c_str(), "trusted.normvals-test", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no extended attributes here (" << std::strerror(errno) << ")";
+    const TChildResult r = RunChild(Chart + std::vector<std::string>{"-o", out});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    char value[16] = {};
+    EXPECT_EQ(getxattr(out.c_str(), "trusted.normvals-test", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value), "kept");
+}
+
+// Two runs in different PID namespaces (containers sharing a folder): the
+// second run's cleanup leaves the first run's temporary alone, and the first
+// run writes its file.
+TEST_F(FileSafety, RunInAnotherPidNamespaceKeepsItsTemporary) {
+    if (geteuid() != 0 || !HaveProgram("unshare"))
+        GTEST_SKIP() << "needs root and unshare for a PID namespace";
+    if (RunShell("unshare --pid --fork true 2>/dev/null") != 0)
+        GTEST_SKIP() << "PID namespaces cannot be made here";
+    const std::string dir = Path("shared");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    // The first run reads its cases from a FIFO that is fed later, so that
+    // its temporary exists while the second run starts.
+    const std::string fifo = Path("cases.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Each run in a PID namespace of its own: the first is not PID 1 in its
+    // own (a shell and a program ran before it), and its PID is none in the
+    // second's, where only the second run itself is PID 1.
+    const std::string first = "exec unshare --pid --fork sh -c \"/bin/true; '" +
+                              test::Executable() + "' batch '" + fifo + "' -o '" + dir +
+                              "/first.csv'; exit \\$?\" 2>'" + Path("first.err") + "'";
+    auto run = std::async(std::launch::async, [&] { return RunShell(first); });
+    const int feed = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    const std::string header = Cases(0);
+    ASSERT_EQ(write(feed, header.data(), header.size()), static_cast<ssize_t>(header.size()));
+    bool writing = false;
+    for (int i = 0; i < 1000 && !writing; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        writing = !Entries(dir).empty();
+    }
+    const int second = RunShell("unshare --pid --fork '" + test::Executable() + "' batch '" + In() +
+                                "' -o '" + dir + "/second.csv' 2>'" + Path("second.err") + "'");
+    const std::string rest = OneCase;
+    EXPECT_EQ(write(feed, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    close(feed);
+    EXPECT_TRUE(writing);
+    EXPECT_EQ(second, 0) << ReadBytes(Path("second.err"));
+    EXPECT_EQ(run.get(), 0) << ReadBytes(Path("first.err"));
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"first.csv", "second.csv"}));
+}
 } // namespace
 } // namespace normvals

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "child_process.h"
 
 namespace normvals {
 namespace {
@@ -140,6 +143,127 @@ TEST_F(HostileInput, NumbersNotComputedAreNullOrEmpty) {
                            "19.200000000000003,26,bsa_haycock,"),
               std::string::npos)
         << csv.Out;
+}
+
+// A measured value equal to the mean gives a computed Z-score of 0: its cell
+// reads "0.00" in every output, as the percentile beside it says 50; only a
+// Z-score that was not computed leaves the cell empty.
+TEST_F(HostileInput, AComputedZScoreOfZeroIsShown) {
+    struct Case {
+        const char* name;
+        QStringList value;
+        const char* meanSd;
+        const char* zText;
+    };
+    const Case cases[] = {
+        {"the mean", {"--value", "22.6"}, "22.60 \u00b1 1.70", "0.00"},
+        {"the mean, comma",
+         {"--value", "22,6", "--decimal-separator", ","},
+         "22,60 \u00b1 1,70",
+         "0,00"},
+        {"no measured value", {}, "22.60 \u00b1 1.70", ""},
+    };
+    // The Z-score's cell among a JSON row's cell texts.
+    auto zCell = [](const QJsonObject& Row) { return Row["cells"][2].toString().toStdString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun json = Normvals(Adult + c.value + QStringList{"--format", "json"});
+        ASSERT_EQ(json.Code, 0) << json.Err;
+        EXPECT_EQ(zCell(FirstRow(json)), c.zText) << json.Out;
+
+        const TRun table = Normvals(Adult + c.value);
+        ASSERT_EQ(table.Code, 0) << table.Err;
+        const std::string expected = std::string(c.meanSd) + "  " + c.zText;
+        EXPECT_NE(table.Out.find(expected + (*c.zText ? "  " : "       ")), std::string::npos)
+            << table.Out;
+
+        const QStringList measure = {"--measure", c.value.isEmpty() ? "0=0" : "0=" + c.value[1]};
+        const TRun caseRun = Normvals(QStringList{"case", "--years", "45", "--height", "175",
+                                                  "--weight", "80", "--format", "json"} +
+                                      measure + c.value.mid(2));
+        ASSERT_EQ(caseRun.Code, 0) << caseRun.Err;
+        const QJsonObject caseRow = QJsonDocument::fromJson(QByteArray::fromStdString(
+            caseRun.Out))["parameters"][0]["rows"][0]
+                                        .toObject();
+        EXPECT_EQ(zCell(caseRow), c.zText) << caseRun.Out;
+    }
+    const TRun jsonl = Batch("a,45,,,M,175,80,0,22.6,0\n", {"--format", "jsonl"});
+    ASSERT_EQ(jsonl.Code, 0) << jsonl.Err;
+    const QJsonDocument line = QJsonDocument::fromJson(QByteArray::fromStdString(jsonl.Out));
+    EXPECT_EQ(line["z"].toDouble(-1), 0.0) << jsonl.Out;
+    EXPECT_EQ(line["z_text"].toString().toStdString(), "0.00") << jsonl.Out;
+}
+
+// Odd inputs each get one line that names the real cause, or are accepted
+// with a warning where that is right. The arguments go as raw bytes.
+TEST_F(HostileInput, OddInputsSayWhatIsWrong) {
+    const std::vector<std::string> adult = {"eval",     "--parameter", "0",        "--years", "45",
+                                            "--height", "175",         "--weight", "80"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        int code;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a separator byte that is not UTF-8",
+         {"--decimal-separator", "\xff"},
+         2,
+         "--decimal-separator takes one ASCII character"},
+        {"a % of norm beyond a double", {"--value", "1e308"}, 2, "the measured value is too large"},
+        {"a value below a double's smallest",
+         {"--value", "1e-400"},
+         2,
+         "is too small to be told from 0"},
+        {"a long 0.000...1",
+         {"--value", "0." + std::string(131000, '0') + "1"},
+         2,
+         "is too small to be told from 0"},
+        {"0 written at length is 0", {"--value", "0.000e-400"}, 0, ""},
+        {"a folder that is not there",
+         {"--value", "20", "--docx", "no-such-folder/"},
+         1,
+         "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = adult;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const test::TChildResult r = test::RunChild(args);
+        EXPECT_EQ(r.Code, c.code) << r.Err.substr(0, 500);
+        EXPECT_NE(r.Err.find(c.said), std::string::npos) << r.Err.substr(0, 500);
+        if (c.code == 2) {
+            EXPECT_EQ(Lines(r.Err), 1u) << r.Err.substr(0, 500);
+        }
+    }
+
+    const std::string header = "id,years,months,days,sex,height,weight,parameter,value,fixed\n";
+    // A doubled byte order mark: the id column is still the id column.
+    const TRun bom = Normvals({"batch", Write("bom.csv", "\xEF\xBB\xBF\xEF\xBB\xBF" + header +
+                                                             "p1,45,,,M,175,80,0,20,0\n")});
+    EXPECT_EQ(bom.Code, 0) << bom.Err;
+    EXPECT_NE(bom.Err.find("more than one byte order mark"), std::string::npos) << bom.Err;
+    EXPECT_NE(bom.Out.find("\n2,p1,"), std::string::npos) << bom.Out;
+    // A NUL inside a field is said to be one.
+    constexpr char withNul[] = "p\0q,45,,,M,175,80,0,20,0\nok,45,,,M,175,80,0,20,0\n";
+    const TRun nul = Batch(std::string(withNul, sizeof withNul - 1));
+    EXPECT_EQ(nul.Code, 1) << nul.Err;
+    EXPECT_NE(nul.Err.find("line 2: the record holds a NUL byte"), std::string::npos) << nul.Err;
+    EXPECT_NE(nul.Out.find("\n3,ok,"), std::string::npos) << nul.Out;
+}
+
+// A record over the length limit is one error line, whatever the lines of its
+// long quoted field look like; they never pass for cases of their own.
+TEST_F(HostileInput, LinesOfALongQuotedFieldAreNoCases) {
+    std::string id = "\"";
+    for (int i = 0; i < 3000; ++i)
+        id += "x" + std::to_string(i) + ",45,,,M,175,80,0,20,0\n";
+    id += "\"";
+    const TRun r = Batch(id + ",45,,,M,175,80,0,20,0\nnext,45,,,M,175,80,0,20,0\n");
+    EXPECT_EQ(r.Code, 1) << r.Err;
+    EXPECT_EQ(Lines(r.Out), 3u) << r.Out.substr(0, 2000); // header, the error, the next case
+    EXPECT_NE(r.Out.find("longer than 64 KiB"), std::string::npos);
+    EXPECT_EQ(Lines(r.Err), 1u) << r.Err.substr(0, 2000);
 }
 
 // Issue item: negative and non-finite inputs and results are refused with a

@@ -110,5 +110,67 @@ TEST(RecordLimit, SameVerdictWhereverTheBufferSplits) {
     }
 }
 
+// A record over the limit is one rejection (at its first line, up to the line
+// where it passed the limit), however many lines its quoted fields run over;
+// reading goes on after its real end. Only when the input
+// ends inside its quotes (a quote never closed) are its later lines read again.
+TEST(RecordLimit, OverlongQuotedRecordIsOneRejection) {
+    auto lines = [](int n, const std::string& Text) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += Text + std::to_string(i) + "\n";
+        return s;
+    };
+    const std::string quotedId = "\"" + lines(3000, "a line of a long quoted id, ") + "end\"";
+    struct TCase {
+        const char* name;
+        std::string text;
+        std::vector<TSeen> expected;
+    };
+    const TCase cases[] = {
+        {"quoted field over 3000 lines",
+         "a,b\n" + quotedId + ",1\nz,2\n",
+         {{1, 1, "", 2}, {2, 2021, TooLong, 0}, {3003, 3003, "", 2}}},
+        {"doubled quotes inside it",
+         "a,b\n\"x\"\"" + lines(8000, "\"\"y\"\" ") + "\",1\nz,2\n",
+         {{1, 1, "", 2}, {2, 6060, TooLong, 0}, {8003, 8003, "", 2}}},
+        {"CR LF lines",
+         "a,b\r\n\"" + std::string(Max, 'q') + "\r\nq\",1\r\nz,2\r\n",
+         {{1, 1, "", 2}, {2, 2, TooLong, 0}, {4, 4, "", 2}}},
+        {"a quote never closed: the lines after it are read again",
+         "a,b\n1,\"open\n" + lines(10000, "x,") + "z,2\n",
+         {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TSeen> reference = ReadAll(c.text, 1 << 20, 1 << 20);
+        if (c.expected.empty()) {
+            ASSERT_EQ(reference.size(), 10003u)
+                << Describe({reference.begin(), reference.begin() + 3});
+            EXPECT_EQ(reference[1].Error, TooLong);
+            EXPECT_EQ(reference[2], (TSeen{3, 3, "", 2}));
+        } else {
+            EXPECT_EQ(Describe(reference), Describe(c.expected));
+        }
+        for (std::size_t buffer : {16, 4093, 65537})
+            for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{4099}}) {
+                SCOPED_TRACE("buffer " + std::to_string(buffer) + ", reads of " +
+                             std::to_string(chunk));
+                EXPECT_EQ(Describe(ReadAll(c.text, buffer, chunk)), Describe(reference));
+            }
+    }
+    // A quote never closed with more after it than is kept: what follows is
+    // one rejection that says so, not a flood of invented records.
+    const std::string huge =
+        "a,b\n1,\"open\n" +
+        lines(static_cast<int>(TCsvReader::MaxSkippedKeptBytes / 20), "xxxxxxxxxxxxx,");
+    const std::vector<TSeen> seen = ReadAll(huge, 1 << 20, 1 << 20);
+    ASSERT_EQ(seen.size(), 3u) << Describe(seen);
+    EXPECT_EQ(seen[1].Error, TooLong);
+    EXPECT_EQ(seen[2].Line, 3);
+    EXPECT_NE(seen[2].Error.find("the quote opened on line 2 is never closed"), std::string::npos)
+        << seen[2].Error;
+}
+
 } // namespace
 } // namespace normvals

@@ -177,7 +177,7 @@ TEST_F(OutputFile, RefusalsLeaveEverythingAsItWas) {
     };
     const Case cases[] = {
         {Path("folder"), "Is a directory", true},
-        {Path("new/"), "Is a directory", true},
+        {Path("new/"), "No such file or directory", true}, // a folder that is not there
         {Path("missing/out.csv"), "No such file or directory", true},
         {Path("readonly.csv"), "Permission denied", false},
         {"/dev/fd/987", "Bad file descriptor", true},

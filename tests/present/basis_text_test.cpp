@@ -49,21 +49,23 @@ TEST(BasisNumbers, PercentileAndLimitsOnlyWhereTheyExist) {
     struct Case {
         const char* what;
         TResRec row;
-        double value;
         std::optional<double> percentile;
         std::optional<TNormalLimits> limits;
     };
-    TResRec typical{"", "", 22.6, 1.7, (20 - 22.6) / 1.7, 0, nkMorphometric, 2};
-    TResRec noSd{"", "", 22, 0, 0, 0, nkMorphometric, 5};
+    const TResRec typical{"", "", 22.6, 1.7, (20 - 22.6) / 1.7, 88.5, nkMorphometric, 2, true};
+    const TResRec atTheMean{"", "", 22.6, 1.7, 0, 100, nkMorphometric, 2, true};
+    const TResRec noValue{"", "", 22.6, 1.7, 0, 0, nkMorphometric, 2, false};
+    const TResRec noSd{"", "", 22, 0, 0, 90.9, nkMorphometric, 5, false};
     const Case cases[] = {
         // 100 x Phi(-1.5294...), from statistics.NormalDist.
-        {"typical", typical, 20, 6.308119887124086, TNormalLimits{19.2, 26.0}},
-        {"no measured value", typical, 0, std::nullopt, TNormalLimits{19.2, 26.0}},
-        {"SD 0", noSd, 20, std::nullopt, std::nullopt},
+        {"typical", typical, 6.308119887124086, TNormalLimits{19.2, 26.0}},
+        {"Z-score 0", atTheMean, 50, TNormalLimits{19.2, 26.0}},
+        {"no measured value", noValue, std::nullopt, TNormalLimits{19.2, 26.0}},
+        {"SD 0", noSd, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<double> p = RowPercentile(c.row, c.value);
+        const std::optional<double> p = RowPercentile(c.row);
         ASSERT_EQ(p.has_value(), c.percentile.has_value());
         if (p) {
             EXPECT_NEAR(*p, *c.percentile, 1e-12);

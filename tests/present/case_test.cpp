@@ -20,13 +20,15 @@ TPatientInput Adult(bool Fixed = false) {
     return in;
 }
 
-TResRec Row(double M, double SD, double Z) {
+// A row whose Z-score was computed, or (HasZ false) one without a Z-score.
+TResRec Row(double M, double SD, double Z, bool HasZ = true) {
     TResRec r;
     r.DbName = "row";
     r.M = M;
     r.SD = SD;
     r.ZScore = Z;
     r.Kind = nkMorphometric;
+    r.HasZScore = HasZ;
     return r;
 }
 
@@ -34,24 +36,24 @@ TEST(CaseLimits, CountsRowsBeyondTwoStandardDeviations) {
     struct Case {
         const char* name;
         std::vector<TResRec> rows;
-        double value;
         int outside;
         int withZ;
     };
     const Case cases[] = {
-        {"no rows", {}, 20, 0, 0},
-        {"exactly +2 is inside", {Row(10, 1, 2.0)}, 12, 0, 1},
-        {"exactly -2 is inside", {Row(10, 1, -2.0)}, 8, 0, 1},
-        {"just beyond +2", {Row(10, 1, 2.0000001)}, 12, 1, 1},
-        {"just beyond -2", {Row(10, 1, -2.0000001)}, 8, 1, 1},
+        {"no rows", {}, 0, 0},
+        {"exactly +2 is inside", {Row(10, 1, 2.0)}, 0, 1},
+        {"exactly -2 is inside", {Row(10, 1, -2.0)}, 0, 1},
+        {"just beyond +2", {Row(10, 1, 2.0000001)}, 1, 1},
+        {"just beyond -2", {Row(10, 1, -2.0000001)}, 1, 1},
+        {"a Z-score of 0 is one", {Row(10, 1, 0)}, 0, 1},
         // No Z-score without a spread or without a value: such rows count for neither.
-        {"SD 0 has no Z", {Row(10, 0, 0), Row(10, 1, 3)}, 13, 1, 1},
-        {"no value, no Z", {Row(10, 1, 0), Row(12, 2, 0)}, 0, 0, 0},
-        {"two of three", {Row(10, 1, 3), Row(10, 1, -2.5), Row(10, 1, 1.9)}, 13, 2, 3},
+        {"SD 0 has no Z", {Row(10, 0, 0, false), Row(10, 1, 3)}, 1, 1},
+        {"no value, no Z", {Row(10, 1, 0, false), Row(12, 2, 0, false)}, 0, 0},
+        {"two of three", {Row(10, 1, 3), Row(10, 1, -2.5), Row(10, 1, 1.9)}, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TLimitsCount n = CountOutsideLimits(c.rows, c.value);
+        const TLimitsCount n = CountOutsideLimits(c.rows);
         EXPECT_EQ(n.Outside, c.outside);
         EXPECT_EQ(n.WithZ, c.withZ);
     }
@@ -89,7 +91,7 @@ TEST(CaseEvaluation, EachParameterIsItsOwnEvaluation) {
             const TEvaluation alone = EvaluatePatient(single);
             const char sep = '.';
             EXPECT_EQ(FormatEvaluationJson(p.Evaluation, sep), FormatEvaluationJson(alone, sep));
-            const TLimitsCount n = CountOutsideLimits(alone.Rows, single.Value);
+            const TLimitsCount n = CountOutsideLimits(alone.Rows);
             EXPECT_EQ(p.Limits.Outside, n.Outside);
             EXPECT_EQ(p.Limits.WithZ, n.WithZ);
         }

@@ -38,16 +38,14 @@ TEST(Columns, TheGridsFiveColumns) {
 }
 
 TEST(Columns, CellTextByRole) {
-    TResRec capps{"S.B.Capps et al., 2000",
-                  "",
-                  22.6,
-                  1.7,
-                  -1.5294117647058831,
-                  88.49557522123894,
-                  nkMorphometric};
+    TResRec capps{"S.B.Capps et al., 2000", "", 22.6, 1.7, -1.5294117647058831, 88.49557522123894,
+                  nkMorphometric,           0,  true};
     TResRec kitzman{"D.W.Kitzman et al., 1988", "fixed",       22.0, 0, 0,
                     90.9090909090909,           nkMorphometric};
-    TResRec negative{"Neg", "c", 0.125, 0.005, -10, -50, nkEquation};
+    TResRec negative{"Neg", "c", 0.125, 0.005, -10, -50, nkEquation, 0, true};
+    // The value is the mean: a Z-score of 0, computed, shown as any other.
+    TResRec atMean{"Mean", "", 22.6, 1.7, 0, 100, nkMorphometric, 0, true};
+    TResRec noValue{"None", "", 22.6, 1.7, 0, 0, nkMorphometric, 0, false};
     struct Case {
         const TResRec* row;
         TColumnRole role;
@@ -62,7 +60,10 @@ TEST(Columns, CellTextByRole) {
         {&capps, TColumnRole::PctOfNorm, '.', "88.50"},
         {&capps, TColumnRole::Commentary, '.', ""},
         {&kitzman, TColumnRole::MeanSd, '.', "22.00"}, // SD 0: M alone
-        {&kitzman, TColumnRole::ZScore, '.', ""},      // Z 0: empty
+        {&kitzman, TColumnRole::ZScore, '.', ""},      // SD 0: no Z-score
+        {&atMean, TColumnRole::ZScore, '.', "0.00"},
+        {&atMean, TColumnRole::ZScore, ',', "0,00"},
+        {&noValue, TColumnRole::ZScore, '.', ""},
         {&kitzman, TColumnRole::PctOfNorm, '.', "90.91"},
         {&kitzman, TColumnRole::Commentary, '.', "fixed"},
         {&negative, TColumnRole::MeanSd, '.', "0.13 \u00b1 0.01"}, // halves away from zero

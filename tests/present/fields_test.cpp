@@ -121,7 +121,10 @@ TEST(StrictReading, RealNumbers) {
         {"-20", '.', 0, TFieldProblem::Negative},
         {"-0.5e-3", '.', 0, TFieldProblem::Negative},
         {"-0", '.', 0, TFieldProblem::None},
-        {"-1e-400", '.', 0, TFieldProblem::None}, // underflows to zero
+        // Below the smallest double: not 0, and not to be read as 0.
+        {"-1e-400", '.', 0, TFieldProblem::TooSmall},
+        {"1e-400", '.', 0, TFieldProblem::TooSmall},
+        {"0.0e-400", '.', 0, TFieldProblem::None},
         {"1e300", '.', 1e300, TFieldProblem::None},
     };
     for (const Case& c : cases) {

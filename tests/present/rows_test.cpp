@@ -169,7 +169,14 @@ TEST(RowSchema, NonFiniteNumbersAreRefusedWithAReason) {
          typical,
          std::nullopt,
          {"Z", "", 1, 1, nan, 1, nkEquation},
-         "the norm \"Z\" is not a finite number for this patient"},
+         "the Z-score or % of norm of \"Z\" is not a finite number: the measured value is too "
+         "large"},
+        {"% of norm",
+         typical,
+         std::nullopt,
+         {"Pct", "", 1e-300, 1, 1, inf, nkEquation},
+         "the Z-score or % of norm of \"Pct\" is not a finite number: the measured value is too "
+         "large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,48 @@
+// What every command does first (parse, help, repeated options, stray
+// arguments) and the checks every command that writes a file makes of it.
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "files/save_file.h"
+
+namespace normvals {
+
+struct TCommandStart {
+    std::string_view Name;                    // "eval": messages say "normvals eval: "
+    const QList<QCommandLineOption>* Checked; // options that may be given once
+    std::function<std::string()> HelpTail;    // after the parser's help; may be empty
+    bool Positional = false;                  // arguments other than options allowed
+};
+
+// Parses Args with Parser (its options added), answers --help and refuses a
+// parse error, an option of Checked given twice and, unless allowed, an
+// argument. nullopt to go on; otherwise the exit code to return.
+std::optional<int> StartCommand(QCommandLineParser& Parser, const QStringList& Args,
+                                const TCommandStart& Start, std::ostream& Out, std::ostream& Err);
+
+// Why Path (bytes) may not be an output, for a message that names it; empty
+// when it may. Refused: the file or pipe behind the standard input, under any
+// name (it would be replaced, or the output read back or lost) and, with
+// StdoutTaken, whatever the standard output is (the command writes its
+// results there too) unless it is a device such as /dev/null.
+std::string OutputRefusal(const std::string& Path, bool StdoutTaken);
+
+// --docx of eval and case, when given: false, with the reason on Err, when
+// OutputRefusal refuses it (the table goes to the standard output).
+bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command, std::ostream& Err);
+
+// Says on Err, as one warning line, what a replaced file could not keep.
+void WarnNotKept(std::ostream& Err, std::string_view Command, const std::string& Path,
+                 const std::string& NotKept);
+
+} // namespace normvals
