@@ -51,20 +51,33 @@ def patient(rng, sep):
     return f
 
 
-def eval_args(rng):
-    sep = rng.choice([".", ".", ",", ";"])
-    f = patient(rng, sep)
-    args = ["eval"]
-    for key in ["parameter", "years", "months", "days", "sex", "height", "weight", "value"]:
+def patient_options(rng, f, keys):
+    """The options of the fields named by keys, some empty ones given, and --fixed."""
+    args = []
+    for key in keys:
         if key in f and (f[key] != "" or rng.random() < 0.3):
             args += [f"--{key}", f[key]]
     if f["fixed"]:
         args.append("--fixed")
-    fmt = rng.choice(["table", "json", "csv", None])
+    return args
+
+
+def output_options(rng, sep, formats):
+    args = []
+    fmt = rng.choice(formats + [None])
     if fmt:
         args += ["--format", fmt]
     if sep != "." or rng.random() < 0.1:
         args += ["--decimal-separator", sep]
+    return args
+
+
+def eval_args(rng):
+    sep = rng.choice([".", ".", ",", ";"])
+    f = patient(rng, sep)
+    args = ["eval"] + patient_options(rng, f, ["parameter", "years", "months", "days", "sex",
+                                               "height", "weight", "value"])
+    args += output_options(rng, sep, ["table", "json", "csv"])
     # A few usage errors with plain texts.
     r = rng.random()
     if r < 0.02:
@@ -76,16 +89,6 @@ def eval_args(rng):
     return args
 
 
-def patient_options(rng, f, keys):
-    args = []
-    for key in keys:
-        if key in f and (f[key] != "" or rng.random() < 0.3):
-            args += [f"--{key}", f[key]]
-    if f["fixed"]:
-        args.append("--fixed")
-    return args
-
-
 def case_args(rng):
     sep = rng.choice([".", ".", ",", ";"])
     f = patient(rng, sep)
@@ -93,11 +96,7 @@ def case_args(rng):
     for index in rng.sample(range(len(PARAMETERS)), rng.randint(1, len(PARAMETERS))):
         name = rng.choice([str(index), PARAMETERS[index]])
         args += ["--measure", f"{name}={number(rng, 1, 40, sep, 1)}"]
-    fmt = rng.choice(["table", "json", "csv", None])
-    if fmt:
-        args += ["--format", fmt]
-    if sep != "." or rng.random() < 0.1:
-        args += ["--decimal-separator", sep]
+    args += output_options(rng, sep, ["table", "json", "csv"])
     r = rng.random()
     if r < 0.03:
         args += ["--measure", "liver=3"]
@@ -114,8 +113,7 @@ def chart_args(rng):
     args = ["chart", "--row", str(rng.randint(0, 9))]
     args += patient_options(rng, f, ["parameter", "years", "months", "days", "sex", "height",
                                      "weight", "value"])
-    if sep != "." or rng.random() < 0.1:
-        args += ["--decimal-separator", sep]
+    args += output_options(rng, sep, [])
     if rng.random() < 0.02:
         args = ["chart", "--row", "x", "--parameter", "0"]
     return args

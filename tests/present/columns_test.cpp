@@ -29,8 +29,9 @@ TEST(Columns, EveryColumnHasACaptionACellTextAndItsKey) {
         EXPECT_FALSE(text.empty());
         const bool ownText = text == full.DbName || text == full.Comment;
         EXPECT_EQ(c.TextKey.empty(), ownText) << text;
-        if (!c.TextKey.empty())
+        if (!c.TextKey.empty()) {
             EXPECT_TRUE(keys.insert(c.TextKey).second) << "key twice: " << c.TextKey;
+        }
     }
 }
 
