@@ -42,17 +42,18 @@ void AppendFixed2(std::string& Out, double x, char DecimalSeparator);
 
 // ---- Texts joined at compile time ---------------------------------------------
 
+constexpr std::size_t DecimalDigitCount(unsigned N) {
+    std::size_t digits = 1;
+    for (; N >= 10; N /= 10)
+        ++digits;
+    return digits;
+}
+
 // The decimal digits of N as a constant text.
 template <unsigned N>
 struct TDecimalText {
-    static constexpr auto Chars = [] {
-        std::array<char, [] {
-            std::size_t digits = 1;
-            for (unsigned n = N; n >= 10; n /= 10)
-                ++digits;
-            return digits;
-        }()>
-            a{};
+    static constexpr std::array<char, DecimalDigitCount(N)> Chars = [] {
+        std::array<char, DecimalDigitCount(N)> a{};
         unsigned n = N;
         for (std::size_t i = a.size(); i-- > 0; n /= 10)
             a[i] = static_cast<char>('0' + n % 10);
