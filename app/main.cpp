@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
 #include "present/message_text.h"
-#include "files/save_file.h"
 #include "ui/instance_slot.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/word_export.h"

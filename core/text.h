@@ -50,8 +50,7 @@ constexpr std::size_t DecimalDigitCount(unsigned N) {
 }
 
 // The decimal digits of N as a constant text.
-template <unsigned N>
-struct TDecimalText {
+template <unsigned N> struct TDecimalText {
     static constexpr std::array<char, DecimalDigitCount(N)> Chars = [] {
         std::array<char, DecimalDigitCount(N)> a{};
         unsigned n = N;
@@ -63,8 +62,7 @@ struct TDecimalText {
 };
 
 // The constant texts Parts one after the other, as one constant text.
-template <const std::string_view&... Parts>
-struct TJoinedText {
+template <const std::string_view&... Parts> struct TJoinedText {
     static constexpr auto Chars = [] {
         std::array<char, (Parts.size() + ... + 0)> a{};
         std::size_t at = 0;

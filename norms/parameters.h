@@ -77,7 +77,8 @@ constexpr std::string_view UnitOf(const TParameter& P) {
 }
 static_assert(UnitOf(Parameters[0]) == "mm" && UnitOf(Parameters[4]) == "g");
 
-// The index (ParameterIndexRange) for a decimal index or a short name (exact, lower case); nullopt otherwise.
+// The index (see ParameterIndexRange) for a decimal index or a short name
+// (exact, lower case); nullopt otherwise.
 std::optional<int> ParameterFromText(std::string_view s);
 
 } // namespace normvals

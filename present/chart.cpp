@@ -396,8 +396,8 @@ std::vector<TLegendRow> LegendRowsOf(const TDrawable& D, double Width) {
 double PlaceTitles(TChartGeometry& G, const TChartText& Text) {
     double y = Pad + TitleFontSize;
     const double textRoom = G.Width - 2 * Pad;
-    G.Title = FitLabel({G.Width / 2, y}, TTextAnchor::Middle, Text.Title, TitleFontSize, true,
-                       textRoom);
+    G.Title =
+        FitLabel({G.Width / 2, y}, TTextAnchor::Middle, Text.Title, TitleFontSize, true, textRoom);
     if (!Text.Subtitle.empty()) {
         y += AxisTitleFontSize + 5;
         G.Subtitle = FitLabel({G.Width / 2, y}, TTextAnchor::Middle, Text.Subtitle,
@@ -540,8 +540,7 @@ void PlacePatient(TChartGeometry& G, const TChartPoint& Patient, char DecimalSep
     m.Size = MarkerSize;
     const std::string text = FormatFixed2(Patient.Y, DecimalSeparator);
     const double gap = MarkerSize + 4;
-    const bool left =
-        m.At.X + gap + TextWidth(text, FontSize, true) > G.Plot.Left + G.Plot.Width;
+    const bool left = m.At.X + gap + TextWidth(text, FontSize, true) > G.Plot.Left + G.Plot.Width;
     m.Label = {{left ? m.At.X - gap : m.At.X + gap, m.At.Y - 4},
                left ? TTextAnchor::End : TTextAnchor::Start,
                text,

@@ -45,10 +45,9 @@ TEST(Catalogue, EveryParameterHasEntries) {
 TEST(Catalogue, EveryRegisteredTableIsLookedUpByAnEntryOfItsParameter) {
     for (int p = 0; p < ParameterCount; ++p)
         for (const TNamedTable& t : Registries[static_cast<std::size_t>(p)])
-            EXPECT_TRUE(std::any_of(CalcRecs.begin(), CalcRecs.end(),
-                                    [&](const TCalcRec& e) {
-                                        return e.ParamIndex == p && UsesTable(e, t);
-                                    }))
+            EXPECT_TRUE(std::any_of(
+                CalcRecs.begin(), CalcRecs.end(),
+                [&](const TCalcRec& e) { return e.ParamIndex == p && UsesTable(e, t); }))
                 << t.Name << " of parameter " << p;
 }
 
@@ -61,8 +60,9 @@ TEST(Catalogue, EveryTableAnEntryLooksUpIsRegistered) {
         if (e.Rule->Kind != TRuleKind::Table)
             continue;
         for (TNormTable rows : {e.Rule->MaleTable, e.Rule->FemaleTable})
-            EXPECT_TRUE(std::any_of(AllTables().begin(), AllTables().end(),
-                                    [&](const TNamedTable& t) { return t.Rows.data() == rows.data(); }))
+            EXPECT_TRUE(
+                std::any_of(AllTables().begin(), AllTables().end(),
+                            [&](const TNamedTable& t) { return t.Rows.data() == rows.data(); }))
                 << Where(i);
     }
 }
@@ -72,9 +72,9 @@ TEST(Catalogue, EverySourceIsCitedAndLabelledOnce) {
     std::set<std::string_view> labels;
     for (const TSourceRec& s : Sources) {
         EXPECT_TRUE(labels.insert(s.Label).second) << s.Label;
-        EXPECT_TRUE(std::any_of(CalcRecs.begin(), CalcRecs.end(),
-                                [&](const TCalcRec& e) { return e.DbName == s.Label; }))
-            << s.Label;
+        EXPECT_TRUE(std::any_of(CalcRecs.begin(), CalcRecs.end(), [&](const TCalcRec& e) {
+            return e.DbName == s.Label;
+        })) << s.Label;
     }
 }
 
