@@ -14,9 +14,10 @@
 #include <optional>
 #include <string>
 
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
-#include "files/save_file.h"
+#include "present/message_text.h"
 #include "ui/instance_slot.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/word_export.h"
@@ -31,8 +32,10 @@ QString FromView(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-int Fail(const QString& Message) {
-    std::fprintf(stderr, "%s: %s\n", Program, qPrintable(Message));
+// Says on one line why the program stops; values and names in Message are
+// quoted with QuotedForMessage or escaped.
+int Fail(const std::string& Message) {
+    std::fprintf(stderr, "%s: %s\n", Program, Message.c_str());
     return 2;
 }
 
@@ -79,7 +82,7 @@ int main(int argc, char* argv[]) {
     // --version work without a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << FileNameFromBytes(argv[i]);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Normal values (M \u00b1 SD), Z-score and percentage of norm of heart and great-vessel "
@@ -97,7 +100,7 @@ int main(int argc, char* argv[]) {
         p.addOption(
             QCommandLineOption(FromView(option.Name), HelpOf(option), FromView(option.ValueName)));
     if (!p.parse(arguments))
-        return Fail(p.errorText());
+        return Fail(Escaped(FileNameBytes(p.errorText())));
     if (p.isSet(help)) {
         // Without an application object the parser does not know the program's name.
         QString text = p.helpText();
@@ -110,7 +113,8 @@ int main(int argc, char* argv[]) {
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
     }
     if (!p.positionalArguments().isEmpty())
-        return Fail(QStringLiteral("unexpected argument \"%1\"").arg(p.positionalArguments()[0]));
+        return Fail("unexpected argument " +
+                    QuotedForMessage(FileNameBytes(p.positionalArguments()[0])));
 
     auto value = [&](TPatientOption Option) -> std::optional<QString> {
         const QString name = FromView(PatientOptionDef(Option).Name);
@@ -126,16 +130,18 @@ int main(int argc, char* argv[]) {
     fields.Weight = value(poWeight);
     fields.Value = value(poValue);
     if (const auto sex = value(poSex)) {
-        const std::optional<std::string_view> code = SexCodeFromText(sex->toStdString());
+        const std::string text = FileNameBytes(*sex);
+        const std::optional<std::string_view> code = SexCodeFromText(text);
         if (!code)
-            return Fail(QStringLiteral("--sex takes M or F, not \"%1\"").arg(*sex));
+            return Fail("--sex takes M or F, not " + QuotedForMessage(text));
         fields.SexIndex = SexIndexOf(*code);
     }
     if (const auto parameter = value(poParameter)) {
-        fields.ParamIndex = ParameterFromText(parameter->trimmed().toStdString());
+        const std::string text = FileNameBytes(*parameter);
+        fields.ParamIndex = ParameterFromText(FileNameBytes(parameter->trimmed()));
         if (!fields.ParamIndex)
-            return Fail(QStringLiteral("unknown parameter \"%1\" (index 0 to 8 or a name)")
-                            .arg(*parameter));
+            return Fail("unknown parameter " + QuotedForMessage(text) + " (" +
+                        std::string(ParameterIndexRange) + " or a name)");
     }
     if (p.isSet(FromView(PatientOptionDef(poFixed).Name)))
         fields.Fixed = true;
@@ -172,9 +178,10 @@ int main(int argc, char* argv[]) {
         QBuffer buffer(&png);
         QString error;
         if (!buffer.open(QIODevice::WriteOnly) || !dlg.grab().save(&buffer, "PNG"))
-            return Fail(QStringLiteral("cannot render the window"));
+            return Fail("cannot render the window");
         if (!SaveFileAtomically(file, png, error))
-            return Fail(QStringLiteral("cannot write \"%1\": %2").arg(file, error));
+            return Fail("cannot write \"" + FileNameForMessage(FileNameBytes(file)) +
+                        "\": " + error.toStdString());
         return 0;
     }
 

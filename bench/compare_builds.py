@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Runs two normvals builds on the same generated command lines and batch
-files and reports every output that differs (standard output, standard error
-and exit status).
+"""Runs two normvals builds on the same generated command lines (eval, case,
+chart, catalogue, every command's help) and batch files and reports every
+output that differs (standard output, standard error and exit status).
 
     compare_builds.py OLD NEW [--cases N] [--seed S] [--strip-cells]
+
+N eval command lines, N / 3 case and N / 3 chart command lines.
 
 --strip-cells drops a trailing "cells" key of batch JSON lines of the NEW
 build before comparing (for a NEW build that adds it).
@@ -49,20 +51,33 @@ def patient(rng, sep):
     return f
 
 
-def eval_args(rng):
-    sep = rng.choice([".", ".", ",", ";"])
-    f = patient(rng, sep)
-    args = ["eval"]
-    for key in ["parameter", "years", "months", "days", "sex", "height", "weight", "value"]:
+def patient_options(rng, f, keys):
+    """The options of the fields named by keys, some empty ones given, and --fixed."""
+    args = []
+    for key in keys:
         if key in f and (f[key] != "" or rng.random() < 0.3):
             args += [f"--{key}", f[key]]
     if f["fixed"]:
         args.append("--fixed")
-    fmt = rng.choice(["table", "json", "csv", None])
+    return args
+
+
+def output_options(rng, sep, formats):
+    args = []
+    fmt = rng.choice(formats + [None])
     if fmt:
         args += ["--format", fmt]
     if sep != "." or rng.random() < 0.1:
         args += ["--decimal-separator", sep]
+    return args
+
+
+def eval_args(rng):
+    sep = rng.choice([".", ".", ",", ";"])
+    f = patient(rng, sep)
+    args = ["eval"] + patient_options(rng, f, ["parameter", "years", "months", "days", "sex",
+                                               "height", "weight", "value"])
+    args += output_options(rng, sep, ["table", "json", "csv"])
     # A few usage errors with plain texts.
     r = rng.random()
     if r < 0.02:
@@ -71,6 +86,36 @@ def eval_args(rng):
         args += ["--years", "4.5"]
     elif r < 0.05:
         args = ["eval", "--parameter", "nine"]
+    return args
+
+
+def case_args(rng):
+    sep = rng.choice([".", ".", ",", ";"])
+    f = patient(rng, sep)
+    args = ["case"] + patient_options(rng, f, ["years", "months", "days", "sex", "height", "weight"])
+    for index in rng.sample(range(len(PARAMETERS)), rng.randint(1, len(PARAMETERS))):
+        name = rng.choice([str(index), PARAMETERS[index]])
+        args += ["--measure", f"{name}={number(rng, 1, 40, sep, 1)}"]
+    args += output_options(rng, sep, ["table", "json", "csv"])
+    r = rng.random()
+    if r < 0.03:
+        args += ["--measure", "liver=3"]
+    elif r < 0.05:
+        args += ["--measure", "0"]
+    elif r < 0.06:
+        args = ["case", "--years", "3"]
+    return args
+
+
+def chart_args(rng):
+    sep = rng.choice([".", ".", ",", ";"])
+    f = patient(rng, sep)
+    args = ["chart", "--row", str(rng.randint(0, 9))]
+    args += patient_options(rng, f, ["parameter", "years", "months", "days", "sex", "height",
+                                     "weight", "value"])
+    args += output_options(rng, sep, [])
+    if rng.random() < 0.02:
+        args = ["chart", "--row", "x", "--parameter", "0"]
     return args
 
 
@@ -128,8 +173,15 @@ def main():
     runs = []
     for _ in range(a.cases):
         runs.append((eval_args(rng), False))
+    for _ in range(a.cases // 3):
+        runs.append((case_args(rng), False))
+    for _ in range(a.cases // 3):
+        runs.append((chart_args(rng), False))
     for fmt in ["table", "json", None]:
         runs.append((["catalogue"] + (["--format", fmt] if fmt else []), False))
+    for command in ["eval", "case", "chart", "batch", "catalogue"]:
+        runs.append(([command, "--help"], False))
+    runs.append((["--help"], False))
     tmp = tempfile.mkdtemp(prefix="normvals-compare-")
     batch_cases = 0
     for k in range(20):
@@ -155,8 +207,8 @@ def main():
                 for name, x, y in zip(["exit", "stdout", "stderr"], old, new):
                     if x != y:
                         print(f"  {name}: old {x!r:.300}\n  {name}: new {y!r:.300}")
-    print(f"{len(runs)} runs ({a.cases} eval, 3 catalogue, 40 batch with {batch_cases} cases): "
-          f"{differ} differ")
+    print(f"{len(runs)} runs ({a.cases} eval, {a.cases // 3} case, {a.cases // 3} chart, "
+          f"3 catalogue, 6 help, 40 batch with {batch_cases} cases): {differ} differ")
     return 1 if differ else 0
 
 

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "files/save_file.h"
 #include "present/fields.h"
+#include "present/message_text.h"
 
 namespace normvals {
 
@@ -18,8 +20,10 @@ inline QString FromView(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The bytes of an argument (see FileNameFromBytes), also those that are not
+// UTF-8, so that a message can show them escaped.
 inline std::string ToStd(const QString& s) {
-    return s.toStdString();
+    return FileNameBytes(s);
 }
 
 inline QCommandLineOption QtOption(const TOptionDef& Option, bool Required = false) {
@@ -41,24 +45,10 @@ inline bool ParseFormat(const QString& Text, std::initializer_list<const char*> 
     return false;
 }
 
-// The parser's error on one line: control characters of the option names it
-// quotes are escaped, so that no value can forge a line or drive the terminal.
+// The parser's error on one line: the option names it quotes are escaped, so
+// that no value can forge a line or drive the terminal.
 inline std::string ParserErrorText(const QCommandLineParser& Parser) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : ToStd(Parser.errorText())) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20 || c == 0x7F) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return Escaped(ToStd(Parser.errorText()));
 }
 
 // The long name of the first of Options given more than once (under any of

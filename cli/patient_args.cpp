@@ -207,13 +207,13 @@ std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& p,
                                                  std::ostream& Err) {
     const std::string prefix = "normvals " + std::string(Command) + ": ";
     if (!p.isSet("parameter")) {
-        Err << prefix << "--parameter is required (index 0 to 8 or a name; see --help)\n";
+        Err << prefix << "--parameter is required (" << ParameterChoices << ")\n";
         return std::nullopt;
     }
     const std::optional<int> param = ParameterFromText(PatientOptionText(p, poParameter));
     if (!param) {
         Err << prefix << "unknown parameter " << QuotedForMessage(PatientOptionText(p, poParameter))
-            << " (index 0 to 8 or a name; see --help)\n";
+            << " (" << ParameterChoices << ")\n";
         return std::nullopt;
     }
 

@@ -1,7 +1,9 @@
 // Text rules shared by every input path: trimming, lenient number parsing,
-// the age sum and the "#0.00" number pattern.
+// the age sum, the "#0.00" number pattern and texts joined at compile time.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,5 +39,39 @@ double AgeFromParts(std::int32_t Years, std::int32_t Months, std::int32_t Days);
 std::string FormatFixed2(double x, char DecimalSeparator);
 // The same, appended to Out.
 void AppendFixed2(std::string& Out, double x, char DecimalSeparator);
+
+// ---- Texts joined at compile time ---------------------------------------------
+
+constexpr std::size_t DecimalDigitCount(unsigned N) {
+    std::size_t digits = 1;
+    for (; N >= 10; N /= 10)
+        ++digits;
+    return digits;
+}
+
+// The decimal digits of N as a constant text.
+template <unsigned N> struct TDecimalText {
+    static constexpr std::array<char, DecimalDigitCount(N)> Chars = [] {
+        std::array<char, DecimalDigitCount(N)> a{};
+        unsigned n = N;
+        for (std::size_t i = a.size(); i-- > 0; n /= 10)
+            a[i] = static_cast<char>('0' + n % 10);
+        return a;
+    }();
+    static constexpr std::string_view Text{Chars.data(), Chars.size()};
+};
+
+// The constant texts Parts one after the other, as one constant text.
+template <const std::string_view&... Parts> struct TJoinedText {
+    static constexpr auto Chars = [] {
+        std::array<char, (Parts.size() + ... + 0)> a{};
+        std::size_t at = 0;
+        ((Parts.copy(a.data() + at, Parts.size()), at += Parts.size()), ...);
+        return a;
+    }();
+    static constexpr std::string_view Text{Chars.data(), Chars.size()};
+};
+template <const std::string_view&... Parts>
+inline constexpr std::string_view JoinedText = TJoinedText<Parts...>::Text;
 
 } // namespace normvals

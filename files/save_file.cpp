@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/stop_signals.h"
+#include "present/message_text.h"
 
 namespace normvals {
 namespace {
@@ -24,55 +25,6 @@ constexpr std::string_view TempMarker = ".normvals-tmp-";
 constexpr std::size_t TempRandomChars = 6; // mkstemp's XXXXXX
 // Room for the marker, a PID and the random part within a name of 255 bytes.
 constexpr std::size_t TempBaseBytes = 200;
-
-// Length of the valid UTF-8 sequence at s[i] (1 for ASCII), 0 if there is none.
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    std::size_t n = 0;
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF)
-        n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4)
-        n = 4, cp = c & 0x07;
-    else
-        return 0;
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (d & 0x3Fu);
-    }
-    // Overlong forms, surrogates, beyond U+10FFFF.
-    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 std::string ErrnoText(int Errno) {
     return std::strerror(Errno);
@@ -285,32 +237,7 @@ std::string FileNameBytes(const QString& Name) {
 }
 
 std::string FileNameForMessage(std::string_view Bytes) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    auto escape = [&](unsigned char c) {
-        out += "\\x";
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    };
-    for (std::size_t i = 0; i < Bytes.size();) {
-        char32_t cp = 0;
-        const std::size_t n = Utf8SequenceAt(Bytes, i, cp);
-        if (n == 0) {
-            escape(static_cast<unsigned char>(Bytes[i++]));
-        } else if (cp == '\n') {
-            out += "\\n", ++i;
-        } else if (cp == '\t') {
-            out += "\\t", ++i;
-        } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-            for (std::size_t k = 0; k < n; ++k)
-                escape(static_cast<unsigned char>(Bytes[i + k]));
-            i += n;
-        } else {
-            out.append(Bytes.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
+    return Escaped(Bytes);
 }
 
 std::optional<TFileId> FileIdOfName(const std::string& Path) {

@@ -25,9 +25,8 @@ namespace normvals {
 QString FileNameFromBytes(std::string_view Bytes);
 std::string FileNameBytes(const QString& Name);
 
-// A file name for a message: control characters and bytes that are not UTF-8
-// escaped (\n, \x1B, \xFF), so that a name can neither forge a line nor drive
-// the terminal.
+// A file name for a message: escaped as every quoted text is (Escaped: \n,
+// \x1B, \xFF), so that a name can neither forge a line nor drive the terminal.
 std::string FileNameForMessage(std::string_view Bytes);
 
 // Identity of a file: the same device and inode is the same file, whatever the

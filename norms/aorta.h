@@ -85,15 +85,15 @@ inline constexpr TNormCalcFunc CalcAortaAscSairanen = RuleCalc<AortaAscSairanenR
 // The order mixes datasets and levels; the rows are shown in this order.
 // clang-format off
 inline constexpr auto AortaEntries = ParameterEntries(TParam::Aorta, std::to_array({
-    //    Rule                       DbName                                    Comment                                                                Fixed  Kind
-    Entry<AortaAscVanMeursRule>     ("H.Van Meurs-Van Woezik, P.Kredit, 1982", "Ascending aorta",                                                      false, nkEquation),
-    Entry<AortaAscWrightRule>       ("N.L.Wright, 1969",                       "Ascending aorta, just proximal to the origin of the innominate artery", false, nkMorphometric),
-    Entry<AortaDescVanMeursRule>    ("H.Van Meurs-Van Woezik, P.Kredit, 1982", "Descending aorta, at the level of the diaphragm",                      false, nkEquation),
-    Entry<AortaDescSairanenRule>    ("H.Sairanen, I.Louhimo, 1992",            "Descending aorta, at the level of the diaphragm",                      false, nkEquation),
-    Entry<AortaCarotidWrightRule>   ("N.L.Wright, 1969",                       "Aorta, distal to the origin of the left common carotid artery",        false, nkMorphometric),
-    Entry<AortaSubclavianWrightRule>("N.L.Wright, 1969",                       "Aorta, distal to the origin of the left subclavian artery",            false, nkMorphometric),
-    Entry<Aorta60mmWrightRule>      ("N.L.Wright, 1969",                       "Aorta, 60 mm distal to the origin of the left subclavian artery",      false, nkMorphometric),
-    Entry<AortaAscSairanenRule>     ("H.Sairanen, I.Louhimo, 1992",            "Ascending aorta, just proximal to the origin of the innominate artery", false, nkEquation),
+    //    Rule                       Source                    Comment                                                                Fixed  Kind
+    Entry<AortaAscVanMeursRule>     (TSource::VanMeursKredit,  "Ascending aorta",                                                      false, nkEquation),
+    Entry<AortaAscWrightRule>       (TSource::Wright,          "Ascending aorta, just proximal to the origin of the innominate artery", false, nkMorphometric),
+    Entry<AortaDescVanMeursRule>    (TSource::VanMeursKredit,  "Descending aorta, at the level of the diaphragm",                      false, nkEquation),
+    Entry<AortaDescSairanenRule>    (TSource::SairanenLouhimo, "Descending aorta, at the level of the diaphragm",                      false, nkEquation),
+    Entry<AortaCarotidWrightRule>   (TSource::Wright,          "Aorta, distal to the origin of the left common carotid artery",        false, nkMorphometric),
+    Entry<AortaSubclavianWrightRule>(TSource::Wright,          "Aorta, distal to the origin of the left subclavian artery",            false, nkMorphometric),
+    Entry<Aorta60mmWrightRule>      (TSource::Wright,          "Aorta, 60 mm distal to the origin of the left subclavian artery",      false, nkMorphometric),
+    Entry<AortaAscSairanenRule>     (TSource::SairanenLouhimo, "Ascending aorta, just proximal to the origin of the innominate artery", false, nkEquation),
 }));
 // clang-format on
 

@@ -235,14 +235,14 @@ inline constexpr TNormCalcFunc CalcAoVKirklin = RuleCalc<AoVKirklinRule>;
 
 // clang-format off
 inline constexpr auto AorticValveEntries = ParameterEntries(TParam::AorticValve, std::to_array({
-    //    Rule             DbName                                                             Comment Fixed  Kind
-    Entry<AoVCenterRule>  ("Morvane Scientific Center for Cardiovascular Surgery, 2001-2002", "",     false, nkEquation),
-    Entry<AoVSchulzRule>  ("D.M.Schulz, D.A.Giordano, 1962",                                  "",     false, nkMorphometric),
-    Entry<AoVCappsRule>   ("S.B.Capps et al., 2000",                                          "",     false, nkMorphometric),
-    Entry<AoVSairanenRule>("H.Sairanen, I.Louhimo, 1992",                                     "",     false, nkEquation),
-    Entry<AoVScholzRule>  ("D.G.Scholz et al., 1988",                                         "",     true,  nkEquation),
-    Entry<AoVKitzmanRule> ("D.W.Kitzman et al., 1988",                                        "",     true,  nkMorphometric),
-    Entry<AoVKirklinRule> ("J.W.Kirklin et al., 1993",                                        "",     true,  nkEquation),
+    //    Rule             Source                    Comment Fixed  Kind
+    Entry<AoVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation),
+    Entry<AoVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric),
+    Entry<AoVCappsRule>   (TSource::CappsEtAl,       "",     false, nkMorphometric),
+    Entry<AoVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation),
+    Entry<AoVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation),
+    Entry<AoVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric),
+    Entry<AoVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation),
 }));
 // clang-format on
 

@@ -200,13 +200,13 @@ inline constexpr TNormCalcFunc CalcHeartMassRowlatt = RuleCalc<HeartMassRowlattR
 
 // clang-format off
 inline constexpr auto HeartMassEntries = ParameterEntries(TParam::HeartMass, std::to_array({
-    //    Rule                   DbName                                                             Comment Fixed  Kind
-    Entry<HeartMassCenterRule>  ("Morvane Scientific Center for Cardiovascular Surgery, 2001-2002", "",     false, nkEquation),
-    Entry<HeartMassSchulzRule>  ("D.M.Schulz, D.A.Giordano, 1962",                                  "",     false, nkMorphometric),
-    Entry<HeartMassOlivettiRule>("G.Olivetti et al., 1995",                                         "",     false, nkMorphometric),
-    Entry<HeartMassScholzRule>  ("D.G.Scholz et al., 1988",                                         "",     true,  nkEquation),
-    Entry<HeartMassKitzmanRule> ("D.W.Kitzman et al., 1988",                                        "",     true,  nkEquation),
-    Entry<HeartMassRowlattRule> ("U.F.Rowlatt et al., 1963",                                        "",     true,  nkEquation),
+    //    Rule                   Source                   Comment Fixed  Kind
+    Entry<HeartMassCenterRule>  (TSource::MorvaneCenter,  "",     false, nkEquation),
+    Entry<HeartMassSchulzRule>  (TSource::SchulzGiordano, "",     false, nkMorphometric),
+    Entry<HeartMassOlivettiRule>(TSource::OlivettiEtAl,   "",     false, nkMorphometric),
+    Entry<HeartMassScholzRule>  (TSource::ScholzEtAl,     "",     true,  nkEquation),
+    Entry<HeartMassKitzmanRule> (TSource::KitzmanEtAl,    "",     true,  nkEquation),
+    Entry<HeartMassRowlattRule> (TSource::RowlattEtAl,    "",     true,  nkEquation),
 }));
 // clang-format on
 

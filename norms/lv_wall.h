@@ -169,17 +169,17 @@ inline constexpr TNormCalcFunc CalcLvWallKitzman = RuleCalc<LvWallKitzmanRule>;
 // listed for both preparation states, with one rule.
 // clang-format off
 inline constexpr auto LvWallEntries = ParameterEntries(TParam::LvWall, std::to_array({
-    //    Rule                DbName                                                             Comment                                                          Fixed  Kind
-    Entry<LvWallCenterRule>  ("Morvane Scientific Center for Cardiovascular Surgery, 2001-2002", "At the base of papillary muscles",                               false, nkEquation),
-    Entry<LvWallSchulzRule>  ("D.M.Schulz, D.A.Giordano, 1962",                                  "At the base of papillary muscles",                               false, nkMorphometric),
-    Entry<LvWallOlivettiRule>("G.Olivetti et al., 1995",                                         "At one half distance from the base to the apex",                 false, nkMorphometric),
-    Entry<LvWallHuhtaRule>   ("J.C.Huhta et al., 1982",                                          "Lateral wall, the level of heads of papillary muscles",          false, nkEquation),
-    Entry<LvWallRigaRule>    ("M.P.Mitrofanov, N.Sternby, 1974 (Population of Riga)",            "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
-    Entry<LvWallMalmoRule>   ("M.P.Mitrofanov, N.Sternby, 1974 (Population of Malmo)",           "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
-    Entry<LvWallScholzRule>  ("D.G.Scholz et al., 1988",                                         "At one half distance from the base to the apex",                 true,  nkEquation),
-    Entry<LvWallKitzmanRule> ("D.W.Kitzman et al., 1988",                                        "At one half distance from the base to the apex",                 true,  nkEquation),
-    Entry<LvWallRigaRule>    ("M.P.Mitrofanov, N.Sternby, 1974 (Population of Riga)",            "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
-    Entry<LvWallMalmoRule>   ("M.P.Mitrofanov, N.Sternby, 1974 (Population of Malmo)",           "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
+    //    Rule                Source                    Comment                                                          Fixed  Kind
+    Entry<LvWallCenterRule>  (TSource::MorvaneCenter,   "At the base of papillary muscles",                               false, nkEquation),
+    Entry<LvWallSchulzRule>  (TSource::SchulzGiordano,  "At the base of papillary muscles",                               false, nkMorphometric),
+    Entry<LvWallOlivettiRule>(TSource::OlivettiEtAl,    "At one half distance from the base to the apex",                 false, nkMorphometric),
+    Entry<LvWallHuhtaRule>   (TSource::HuhtaEtAl,       "Lateral wall, the level of heads of papillary muscles",          false, nkEquation),
+    Entry<LvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
+    Entry<LvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
+    Entry<LvWallScholzRule>  (TSource::ScholzEtAl,      "At one half distance from the base to the apex",                 true,  nkEquation),
+    Entry<LvWallKitzmanRule> (TSource::KitzmanEtAl,     "At one half distance from the base to the apex",                 true,  nkEquation),
+    Entry<LvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
+    Entry<LvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
 }));
 // clang-format on
 

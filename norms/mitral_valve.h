@@ -175,14 +175,14 @@ inline constexpr TNormCalcFunc CalcMiVRalf = RuleCalc<MiVRalfRule>;
 
 // clang-format off
 inline constexpr auto MitralValveEntries = ParameterEntries(TParam::MitralValve, std::to_array({
-    //    Rule             DbName                                                             Comment Fixed  Kind
-    Entry<MiVCenterRule>  ("Morvane Scientific Center for Cardiovascular Surgery, 2001-2002", "",     false, nkEquation),
-    Entry<MiVSchulzRule>  ("D.M.Schulz, D.A.Giordano, 1962",                                  "",     false, nkMorphometric),
-    Entry<MiVSairanenRule>("H.Sairanen, I.Louhimo, 1992",                                     "",     false, nkEquation),
-    Entry<MiVScholzRule>  ("D.G.Scholz et al., 1988",                                         "",     true,  nkEquation),
-    Entry<MiVKitzmanRule> ("D.W.Kitzman et al., 1988",                                        "",     true,  nkMorphometric),
-    Entry<MiVKirklinRule> ("J.W.Kirklin et al., 1993",                                        "",     true,  nkEquation),
-    Entry<MiVRalfRule>    ("G.Ralf, 1981",                                                    "",     true,  nkMorphometric),
+    //    Rule             Source                    Comment Fixed  Kind
+    Entry<MiVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation),
+    Entry<MiVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric),
+    Entry<MiVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation),
+    Entry<MiVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation),
+    Entry<MiVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric),
+    Entry<MiVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation),
+    Entry<MiVRalfRule>    (TSource::Ralf,            "",     true,  nkMorphometric),
 }));
 // clang-format on
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace normvals {
 
 // A measured parameter; its value is its index in the parameter list and the
@@ -47,6 +49,11 @@ inline constexpr auto Parameters = std::to_array<TParameter>({
 
 inline constexpr int ParameterCount = static_cast<int>(Parameters.size());
 
+// How texts name the parameters by their index: "index 0 to 8".
+inline constexpr std::string_view ParameterIndexRangeHead = "index 0 to ";
+inline constexpr std::string_view ParameterIndexRange =
+    JoinedText<ParameterIndexRangeHead, TDecimalText<ParameterCount - 1>::Text>;
+
 // Each parameter stands at the index its enum value gives.
 static_assert([] {
     for (std::size_t i = 0; i < Parameters.size(); ++i)
@@ -70,7 +77,8 @@ constexpr std::string_view UnitOf(const TParameter& P) {
 }
 static_assert(UnitOf(Parameters[0]) == "mm" && UnitOf(Parameters[4]) == "g");
 
-// Index 0..8 for a decimal index or a short name (exact, lower case); nullopt otherwise.
+// The index (see ParameterIndexRange) for a decimal index or a short name
+// (exact, lower case); nullopt otherwise.
 std::optional<int> ParameterFromText(std::string_view s);
 
 } // namespace normvals

@@ -145,12 +145,12 @@ inline constexpr TNormCalcFunc CalcLeftPulmArtVanMeurs = RuleCalc<LeftPulmArtVan
 // their calculators read tables.
 // clang-format off
 inline constexpr auto PulmonaryArteryEntries = ParameterEntries(TParam::PulmonaryArtery, std::to_array({
-    //    Rule                      DbName                                    Comment                                                                                 Fixed  Kind
-    Entry<PulmTrunkVanMeursRule>   ("H.Van Meurs-Van Woezik, P.Kredit, 1982", "Pulmonary trunk, 1-2 cm above pulmonary valve",                                         false, nkEquation),
-    Entry<PulmTrunkHurwittRule>    ("E.Hurwitt, 1947",                        "Pulmonary trunk. Level of measurement and condition of preparation are not reported", false, nkMorphometric),
-    Entry<RightPulmArtVanMeursRule>("H.Van Meurs-Van Woezik, P.Kredit, 1982", "Right pulmonary artery, 1-2 cm distal to the pulmonary trunk bifurcation",              false, nkEquation),
-    Entry<LeftPulmArtVanMeursRule> ("H.Van Meurs-Van Woezik, P.Kredit, 1982", "Left pulmonary artery",                                                                 false, nkEquation),
-    Entry<PulmTrunkHurwittRule>    ("E.Hurwitt, 1947",                        "Pulmonary trunk. Level of measurement and condition of preparation are not reported", true,  nkMorphometric),
+    //    Rule                      Source                   Comment                                                                                 Fixed  Kind
+    Entry<PulmTrunkVanMeursRule>   (TSource::VanMeursKredit, "Pulmonary trunk, 1-2 cm above pulmonary valve",                                         false, nkEquation),
+    Entry<PulmTrunkHurwittRule>    (TSource::Hurwitt,        "Pulmonary trunk. Level of measurement and condition of preparation are not reported", false, nkMorphometric),
+    Entry<RightPulmArtVanMeursRule>(TSource::VanMeursKredit, "Right pulmonary artery, 1-2 cm distal to the pulmonary trunk bifurcation",              false, nkEquation),
+    Entry<LeftPulmArtVanMeursRule> (TSource::VanMeursKredit, "Left pulmonary artery",                                                                 false, nkEquation),
+    Entry<PulmTrunkHurwittRule>    (TSource::Hurwitt,        "Pulmonary trunk. Level of measurement and condition of preparation are not reported", true,  nkMorphometric),
 }));
 // clang-format on
 

@@ -235,14 +235,14 @@ inline constexpr TNormCalcFunc CalcPuVKirklin = RuleCalc<PuVKirklinRule>;
 
 // clang-format off
 inline constexpr auto PulmonaryValveEntries = ParameterEntries(TParam::PulmonaryValve, std::to_array({
-    //    Rule             DbName                                                             Comment Fixed  Kind
-    Entry<PuVCenterRule>  ("Morvane Scientific Center for Cardiovascular Surgery, 2001-2002", "",     false, nkEquation),
-    Entry<PuVSchulzRule>  ("D.M.Schulz, D.A.Giordano, 1962",                                  "",     false, nkMorphometric),
-    Entry<PuVCappsRule>   ("S.B.Capps et al., 2000",                                          "",     false, nkMorphometric),
-    Entry<PuVSairanenRule>("H.Sairanen, I.Louhimo, 1992",                                     "",     false, nkEquation),
-    Entry<PuVScholzRule>  ("D.G.Scholz et al., 1988",                                         "",     true,  nkEquation),
-    Entry<PuVKitzmanRule> ("D.W.Kitzman et al., 1988",                                        "",     true,  nkMorphometric),
-    Entry<PuVKirklinRule> ("J.W.Kirklin et al., 1993",                                        "",     true,  nkEquation),
+    //    Rule             Source                    Comment Fixed  Kind
+    Entry<PuVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation),
+    Entry<PuVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric),
+    Entry<PuVCappsRule>   (TSource::CappsEtAl,       "",     false, nkMorphometric),
+    Entry<PuVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation),
+    Entry<PuVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation),
+    Entry<PuVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric),
+    Entry<PuVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation),
 }));
 // clang-format on
 

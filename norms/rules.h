@@ -28,6 +28,7 @@
 #include "core/types.h"
 #include "norms/basis.h"
 #include "norms/parameters.h"
+#include "norms/sources.h"
 
 namespace normvals {
 
@@ -259,13 +260,12 @@ constexpr bool IsSoundRule(const TNormRule& R) {
 
 // ---- Catalogue entries and table registries ---------------------------------
 
-// An entry whose calculator and basis both come from rule R. The parameter is
-// set by ParameterEntries.
+// An entry whose calculator and basis both come from rule R, its database
+// label from the table of sources. The parameter is set by ParameterEntries.
 template <const TNormRule& R>
-constexpr TCalcRec Entry(std::string_view DbName, std::string_view Comment, bool Fixed,
-                         TNormKind Kind) {
+constexpr TCalcRec Entry(TSource Source, std::string_view Comment, bool Fixed, TNormKind Kind) {
     static_assert(IsSoundRule(R));
-    return {-1, DbName, Comment, Fixed, Kind, &RuleCalc<R>, &R};
+    return {-1, SourceLabel(Source), Comment, Fixed, Kind, &RuleCalc<R>, &R};
 }
 
 // The entries of one parameter, in display order.

@@ -159,16 +159,16 @@ inline constexpr TNormCalcFunc CalcRvWallKitzman = RuleCalc<RvWallKitzmanRule>;
 // listed for both preparation states, with one rule.
 // clang-format off
 inline constexpr auto RvWallEntries = ParameterEntries(TParam::RvWall, std::to_array({
-    //    Rule                DbName                                                             Comment                                                          Fixed  Kind
-    Entry<RvWallCenterRule>  ("Morvane Scientific Center for Cardiovascular Surgery, 2001-2002", "At the base of papillary muscles",                               false, nkEquation),
-    Entry<RvWallSchulzRule>  ("D.M.Schulz, D.A.Giordano, 1962",                                  "At the base of papillary muscles",                               false, nkMorphometric),
-    Entry<RvWallOlivettiRule>("G.Olivetti et al., 1995",                                         "At one half distance from the base to the apex",                 false, nkMorphometric),
-    Entry<RvWallRigaRule>    ("M.P.Mitrofanov, N.Sternby, 1974 (Population of Riga)",            "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
-    Entry<RvWallMalmoRule>   ("M.P.Mitrofanov, N.Sternby, 1974 (Population of Malmo)",           "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
-    Entry<RvWallScholzRule>  ("D.G.Scholz et al., 1988",                                         "At one half distance from the base to the apex",                 true,  nkEquation),
-    Entry<RvWallKitzmanRule> ("D.W.Kitzman et al., 1988",                                        "At one half distance from the base to the apex",                 true,  nkEquation),
-    Entry<RvWallRigaRule>    ("M.P.Mitrofanov, N.Sternby, 1974 (Population of Riga)",            "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
-    Entry<RvWallMalmoRule>   ("M.P.Mitrofanov, N.Sternby, 1974 (Population of Malmo)",           "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
+    //    Rule                Source                    Comment                                                          Fixed  Kind
+    Entry<RvWallCenterRule>  (TSource::MorvaneCenter,   "At the base of papillary muscles",                               false, nkEquation),
+    Entry<RvWallSchulzRule>  (TSource::SchulzGiordano,  "At the base of papillary muscles",                               false, nkMorphometric),
+    Entry<RvWallOlivettiRule>(TSource::OlivettiEtAl,    "At one half distance from the base to the apex",                 false, nkMorphometric),
+    Entry<RvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
+    Entry<RvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
+    Entry<RvWallScholzRule>  (TSource::ScholzEtAl,      "At one half distance from the base to the apex",                 true,  nkEquation),
+    Entry<RvWallKitzmanRule> (TSource::KitzmanEtAl,     "At one half distance from the base to the apex",                 true,  nkEquation),
+    Entry<RvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
+    Entry<RvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
 }));
 // clang-format on
 

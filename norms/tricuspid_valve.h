@@ -175,14 +175,14 @@ inline constexpr TNormCalcFunc CalcTrVRalf = RuleCalc<TrVRalfRule>;
 
 // clang-format off
 inline constexpr auto TricuspidValveEntries = ParameterEntries(TParam::TricuspidValve, std::to_array({
-    //    Rule             DbName                                                             Comment Fixed  Kind
-    Entry<TrVCenterRule>  ("Morvane Scientific Center for Cardiovascular Surgery, 2001-2002", "",     false, nkEquation),
-    Entry<TrVSchulzRule>  ("D.M.Schulz, D.A.Giordano, 1962",                                  "",     false, nkMorphometric),
-    Entry<TrVSairanenRule>("H.Sairanen, I.Louhimo, 1992",                                     "",     false, nkEquation),
-    Entry<TrVScholzRule>  ("D.G.Scholz et al., 1988",                                         "",     true,  nkEquation),
-    Entry<TrVKitzmanRule> ("D.W.Kitzman et al., 1988",                                        "",     true,  nkMorphometric),
-    Entry<TrVKirklinRule> ("J.W.Kirklin et al., 1993",                                        "",     true,  nkEquation),
-    Entry<TrVRalfRule>    ("G.Ralf, 1981",                                                    "",     true,  nkMorphometric),
+    //    Rule             Source                    Comment Fixed  Kind
+    Entry<TrVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation),
+    Entry<TrVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric),
+    Entry<TrVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation),
+    Entry<TrVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation),
+    Entry<TrVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric),
+    Entry<TrVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation),
+    Entry<TrVRalfRule>    (TSource::Ralf,            "",     true,  nkMorphometric),
 }));
 // clang-format on
 

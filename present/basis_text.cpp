@@ -17,12 +17,6 @@
 namespace normvals {
 namespace {
 
-std::string Key(double x, char Sep) {
-    std::string s;
-    AppendNumber(s, x, Sep);
-    return s;
-}
-
 // x with Decimals decimals, halves rounded away from zero as "#0.00" does,
 // trailing zeros (and a trailing point) dropped.
 std::string Fixed(double x, int Decimals) {
@@ -175,7 +169,7 @@ std::string SurfaceFormulaText(TBasisVar Var, char Sep, double Weight, double He
 
 std::string BasisValueText(TBasisVar Var, double Value, char Sep, double Bound1, double Bound2) {
     if (!std::isfinite(Value))
-        return Key(Value, Sep);
+        return NumberText(Value, Sep);
     std::string s;
     for (int d = DecimalsOf(Var); d <= 6; ++d) {
         s = Fixed(Value, d);
@@ -190,21 +184,21 @@ std::string BasisValueText(TBasisVar Var, double Value, char Sep, double Bound1,
             return s;
         }
     }
-    return Key(Value, Sep);
+    return NumberText(Value, Sep);
 }
 
 std::string RangeText(const TRange& Range, std::string_view Unit, char Sep) {
     std::string s;
     if (!Range.LowerOpen()) {
         s += Range.LowerIncluded ? "from " : "over ";
-        s += Key(Range.Lower, Sep);
+        s += NumberText(Range.Lower, Sep);
     }
     if (!Range.UpperOpen()) {
         if (s.empty())
             s += Range.UpperIncluded ? "up to " : "below ";
         else
             s += Range.UpperIncluded ? " to " : " to below ";
-        s += Key(Range.Upper, Sep);
+        s += NumberText(Range.Upper, Sep);
     }
     if (!s.empty() && !Unit.empty()) {
         s += ' ';

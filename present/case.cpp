@@ -8,18 +8,8 @@
 namespace normvals {
 namespace {
 
-std::string Number(double d, char Sep) {
-    std::string s;
-    AppendNumber(s, d, Sep);
-    return s;
-}
-
 const TParameter& ParameterAt(std::int32_t Index) {
     return Parameters[static_cast<std::size_t>(Index)];
-}
-
-std::string ParameterListForMessage() {
-    return "index 0 to " + std::to_string(ParameterCount - 1) + " or a name; see --help";
 }
 
 } // namespace
@@ -113,7 +103,9 @@ std::string MeasureProblemText(const TMeasureField& F, std::string_view Text, ch
     case TMeasureProblem::UnknownParameter:
         s += "unknown parameter ";
         AppendQuotedForMessage(s, F.ParamText);
-        s += " (" + ParameterListForMessage() + ")";
+        s += " (";
+        s += ParameterChoices;
+        s += ')';
         break;
     case TMeasureProblem::BadValue:
         s += "value ";
@@ -179,14 +171,13 @@ std::string FormatCaseCsv(const TCaseEvaluation& E, char Sep) {
 std::string FormatCaseTable(const TCaseEvaluation& E, char Sep) {
     const TPatientInput& in = E.Patient;
     std::string out;
-    out += "Patient: age " + Number(in.Age, Sep) + " years, sex " + in.Sex + ", height " +
-           Number(in.Height, Sep) + " cm, weight " + Number(in.Weight, Sep) + " kg, " +
-           (in.Fixed ? "fixed preparation\n" : "not fixed\n");
+    AppendPatientLine(out, in, Sep);
+    out += in.Fixed ? ", fixed preparation\n" : ", not fixed\n";
     AppendBodySurfaceLine(out, E.Surface, Sep);
     for (const TCaseParameter& p : E.Parameters) {
         out += "\n";
         out += ParameterAt(p.ParamIndex).Text;
-        out += ": " + Number(p.Evaluation.Input.Value, Sep);
+        out += ": " + NumberText(p.Evaluation.Input.Value, Sep);
         if (const std::string mark = OutsideLimitsText(p.Limits); !mark.empty())
             out += "  (!) " + mark;
         out += "\n";

@@ -61,10 +61,11 @@ std::string CaseNonFiniteProblem(const TCaseEvaluation& E);
 
 // ---- The command line's --measure PARAM=VALUE -------------------------------
 
+inline constexpr std::string_view MeasureHelpHead = "A measured parameter (";
+inline constexpr std::string_view MeasureHelpTail =
+    " or its name) and its value in the parameter's unit; once per parameter, at least once";
 inline constexpr TOptionDef MeasureOption = {
-    "measure", "PARAM=VALUE",
-    "A measured parameter (index 0 to 8 or its name) and its value in the parameter's unit; "
-    "once per parameter, at least once"};
+    "measure", "PARAM=VALUE", JoinedText<MeasureHelpHead, ParameterIndexRange, MeasureHelpTail>};
 
 enum class TMeasureProblem {
     None,

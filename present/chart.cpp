@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
 #include "core/text.h"
 
@@ -239,7 +240,8 @@ std::vector<TRun> RunsOf(const std::vector<TNormPiece>& Pieces) {
     return runs;
 }
 
-struct TRange {
+// The span of the usable values added to it; empty while none was.
+struct TDataSpan {
     double Lo = INFINITY;
     double Hi = -INFINITY;
     void Add(double v) {
@@ -251,9 +253,9 @@ struct TRange {
     bool Empty() const { return Lo > Hi; }
 };
 
-// Makes the range wide enough to divide: an empty range becomes [0, 1], a
+// Makes the span wide enough to divide: an empty span becomes [0, 1], a
 // point or a sliver grows about its middle.
-void Widen(TRange& r) {
+void Widen(TDataSpan& r) {
     if (r.Empty()) {
         r.Lo = 0;
         r.Hi = 1;
@@ -273,13 +275,13 @@ int DecimalsOf(double Step) {
 }
 
 // Axis over r with ticks at multiples of a nice step, at most about MaxIntervals.
-TChartAxis NiceAxis(TRange r, int MaxIntervals, char DecimalSeparator) {
+TChartAxis NiceAxis(TDataSpan r, int MaxIntervals, char DecimalSeparator) {
     Widen(r);
     TChartAxis a;
     a.Step = NiceStep(r.Hi - r.Lo, std::clamp(MaxIntervals, 2, 10));
     const double first = std::floor(r.Lo / a.Step + 1e-9);
     const double last = std::ceil(r.Hi / a.Step - 1e-9);
-    // The widened range and the step bound the count; the cap only guards the loop.
+    // The widened span and the step bound the count; the cap only guards the loop.
     const double count = last - first;
     const int n = count >= 1 && count <= 100 ? static_cast<int>(count) : 1;
     a.Min = first * a.Step;
@@ -296,6 +298,287 @@ double Scale(double v, double Min, double Max, double From, double Length) {
     return From + (v - Min) / (Max - Min) * Length;
 }
 
+// ---- The steps of the layout ----------------------------------------------------
+
+// What of the input can be drawn.
+struct TDrawable {
+    std::vector<TRun> Runs;
+    bool Band1 = false;   // some run has two neighbouring vertices with SD > 0
+    bool Patient = false; // the patient's point is usable
+    bool Served = false;  // the served interval is usable and has a width
+};
+
+TDrawable DrawableOf(const TChartInput& Input) {
+    TDrawable d;
+    d.Runs = RunsOf(Input.Pieces);
+    d.Band1 = std::any_of(d.Runs.begin(), d.Runs.end(), [](const TRun& r) {
+        for (std::size_t i = 1; i < r.size(); ++i)
+            if (r[i - 1].SD > 0 && r[i].SD > 0)
+                return true;
+        return false;
+    });
+    d.Patient = Input.Patient && Usable(Input.Patient->X) && Usable(Input.Patient->Y);
+    d.Served = Input.Served && Usable(Input.Served->Lo) && Usable(Input.Served->Hi) &&
+               Input.Served->Lo < Input.Served->Hi;
+    return d;
+}
+
+// The data spans of both axes: every vertex with its ±2 SD, the patient, the
+// served interval; the vertical one with room above and below, so that the
+// line and the marker clear the frame.
+std::pair<TDataSpan, TDataSpan> DataSpansOf(const TDrawable& D, const TChartInput& Input) {
+    TDataSpan xr, yr;
+    for (const auto& r : D.Runs)
+        for (const auto& v : r) {
+            xr.Add(v.X);
+            yr.Add(v.M);
+            if (v.SD > 0) {
+                yr.Add(v.M - 2 * v.SD);
+                yr.Add(v.M + 2 * v.SD);
+            }
+        }
+    if (D.Patient) {
+        xr.Add(Input.Patient->X);
+        yr.Add(Input.Patient->Y);
+    }
+    if (D.Served) {
+        xr.Add(Input.Served->Lo);
+        xr.Add(Input.Served->Hi);
+    }
+    if (!yr.Empty()) {
+        const double margin = (yr.Hi - yr.Lo) * 0.04;
+        yr.Lo -= margin;
+        yr.Hi += margin;
+    }
+    return {xr, yr};
+}
+
+struct TLegendItem {
+    TLegendSymbol Symbol;
+    const char* Text;
+    double Width = 0; // symbol, gap and text
+};
+using TLegendRow = std::vector<TLegendItem>;
+
+constexpr double LegendGap = 18; // between the items of a row
+constexpr double LegendTextGap = 6;
+
+// The legend's items in drawing order, broken into rows that fit Width.
+std::vector<TLegendRow> LegendRowsOf(const TDrawable& D, double Width) {
+    std::vector<TLegendItem> items;
+    if (!D.Runs.empty())
+        items.push_back({TLegendSymbol::MeanLine, "M"});
+    if (D.Band1) {
+        items.push_back({TLegendSymbol::Band1, "M \u00b1 1 SD"});
+        items.push_back({TLegendSymbol::Band2, "M \u00b1 2 SD"});
+    }
+    if (D.Served)
+        items.push_back({TLegendSymbol::Served, "Interval used"});
+    if (D.Patient)
+        items.push_back({TLegendSymbol::Patient, "Measured value"});
+
+    std::vector<TLegendRow> rows;
+    const double avail = Width - 2 * Pad;
+    double used = 0;
+    for (TLegendItem& e : items) {
+        e.Width = LegendSymbolWidth + LegendTextGap + TextWidth(e.Text, FontSize);
+        if (rows.empty() || (used > 0 && used + LegendGap + e.Width > avail)) {
+            rows.emplace_back();
+            used = 0;
+        }
+        used += (used > 0 ? LegendGap : 0) + e.Width;
+        rows.back().push_back(e);
+    }
+    return rows;
+}
+
+// Title and subtitle, centred at the top; returns the baseline of the last.
+double PlaceTitles(TChartGeometry& G, const TChartText& Text) {
+    double y = Pad + TitleFontSize;
+    const double textRoom = G.Width - 2 * Pad;
+    G.Title =
+        FitLabel({G.Width / 2, y}, TTextAnchor::Middle, Text.Title, TitleFontSize, true, textRoom);
+    if (!Text.Subtitle.empty()) {
+        y += AxisTitleFontSize + 5;
+        G.Subtitle = FitLabel({G.Width / 2, y}, TTextAnchor::Middle, Text.Subtitle,
+                              AxisTitleFontSize, false, textRoom);
+    }
+    return y;
+}
+
+// Height of what goes below the plot: tick labels, the x title and the legend.
+double HeightBelowPlot(std::size_t LegendRows) {
+    const double legendHeight = static_cast<double>(LegendRows) * LegendRowHeight;
+    return TickLength + 4 + FontSize + 10 + AxisTitleFontSize +
+           (LegendRows == 0 ? 0 : 10 + legendHeight) + Pad;
+}
+
+// Both axes and the plot rectangle between TitleBaseline and the room below:
+// the vertical axis first, whose tick labels set the plot's left edge; the
+// last horizontal tick label is centred on the right edge.
+void PlaceAxes(TChartGeometry& G, const std::pair<TDataSpan, TDataSpan>& Spans,
+               const TChartText& Text, double TitleBaseline, double Below, char DecimalSeparator) {
+    const double plotTop = TitleBaseline + 14;
+    const double plotHeight = std::max(G.Height - plotTop - Below, 20.0);
+
+    G.YAxis = NiceAxis(Spans.second, static_cast<int>(plotHeight / 40), DecimalSeparator);
+    G.YAxis.Title = Text.YTitle;
+    double labelWidth = 0;
+    for (const auto& t : G.YAxis.Ticks)
+        labelWidth = std::max(labelWidth, TextWidth(t.Label, FontSize));
+    const double plotLeft = Pad + AxisTitleFontSize + 10 + labelWidth + 4 + TickLength;
+
+    const double roughWidth = std::max(G.Width - plotLeft - 2 * Pad, 20.0);
+    G.XAxis = NiceAxis(Spans.first, static_cast<int>(roughWidth / 70), DecimalSeparator);
+    G.XAxis.Title = Text.XTitle;
+    const double lastHalf =
+        G.XAxis.Ticks.empty() ? 0 : TextWidth(G.XAxis.Ticks.back().Label, FontSize) / 2;
+    const double plotWidth = std::max(G.Width - plotLeft - std::max(2 * Pad, lastHalf + 4), 20.0);
+    G.Plot = {plotLeft, plotTop, plotWidth, plotHeight};
+}
+
+// Data to pixels over the plot of G (its axes placed).
+struct TPlotScale {
+    const TChartGeometry& G;
+    double X(double v) const {
+        return Scale(v, G.XAxis.Min, G.XAxis.Max, G.Plot.Left, G.Plot.Width);
+    }
+    double Y(double v) const {
+        return Scale(v, G.YAxis.Min, G.YAxis.Max, G.Plot.Top + G.Plot.Height, -G.Plot.Height);
+    }
+};
+
+void PlaceTicks(TChartGeometry& G) {
+    const TPlotScale at{G};
+    for (auto& t : G.XAxis.Ticks)
+        t.Pixel = at.X(t.Value);
+    for (auto& t : G.YAxis.Ticks)
+        t.Pixel = at.Y(t.Value);
+}
+
+// The axis titles; returns the baseline of the x title.
+double PlaceAxisTitles(TChartGeometry& G, const TChartText& Text) {
+    const TPixelRect& p = G.Plot;
+    const double y = p.Top + p.Height + TickLength + 4 + FontSize + 10 + AxisTitleFontSize;
+    G.XTitle = FitLabel({p.Left + p.Width / 2, y}, TTextAnchor::Middle, Text.XTitle,
+                        AxisTitleFontSize, false, p.Width);
+    G.YTitle = FitLabel({Pad + AxisTitleFontSize, p.Top + p.Height / 2}, TTextAnchor::Middle,
+                        Text.YTitle, AxisTitleFontSize, false, p.Height);
+    return y;
+}
+
+// The legend's rows, each centred, from Top down.
+void PlaceLegend(TChartGeometry& G, const std::vector<TLegendRow>& Rows, double Top) {
+    double y = Top;
+    for (const auto& row : Rows) {
+        double rowWidth = 0;
+        for (const TLegendItem& e : row)
+            rowWidth += e.Width;
+        rowWidth += LegendGap * static_cast<double>(row.size() - 1);
+        double x = (G.Width - rowWidth) / 2;
+        for (const TLegendItem& e : row) {
+            TLegendEntry le;
+            le.Symbol = e.Symbol;
+            le.At = {x, y + (LegendRowHeight - LegendSymbolHeight) / 2};
+            le.Label = {
+                {x + LegendSymbolWidth + LegendTextGap, y + LegendRowHeight / 2 + FontSize * 0.35},
+                TTextAnchor::Start,
+                e.Text,
+                FontSize};
+            G.Legend.push_back(std::move(le));
+            x += e.Width + LegendGap;
+        }
+        y += LegendRowHeight;
+    }
+}
+
+// The interval that served, over the whole plot height.
+void PlaceServed(TChartGeometry& G, const TChartInterval& Served) {
+    const TPlotScale at{G};
+    const double x0 = at.X(Served.Lo);
+    const double x1 = at.X(Served.Hi);
+    G.Served = TPixelRect{x0, G.Plot.Top, x1 - x0, G.Plot.Height};
+}
+
+// Bands: a closed outline over each stretch of a run where SD > 0, all ±2 SD
+// bands first; then the mean lines.
+void PlaceNorm(TChartGeometry& G, const std::vector<TRun>& Runs) {
+    const TPlotScale at{G};
+    for (int k : {2, 1}) {
+        for (const auto& r : Runs) {
+            std::size_t i = 0;
+            while (i < r.size()) {
+                std::size_t j = i;
+                while (j < r.size() && r[j].SD > 0)
+                    ++j;
+                if (j - i >= 2) {
+                    TChartBand b{k, {}};
+                    for (std::size_t m = i; m < j; ++m)
+                        b.Outline.push_back({at.X(r[m].X), at.Y(r[m].M + k * r[m].SD)});
+                    for (std::size_t m = j; m-- > i;)
+                        b.Outline.push_back({at.X(r[m].X), at.Y(r[m].M - k * r[m].SD)});
+                    G.Bands.push_back(std::move(b));
+                }
+                i = j + 1;
+            }
+        }
+    }
+    for (const auto& r : Runs) {
+        std::vector<TPixel> line;
+        for (const auto& v : r)
+            line.push_back({at.X(v.X), at.Y(v.M)});
+        G.MeanLines.push_back(std::move(line));
+    }
+}
+
+// The patient's marker, its value beside it: on the right, or on the left
+// where the right has no room inside the plot.
+void PlacePatient(TChartGeometry& G, const TChartPoint& Patient, char DecimalSeparator) {
+    const TPlotScale at{G};
+    TPatientMark m;
+    m.At = {at.X(Patient.X), at.Y(Patient.Y)};
+    m.Size = MarkerSize;
+    const std::string text = FormatFixed2(Patient.Y, DecimalSeparator);
+    const double gap = MarkerSize + 4;
+    const bool left = m.At.X + gap + TextWidth(text, FontSize, true) > G.Plot.Left + G.Plot.Width;
+    m.Label = {{left ? m.At.X - gap : m.At.X + gap, m.At.Y - 4},
+               left ? TTextAnchor::End : TTextAnchor::Start,
+               text,
+               FontSize,
+               true};
+    G.Patient = std::move(m);
+}
+
+// The chart in words, for readers that cannot see it.
+std::string DescriptionOf(const TChartInput& Input, const TDrawable& D, char DecimalSeparator) {
+    auto num = [&](double v) { return FormatFixed2(v, DecimalSeparator); };
+    std::string d =
+        Input.Text.YTitle.empty() ? std::string("The norm") : "Norm of " + Input.Text.YTitle;
+    if (!Input.Text.XTitle.empty())
+        d += " against " + Input.Text.XTitle;
+    if (!Input.Text.Title.empty())
+        d += ", " + Input.Text.Title;
+    d += ".";
+    if (D.Runs.empty()) {
+        d += " No norm to draw.";
+    } else {
+        d += " The mean M is drawn as a line";
+        if (D.Band1)
+            d += " with bands at M \u00b1 1 SD and M \u00b1 2 SD";
+        TDataSpan dx;
+        for (const auto& r : D.Runs)
+            for (const auto& v : r)
+                dx.Add(v.X);
+        d += ", from " + num(dx.Lo) + " to " + num(dx.Hi) + ".";
+    }
+    if (D.Served)
+        d += " The interval from " + num(Input.Served->Lo) + " to " + num(Input.Served->Hi) +
+             " gave this patient's norm.";
+    if (D.Patient)
+        d += " Measured value " + num(Input.Patient->Y) + " at " + num(Input.Patient->X) + ".";
+    return d;
+}
+
 } // namespace
 
 TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height,
@@ -307,222 +590,21 @@ TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height
     g.LegendSymbolWidth = LegendSymbolWidth;
     g.LegendSymbolHeight = LegendSymbolHeight;
 
-    const auto runs = RunsOf(Input.Pieces);
-    const bool anyBand1 = std::any_of(runs.begin(), runs.end(), [](const TRun& r) {
-        for (std::size_t i = 1; i < r.size(); ++i)
-            if (r[i - 1].SD > 0 && r[i].SD > 0)
-                return true;
-        return false;
-    });
-    const bool patient = Input.Patient && Usable(Input.Patient->X) && Usable(Input.Patient->Y);
-    const bool served = Input.Served && Usable(Input.Served->Lo) && Usable(Input.Served->Hi) &&
-                        Input.Served->Lo < Input.Served->Hi;
-
-    // Data ranges: every vertex with its ±2 SD, the patient, the served interval.
-    TRange xr, yr;
-    for (const auto& r : runs)
-        for (const auto& v : r) {
-            xr.Add(v.X);
-            yr.Add(v.M);
-            if (v.SD > 0) {
-                yr.Add(v.M - 2 * v.SD);
-                yr.Add(v.M + 2 * v.SD);
-            }
-        }
-    if (patient) {
-        xr.Add(Input.Patient->X);
-        yr.Add(Input.Patient->Y);
-    }
-    if (served) {
-        xr.Add(Input.Served->Lo);
-        xr.Add(Input.Served->Hi);
-    }
-    // Room above and below the data, so that the line and the marker clear the frame.
-    if (!yr.Empty()) {
-        const double margin = (yr.Hi - yr.Lo) * 0.04;
-        yr.Lo -= margin;
-        yr.Hi += margin;
-    }
-
-    // Legend entries, in drawing order.
-    struct TEntry {
-        TLegendSymbol Symbol;
-        const char* Text;
-    };
-    std::vector<TEntry> entries;
-    if (!runs.empty())
-        entries.push_back({TLegendSymbol::MeanLine, "M"});
-    if (anyBand1) {
-        entries.push_back({TLegendSymbol::Band1, "M \u00b1 1 SD"});
-        entries.push_back({TLegendSymbol::Band2, "M \u00b1 2 SD"});
-    }
-    if (served)
-        entries.push_back({TLegendSymbol::Served, "Interval used"});
-    if (patient)
-        entries.push_back({TLegendSymbol::Patient, "Measured value"});
-
-    // Legend rows, broken to fit the width.
-    std::vector<std::vector<std::pair<TEntry, double>>> rows;
-    {
-        const double avail = g.Width - 2 * Pad;
-        double used = 0;
-        for (const auto& e : entries) {
-            const double w = LegendSymbolWidth + 6 + TextWidth(e.Text, FontSize);
-            const double gap = 18;
-            if (rows.empty() || (used > 0 && used + gap + w > avail)) {
-                rows.emplace_back();
-                used = 0;
-            }
-            used += (used > 0 ? gap : 0) + w;
-            rows.back().push_back({e, w});
-        }
-    }
-
-    // Vertical layout: title, subtitle, plot, tick labels, x title, legend.
-    double y = Pad + TitleFontSize;
-    const double textRoom = g.Width - 2 * Pad;
-    g.Title = FitLabel({g.Width / 2, y}, TTextAnchor::Middle, Input.Text.Title, TitleFontSize, true,
-                       textRoom);
-    if (!Input.Text.Subtitle.empty()) {
-        y += AxisTitleFontSize + 5;
-        g.Subtitle = FitLabel({g.Width / 2, y}, TTextAnchor::Middle, Input.Text.Subtitle,
-                              AxisTitleFontSize, false, textRoom);
-    }
-    const double plotTop = y + 14;
-    const double legendHeight = static_cast<double>(rows.size()) * LegendRowHeight;
-    const double below = TickLength + 4 + FontSize + 10 + AxisTitleFontSize +
-                         (rows.empty() ? 0 : 10 + legendHeight) + Pad;
-    const double plotHeight = std::max(g.Height - plotTop - below, 20.0);
-
-    g.YAxis = NiceAxis(yr, static_cast<int>(plotHeight / 40), DecimalSeparator);
-    g.YAxis.Title = Input.Text.YTitle;
-    double labelWidth = 0;
-    for (const auto& t : g.YAxis.Ticks)
-        labelWidth = std::max(labelWidth, TextWidth(t.Label, FontSize));
-    const double plotLeft = Pad + AxisTitleFontSize + 10 + labelWidth + 4 + TickLength;
-
-    // The horizontal axis: the last tick label is centred on the right edge.
-    const double roughWidth = std::max(g.Width - plotLeft - 2 * Pad, 20.0);
-    g.XAxis = NiceAxis(xr, static_cast<int>(roughWidth / 70), DecimalSeparator);
-    g.XAxis.Title = Input.Text.XTitle;
-    const double lastHalf =
-        g.XAxis.Ticks.empty() ? 0 : TextWidth(g.XAxis.Ticks.back().Label, FontSize) / 2;
-    const double plotWidth = std::max(g.Width - plotLeft - std::max(2 * Pad, lastHalf + 4), 20.0);
-    g.Plot = {plotLeft, plotTop, plotWidth, plotHeight};
-
-    const double bottom = plotTop + plotHeight;
-    auto px = [&](double v) { return Scale(v, g.XAxis.Min, g.XAxis.Max, plotLeft, plotWidth); };
-    auto py = [&](double v) { return Scale(v, g.YAxis.Min, g.YAxis.Max, bottom, -plotHeight); };
-    for (auto& t : g.XAxis.Ticks)
-        t.Pixel = px(t.Value);
-    for (auto& t : g.YAxis.Ticks)
-        t.Pixel = py(t.Value);
-
-    y = bottom + TickLength + 4 + FontSize + 10 + AxisTitleFontSize;
-    g.XTitle = FitLabel({plotLeft + plotWidth / 2, y}, TTextAnchor::Middle, Input.Text.XTitle,
-                        AxisTitleFontSize, false, plotWidth);
-    g.YTitle = FitLabel({Pad + AxisTitleFontSize, plotTop + plotHeight / 2}, TTextAnchor::Middle,
-                        Input.Text.YTitle, AxisTitleFontSize, false, plotHeight);
-
-    y += 10;
-    for (const auto& row : rows) {
-        double rowWidth = 0;
-        for (const auto& [e, w] : row)
-            rowWidth += w;
-        rowWidth += 18 * static_cast<double>(row.size() - 1);
-        double x = (g.Width - rowWidth) / 2;
-        for (const auto& [e, w] : row) {
-            TLegendEntry le;
-            le.Symbol = e.Symbol;
-            le.At = {x, y + (LegendRowHeight - LegendSymbolHeight) / 2};
-            le.Label = {{x + LegendSymbolWidth + 6, y + LegendRowHeight / 2 + FontSize * 0.35},
-                        TTextAnchor::Start,
-                        e.Text,
-                        FontSize};
-            g.Legend.push_back(std::move(le));
-            x += w + 18;
-        }
-        y += LegendRowHeight;
-    }
-
-    // The interval that served, over the whole plot height.
-    if (served) {
-        const double x0 = px(Input.Served->Lo);
-        const double x1 = px(Input.Served->Hi);
-        g.Served = TPixelRect{x0, plotTop, x1 - x0, plotHeight};
-    }
-
-    // Bands: a closed outline over each stretch of a run where SD > 0.
-    for (int k : {2, 1}) {
-        for (const auto& r : runs) {
-            std::size_t i = 0;
-            while (i < r.size()) {
-                std::size_t j = i;
-                while (j < r.size() && r[j].SD > 0)
-                    ++j;
-                if (j - i >= 2) {
-                    TChartBand b{k, {}};
-                    for (std::size_t m = i; m < j; ++m)
-                        b.Outline.push_back({px(r[m].X), py(r[m].M + k * r[m].SD)});
-                    for (std::size_t m = j; m-- > i;)
-                        b.Outline.push_back({px(r[m].X), py(r[m].M - k * r[m].SD)});
-                    g.Bands.push_back(std::move(b));
-                }
-                i = j + 1;
-            }
-        }
-    }
-
-    for (const auto& r : runs) {
-        std::vector<TPixel> line;
-        for (const auto& v : r)
-            line.push_back({px(v.X), py(v.M)});
-        g.MeanLines.push_back(std::move(line));
-    }
-
-    if (patient) {
-        TPatientMark m;
-        m.At = {px(Input.Patient->X), py(Input.Patient->Y)};
-        m.Size = MarkerSize;
-        const std::string text = FormatFixed2(Input.Patient->Y, DecimalSeparator);
-        const double gap = MarkerSize + 4;
-        const bool left = m.At.X + gap + TextWidth(text, FontSize, true) > plotLeft + plotWidth;
-        m.Label = {{left ? m.At.X - gap : m.At.X + gap, m.At.Y - 4},
-                   left ? TTextAnchor::End : TTextAnchor::Start,
-                   text,
-                   FontSize,
-                   true};
-        g.Patient = std::move(m);
-    }
-
-    // The chart in words.
-    auto num = [&](double v) { return FormatFixed2(v, DecimalSeparator); };
-    std::string d =
-        Input.Text.YTitle.empty() ? std::string("The norm") : "Norm of " + Input.Text.YTitle;
-    if (!Input.Text.XTitle.empty())
-        d += " against " + Input.Text.XTitle;
-    if (!Input.Text.Title.empty())
-        d += ", " + Input.Text.Title;
-    d += ".";
-    if (runs.empty()) {
-        d += " No norm to draw.";
-    } else {
-        d += " The mean M is drawn as a line";
-        if (anyBand1)
-            d += " with bands at M \u00b1 1 SD and M \u00b1 2 SD";
-        TRange dx;
-        for (const auto& r : runs)
-            for (const auto& v : r)
-                dx.Add(v.X);
-        d += ", from " + num(dx.Lo) + " to " + num(dx.Hi) + ".";
-    }
-    if (served)
-        d += " The interval from " + num(Input.Served->Lo) + " to " + num(Input.Served->Hi) +
-             " gave this patient's norm.";
-    if (patient)
-        d += " Measured value " + num(Input.Patient->Y) + " at " + num(Input.Patient->X) + ".";
+    const TDrawable drawable = DrawableOf(Input);
+    const std::vector<TLegendRow> legend = LegendRowsOf(drawable, g.Width);
+    // From the top down: titles, plot, tick labels, x title, legend.
+    const double titleBaseline = PlaceTitles(g, Input.Text);
+    PlaceAxes(g, DataSpansOf(drawable, Input), Input.Text, titleBaseline,
+              HeightBelowPlot(legend.size()), DecimalSeparator);
+    PlaceTicks(g);
+    PlaceLegend(g, legend, PlaceAxisTitles(g, Input.Text) + 10);
+    if (drawable.Served)
+        PlaceServed(g, *Input.Served);
+    PlaceNorm(g, drawable.Runs);
+    if (drawable.Patient)
+        PlacePatient(g, *Input.Patient, DecimalSeparator);
     g.Name = Input.Text.Title;
-    g.Description = std::move(d);
+    g.Description = DescriptionOf(Input, drawable, DecimalSeparator);
     return g;
 }
 

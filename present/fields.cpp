@@ -9,8 +9,6 @@
 namespace normvals {
 namespace {
 
-constexpr std::size_t MessageTextBytes = 40;
-
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -136,6 +134,12 @@ void AppendNumber(std::string& Out, double Value, char DecimalSeparator) {
         Out += *c == '.' ? DecimalSeparator : *c;
 }
 
+std::string NumberText(double Value, char DecimalSeparator) {
+    std::string s;
+    AppendNumber(s, Value, DecimalSeparator);
+    return s;
+}
+
 std::vector<std::string> PlausibilityWarnings(const TPatientInput& In, bool AgeGiven, char Sep) {
     std::vector<std::string> w;
     auto outside = [&](const char* What, double Value, const char* Unit, double Min, double Max) {
@@ -168,87 +172,6 @@ std::vector<std::string> PlausibilityWarnings(const TPatientInput& In, bool AgeG
     if (In.Weight > 0 && (In.Weight < MinPlausibleWeightKg || In.Weight > MaxPlausibleWeightKg))
         outside("body mass", In.Weight, "kg", MinPlausibleWeightKg, MaxPlausibleWeightKg);
     return w;
-}
-
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t n;
-        char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= n)
-            return false;
-        for (std::size_t k = 1; k <= n; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (d & 0x3Fu);
-        }
-        // Overlong forms, surrogates, beyond U+10FFFF.
-        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
-void AppendQuotedForMessage(std::string& Out, std::string_view s) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    const bool utf8 = IsValidUtf8(s);
-    bool cut = false;
-    if (s.size() > MessageTextBytes) {
-        std::size_t n = MessageTextBytes;
-        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-            --n; // not inside a UTF-8 sequence
-        s = s.substr(0, n);
-        cut = true;
-    }
-    Out += '"';
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            Out += '\\';
-            Out += ch;
-        } else if (c == '\n') {
-            Out += "\\n";
-        } else if (c == '\r') {
-            Out += "\\r";
-        } else if (c == '\t') {
-            Out += "\\t";
-        } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && !utf8)) {
-            Out += "\\x";
-            Out += hex[c >> 4];
-            Out += hex[c & 15];
-        } else {
-            Out += ch;
-        }
-    }
-    Out += '"';
-    if (cut)
-        Out += "...";
-}
-
-std::string QuotedForMessage(std::string_view Text) {
-    std::string s;
-    AppendQuotedForMessage(s, Text);
-    return s;
 }
 
 std::optional<std::string_view> SexCodeFromText(std::string_view Text) {

@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.h"
 #include "core/types.h"
+#include "norms/parameters.h"
+#include "present/message_text.h" // fields are quoted in messages
 
 namespace normvals {
 
@@ -41,6 +44,28 @@ std::optional<char> DecimalSeparatorFromText(std::string_view Text);
 inline constexpr std::string_view DecimalSeparatorRuleText =
     "takes one ASCII character that is not a digit, sign, blank, control character or exponent "
     "letter";
+
+// ---- Keystroke filter ---------------------------------------------------------
+
+// The keystroke filter of the input fields, for every front end. Typed is the
+// character a key typed (a code point; backspace is 8), FieldText the field's
+// whole text in UTF-8. Returns the character the field is to insert, or 0 to
+// swallow the key: "," and "." become the decimal separator, once per field
+// and never in an age field; digits and backspace pass; everything else
+// (letters, signs, blanks, Enter and the other control characters) is
+// swallowed. The whole text counts, not what a selection would leave: a
+// selected separator still swallows a second one.
+constexpr char32_t FilterKeystroke(char32_t Typed, bool AgeField, std::string_view FieldText,
+                                   char DecimalSeparator) {
+    if (Typed == U',' || Typed == U'.') {
+        if (AgeField || FieldText.find(DecimalSeparator) != std::string_view::npos)
+            return 0;
+        return static_cast<unsigned char>(DecimalSeparator);
+    }
+    if (Typed == U'\b' || (Typed >= U'0' && Typed <= U'9'))
+        return Typed;
+    return 0;
+}
 
 // ---- Lenient reading: the window --------------------------------------------
 
@@ -98,16 +123,10 @@ TRealField ReadRealStrictly(std::string_view Text, char DecimalSeparator);
 // ` is negative`.
 void AppendFieldProblem(std::string& Out, TFieldProblem Problem, char DecimalSeparator);
 
-// Appends Text for a message on one line: quoted, control characters and
-// bytes that are not UTF-8 escaped, texts beyond 40 bytes cut and ended "...".
-void AppendQuotedForMessage(std::string& Out, std::string_view Text);
-std::string QuotedForMessage(std::string_view Text);
-
-bool IsValidUtf8(std::string_view Text);
-
 // Appends the shortest decimal form that reads back as the same double, with
 // DecimalSeparator for the point; "inf", "-inf" or "nan" for the others.
 void AppendNumber(std::string& Out, double Value, char DecimalSeparator);
+std::string NumberText(double Value, char DecimalSeparator);
 
 // ---- Plausibility -----------------------------------------------------------
 
@@ -167,6 +186,12 @@ TSurfaceTexts SurfaceReadouts(std::string_view WeightText, std::string_view Heig
 
 // ---- Options ----------------------------------------------------------------
 
+// What a message about an unknown parameter names as the choices:
+// "index 0 to 8 or a name; see --help".
+inline constexpr std::string_view ParameterChoicesTail = " or a name; see --help";
+inline constexpr std::string_view ParameterChoices =
+    JoinedText<ParameterIndexRange, ParameterChoicesTail>;
+
 // One command-line option: its long name, the name of its value (empty for a
 // flag) and its help text, without a final full stop (see OptionHelpText).
 struct TOptionDef {
@@ -189,8 +214,11 @@ enum TPatientOption {
     PatientOptionCount
 };
 
+inline constexpr std::string_view ParameterHelpHead = "Measured parameter: ";
+inline constexpr std::string_view ParameterHelpTail = " or its name";
+
 inline constexpr std::array<TOptionDef, PatientOptionCount> PatientOptions = {{
-    {"parameter", "P", "Measured parameter: index 0 to 8 or its name"},
+    {"parameter", "P", JoinedText<ParameterHelpHead, ParameterIndexRange, ParameterHelpTail>},
     {"years", "N", "Age, whole years"},
     {"months", "N", "Age, further months"},
     {"days", "N", "Age, further days"},

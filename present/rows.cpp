@@ -15,12 +15,6 @@
 namespace normvals {
 namespace {
 
-std::string Number(double d, char Sep) {
-    std::string s;
-    AppendNumber(s, d, Sep);
-    return s;
-}
-
 void AppendInteger(std::string& Out, long long v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -421,12 +415,16 @@ void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPat
     }
 }
 
+void AppendPatientLine(std::string& Out, const TPatientInput& In, char Sep) {
+    Out += "Patient: age " + NumberText(In.Age, Sep) + " years, sex " + In.Sex + ", height " +
+           NumberText(In.Height, Sep) + " cm, weight " + NumberText(In.Weight, Sep) + " kg";
+}
+
 std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
     const TPatientInput& in = E.Input;
     std::string out;
-    out += "Patient: age " + Number(in.Age, Sep) + " years, sex " + in.Sex + ", height " +
-           Number(in.Height, Sep) + " cm, weight " + Number(in.Weight, Sep) +
-           " kg, measured value " + Number(in.Value, Sep) + "\n";
+    AppendPatientLine(out, in, Sep);
+    out += ", measured value " + NumberText(in.Value, Sep) + "\n";
     out += "Parameter: ";
     const TParameter* par = ParameterOf(in.ParamIndex);
     out += par ? std::string(par->Text) : std::to_string(in.ParamIndex);

@@ -161,6 +161,10 @@ void AppendEvaluationCsvRow(std::string& Out, const TResRec* Row, const TPatient
                             char DecimalSeparator);
 
 // eval's body-surface line of the terminal table, with its line break.
+// The start of a table's first line: "Patient: age 45 years, sex M, height
+// 175 cm, weight 80 kg", without an end of line.
+void AppendPatientLine(std::string& Out, const TPatientInput& In, char Sep);
+
 void AppendBodySurfaceLine(std::string& Out, const std::optional<TBodySurface>& Surface,
                            char DecimalSeparator);
 // eval's terminal table of rows (the grid's columns and the kind, each row's

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "present/message_text.h"
+
 namespace normvals {
 
 namespace {
@@ -116,44 +118,14 @@ void Diamond(std::string& Out, TPixel At, double S) {
     Out += "\" stroke=\"#ffffff\" stroke-width=\"1.5\"/>\n";
 }
 
-// Length of the UTF-8 sequence at s[i] and its code point; 0 when it is not one.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, std::uint32_t& Cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t n;
-    std::uint32_t min;
-    if (b0 < 0x80) {
-        Cp = b0;
-        return 1;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-        n = 2, Cp = b0 & 0x1Fu, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        n = 3, Cp = b0 & 0x0Fu, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        n = 4, Cp = b0 & 0x07u, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        Cp = (Cp << 6) | (b & 0x3Fu);
-    }
-    if (Cp < min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF))
-        return 0;
-    return n;
-}
-
 } // namespace
 
 std::string EscapeXml(std::string_view Text) {
     std::string out;
     out.reserve(Text.size());
     for (std::size_t i = 0; i < Text.size();) {
-        std::uint32_t cp = 0;
-        const std::size_t n = DecodeUtf8(Text, i, cp);
+        char32_t cp = 0;
+        const std::size_t n = Utf8SequenceAt(Text, i, cp);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;

@@ -37,17 +37,9 @@ std::optional<QChar> TypedCharOf(const QKeyEvent& Event) {
 }
 
 QChar FilterTypedChar(QChar Key, bool AgeField, const QString& Text, char DecimalSeparator) {
-    if (Key == u',' || Key == u'.') {
-        if (AgeField)
-            return {};
-        const QChar separator = QChar::fromLatin1(DecimalSeparator);
-        if (Text.contains(separator))
-            return {};
-        return separator;
-    }
-    if (Key == u'\b' || (Key >= u'0' && Key <= u'9'))
-        return Key;
-    return {};
+    const char32_t c =
+        FilterKeystroke(Key.unicode(), AgeField, Text.toUtf8().toStdString(), DecimalSeparator);
+    return QChar(static_cast<char16_t>(c));
 }
 
 } // namespace normvals

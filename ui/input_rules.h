@@ -21,11 +21,9 @@ char DecimalSeparatorOf(const QLocale& Locale);
 // their control characters.
 std::optional<QChar> TypedCharOf(const QKeyEvent& Event);
 
-// The keystroke filter of the input fields. Returns the character the edit is
-// to insert for the typed character Key, or a null QChar to swallow it:
-// "," and "." become the decimal separator, once per field (the whole Text
-// counts, also a selected separator) and never in the age fields; digits and
-// backspace pass; everything else is swallowed.
+// The keystroke filter of the input fields (FilterKeystroke) for a QChar key
+// and a QString text: the character the edit is to insert, or a null QChar to
+// swallow the key.
 QChar FilterTypedChar(QChar Key, bool AgeField, const QString& Text, char DecimalSeparator);
 
 } // namespace normvals

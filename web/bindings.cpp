@@ -184,23 +184,13 @@ NV_EXPORT int nv_separator_of(int Code) {
     return SeparatorOf(Code);
 }
 
-// The keystroke filter of the edits: the character to insert for the typed
-// character Key (a Unicode code point), or 0 to swallow it. "," and "." become
-// the decimal separator once per field (the whole Text counts) and never in an
-// age field; digits and backspace pass; everything else is swallowed. The
-// window applies the same rule to its QChar keys (ui/input_rules).
+// The keystroke filter of the edits (FilterKeystroke): the character to insert
+// for the typed character Key (a Unicode code point), or 0 to swallow it.
 NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, int Separator) {
-    if (Key == ',' || Key == '.') {
-        if (AgeField)
-            return 0;
-        const char sep = SeparatorOf(Separator);
-        if (View(Text).find(sep) != std::string_view::npos)
-            return 0;
-        return sep;
-    }
-    if (Key == '\b' || (Key >= '0' && Key <= '9'))
-        return Key;
-    return 0;
+    if (Key < 0)
+        return 0;
+    return static_cast<int>(FilterKeystroke(static_cast<char32_t>(Key), AgeField != 0, View(Text),
+                                            SeparatorOf(Separator)));
 }
 
 // One evaluation pass over the fields' texts, read leniently as the window

@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+#include "cli/options.h"
+#include "files/save_file.h"
 #include "run_normvals.h"
 
 namespace normvals {
@@ -131,6 +133,29 @@ TEST(EvalCommand, UsageErrorsExitWithTwo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "");
+    }
+}
+
+// Arguments arrive as bytes (main reads them with FileNameFromBytes): a value
+// or an option name that is not UTF-8, or that holds a CSI, is shown escaped.
+TEST(EvalCommand, MessagesShowTheArgumentsBytesEscaped) {
+    const auto arg = [](const char* Bytes) { return FileNameFromBytes(Bytes); };
+    const ErrorCase cases[] = {
+        {{"eval", "--parameter", arg("aorta\xff")}, "unknown parameter \"aorta\\xFF\""},
+        {{"eval", "--parameter", "0", "--height",
+          arg("1\xc2\x9b"
+              "2J")},
+         "--height \"1\\xC2\\x9B2J\" is not a number"},
+        {{"eval", "--parameter", "0", "--sex", arg("\xe9")}, "not \"\\xE9\""},
+        {{"eval", "--parameter", "0", "--decimal-separator", arg("\xff")}, "--decimal-separator"},
+        {{"eval", "--parameter", "0", arg("--b\xffx")}, "Unknown option 'b\\xFFx'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Escaped(ToStd(c.args.join(' '))));
         const CliRun r = RunCli(c.args);
         EXPECT_EQ(r.Code, 2);
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "files/save_file.h"
+#include "present/message_text.h"
 
 namespace normvals {
 namespace {
@@ -86,21 +87,13 @@ TEST(FileNames, BytesSurviveTheTripThroughAString) {
               "Bericht f\xc3\xbcr M\xc3\xbcller.docx");
 }
 
-TEST(FileNames, MessagesEscapeWhatCouldForgeOrDriveTheTerminal) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"out.csv", "out.csv"},
-        {"r\xc3\xa9sultat.csv", "r\xc3\xa9sultat.csv"},
-        {"in\xff.csv", "in\\xFF.csv"},
-        {"a\nb", "a\\nb"},
-        {"a\tb", "a\\tb"},
-        {"\x1b[31mred", "\\x1B[31mred"},
-        {"del\x7f", "del\\x7F"},
-        {"csi\xc2\x9b", "csi\\xC2\\x9B"},
-    };
-    for (const auto& [bytes, shown] : cases) {
-        SCOPED_TRACE(shown);
-        EXPECT_EQ(FileNameForMessage(bytes), shown);
-    }
+// File names in messages are escaped as every quoted text (the cases are the
+// escaper's); a name with a CSI, a stray byte and a line feed shows this.
+TEST(FileNames, MessagesUseTheOneEscaper) {
+    const std::string name = "out\xc2\x9b"
+                             "2J\xff\n.csv";
+    EXPECT_EQ(FileNameForMessage(name), "out\\xC2\\x9B2J\\xFF\\n.csv");
+    EXPECT_EQ(FileNameForMessage(name), Escaped(name));
 }
 
 class OutputFile : public ::testing::Test {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "calc_test_util.h"
 #include "norms/aorta.h"
 #include "norms/catalogue.h"
+#include "rows_test_util.h"
 
 namespace normvals {
 namespace {
@@ -64,27 +66,9 @@ TEST(Aorta, CalculatorBoundsAndConstants) {
         testing::ExpectCalc(c);
 }
 
-// One expected result row.
-struct Row {
-    std::string_view db;
-    std::string_view comment;
-    int kind;
-    double m;
-    double sd;
-};
-
-void ExpectRows(const TPatientInput& in, const std::vector<Row>& want) {
-    TResRecs recs;
-    const auto n = EvaluateNorms(in, recs);
-    ASSERT_EQ(n, static_cast<std::int32_t>(want.size())) << "age " << in.Age;
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE("row " + std::to_string(i));
-        EXPECT_EQ(recs[i].DbName, want[i].db);
-        EXPECT_EQ(recs[i].Comment, want[i].comment);
-        EXPECT_EQ(recs[i].Kind, want[i].kind);
-        EXPECT_NEAR(recs[i].M, want[i].m, 1e-9);
-        EXPECT_EQ(recs[i].SD, want[i].sd);
-    }
+// The rows of one pass, in order (rows_test_util.h).
+void ExpectRows(const TPatientInput& In, const std::vector<testing::RowCase>& Want) {
+    testing::ExpectRows(In, Want, "age " + std::to_string(In.Age));
 }
 
 constexpr std::string_view VanMeurs = "H.Van Meurs-Van Woezik, P.Kredit, 1982";
@@ -110,33 +94,33 @@ TPatientInput AortaPatient(double age, const char* sex, double height, double we
 TEST(Aorta, AdultGetsWrightAndSairanenRowsInCatalogueOrder) {
     ExpectRows(AortaPatient(45, "M", 175, 70),
                {
-                   {Wright, Innominate, nkMorphometric, 23.0, 3.3},
-                   {Sairanen, Diaphragm, nkEquation, 14.031726379068, 0},
+                   {Wright, Innominate, nkMorphometric, 23.0, 3.3, 1e-9},
+                   {Sairanen, Diaphragm, nkEquation, 14.031726379068, 0, 1e-9},
                    {Wright, "Aorta, distal to the origin of the left common carotid artery",
-                    nkMorphometric, 20.0, 6.8},
+                    nkMorphometric, 20.0, 6.8, 1e-9},
                    {Wright, "Aorta, distal to the origin of the left subclavian artery",
-                    nkMorphometric, 19.5, 2.5},
+                    nkMorphometric, 19.5, 2.5, 1e-9},
                    {Wright, "Aorta, 60 mm distal to the origin of the left subclavian artery",
-                    nkMorphometric, 19.0, 3.4},
-                   {Sairanen, Innominate, nkEquation, 18.858919768529, 0},
+                    nkMorphometric, 19.0, 3.4, 1e-9},
+                   {Sairanen, Innominate, nkEquation, 18.858919768529, 0, 1e-9},
                });
 }
 
 TEST(Aorta, ChildGetsVanMeursAndSairanenRowsInCatalogueOrder) {
     ExpectRows(AortaPatient(10, "F", 110, 20),
                {
-                   {VanMeurs, Ascending, nkEquation, 15.78, 0},
-                   {VanMeurs, Diaphragm, nkEquation, 10.081, 0},
-                   {Sairanen, Diaphragm, nkEquation, 9.648111377335, 0},
-                   {Sairanen, Innominate, nkEquation, 12.600654225627, 0},
+                   {VanMeurs, Ascending, nkEquation, 15.78, 0, 1e-9},
+                   {VanMeurs, Diaphragm, nkEquation, 10.081, 0, 1e-9},
+                   {Sairanen, Diaphragm, nkEquation, 9.648111377335, 0, 1e-9},
+                   {Sairanen, Innominate, nkEquation, 12.600654225627, 0, 1e-9},
                });
 }
 
 TEST(Aorta, BetweenTenAndTwentyFiveOnlySairanenApplies) {
     ExpectRows(AortaPatient(15, "M", 175, 70),
                {
-                   {Sairanen, Diaphragm, nkEquation, 14.031726379068, 0},
-                   {Sairanen, Innominate, nkEquation, 18.858919768529, 0},
+                   {Sairanen, Diaphragm, nkEquation, 14.031726379068, 0, 1e-9},
+                   {Sairanen, Innominate, nkEquation, 18.858919768529, 0, 1e-9},
                });
     // Without height and weight, an adult keeps the four Wright rows only.
     const auto adult = AortaPatient(30, "F", 0, 0);

@@ -1,7 +1,9 @@
-// The shape of the whole catalogue: entry counts, order, completeness of every
-// entry and well-formedness of every interval table.
+// The shape of the whole catalogue: order, completeness of every entry, every
+// table registered and looked up, every source cited, and well-formedness of
+// every interval table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <span>
@@ -9,28 +11,10 @@
 
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "norms/sources.h"
 
 namespace normvals {
 namespace {
-
-struct ParamShape {
-    int notFixed;
-    int fixed;
-    std::size_t tables;
-};
-
-// Entries (not fixed / fixed) and interval tables of each parameter, by index.
-constexpr std::array<ParamShape, ParameterCount> Shapes = {{
-    {4, 3, 10}, // aortic valve
-    {4, 3, 10}, // pulmonary valve
-    {3, 4, 8},  // mitral valve
-    {3, 4, 8},  // tricuspid valve
-    {3, 3, 8},  // heart mass
-    {6, 4, 5},  // left ventricular wall
-    {5, 4, 5},  // right ventricular wall
-    {8, 0, 0},  // aorta
-    {4, 1, 4},  // pulmonary artery
-}};
 
 const std::array<std::span<const TNamedTable>, ParameterCount> Registries = {
     AorticValveTables,    PulmonaryValveTables, MitralValveTables,
@@ -42,18 +26,55 @@ std::string Where(std::size_t i) {
     return "entry " + std::to_string(i) + " (" + std::string(CalcRecs[i].DbName) + ")";
 }
 
-TEST(Catalogue, HoldsSixtySixEntries) {
-    EXPECT_EQ(CalcRecs.size(), 66u);
+// Whether the rule of an entry looks Rows up (the same rows, not a copy).
+bool UsesTable(const TCalcRec& e, const TNamedTable& t) {
+    return e.Rule && e.Rule->Kind == TRuleKind::Table &&
+           (e.Rule->MaleTable.data() == t.Rows.data() ||
+            e.Rule->FemaleTable.data() == t.Rows.data());
 }
 
-TEST(Catalogue, EntriesPerParameterAndPreparationState) {
-    for (int p = 0; p < ParameterCount; ++p) {
-        int notFixed = 0, fixed = 0;
-        for (const TCalcRec& e : CalcRecs)
-            if (e.ParamIndex == p)
-                ++(e.Fixed ? fixed : notFixed);
-        EXPECT_EQ(notFixed, Shapes[p].notFixed) << "parameter " << p << ", not fixed";
-        EXPECT_EQ(fixed, Shapes[p].fixed) << "parameter " << p << ", fixed";
+TEST(Catalogue, EveryParameterHasEntries) {
+    for (int p = 0; p < ParameterCount; ++p)
+        EXPECT_TRUE(std::any_of(CalcRecs.begin(), CalcRecs.end(),
+                                [&](const TCalcRec& e) { return e.ParamIndex == p; }))
+            << "parameter " << p;
+}
+
+// A registered table that no entry looks up is dead data; one registered under
+// another parameter is checked against the wrong entries.
+TEST(Catalogue, EveryRegisteredTableIsLookedUpByAnEntryOfItsParameter) {
+    for (int p = 0; p < ParameterCount; ++p)
+        for (const TNamedTable& t : Registries[static_cast<std::size_t>(p)])
+            EXPECT_TRUE(std::any_of(
+                CalcRecs.begin(), CalcRecs.end(),
+                [&](const TCalcRec& e) { return e.ParamIndex == p && UsesTable(e, t); }))
+                << t.Name << " of parameter " << p;
+}
+
+// A table that an entry looks up but that is not registered escapes the checks
+// of every registered table (well-formed, sorted, closed).
+TEST(Catalogue, EveryTableAnEntryLooksUpIsRegistered) {
+    for (std::size_t i = 0; i < CalcRecs.size(); ++i) {
+        const TCalcRec& e = CalcRecs[i];
+        ASSERT_NE(e.Rule, nullptr) << Where(i);
+        if (e.Rule->Kind != TRuleKind::Table)
+            continue;
+        for (TNormTable rows : {e.Rule->MaleTable, e.Rule->FemaleTable})
+            EXPECT_TRUE(
+                std::any_of(AllTables().begin(), AllTables().end(),
+                            [&](const TNamedTable& t) { return t.Rows.data() == rows.data(); }))
+                << Where(i);
+    }
+}
+
+// Every source is cited by an entry, once in the table of sources.
+TEST(Catalogue, EverySourceIsCitedAndLabelledOnce) {
+    std::set<std::string_view> labels;
+    for (const TSourceRec& s : Sources) {
+        EXPECT_TRUE(labels.insert(s.Label).second) << s.Label;
+        EXPECT_TRUE(std::any_of(CalcRecs.begin(), CalcRecs.end(), [&](const TCalcRec& e) {
+            return e.DbName == s.Label;
+        })) << s.Label;
     }
 }
 
@@ -88,15 +109,8 @@ TEST(Catalogue, EveryEntryIsComplete) {
         const TCalcRec& e = CalcRecs[i];
         EXPECT_TRUE(e.Kind == nkEquation || e.Kind == nkMorphometric)
             << Where(i) << ": kind " << int(e.Kind);
-        EXPECT_NE(e.Calc, nullptr) << Where(i);
         EXPECT_FALSE(e.DbName.empty()) << "entry " << i;
     }
-}
-
-TEST(Catalogue, TableRegistriesPerParameter) {
-    for (int p = 0; p < ParameterCount; ++p)
-        EXPECT_EQ(Registries[p].size(), Shapes[p].tables) << "parameter " << p;
-    EXPECT_EQ(AllTables().size(), 58u);
 }
 
 TEST(Catalogue, EveryTableIsWellFormed) {

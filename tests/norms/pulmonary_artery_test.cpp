@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <vector>
 
 #include "calc_test_util.h"
 #include "norms/catalogue.h"
 #include "norms/pulmonary_artery.h"
+#include "rows_test_util.h"
 
 namespace normvals {
 namespace {
@@ -98,30 +100,16 @@ TPatientInput PulmonaryPatient(double age, double height, bool fixed) {
 }
 
 TEST(PulmonaryArtery, UnfixedRowsInCatalogueOrder) {
-    struct Row {
-        std::string_view db;
-        std::string_view comment;
-        int kind;
-        double m;
-        double sd;
-    };
-    const Row want[] = {
+    const std::vector<testing::RowCase> want = {
         {VanMeurs, "Pulmonary trunk, 1-2 cm above pulmonary valve", nkEquation, 17.0, 1.6},
         {Hurwitt, HurwittComment, nkMorphometric, 14.1, 0},
         {VanMeurs, "Right pulmonary artery, 1-2 cm distal to the pulmonary trunk bifurcation",
          nkEquation, 11.5, 1.5},
         {VanMeurs, "Left pulmonary artery", nkEquation, 11.0, 1.1},
     };
+    testing::ExpectRows(PulmonaryPatient(6.5, 100, false), want, "age 6.5, not fixed");
     TResRecs recs;
     ASSERT_EQ(EvaluateNorms(PulmonaryPatient(6.5, 100, false), recs), 4);
-    for (std::size_t i = 0; i < std::size(want); ++i) {
-        SCOPED_TRACE("row " + std::to_string(i));
-        EXPECT_EQ(recs[i].DbName, want[i].db);
-        EXPECT_EQ(recs[i].Comment, want[i].comment);
-        EXPECT_EQ(recs[i].Kind, want[i].kind);
-        EXPECT_EQ(recs[i].M, want[i].m);
-        EXPECT_EQ(recs[i].SD, want[i].sd);
-    }
     // Hurwitt has no SD here: no Z-score, but a percentage of norm.
     EXPECT_EQ(recs[1].ZScore, 0);
     EXPECT_NEAR(recs[1].PctOfNorm, 1500 / 14.1, 1e-12);

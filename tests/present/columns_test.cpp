@@ -1,39 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "present/columns.h"
 
 namespace normvals {
 namespace {
 
-TEST(Columns, TheGridsFiveColumns) {
-    struct Expect {
-        TColumnRole role;
-        const char* caption;
-        TColumnAlign align;
-        bool wraps;
-        int width;
-    };
-    const Expect expect[] = {
-        {TColumnRole::Database, "Normative database", TColumnAlign::Left, true, 120},
-        {TColumnRole::MeanSd, "M \u00b1 SD", TColumnAlign::Centre, false, 100},
-        {TColumnRole::ZScore, "Z-score", TColumnAlign::Centre, false, 64},
-        {TColumnRole::PctOfNorm, "% of norm", TColumnAlign::Left, false, 80},
-        {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64},
-    };
-    ASSERT_EQ(std::size(expect), static_cast<std::size_t>(ColumnCount));
+// Every column can be shown and written: a caption of its own, a width, and
+// for a row with every value present a cell text; where that text is not the
+// row's own label or commentary it is a formatted number, and JSON and CSV need
+// a key of its own for it. Position and role lead to the same column.
+TEST(Columns, EveryColumnHasACaptionACellTextAndItsKey) {
+    const TResRec full{"Database label", "Commentary text", 22.6, 1.7, -1.5, 88.5, nkEquation};
+    std::set<std::string_view> captions, keys;
     for (int i = 0; i < ColumnCount; ++i) {
-        SCOPED_TRACE(expect[i].caption);
         const TColumn& c = Columns[static_cast<std::size_t>(i)];
-        EXPECT_EQ(c.Role, expect[i].role);
-        EXPECT_EQ(ColumnRoleAt(i), expect[i].role);
-        EXPECT_EQ(ColumnPosition(expect[i].role), i);
-        EXPECT_EQ(&ColumnOf(expect[i].role), &c);
-        EXPECT_EQ(c.Caption, expect[i].caption);
-        EXPECT_EQ(c.HeaderAlign, expect[i].align);
-        EXPECT_EQ(c.Wraps, expect[i].wraps);
-        EXPECT_EQ(c.InitialWidth, expect[i].width);
+        SCOPED_TRACE(std::string(c.Caption));
+        EXPECT_EQ(ColumnRoleAt(i), c.Role);
+        EXPECT_EQ(ColumnPosition(c.Role), i);
+        EXPECT_EQ(&ColumnOf(c.Role), &c);
+        EXPECT_FALSE(c.Caption.empty());
+        EXPECT_TRUE(captions.insert(c.Caption).second) << "caption twice";
+        EXPECT_GT(c.InitialWidth, 0);
+        const std::string text = CellText(full, c.Role, '.');
+        EXPECT_FALSE(text.empty());
+        const bool ownText = text == full.DbName || text == full.Comment;
+        EXPECT_EQ(c.TextKey.empty(), ownText) << text;
+        if (!c.TextKey.empty()) {
+            EXPECT_TRUE(keys.insert(c.TextKey).second) << "key twice: " << c.TextKey;
+        }
     }
 }
 

@@ -352,23 +352,46 @@ TEST(BodySurface, OnlyForPositiveWeightAndHeight) {
     EXPECT_EQ(SurfaceReadouts("80", "175.0", ',').Haycock, ""); // the other separator: 0
 }
 
-TEST(MessageText, QuotedOnOneLine) {
+TEST(KeystrokeFilter, SeparatorOncePerFieldDigitsAndBackspacePass) {
     struct Case {
-        std::string text;
-        const char* shown;
+        const char* name;
+        char32_t typed;
+        bool age;
+        std::string_view text;
+        char separator;
+        char32_t inserted; // 0: swallowed
     };
     const Case cases[] = {
-        {"17o", "\"17o\""},
-        {"a\"b\\c", "\"a\\\"b\\\\c\""},
-        {"1\n--forged line", "\"1\\n--forged line\""},
-        {std::string("\x1b[31mred\r\t\x7f", 11), "\"\\x1B[31mred\\r\\t\\x7F\""},
-        {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""}, // UTF-8 stays
-        {"\xe9t\xe9", "\"\\xE9t\\xE9\""},               // Latin-1 does not
-        {std::string(45, 'x'), "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"..."},
+        {"digit", U'7', true, "1", '.', U'7'},
+        {"first and last digit", U'0', false, "", '.', U'0'},
+        {"last digit", U'9', false, "", '.', U'9'},
+        {"backspace", U'\b', true, "12", '.', U'\b'},
+        {"comma in an age field", U',', true, "", ',', 0},
+        {"point in an age field", U'.', true, "", '.', 0},
+        {"comma becomes the point", U',', false, "175", '.', U'.'},
+        {"point becomes the comma", U'.', false, "175", ',', U','},
+        {"comma stays a comma", U',', false, "175", ',', U','},
+        {"other separator", U'.', false, "175", ';', U';'},
+        {"second separator", U',', false, "17.5", '.', 0},
+        {"the whole text counts, also a selected separator", U'.', false, "17,5", ',', 0},
+        {"separator at the start of the text", U',', false, ",5", ',', 0},
+        {"foreign separator in text", U',', false, "17.5", ',', U','},
+        {"letter", U'a', false, "", '.', 0},
+        {"exponent letter", U'e', false, "1", '.', 0},
+        {"minus", U'-', false, "", '.', 0},
+        {"plus", U'+', false, "", '.', 0},
+        {"blank", U' ', true, "", '.', 0},
+        {"enter", U'\r', false, "", '.', 0},
+        {"escape", U'\x1b', false, "", '.', 0},
+        {"delete", 0x7F, false, "", '.', 0},
+        {"nul", 0, false, "", '.', 0},
+        {"non-Latin digit", 0x0663, false, "", '.', 0},
+        {"fullwidth comma", 0xFF0C, false, "", '.', 0},
+        {"non-ASCII text around", U'.', false, "\xc3\xa9", '.', U'.'},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        EXPECT_EQ(QuotedForMessage(c.text), c.shown);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FilterKeystroke(c.typed, c.age, c.text, c.separator), c.inserted);
     }
 }
 

@@ -897,6 +897,8 @@ void DialogTest::startsWithoutDisplay_data() {
     QTest::newRow("plain start")      << QStringList{}                  << "" << 1 << "normvals-gui: the window cannot be shown, there is no display";
     QTest::newRow("unreachable display") << QStringList{"--years", "45"} << ":64999" << 1 << "normvals-gui: the window cannot be shown, no display could be opened";
     QTest::newRow("bad option first") << QStringList{"--sex", "X"}     << "" << 2 << "normvals-gui: --sex takes M or F";
+    QTest::newRow("forged value")     << QStringList{"--sex", "X\n\x1b[2J"} << "" << 2 << "normvals-gui: --sex takes M or F, not \"X\\n\\x1B[2J\"";
+    QTest::newRow("forged parameter") << QStringList{"--parameter", "\x1b[2J\r"} << "" << 2 << "normvals-gui: unknown parameter \"\\x1B[2J\\r\" (index 0 to 8 or a name)";
     // clang-format on
 }
 

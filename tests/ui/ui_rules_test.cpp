@@ -10,6 +10,8 @@
 
 #include "core/types.h"
 #include "present/empty_grid.h"
+#include "present/fields.h"
+#include "tests/present/keystroke_sweep.h"
 #include "ui/grid_rules.h"
 #include "ui/input_rules.h"
 
@@ -33,7 +35,6 @@ private slots:
     void commentaryIsReadableOnEveryRowColour();
     void emptyGridLine_data();
     void emptyGridLine();
-    void filter_data();
     void filter();
     void typedChar_data();
     void typedChar();
@@ -251,42 +252,26 @@ void UiRulesTest::emptyGridLine() {
     QCOMPARE(QString::fromStdString(EmptyGridLine(parameter, fixed, fields, separator)), line);
 }
 
-void UiRulesTest::filter_data() {
-    QTest::addColumn<QChar>("key");
-    QTest::addColumn<bool>("age");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<char>("separator");
-    QTest::addColumn<QChar>("result");
-    const QChar none;
-    // clang-format off
-    QTest::newRow("digit")                        << QChar('7')  << true  << "1"    << '.' << QChar('7');
-    QTest::newRow("backspace")                    << QChar('\b') << true  << "12"   << '.' << QChar('\b');
-    QTest::newRow("comma in an age field")        << QChar(',')  << true  << ""     << ',' << none;
-    QTest::newRow("point in an age field")        << QChar('.')  << true  << ""     << '.' << none;
-    QTest::newRow("comma becomes the point")      << QChar(',')  << false << "175"  << '.' << QChar('.');
-    QTest::newRow("point becomes the comma")      << QChar('.')  << false << "175"  << ',' << QChar(',');
-    QTest::newRow("comma stays a comma")          << QChar(',')  << false << "175"  << ',' << QChar(',');
-    QTest::newRow("second separator")             << QChar(',')  << false << "17.5" << '.' << none;
-    QTest::newRow("other character, same text")   << QChar('.')  << false << "17,5" << ',' << none;
-    QTest::newRow("foreign separator in text")    << QChar(',')  << false << "17.5" << ',' << QChar(',');
-    QTest::newRow("letter")                       << QChar('a')  << false << ""     << '.' << none;
-    QTest::newRow("exponent letter")              << QChar('e')  << false << "1"    << '.' << none;
-    QTest::newRow("minus")                        << QChar('-')  << false << ""     << '.' << none;
-    QTest::newRow("plus")                         << QChar('+')  << false << ""     << '.' << none;
-    QTest::newRow("blank")                        << QChar(' ')  << true  << ""     << '.' << none;
-    QTest::newRow("enter")                        << QChar('\r') << false << ""     << '.' << none;
-    QTest::newRow("escape")                       << QChar('\x1b') << false << ""   << '.' << none;
-    QTest::newRow("non-Latin digit")              << QChar(0x0663) << false << ""   << '.' << none;
-    // clang-format on
-}
-
+// The window's filter is the one of every front end: for every input of the
+// sweep it decides as FilterKeystroke does.
 void UiRulesTest::filter() {
-    QFETCH(QChar, key);
-    QFETCH(bool, age);
-    QFETCH(QString, text);
-    QFETCH(char, separator);
-    QFETCH(QChar, result);
-    QCOMPARE(FilterTypedChar(key, age, text, separator), result);
+    int checked = 0;
+    test::ForEachKeystroke([&](char32_t typed, bool age, std::string_view text, char separator) {
+        const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const QChar got =
+            FilterTypedChar(QChar(static_cast<char16_t>(typed)), age, qtext, separator);
+        const char32_t want = FilterKeystroke(typed, age, text, separator);
+        if (got.unicode() != want)
+            QFAIL(qPrintable(QStringLiteral("U+%1 age %2 text \"%3\" separator %4: %5, not %6")
+                                 .arg(static_cast<uint>(typed), 4, 16, QChar('0'))
+                                 .arg(age)
+                                 .arg(qtext)
+                                 .arg(QChar::fromLatin1(separator))
+                                 .arg(got.unicode())
+                                 .arg(static_cast<uint>(want))));
+        ++checked;
+    });
+    QVERIFY(checked > 1000);
 }
 
 void UiRulesTest::typedChar_data() {
