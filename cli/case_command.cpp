@@ -10,10 +10,10 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/patient_args.h"
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/case.h"
 #include "present/fields.h"
-#include "files/save_file.h"
 #include "report/word_document.h"
 
 namespace normvals {
@@ -42,14 +42,19 @@ Examples:
 )";
 }
 
-bool WriteDocx(const QCommandLineParser& p, const std::array<std::string, ParameterCount>& Values,
-               const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error) {
-    TCaseReportData d =
-        CaseReportDataFrom(MakeCaseReport(TypedReportFields(p, false), Values, E, Sep));
-    d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
-    const QByteArray bytes = BuildCaseWordPackage(d, TWordPackage::Document,
-                                                  PageSizeForLocale(QLocale::system()), &Error);
-    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
+bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading,
+               const std::array<std::string, ParameterCount>& Values, const TCaseEvaluation& E,
+               char Sep, const QString& Path, QString& Error) {
+    TReportFields typed = TypedReportFields(p, false);
+    typed.CaseId = Heading.CaseId;
+    typed.Examiner = Heading.Examiner;
+    const TCaseReport report = MakeCaseReport(typed, Values, E, Sep);
+    std::string error;
+    const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
+    Error = QString::fromStdString(error);
+    return !bytes.empty() &&
+           SaveFileAtomically(Path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                              Error);
 }
 
 } // namespace
@@ -74,6 +79,7 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "header once, then each parameter's line and table) to FILE, "
                                   "replacing it.",
                                   "FILE");
+    options << DocumentHeadingOptions();
     const QCommandLineOption measure = QtOption(MeasureOption);
     p.addOptions(options);
     p.addOption(measure);
@@ -108,6 +114,9 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals case: --docx needs a file name\n";
         return 2;
     }
+    TReportFields heading;
+    if (!ReadDocumentHeading(p, "case", heading, Err))
+        return 2;
 
     // Every --measure, each parameter once.
     const QStringList measures = p.values(measure);
@@ -151,7 +160,7 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
-        if (!WriteDocx(p, valueTexts, e, sep, p.value("docx"), error)) {
+        if (!WriteDocx(p, heading, valueTexts, e, sep, p.value("docx"), error)) {
             Err << "normvals case: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";

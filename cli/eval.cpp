@@ -10,12 +10,11 @@
 #include "cli/options.h"
 #include "cli/patient_args.h"
 #include "core/text.h"
+#include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
 #include "present/report.h"
 #include "present/rows.h"
-#include "report/report_header.h"
-#include "files/save_file.h"
 #include "report/word_document.h"
 
 namespace normvals {
@@ -36,13 +35,18 @@ Examples:
 
 // The document the window's export would make for the same inputs: the field
 // texts as given, the read-outs and cell texts as the window shows them.
-bool WriteDocx(const QCommandLineParser& p, const TEvaluation& E, char Sep, const QString& Path,
-               QString& Error) {
-    TReportData d = ReportDataFrom(MakeReport(TypedReportFields(p, true), E.Input, E.Rows, Sep));
-    d.Program = QStringLiteral("normvals " NORMVALS_VERSION);
-    const QByteArray bytes =
-        BuildWordPackage(d, TWordPackage::Document, PageSizeForLocale(QLocale::system()), &Error);
-    return !bytes.isEmpty() && SaveFileAtomically(Path, bytes, Error);
+bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading, const TEvaluation& E,
+               char Sep, const QString& Path, QString& Error) {
+    TReportFields typed = TypedReportFields(p, true);
+    typed.CaseId = Heading.CaseId;
+    typed.Examiner = Heading.Examiner;
+    const TReport report = MakeReport(typed, E.Input, E.Rows, Sep);
+    std::string error;
+    const std::string bytes = WordDocumentBytes(report, DocxOptions(), &error);
+    Error = QString::fromStdString(error);
+    return !bytes.empty() &&
+           SaveFileAtomically(Path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                              Error);
 }
 
 } // namespace
@@ -60,6 +64,7 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "Also write the result as a word-processor document (patient "
                                   "header and table) to FILE, replacing it.",
                                   "FILE");
+    options << DocumentHeadingOptions();
     p.addOptions(options);
     if (!p.parse(Args)) {
         Err << "normvals eval: " << ParserErrorText(p) << "\n";
@@ -92,6 +97,9 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals eval: --docx needs a file name\n";
         return 2;
     }
+    TReportFields heading;
+    if (!ReadDocumentHeading(p, "eval", heading, Err))
+        return 2;
     const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "eval", sep, Err);
     if (!evaluation)
         return 2;
@@ -99,7 +107,7 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
-        if (!WriteDocx(p, e, sep, p.value("docx"), error)) {
+        if (!WriteDocx(p, heading, e, sep, p.value("docx"), error)) {
             Err << "normvals eval: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";

@@ -1,6 +1,9 @@
 #include "cli/patient_args.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <ctime>
 
 #include "cli/options.h"
 #include "core/text.h"
@@ -114,6 +117,77 @@ TReportFields TypedReportFields(const QCommandLineParser& p, bool Value) {
     if (Value)
         typed.Value = PatientOptionText(p, poValue);
     return typed;
+}
+
+namespace {
+
+struct THeadingOption {
+    const char* Name;
+    const char* Description;
+    std::string TReportFields::*Field;
+};
+
+constexpr THeadingOption HeadingOptions[] = {
+    {"case-id",
+     "The case (autopsy) number that heads the document and its every page (with --docx).",
+     &TReportFields::CaseId},
+    {"examiner", "The examiner named at the head of the document (with --docx).",
+     &TReportFields::Examiner},
+};
+
+// A C0 or C1 control character or DEL in UTF-8 text.
+bool HasControlCharacter(std::string_view Text) {
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        if (c == 0xC2 && i + 1 < Text.size() && static_cast<unsigned char>(Text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(Text[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<QCommandLineOption> DocumentHeadingOptions() {
+    QList<QCommandLineOption> options;
+    for (const THeadingOption& o : HeadingOptions)
+        options << QCommandLineOption(o.Name, o.Description, "TEXT");
+    return options;
+}
+
+bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
+                         TReportFields& Fields, std::ostream& Err) {
+    const std::string prefix = "normvals " + std::string(Command) + ": ";
+    bool ok = true;
+    for (const THeadingOption& o : HeadingOptions) {
+        if (!Parser.isSet(o.Name))
+            continue;
+        const std::string text = ToStd(Parser.value(o.Name));
+        if (!Parser.isSet("docx")) {
+            Err << prefix << "--" << o.Name << " needs --docx (it heads the document)\n";
+            ok = false;
+        } else if (text.empty()) {
+            Err << prefix << "--" << o.Name << " needs a text\n";
+            ok = false;
+        } else if (HasControlCharacter(text)) {
+            Err << prefix << "--" << o.Name << " " << QuotedForMessage(text)
+                << " holds a control character\n";
+            ok = false;
+        } else {
+            Fields.*o.Field = text;
+        }
+    }
+    return ok;
+}
+
+TWordOptions DocxOptions() {
+    TWordOptions o;
+    o.Page = PageSizeFor(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem);
+    o.Program = "normvals " NORMVALS_VERSION;
+    o.Exported = std::time(nullptr);
+    return o;
 }
 
 std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& p,

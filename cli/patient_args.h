@@ -13,6 +13,7 @@
 
 #include "present/report.h"
 #include "present/rows.h"
+#include "report/word_document.h"
 
 namespace normvals {
 
@@ -41,6 +42,20 @@ bool ReadPatientOptions(const QCommandLineParser& Parser, std::string_view Comma
 // The texts of the years, months, days, height and weight options (and, with
 // Value, of --value) as given, for the document's header.
 TReportFields TypedReportFields(const QCommandLineParser& Parser, bool Value);
+
+// --case-id TEXT and --examiner TEXT of eval and case: the case (autopsy)
+// number and the examiner that head the document written with --docx.
+QList<QCommandLineOption> DocumentHeadingOptions();
+
+// Reads --case-id and --examiner into Fields. Refused (false, the reason on
+// Err after "normvals COMMAND: "): either without --docx, where no document
+// would show it, or with an empty text or a text holding a control character.
+bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
+                         TReportFields& Fields, std::ostream& Err);
+
+// How eval and case write their --docx: a document on the page of the user's
+// locale, written by "normvals VERSION" now.
+TWordOptions DocxOptions();
 
 // The patient read strictly and evaluated: the parameter, sex and numbers
 // checked (every refusal on Err), plausibility warnings on Err, and a result

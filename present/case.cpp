@@ -212,6 +212,7 @@ TCaseReport MakeCaseReport(const TReportFields& Typed,
             ReportParameterLine(single.Fields.Parameter, single.Fields.Value, single.Fields.Fixed);
         s.Cells = single.Cells;
         s.Notes = single.Notes;
+        s.Findings = single.Findings;
     }
     return r;
 }

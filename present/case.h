@@ -115,6 +115,7 @@ struct TCaseSection {
     std::string Line;
     std::vector<TReportRow> Cells;
     std::vector<TReportNote> Notes; // the paragraph on each row
+    TReportFindings Findings;
 };
 
 struct TCaseReport {

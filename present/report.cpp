@@ -1,8 +1,12 @@
 #include "present/report.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
+#include "present/case.h"
+#include "present/empty_grid.h"
 #include "present/fields.h"
 
 namespace normvals {
@@ -24,6 +28,15 @@ std::string ReportPatientText(const TReportFields& F) {
          " m\u00b2 (G.B.Haycock)";
     s += br;
     s += br;
+    return s;
+}
+
+std::string CaseLine(const TReportFields& F) {
+    std::string s;
+    if (!F.CaseId.empty())
+        s += "Case: " + F.CaseId;
+    if (!F.Examiner.empty())
+        s += (s.empty() ? "" : "   ") + std::string("Examiner: ") + F.Examiner;
     return s;
 }
 
@@ -57,11 +70,39 @@ std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalS
 
 std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatientInput& Input,
                                      char DecimalSeparator) {
+    const bool commentariesDiffer = std::any_of(Rows.begin(), Rows.end(), [&](const TResRec& r) {
+        return r.Comment != Rows.front().Comment;
+    });
     std::vector<TReportNote> notes;
     notes.reserve(Rows.size());
-    for (const TResRec& r : Rows)
-        notes.push_back({std::string(r.DbName), BasisParagraph(r, Input, DecimalSeparator)});
+    for (const TResRec& r : Rows) {
+        std::string label(r.DbName);
+        if (commentariesDiffer && !r.Comment.empty()) {
+            std::string comment(r.Comment);
+            // "Ascending aorta" continues the label as "ascending aorta"; an
+            // abbreviation ("LV") keeps its capitals.
+            if (comment.size() > 1 && comment[0] >= 'A' && comment[0] <= 'Z' && comment[1] >= 'a' &&
+                comment[1] <= 'z')
+                comment[0] = static_cast<char>(comment[0] - 'A' + 'a');
+            label += ", " + comment;
+        }
+        notes.push_back({std::move(label), BasisParagraph(r, Input, DecimalSeparator)});
+    }
     return notes;
+}
+
+TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInput& Input,
+                               char DecimalSeparator) {
+    TReportFindings f;
+    f.OutsideLimits.reserve(Rows.size());
+    for (const TResRec& r : Rows)
+        f.OutsideLimits.push_back(ZScoreOutsideLimits(r, Input.Value));
+    f.Mark = OutsideLimitsText(CountOutsideLimits(Rows, Input.Value));
+    // The document is made from numbers that were read: only the catalogue or
+    // the patient's age and size can leave a parameter without rows.
+    if (Rows.empty())
+        f.NoRows = EmptyGridLine(Input.ParamIndex, Input.Fixed, {}, DecimalSeparator);
+    return f;
 }
 
 TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
@@ -82,6 +123,7 @@ TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
     r.Fields.Fixed = Input.Fixed;
     r.Cells = ReportCells(Rows, DecimalSeparator);
     r.Notes = ReportNotes(Rows, Input, DecimalSeparator);
+    r.Findings = ReportFindings(Rows, Input, DecimalSeparator);
     return r;
 }
 

@@ -34,17 +34,35 @@ struct TReportFields {
 
 using TReportRow = std::array<std::string, ColumnCount>;
 
-// The paragraph below the table on one row: its dataset's label and its basis,
-// percentile and normal limits.
+// The paragraph below the table on one row: its dataset's label (with the
+// row's commentary where the rows differ by it) and its basis, percentile and
+// normal limits.
 struct TReportNote {
     std::string Label;
     std::string Text;
 };
 
+// What the document marks about a parameter's rows: which Z-scores lie outside
+// the normal limits (ZScoreOutsideLimits, one per row), the mark of the
+// parameter's line ("outside the limits of 1 of 1 dataset", empty when none
+// does) and, without rows, why there are none (the grid's line).
+struct TReportFindings {
+    std::vector<bool> OutsideLimits;
+    std::string Mark;
+    std::string NoRows;
+};
+
+TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInput& Input,
+                               char DecimalSeparator);
+
+// The symbol before a line's outside-limits mark.
+inline constexpr std::string_view OutsideLimitsSymbol = "\u26a0";
+
 struct TReport {
     TReportFields Fields;
     std::vector<TReportRow> Cells;  // result rows in order, each with its cell texts by column
     std::vector<TReportNote> Notes; // one per result row, in the same order
+    TReportFindings Findings;
 };
 
 // Line break of the header text.
@@ -61,6 +79,11 @@ std::string ReportHeaderText(const TReportFields& Fields);
 // line included (so it ends with two line breaks).
 std::string ReportPatientText(const TReportFields& Fields);
 
+// The line that heads the document when a case number or an examiner is
+// given: "Case: A-2026-117   Examiner: J. Smith", with the texts given; empty
+// when neither is.
+std::string CaseLine(const TReportFields& Fields);
+
 // The header's parameter line, without a line break: "Parameter: Value", and
 // "  (fixed preparation)" for a fixed preparation.
 std::string ReportParameterLine(std::string_view Parameter, std::string_view Value, bool Fixed);
@@ -69,7 +92,8 @@ std::string ReportParameterLine(std::string_view Parameter, std::string_view Val
 std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalSeparator);
 
 // The notes on Rows of the pass for Input: each row's label and its basis
-// paragraph.
+// paragraph; where the rows' commentaries differ, the label goes on with the
+// row's commentary ("N.L.Wright, 1969, ascending aorta, just proximal to ...").
 std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatientInput& Input,
                                      char DecimalSeparator);
 

@@ -1,17 +1,13 @@
 #include "report/word_document.h"
 
-#include <QCoreApplication>
-#include <QTimeZone>
-#include <QXmlStreamWriter>
-
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstdint>
 #include <utility>
 
 #include "norms/parameters.h"
 #include "present/columns.h"
-#include "report/report_header.h"
+#include "report/xml_writer.h"
 #include "report/zip_writer.h"
 
 namespace normvals {
@@ -19,8 +15,11 @@ namespace {
 
 constexpr char WNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr char RelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr char OfficeRelNs[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr char TypesNs[] = "http://schemas.openxmlformats.org/package/2006/content-types";
-constexpr char OfficeRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::string_view OfficeRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr char CoreRel[] =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
 constexpr char CoreNs[] = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
@@ -44,16 +43,16 @@ constexpr int CalibriAscii[2][95] = {
      246, 813, 537, 538, 537, 537, 355, 399, 347, 537, 473, 745, 459, 474, 397, 344, 475, 344, 498},
 };
 struct TOtherWidth {
-    char16_t Char;
+    char32_t Char;
     int Regular;
     int Bold;
 };
 constexpr TOtherWidth CalibriOther[] = {
-    {u'\u00b1', 498, 498}, // ±
-    {u'\u00b2', 336, 338}, // ²
-    {u'\u00d7', 498, 498}, // ×
-    {u'\u2026', 690, 711}, // …
-    {u'\u2014', 905, 905}, // —
+    {U'\u00b1', 498, 498}, // ±
+    {U'\u00b2', 336, 338}, // ²
+    {U'\u00d7', 498, 498}, // ×
+    {U'\u2026', 690, 711}, // …
+    {U'\u2014', 905, 905}, // —
 };
 // Any other character: as wide as the widest letters, so that a text is never
 // taken for narrower than it is.
@@ -70,346 +69,424 @@ int ToTwips(float Points) {
     return static_cast<int>(std::lround(static_cast<double>(Points) * 20));
 }
 
-class TWordXml {
-public:
-    TWordXml() : W(&Bytes) {
-        W.setAutoFormatting(false);
-        W.writeStartDocument(QStringLiteral("1.0"), true);
+// The code point starting at Text[i] (U+FFFD for a byte that starts none);
+// advances i past it.
+char32_t NextCodePoint(std::string_view Text, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(Text[i]);
+    std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    if ((b & 0xC0) == 0x80 || (b & 0xF8) == 0xF8 || i + length > Text.size()) {
+        ++i;
+        return U'\ufffd';
     }
-    QByteArray Finish() {
-        W.writeEndDocument();
-        return std::move(Bytes);
-    }
+    char32_t c = length == 1 ? b : b & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(Text[i + k]) & 0x3Fu);
+    i += length;
+    return c;
+}
 
-    void Start(const char* Name) { W.writeStartElement(WNs, QLatin1String(Name)); }
-    void End() { W.writeEndElement(); }
-    void Attr(const char* Name, const QString& Value) {
-        W.writeAttribute(WNs, QLatin1String(Name), Value);
-    }
-    void Attr(const char* Name, int Value) { Attr(Name, QString::number(Value)); }
+class TWordXml : public TXmlWriter {
+public:
     // <w:Name w:val="Value"/>
-    void Val(const char* Name, const QString& Value) {
-        W.writeEmptyElement(WNs, QLatin1String(Name));
-        Attr("val", Value);
+    void Val(std::string_view Name, std::string_view Value) {
+        Empty(Name);
+        Attr("w:val", Value);
     }
-    void Empty(const char* Name) { W.writeEmptyElement(WNs, QLatin1String(Name)); }
     // <w:Name w:w="Twips" w:type="dxa"/>
-    void Width(const char* Name, int Twips) {
-        W.writeEmptyElement(WNs, QLatin1String(Name));
-        Attr("w", Twips);
-        Attr("type", QStringLiteral("dxa"));
+    void Width(std::string_view Name, int Twips) {
+        Empty(Name);
+        Attr("w:w", Twips);
+        Attr("w:type", "dxa");
     }
 
     // One run holding Text; tabs become tab elements, any CR, LF or CR LF a
     // line break inside the paragraph.
-    void Run(const QString& Text, bool Bold) {
-        if (Text.isEmpty())
+    void Run(std::string_view Text, bool Bold) {
+        if (Text.empty())
             return;
-        Start("r");
+        Start("w:r");
         if (Bold) {
-            Start("rPr");
-            Empty("b");
-            Empty("bCs");
+            Start("w:rPr");
+            Empty("w:b");
+            Empty("w:bCs");
             End();
         }
-        QString piece;
-        auto flush = [&] {
-            if (piece.isEmpty())
-                return;
-            Start("t");
-            W.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            W.writeCharacters(piece);
-            End();
-            piece.clear();
+        std::size_t from = 0;
+        auto flush = [&](std::size_t To) {
+            if (To > from) {
+                Start("w:t");
+                TXmlWriter::Attr("xml:space", "preserve");
+                TXmlWriter::Text(Text.substr(from, To - from));
+                End();
+            }
         };
-        for (qsizetype i = 0; i < Text.size(); ++i) {
-            const QChar c = Text[i];
-            if (c == u'\t') {
-                flush();
-                Empty("tab");
-            } else if (c == u'\r' || c == u'\n') {
-                flush();
-                Empty("br");
-                if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
+        for (std::size_t i = 0; i < Text.size(); ++i) {
+            const char c = Text[i];
+            if (c == '\t') {
+                flush(i);
+                Empty("w:tab");
+                from = i + 1;
+            } else if (c == '\r' || c == '\n') {
+                flush(i);
+                Empty("w:br");
+                if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
                     ++i;
-            } else {
-                piece += c;
+                from = i + 1;
             }
         }
-        flush();
+        flush(Text.size());
         End();
     }
 
+    // Paragraph properties: kept on the page of the next paragraph or table,
+    // centred, space after in twips (0: none).
+    void ParagraphProperties(bool KeepNext, bool Centre, int SpaceAfter) {
+        if (!KeepNext && !Centre && SpaceAfter == 0)
+            return;
+        Start("w:pPr");
+        if (KeepNext)
+            Empty("w:keepNext");
+        if (SpaceAfter != 0) {
+            Empty("w:spacing");
+            Attr("w:after", SpaceAfter);
+        }
+        if (Centre)
+            Val("w:jc", "center");
+        End();
+    }
+
+    // A word-processor field (PAGE, NUMPAGES) showing Shown until it is updated.
+    void Field(std::string_view Instruction, std::string_view Shown) {
+        auto fieldChar = [&](const char* Type) {
+            Start("w:r");
+            Empty("w:fldChar");
+            Attr("w:fldCharType", Type);
+            End();
+        };
+        fieldChar("begin");
+        Start("w:r");
+        Start("w:instrText");
+        TXmlWriter::Attr("xml:space", "preserve");
+        TXmlWriter::Text(" " + std::string(Instruction) + " ");
+        End();
+        End();
+        fieldChar("separate");
+        Run(Shown, false);
+        fieldChar("end");
+    }
+
     // Text split at CR LF into paragraphs.
-    void Paragraphs(const QString& Text, bool Bold, bool DropTrailingEmpty) {
-        QStringList lines = XmlSafeText(Text).split(QString::fromUtf16(HeaderLineBreak));
-        if (DropTrailingEmpty && lines.size() > 1 && lines.back().isEmpty())
+    void Paragraphs(std::string_view Text, bool Bold, bool DropTrailingEmpty, bool KeepNext = false,
+                    bool Centre = false) {
+        const std::string safe = XmlSafeText(Text);
+        std::vector<std::string_view> lines;
+        std::string_view rest = safe;
+        for (std::size_t at; (at = rest.find(ReportLineBreak)) != std::string_view::npos;) {
+            lines.push_back(rest.substr(0, at));
+            rest.remove_prefix(at + ReportLineBreak.size());
+        }
+        lines.push_back(rest);
+        if (DropTrailingEmpty && lines.size() > 1 && lines.back().empty())
             lines.pop_back();
-        for (const QString& line : lines) {
-            Start("p");
+        for (std::string_view line : lines) {
+            Start("w:p");
+            ParagraphProperties(KeepNext, Centre, 0);
             Run(line, Bold);
             End();
         }
     }
-
-    QXmlStreamWriter W;
-
-private:
-    QByteArray Bytes;
 };
 
-QString ProgramOf(const QString& Program) {
-    if (!Program.isEmpty())
-        return Program;
-    return (QCoreApplication::applicationName() + QLatin1Char(' ') +
-            QCoreApplication::applicationVersion())
-        .trimmed();
+std::string TimeText(std::time_t Time, bool Utc, const char* Format) {
+    std::tm parts{};
+    const bool ok =
+        Utc ? gmtime_r(&Time, &parts) != nullptr : localtime_r(&Time, &parts) != nullptr;
+    char text[64];
+    const std::size_t n = ok ? std::strftime(text, sizeof text, Format, &parts) : 0;
+    return std::string(text, n);
 }
 
-QDateTime ExportTimeOf(const QDateTime& Exported) {
-    return Exported.isValid() ? Exported : QDateTime::currentDateTime();
-}
-
-QString FromUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// The result table: the caption row in bold, repeated on every page the table
-// runs onto, then one row per result row.
-void WriteResultTable(TWordXml& x, const QStringList& Captions, const QList<QStringList>& Cells,
-                      TPageSize Page) {
-    const int columns = static_cast<int>(Captions.size());
-    const std::vector<int> widths = TableColumnTwips(Page, Captions, Cells);
+// The result table on the document's column grid: the caption row in bold,
+// repeated on every page the table runs onto, then one row per result row; no
+// row splits across pages, a Z-score outside the normal limits is bold, and
+// each column is aligned as the column table says.
+void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells,
+                      const std::vector<bool>& OutsideLimits, const std::vector<int>& Widths) {
     int total = 0;
-    for (int w : widths)
+    for (int w : Widths)
         total += w;
 
-    x.Start("tbl");
-    x.Start("tblPr");
-    x.Width("tblW", total);
-    x.Width("tblInd", 0);
+    x.Start("w:tbl");
+    x.Start("w:tblPr");
+    x.Width("w:tblW", total);
+    x.Width("w:tblInd", 0);
     // A plain grid: single lines around and between all cells.
-    x.Start("tblBorders");
-    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+    x.Start("w:tblBorders");
+    for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
         x.Empty(side);
-        x.Attr("val", QStringLiteral("single"));
-        x.Attr("sz", 4);
-        x.Attr("space", 0);
-        x.Attr("color", QStringLiteral("auto"));
+        x.Attr("w:val", "single");
+        x.Attr("w:sz", 4);
+        x.Attr("w:space", 0);
+        x.Attr("w:color", "auto");
     }
     x.End();
-    x.Start("tblLayout");
-    x.Attr("type", QStringLiteral("fixed"));
+    x.Start("w:tblLayout");
+    x.Attr("w:type", "fixed");
     x.End();
-    x.Start("tblCellMar");
-    x.Width("left", 108);
-    x.Width("right", 108);
+    x.Start("w:tblCellMar");
+    x.Width("w:left", CellMarginTwips);
+    x.Width("w:right", CellMarginTwips);
     x.End();
     x.End(); // tblPr
 
-    x.Start("tblGrid");
-    for (int w : widths) {
-        x.Empty("gridCol");
-        x.Attr("w", w);
+    x.Start("w:tblGrid");
+    for (int w : Widths) {
+        x.Empty("w:gridCol");
+        x.Attr("w:w", w);
     }
     x.End();
 
-    auto row = [&](const QStringList& texts, bool bold) {
-        x.Start("tr");
+    auto row = [&](auto&& TextOf, auto&& BoldOf, bool Caption) {
+        x.Start("w:tr");
+        x.Start("w:trPr");
+        x.Empty("w:cantSplit");
         // The caption row repeats at the top of every page the table runs onto.
-        if (bold) {
-            x.Start("trPr");
-            x.Empty("tblHeader");
+        if (Caption)
+            x.Empty("w:tblHeader");
+        x.End();
+        for (const TColumn& c : Columns) {
+            const auto at = static_cast<std::size_t>(ColumnPosition(c.Role));
+            x.Start("w:tc");
+            x.Start("w:tcPr");
+            x.Width("w:tcW", Widths[at]);
             x.End();
-        }
-        for (int c = 0; c < columns; ++c) {
-            x.Start("tc");
-            x.Start("tcPr");
-            x.Width("tcW", widths[static_cast<std::size_t>(c)]);
-            x.End();
-            x.Paragraphs(texts.value(c), bold, false);
+            x.Paragraphs(TextOf(c, at), BoldOf(c), false, false,
+                         c.HeaderAlign == TColumnAlign::Centre);
             x.End();
         }
         x.End();
     };
-    row(Captions, true);
-    for (const QStringList& cells : Cells)
-        row(cells, false);
+    row([](const TColumn& c, std::size_t) { return c.Caption; },
+        [](const TColumn&) { return true; }, true);
+    for (std::size_t i = 0; i < Cells.size(); ++i) {
+        const bool outside = i < OutsideLimits.size() && OutsideLimits[i];
+        row([&](const TColumn&, std::size_t At) { return std::string_view(Cells[i][At]); },
+            [&](const TColumn& c) { return outside && c.Role == TColumnRole::ZScore; }, false);
+    }
     x.End(); // tbl
 }
 
+// A parameter's line, kept on the page of what follows it, with the mark of a
+// value outside the normal limits.
+void WriteParameterLine(TWordXml& x, std::string_view Line, const TReportFindings& Findings) {
+    std::string text(Line);
+    if (!Findings.Mark.empty())
+        text += "   " + std::string(OutsideLimitsSymbol) + " " + Findings.Mark;
+    x.Paragraphs(text, false, true, true);
+}
+
+// The parameter's table, or without rows the reason as a sentence.
+void WriteRowsOrReason(TWordXml& x, std::span<const TReportRow> Cells,
+                       const TReportFindings& Findings, const std::vector<int>& Widths) {
+    if (Cells.empty() && !Findings.NoRows.empty()) {
+        x.Paragraphs(Findings.NoRows, false, false);
+        return;
+    }
+    WriteResultTable(x, Cells, Findings.OutsideLimits, Widths);
+}
+
 // One paragraph per row: its label in bold, then its basis.
-void WriteNotes(TWordXml& x, const QList<TReportNoteData>& Notes) {
-    for (const TReportNoteData& n : Notes) {
-        x.Start("p");
-        x.Start("pPr");
-        x.Empty("spacing");
-        x.Attr("after", 120);
-        x.End();
-        x.Run(XmlSafeText(n.Label + QStringLiteral(": ")), true);
+void WriteNotes(TWordXml& x, std::span<const TReportNote> Notes) {
+    for (const TReportNote& n : Notes) {
+        x.Start("w:p");
+        x.ParagraphProperties(false, false, 120);
+        x.Run(XmlSafeText(n.Label + ": "), true);
         x.Run(XmlSafeText(n.Text), false);
         x.End();
     }
 }
 
-void WriteClosingLine(TWordXml& x, const QString& Program, const QDateTime& Exported) {
-    x.Start("p");
-    x.Run(XmlSafeText(ClosingLine(Program, Exported)), false);
+void WriteClosingLine(TWordXml& x, const TWordOptions& Options) {
+    x.Start("w:p");
+    x.Run(XmlSafeText(ClosingLine(Options.Program, Options.Exported)), false);
     x.End();
 }
 
+// The line above the header: "Case: A-2026-117   Examiner: ..." with the
+// texts given; nothing when neither is.
+void WriteCaseLine(TWordXml& x, const TReportFields& Fields) {
+    const std::string line = CaseLine(Fields);
+    if (line.empty())
+        return;
+    x.Paragraphs(line, false, false);
+    x.Empty("w:p");
+}
+
+// The footer's relationship id in the main part's relationships.
+constexpr char FooterRelId[] = "rId3";
+
 void WriteSectionProperties(TWordXml& x, TPageSize Page) {
-    x.Start("sectPr");
-    x.Empty("pgSz");
-    x.Attr("w", Page.WidthTwips);
-    x.Attr("h", Page.HeightTwips);
-    x.Empty("pgMar");
-    x.Attr("top", TopBottomMarginTwips);
-    x.Attr("right", SideMarginTwips);
-    x.Attr("bottom", TopBottomMarginTwips);
-    x.Attr("left", SideMarginTwips);
-    x.Attr("header", 720);
-    x.Attr("footer", 720);
-    x.Attr("gutter", 0);
+    x.Start("w:sectPr");
+    x.Empty("w:footerReference");
+    x.Attr("w:type", "default");
+    x.Attr("r:id", FooterRelId);
+    x.Empty("w:pgSz");
+    x.Attr("w:w", Page.WidthTwips);
+    x.Attr("w:h", Page.HeightTwips);
+    x.Empty("w:pgMar");
+    x.Attr("w:top", TopBottomMarginTwips);
+    x.Attr("w:right", SideMarginTwips);
+    x.Attr("w:bottom", TopBottomMarginTwips);
+    x.Attr("w:left", SideMarginTwips);
+    x.Attr("w:header", 720);
+    x.Attr("w:footer", 720);
+    x.Attr("w:gutter", 0);
     x.End(); // sectPr
 }
 
-QByteArray DocumentXml(const TReportData& Data, TPageSize Page, const QDateTime& Exported) {
+void StartDocument(TWordXml& x) {
+    x.Namespace("w", WNs);
+    x.Namespace("r", OfficeRelNs);
+    x.Start("w:document");
+    x.Start("w:body");
+}
+
+std::string DocumentXml(const TReport& Report, const TWordOptions& Options) {
     TWordXml x;
-    x.W.writeNamespace(WNs, QStringLiteral("w"));
-    x.Start("document");
-    x.Start("body");
-
-    // The table follows the header's last line directly, also when the header
-    // ends with a line break.
-    x.Paragraphs(ReportHeaderText(Data), false, true);
-
-    if (!Data.Captions.isEmpty()) {
-        WriteResultTable(x, Data.Captions, Data.Cells, Page);
-        // A paragraph after the table, also where nothing else follows: a
-        // document ends with a paragraph.
-        x.Empty("p");
-    }
-    WriteNotes(x, Data.Notes);
-    WriteClosingLine(x, ProgramOf(Data.Program), Exported);
-
-    WriteSectionProperties(x, Page);
-    x.End(); // body
-    x.End(); // document
+    StartDocument(x);
+    WriteCaseLine(x, Report.Fields);
+    // Ends with the empty line before the parameter's line.
+    x.Paragraphs(ReportPatientText(Report.Fields), false, true);
+    WriteParameterLine(
+        x, ReportParameterLine(Report.Fields.Parameter, Report.Fields.Value, Report.Fields.Fixed),
+        Report.Findings);
+    WriteRowsOrReason(x, Report.Cells, Report.Findings,
+                      TableColumnTwips(Options.Page, Report.Cells));
+    // A paragraph after the table, also where nothing else follows: a
+    // document ends with a paragraph.
+    x.Empty("w:p");
+    WriteNotes(x, Report.Notes);
+    WriteClosingLine(x, Options);
+    WriteSectionProperties(x, Options.Page);
     return x.Finish();
 }
 
 // The case document: the patient's lines once, then per measured parameter its
-// line and its table as DocumentXml writes them, an empty line before each
-// further parameter; then the notes of every parameter under its name, and the
-// closing line once.
-QByteArray CaseDocumentXml(const TCaseReportData& Data, TPageSize Page, const QDateTime& Exported) {
+// line, its table and the notes on its rows, an empty line before each further
+// parameter; the closing line once. Every table on one column grid.
+std::string CaseDocumentXml(const TCaseReport& Report, const TWordOptions& Options) {
+    std::vector<TReportRow> all;
+    for (const TCaseSection& s : Report.Sections)
+        all.insert(all.end(), s.Cells.begin(), s.Cells.end());
+    const std::vector<int> widths = TableColumnTwips(Options.Page, all);
+
     TWordXml x;
-    x.W.writeNamespace(WNs, QStringLiteral("w"));
-    x.Start("document");
-    x.Start("body");
-
+    StartDocument(x);
+    WriteCaseLine(x, Report.Fields);
     // Ends with the empty line before the first parameter.
-    x.Paragraphs(ReportPatientText(Data.Patient), false, true);
+    x.Paragraphs(ReportPatientText(Report.Fields), false, true);
     bool first = true;
-    for (const TCaseSectionData& s : Data.Sections) {
+    for (const TCaseSection& s : Report.Sections) {
         if (!first)
-            x.Empty("p");
+            x.Empty("w:p");
         first = false;
-        x.Paragraphs(s.Line, false, true);
-        WriteResultTable(x, s.Table.Captions, s.Table.Cells, Page);
+        WriteParameterLine(x, s.Line, s.Findings);
+        WriteRowsOrReason(x, s.Cells, s.Findings, widths);
+        WriteNotes(x, s.Notes);
     }
-    // A paragraph after the last table, also where nothing else follows: a
-    // document ends with a paragraph.
-    x.Empty("p");
-    for (const TCaseSectionData& s : Data.Sections) {
-        if (s.Table.Notes.isEmpty())
-            continue;
-        x.Start("p");
-        x.Start("pPr");
-        x.Empty("spacing");
-        x.Attr("after", 120);
-        x.End();
-        x.Run(XmlSafeText(s.Table.Parameter), true);
-        x.End();
-        WriteNotes(x, s.Table.Notes);
-    }
-    WriteClosingLine(x, ProgramOf(Data.Program), Exported);
+    // A paragraph before the closing line; a document ends with a paragraph.
+    x.Empty("w:p");
+    WriteClosingLine(x, Options);
+    WriteSectionProperties(x, Options.Page);
+    return x.Finish();
+}
 
-    WriteSectionProperties(x, Page);
-    x.End(); // body
-    x.End(); // document
+// The footer of every page: the case number when given, then "Page N of M"
+// as fields the word processor fills in.
+std::string FooterXml(const TReportFields& Fields) {
+    TWordXml x;
+    x.Namespace("w", WNs);
+    x.Start("w:ftr");
+    x.Start("w:p");
+    if (!Fields.CaseId.empty())
+        x.Run(XmlSafeText("Case: " + Fields.CaseId + "   "), false);
+    x.Run("Page ", false);
+    x.Field("PAGE", "1");
+    x.Run(" of ", false);
+    x.Field("NUMPAGES", "1");
+    x.End();
+    x.End();
     return x.Finish();
 }
 
 // docProps/core.xml: the title and the program as creator.
-QByteArray CorePropertiesXml(const QString& Title, const QString& Program,
-                             const QDateTime& Exported) {
-    QByteArray bytes;
-    QXmlStreamWriter w(&bytes);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeNamespace(CoreNs, QStringLiteral("cp"));
-    w.writeNamespace(DcNs, QStringLiteral("dc"));
-    w.writeNamespace(DcTermsNs, QStringLiteral("dcterms"));
-    w.writeNamespace(XsiNs, QStringLiteral("xsi"));
-    w.writeStartElement(CoreNs, QStringLiteral("coreProperties"));
-    w.writeTextElement(DcNs, QStringLiteral("title"), XmlSafeText(Title));
-    w.writeTextElement(DcNs, QStringLiteral("creator"), XmlSafeText(Program));
-    for (const char* name : {"created", "modified"}) {
-        w.writeStartElement(DcTermsNs, QLatin1String(name));
-        w.writeAttribute(XsiNs, QStringLiteral("type"), QStringLiteral("dcterms:W3CDTF"));
-        w.writeCharacters(Exported.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")));
-        w.writeEndElement();
+std::string CorePropertiesXml(std::string_view Title, const TWordOptions& Options) {
+    TXmlWriter w;
+    w.Namespace("cp", CoreNs);
+    w.Namespace("dc", DcNs);
+    w.Namespace("dcterms", DcTermsNs);
+    w.Namespace("xsi", XsiNs);
+    w.Start("cp:coreProperties");
+    w.Start("dc:title");
+    w.Text(XmlSafeText(Title));
+    w.End();
+    w.Start("dc:creator");
+    w.Text(XmlSafeText(Options.Program));
+    w.End();
+    const std::string time = TimeText(Options.Exported, true, "%Y-%m-%dT%H:%M:%SZ");
+    for (const char* name : {"dcterms:created", "dcterms:modified"}) {
+        w.Start(name);
+        w.Attr("xsi:type", "dcterms:W3CDTF");
+        w.Text(time);
+        w.End();
     }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return bytes;
+    return w.Finish();
 }
 
-QByteArray StylesXml() {
+std::string StylesXml() {
     TWordXml x;
-    x.W.writeNamespace(WNs, QStringLiteral("w"));
-    x.Start("styles");
-    x.Start("docDefaults");
-    x.Start("rPrDefault");
-    x.Start("rPr");
-    x.Empty("rFonts");
-    for (const char* a : {"ascii", "hAnsi", "eastAsia", "cs"})
-        x.Attr(a, QStringLiteral("Calibri"));
-    x.Val("sz", QStringLiteral("22"));
-    x.Val("szCs", QStringLiteral("22"));
+    x.Namespace("w", WNs);
+    x.Start("w:styles");
+    x.Start("w:docDefaults");
+    x.Start("w:rPrDefault");
+    x.Start("w:rPr");
+    x.Empty("w:rFonts");
+    for (const char* a : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"})
+        x.Attr(a, "Calibri");
+    x.Val("w:sz", std::to_string(FontHalfPoints));
+    x.Val("w:szCs", std::to_string(FontHalfPoints));
     x.End();
     x.End();
-    x.Start("pPrDefault");
-    x.Start("pPr");
-    x.Empty("spacing");
-    x.Attr("after", 0);
-    x.Attr("line", 240);
-    x.Attr("lineRule", QStringLiteral("auto"));
+    x.Start("w:pPrDefault");
+    x.Start("w:pPr");
+    x.Empty("w:spacing");
+    x.Attr("w:after", 0);
+    x.Attr("w:line", 240);
+    x.Attr("w:lineRule", "auto");
     x.End();
     x.End();
     x.End(); // docDefaults
 
-    x.Start("style");
-    x.Attr("type", QStringLiteral("paragraph"));
-    x.Attr("default", 1);
-    x.Attr("styleId", QStringLiteral("Normal"));
-    x.Val("name", QStringLiteral("Normal"));
-    x.Empty("qFormat");
+    x.Start("w:style");
+    x.Attr("w:type", "paragraph");
+    x.Attr("w:default", 1);
+    x.Attr("w:styleId", "Normal");
+    x.Val("w:name", "Normal");
+    x.Empty("w:qFormat");
     x.End();
 
-    x.Start("style");
-    x.Attr("type", QStringLiteral("table"));
-    x.Attr("default", 1);
-    x.Attr("styleId", QStringLiteral("TableNormal"));
-    x.Val("name", QStringLiteral("Normal Table"));
-    x.Start("tblPr");
-    x.Width("tblInd", 0);
-    x.Start("tblCellMar");
-    x.Width("top", 0);
-    x.Width("left", 108);
-    x.Width("bottom", 0);
-    x.Width("right", 108);
+    x.Start("w:style");
+    x.Attr("w:type", "table");
+    x.Attr("w:default", 1);
+    x.Attr("w:styleId", "TableNormal");
+    x.Val("w:name", "Normal Table");
+    x.Start("w:tblPr");
+    x.Width("w:tblInd", 0);
+    x.Start("w:tblCellMar");
+    x.Width("w:top", 0);
+    x.Width("w:left", CellMarginTwips);
+    x.Width("w:bottom", 0);
+    x.Width("w:right", CellMarginTwips);
     x.End();
     x.End();
     x.End();
@@ -418,36 +495,34 @@ QByteArray StylesXml() {
     return x.Finish();
 }
 
-QByteArray SettingsXml() {
+std::string SettingsXml() {
     TWordXml x;
-    x.W.writeNamespace(WNs, QStringLiteral("w"));
-    x.Start("settings");
+    x.Namespace("w", WNs);
+    x.Start("w:settings");
     // Current table layout: a table with no indent starts at the margin.
-    x.Start("compat");
-    x.Empty("compatSetting");
-    x.Attr("name", QStringLiteral("compatibilityMode"));
-    x.Attr("uri", QStringLiteral("http://schemas.microsoft.com/office/word"));
-    x.Attr("val", 15);
+    x.Start("w:compat");
+    x.Empty("w:compatSetting");
+    x.Attr("w:name", "compatibilityMode");
+    x.Attr("w:uri", "http://schemas.microsoft.com/office/word");
+    x.Attr("w:val", 15);
     x.End();
     x.End();
     return x.Finish();
 }
 
-QByteArray ContentTypesXml(TWordPackage Kind) {
-    QByteArray bytes;
-    QXmlStreamWriter w(&bytes);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeDefaultNamespace(TypesNs);
-    w.writeStartElement(TypesNs, QStringLiteral("Types"));
+std::string ContentTypesXml(TWordPackage Kind) {
+    TXmlWriter w;
+    w.Namespace("", TypesNs);
+    w.Start("Types");
     auto def = [&](const char* ext, const char* type) {
-        w.writeEmptyElement(TypesNs, QStringLiteral("Default"));
-        w.writeAttribute(QStringLiteral("Extension"), QLatin1String(ext));
-        w.writeAttribute(QStringLiteral("ContentType"), QLatin1String(type));
+        w.Empty("Default");
+        w.Attr("Extension", ext);
+        w.Attr("ContentType", type);
     };
     auto over = [&](const char* part, const char* type) {
-        w.writeEmptyElement(TypesNs, QStringLiteral("Override"));
-        w.writeAttribute(QStringLiteral("PartName"), QLatin1String(part));
-        w.writeAttribute(QStringLiteral("ContentType"), QLatin1String(type));
+        w.Empty("Override");
+        w.Attr("PartName", part);
+        w.Attr("ContentType", type);
     };
     def("rels", "application/vnd.openxmlformats-package.relationships+xml");
     def("xml", "application/xml");
@@ -457,53 +532,62 @@ QByteArray ContentTypesXml(TWordPackage Kind) {
          "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
     over("/word/settings.xml",
          "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
+    over("/word/footer1.xml",
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
     over("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
-    w.writeEndElement();
-    w.writeEndDocument();
-    return bytes;
+    return w.Finish();
 }
 
 // Relationships of a part: (type, target); a type without a scheme is one of
 // the office document's.
-QByteArray RelationshipsXml(std::initializer_list<std::pair<const char*, const char*>> Rels) {
-    QByteArray bytes;
-    QXmlStreamWriter w(&bytes);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeDefaultNamespace(RelNs);
-    w.writeStartElement(RelNs, QStringLiteral("Relationships"));
+std::string
+RelationshipsXml(std::initializer_list<std::pair<std::string_view, std::string_view>> Rels) {
+    TXmlWriter w;
+    w.Namespace("", RelNs);
+    w.Start("Relationships");
     int id = 1;
     for (const auto& [type, target] : Rels) {
-        w.writeEmptyElement(RelNs, QStringLiteral("Relationship"));
-        w.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(id++));
-        const QString t = QLatin1String(type);
-        w.writeAttribute(QStringLiteral("Type"),
-                         t.startsWith(QLatin1String("http")) ? t : QLatin1String(OfficeRel) + t);
-        w.writeAttribute(QStringLiteral("Target"), QLatin1String(target));
+        w.Empty("Relationship");
+        w.Attr("Id", "rId" + std::to_string(id++));
+        w.Attr("Type", type.starts_with("http") ? std::string(type)
+                                                : std::string(OfficeRel) + std::string(type));
+        w.Attr("Target", target);
     }
-    w.writeEndElement();
-    w.writeEndDocument();
-    return bytes;
+    return w.Finish();
 }
 
-// Zips the parts, in order, into an archive held in memory.
-QByteArray ZipParts(const std::vector<std::pair<const char*, QByteArray>>& Parts, QString& Error) {
-    std::vector<TZipEntry> entries;
-    entries.reserve(Parts.size());
-    for (const auto& [name, bytes] : Parts)
-        entries.push_back({name, {bytes.constData(), static_cast<std::size_t>(bytes.size())}});
+// The package of a main document whose properties carry Title.
+std::string Package(const std::string& Document, const TReportFields& Fields,
+                    std::string_view Title, const TWordOptions& Options, std::string* Error) {
+    const std::string types = ContentTypesXml(Options.Kind);
+    const std::string rels =
+        RelationshipsXml({{"officeDocument", "word/document.xml"}, {CoreRel, "docProps/core.xml"}});
+    const std::string core = CorePropertiesXml(Title, Options);
+    const std::string documentRels = RelationshipsXml(
+        {{"styles", "styles.xml"}, {"settings", "settings.xml"}, {"footer", "footer1.xml"}});
+    const std::string footer = FooterXml(Fields);
+    const std::string styles = StylesXml();
+    const std::string settings = SettingsXml();
+    const TZipEntry entries[] = {
+        {"[Content_Types].xml", types},
+        {"_rels/.rels", rels},
+        {"docProps/core.xml", core},
+        {"word/document.xml", Document},
+        {"word/_rels/document.xml.rels", documentRels},
+        {"word/styles.xml", styles},
+        {"word/settings.xml", settings},
+        {"word/footer1.xml", footer},
+    };
     std::string archive, error;
     if (!BuildZip(entries, archive, error)) {
-        Error = QString::fromStdString(error);
+        if (Error)
+            *Error = error.empty() ? "the archive could not be built" : error;
         return {};
     }
-    return QByteArray(archive.data(), static_cast<qsizetype>(archive.size()));
+    return archive;
 }
 
 } // namespace
-
-TPageSize PageSizeForLocale(const QLocale& Locale) {
-    return Locale.measurementSystem() == QLocale::ImperialUSSystem ? PageLetter : PageA4;
-}
 
 float FirstColumnPoints(float PageWidth) {
     return static_cast<float>(static_cast<long double>(PageWidth) * 0.2L);
@@ -513,12 +597,12 @@ float CommentaryColumnPoints(float PageWidth) {
     return static_cast<float>(static_cast<long double>(PageWidth) * 0.3L);
 }
 
-double TextPoints(const QString& Text, bool Bold) {
+double TextPoints(std::string_view Text, bool Bold) {
     long long thousandths = 0;
     long long widest = 0;
-    for (const QChar c : Text) {
-        const char16_t u = c.unicode();
-        if (u == u'\r' || u == u'\n') {
+    for (std::size_t i = 0; i < Text.size();) {
+        const char32_t u = NextCodePoint(Text, i);
+        if (u == U'\r' || u == U'\n') {
             widest = std::max(widest, thousandths);
             thousandths = 0;
             continue;
@@ -537,142 +621,71 @@ double TextPoints(const QString& Text, bool Bold) {
     return static_cast<double>(widest) * FontHalfPoints / 2 / 1000;
 }
 
-QString DocumentTitle(const TReportData& Data) {
-    return Data.Parameter.isEmpty() ? QStringLiteral("Normal values")
-                                    : QStringLiteral("Normal values: ") + Data.Parameter;
+std::string DocumentTitle(std::string_view Parameter) {
+    return Parameter.empty() ? std::string("Normal values")
+                             : "Normal values: " + std::string(Parameter);
 }
 
-QString ClosingLine(const QString& Program, const QDateTime& Exported) {
-    return QStringLiteral("Exported by ") + Program + QStringLiteral(" on ") +
-           Exported.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" at ") +
-           Exported.toString(QStringLiteral("HH:mm")) + QLatin1Char('.');
+std::string ClosingLine(std::string_view Program, std::time_t Exported) {
+    return "Exported by " + std::string(Program) + " on " + TimeText(Exported, false, "%Y-%m-%d") +
+           " at " + TimeText(Exported, false, "%H:%M") + ".";
 }
 
-std::vector<int> TableColumnTwips(TPageSize Page, const QStringList& Captions,
-                                  const QList<QStringList>& Cells) {
-    const int Count = static_cast<int>(Captions.size());
-    if (Count <= 0)
-        return {};
+std::vector<int> TableColumnTwips(TPageSize Page, std::span<const TReportRow> Rows) {
+    constexpr std::size_t Count = ColumnCount;
     const float pageWidth = static_cast<float>(Page.WidthTwips) / 20.0f;
-    std::vector<int> widths(static_cast<std::size_t>(Count), 0);
-    std::vector<bool> fixed(static_cast<std::size_t>(Count), false);
+    std::vector<int> widths(Count, 0);
+    std::vector<bool> fixed(Count, false);
     int rest = Page.WidthTwips - 2 * SideMarginTwips;
     auto set = [&](TColumnRole Role, float Points) {
-        const int c = ColumnPosition(Role);
-        if (c >= Count)
-            return;
-        widths[static_cast<std::size_t>(c)] = ToTwips(Points);
-        fixed[static_cast<std::size_t>(c)] = true;
-        rest -= widths[static_cast<std::size_t>(c)];
+        const auto c = static_cast<std::size_t>(ColumnPosition(Role));
+        widths[c] = ToTwips(Points);
+        fixed[c] = true;
+        rest -= widths[c];
     };
     set(TColumnRole::Database, FirstColumnPoints(pageWidth));
     set(TColumnRole::Commentary, CommentaryColumnPoints(pageWidth));
     rest = std::max(rest, 0);
     // What each other column needs to hold its caption (bold) and its cells on
     // one line.
-    std::vector<long long> need(static_cast<std::size_t>(Count), 0);
+    std::vector<long long> need(Count, 0);
     long long total = 0;
-    for (int c = 0; c < Count; ++c) {
-        if (fixed[static_cast<std::size_t>(c)])
+    for (std::size_t c = 0; c < Count; ++c) {
+        if (fixed[c])
             continue;
-        double points = TextPoints(Captions[c], true);
-        for (const QStringList& row : Cells)
-            points = std::max(points, TextPoints(row.value(c), false));
+        double points = TextPoints(Columns[c].Caption, true);
+        for (const TReportRow& row : Rows)
+            points = std::max(points, TextPoints(row[c], false));
         const long long n = std::llround(points * 20) + 2 * CellMarginTwips + CellSlackTwips;
-        need[static_cast<std::size_t>(c)] = n;
+        need[c] = n;
         total += n;
     }
-    if (total == 0)
-        return widths;
     // The rest in proportion to the needs: each gets at least its need when
     // the room suffices; whole twips, the remainder to the first columns.
     int given = 0;
-    for (int c = 0; c < Count; ++c)
-        if (!fixed[static_cast<std::size_t>(c)]) {
-            widths[static_cast<std::size_t>(c)] =
-                static_cast<int>(need[static_cast<std::size_t>(c)] * rest / total);
-            given += widths[static_cast<std::size_t>(c)];
+    for (std::size_t c = 0; c < Count; ++c)
+        if (!fixed[c]) {
+            widths[c] = static_cast<int>(need[c] * rest / total);
+            given += widths[c];
         }
-    for (int c = 0; c < Count && given < rest; ++c)
-        if (!fixed[static_cast<std::size_t>(c)]) {
-            ++widths[static_cast<std::size_t>(c)];
+    for (std::size_t c = 0; c < Count && given < rest; ++c)
+        if (!fixed[c]) {
+            ++widths[c];
             ++given;
         }
     return widths;
 }
 
-QString XmlSafeText(const QString& Text) {
-    QString out;
-    out.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate()) {
-            if (i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
-                out += c;
-                out += Text[++i];
-            }
-            continue;
-        }
-        if (c.isLowSurrogate())
-            continue;
-        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
-            continue;
-        if (u == 0xFFFE || u == 0xFFFF)
-            continue;
-        out += c;
-    }
-    return out;
+std::string WordDocumentBytes(const TReport& Report, const TWordOptions& Options,
+                              std::string* Error) {
+    return Package(DocumentXml(Report, Options), Report.Fields,
+                   DocumentTitle(Report.Fields.Parameter), Options, Error);
 }
 
-namespace {
-
-// The package of a main document whose properties carry Title and Program.
-QByteArray Package(const QByteArray& Document, const QString& Title, const QString& Program,
-                   const QDateTime& Exported, TWordPackage Kind, QString* Error) {
-    const std::vector<std::pair<const char*, QByteArray>> parts = {
-        {"[Content_Types].xml", ContentTypesXml(Kind)},
-        {"_rels/.rels", RelationshipsXml({{"officeDocument", "word/document.xml"},
-                                          {CoreRel, "docProps/core.xml"}})},
-        {"docProps/core.xml", CorePropertiesXml(Title, Program, Exported)},
-        {"word/document.xml", Document},
-        {"word/_rels/document.xml.rels",
-         RelationshipsXml({{"styles", "styles.xml"}, {"settings", "settings.xml"}})},
-        {"word/styles.xml", StylesXml()},
-        {"word/settings.xml", SettingsXml()},
-    };
-    QString error;
-    QByteArray bytes = ZipParts(parts, error);
-    if (bytes.isEmpty() && Error)
-        *Error = error.isEmpty() ? QStringLiteral("the archive could not be built") : error;
-    return bytes;
-}
-
-} // namespace
-
-QByteArray BuildWordPackage(const TReportData& Data, TWordPackage Kind, TPageSize Page,
-                            QString* Error) {
-    const QDateTime exported = ExportTimeOf(Data.Exported);
-    return Package(DocumentXml(Data, Page, exported), DocumentTitle(Data), ProgramOf(Data.Program),
-                   exported, Kind, Error);
-}
-
-TCaseReportData CaseReportDataFrom(const TCaseReport& Report) {
-    TCaseReportData d;
-    d.Patient = ReportDataFrom(TReport{Report.Fields, {}, {}});
-    for (const TCaseSection& s : Report.Sections) {
-        TReport single{Report.Fields, s.Cells, s.Notes};
-        single.Fields.Parameter = Parameters[static_cast<std::size_t>(s.ParamIndex)].Text;
-        d.Sections << TCaseSectionData{FromUtf8(s.Line), ReportDataFrom(single)};
-    }
-    return d;
-}
-
-QByteArray BuildCaseWordPackage(const TCaseReportData& Data, TWordPackage Kind, TPageSize Page,
-                                QString* Error) {
-    const QDateTime exported = ExportTimeOf(Data.Exported);
-    return Package(CaseDocumentXml(Data, Page, exported), CaseDocumentTitle,
-                   ProgramOf(Data.Program), exported, Kind, Error);
+std::string CaseWordDocumentBytes(const TCaseReport& Report, const TWordOptions& Options,
+                                  std::string* Error) {
+    return Package(CaseDocumentXml(Report, Options), Report.Fields, CaseDocumentTitle, Options,
+                   Error);
 }
 
 } // namespace normvals

@@ -1,7 +1,10 @@
 #include "report/zip_writer.h"
 
+#ifdef NORMVALS_HAVE_ZLIB
 #include <zlib.h>
+#endif
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -16,7 +19,11 @@ constexpr std::uint32_t EndOfCentralSignature = 0x06054b50;
 constexpr std::uint16_t VersionNeeded = 20;          // 2.0: deflate, folders
 constexpr std::uint16_t VersionMadeBy = 0x0300 | 20; // Unix, 2.0
 constexpr std::uint16_t FlagUtf8Name = 1u << 11;
-constexpr std::uint16_t MethodDeflate = 8;
+#ifdef NORMVALS_HAVE_ZLIB
+constexpr std::uint16_t Method = 8; // deflated
+#else
+constexpr std::uint16_t Method = 0; // stored
+#endif
 constexpr std::uint16_t DosTime = 0;                          // 00:00:00
 constexpr std::uint16_t DosDate = (0u << 9) | (1u << 5) | 1u; // 1980-01-01
 constexpr std::uint32_t UnixRegularFile0644 = 0100644u << 16;
@@ -41,8 +48,27 @@ struct TEntryInfo {
     std::uint32_t Offset = 0;
 };
 
+// CRC-32 (ISO 3309, reflected, polynomial 0xEDB88320) of Data.
+std::uint32_t Crc32(std::string_view Data) {
+    static const std::array<std::uint32_t, 256> Table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char b : Data)
+        c = Table[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+#ifdef NORMVALS_HAVE_ZLIB
 // Appends Data as a raw deflate stream (no zlib header) to Out.
-bool Deflate(std::string_view Data, std::string& Out, std::string& Error) {
+bool Pack(std::string_view Data, std::string& Out, std::string& Error) {
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
         Z_OK) {
@@ -68,6 +94,13 @@ bool Deflate(std::string_view Data, std::string& Out, std::string& Error) {
     Out.resize(start + written);
     return true;
 }
+#else
+// Without zlib the entry is stored as it is.
+bool Pack(std::string_view Data, std::string& Out, std::string&) {
+    Out += Data;
+    return true;
+}
+#endif
 
 bool Fail(std::string& Out, std::string& Error, std::string Why) {
     Out.clear();
@@ -102,11 +135,10 @@ bool BuildZip(std::span<const TZipEntry> Entries, std::string& Out, std::string&
             return Fail(Out, Error, "an archive of 4 GiB or more");
         info.Offset = static_cast<std::uint32_t>(Out.size());
         info.Size = static_cast<std::uint32_t>(e.Data.size());
-        info.Crc = static_cast<std::uint32_t>(crc32_z(
-            crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(e.Data.data()), e.Data.size()));
+        info.Crc = Crc32(e.Data);
 
         std::string packed;
-        if (!Deflate(e.Data, packed, Error)) {
+        if (!Pack(e.Data, packed, Error)) {
             Out.clear();
             return false;
         }
@@ -117,7 +149,7 @@ bool BuildZip(std::span<const TZipEntry> Entries, std::string& Out, std::string&
         Put32(Out, LocalHeaderSignature);
         Put16(Out, VersionNeeded);
         Put16(Out, FlagUtf8Name);
-        Put16(Out, MethodDeflate);
+        Put16(Out, Method);
         Put16(Out, DosTime);
         Put16(Out, DosDate);
         Put32(Out, info.Crc);
@@ -140,7 +172,7 @@ bool BuildZip(std::span<const TZipEntry> Entries, std::string& Out, std::string&
         Put16(Out, VersionMadeBy);
         Put16(Out, VersionNeeded);
         Put16(Out, FlagUtf8Name);
-        Put16(Out, MethodDeflate);
+        Put16(Out, Method);
         Put16(Out, DosTime);
         Put16(Out, DosDate);
         Put32(Out, info.Crc);

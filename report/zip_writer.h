@@ -1,4 +1,5 @@
-// A ZIP archive built in memory: each entry deflated with zlib, its CRC-32,
+// A ZIP archive built in memory: each entry deflated with zlib (stored as it
+// is in a build without zlib), its CRC-32,
 // the central directory and its end record. No ZIP64: an archive past the
 // classic format's limits (65,535 entries, 4 GiB) is refused. Entry times are
 // fixed at 1980-01-01 00:00, so the same entries give the same bytes.

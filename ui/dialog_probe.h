@@ -37,13 +37,13 @@ public:
         Dlg.NormGridGetCellColors(Cell, colors);
         return colors;
     }
-    TReportData ReportData() const { return Dlg.ReportData(); }
+    TReport ReportData() const { return Dlg.ReportData(); }
 
     // The details window; nullptr until it has been opened once.
     TRowDetailsWnd* Details() const { return Dlg.Details; }
 
     // Replaces the export's work, so that a test sees what it would write.
-    void SetExporter(std::function<void(QWidget*, const TReportData&)> Exporter) {
+    void SetExporter(std::function<void(QWidget*, const TReport&)> Exporter) {
         Dlg.Exporter = std::move(Exporter);
     }
 

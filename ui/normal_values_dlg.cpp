@@ -38,7 +38,6 @@
 #include "present/fields.h"
 #include "present/report.h"
 #include "present/row_chart.h"
-#include "report/report_header.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
@@ -306,7 +305,7 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
     setAutoFillBackground(true);
     setFont(LabelFont());
     ReadDecimalSeparator();
-    Exporter = [](QWidget* Owner, const TReportData& Data) { ExportToWord(Owner, Data); };
+    Exporter = [](QWidget* Owner, const TReport& Data) { ExportToWord(Owner, Data); };
 
     CreateControls();
     ApplyLayout(LabelPixelSize);
@@ -841,7 +840,7 @@ TReportFields TNormalValuesDlg::ShownFields() const {
     return f;
 }
 
-TReportData TNormalValuesDlg::ReportData() const {
+TReport TNormalValuesDlg::ReportData() const {
     // The fields exactly as shown; the cells as the grid shows its rows.
     TReport r;
     r.Fields = ShownFields();
@@ -851,7 +850,8 @@ TReportData TNormalValuesDlg::ReportData() const {
     // Below the table, each row's basis, percentile and limits for the input
     // of the pass that made the rows.
     r.Notes = ReportNotes(rows, PassInput, Separator);
-    return ReportDataFrom(r);
+    r.Findings = ReportFindings(rows, PassInput, Separator);
+    return r;
 }
 
 // ---- Row details ----------------------------------------------------------

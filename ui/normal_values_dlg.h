@@ -12,7 +12,6 @@
 
 #include "core/types.h"
 #include "present/report.h"
-#include "report/report_data.h"
 #include "ui/grid_rules.h"
 
 class QCheckBox;
@@ -109,7 +108,7 @@ private:
     // The input fields' texts as shown, the parameter and value included.
     TReportFields ShownFields() const;
     // What the export writes: the fields as shown and the grid's texts.
-    TReportData ReportData() const;
+    TReport ReportData() const;
     // The patient the whole-heart window follows.
     TCasePatient CasePatient() const;
     // The colours the grid's rows are drawn with.
@@ -184,7 +183,7 @@ private:
     // Every parameter of the patient at once; made when first opened.
     TWholeHeartWindow* WholeHeart = nullptr;
     // Runs the export; the tests replace it.
-    std::function<void(QWidget*, const TReportData&)> Exporter;
+    std::function<void(QWidget*, const TReport&)> Exporter;
 };
 
 } // namespace normvals

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <ctime>
 #include <exception>
 
 #include "files/save_file.h"
@@ -105,18 +106,27 @@ QString UniqueFileName(const QString& Dir) {
     return {};
 }
 
-// Builds a package of the given kind for a page, or an empty array with Error set.
-using TBuildPackage = std::function<QByteArray(TWordPackage, TPageSize, QString*)>;
+// Builds a package with the given options, or an empty text with Error set.
+using TBuildPackage = std::function<std::string(const TWordOptions&, std::string*)>;
 
 // Writes the template; returns its path, or an empty text with Error set.
 QString WriteTemplate(const TBuildPackage& Build, QString& Error) {
-    const QByteArray bytes =
-        Build(TWordPackage::Template, PageSizeForLocale(QLocale::system()), &Error);
-    if (bytes.isEmpty()) {
+    TWordOptions options;
+    options.Kind = TWordPackage::Template;
+    options.Page = PageSizeFor(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem);
+    options.Program = (QCoreApplication::applicationName() + QLatin1Char(' ') +
+                       QCoreApplication::applicationVersion())
+                          .trimmed()
+                          .toStdString();
+    options.Exported = std::time(nullptr);
+    std::string buildError;
+    const std::string built = Build(options, &buildError);
+    if (built.empty()) {
         Error = QCoreApplication::translate("WordExport", "The document cannot be built: %1")
-                    .arg(Error);
+                    .arg(QString::fromStdString(buildError));
         return {};
     }
+    const QByteArray bytes(built.data(), static_cast<qsizetype>(built.size()));
     const QString dir = ExportFolderPath();
     if (dir.isEmpty()) {
         Error = QCoreApplication::translate("WordExport",
@@ -220,12 +230,12 @@ bool ExportPackage(QWidget* Parent, const TBuildPackage& Build,
 
 } // namespace
 
-bool ExportToWord(QWidget* Parent, const TReportData& Data,
+bool ExportToWord(QWidget* Parent, const TReport& Data,
                   const std::function<bool(const QUrl&)>& Open) {
     return ExportPackage(
         Parent,
-        [&Data](TWordPackage Kind, TPageSize Page, QString* Error) {
-            return BuildWordPackage(Data, Kind, Page, Error);
+        [&Data](const TWordOptions& Options, std::string* Error) {
+            return WordDocumentBytes(Data, Options, Error);
         },
         Open);
 }
@@ -234,8 +244,8 @@ bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
                       const std::function<bool(const QUrl&)>& Open) {
     return ExportPackage(
         Parent,
-        [&Report](TWordPackage Kind, TPageSize Page, QString* Error) {
-            return BuildCaseWordPackage(CaseReportDataFrom(Report), Kind, Page, Error);
+        [&Report](const TWordOptions& Options, std::string* Error) {
+            return CaseWordDocumentBytes(Report, Options, Error);
         },
         Open);
 }
@@ -244,7 +254,7 @@ bool OpenWithDesktop(const QUrl& Url) {
     return QDesktopServices::openUrl(Url);
 }
 
-bool ExportToWord(QWidget* Parent, const TReportData& Data) {
+bool ExportToWord(QWidget* Parent, const TReport& Data) {
     return ExportToWord(Parent, Data, OpenWithDesktop);
 }
 

@@ -9,17 +9,17 @@
 #include <functional>
 
 #include "present/case.h"
-#include "report/report_data.h"
+#include "present/report.h"
 
 namespace normvals {
 
 // Builds the document and opens it; on failure shows a message box over Parent
 // and returns false. Changes nothing in the window.
-bool ExportToWord(QWidget* Parent, const TReportData& Data);
+bool ExportToWord(QWidget* Parent, const TReport& Data);
 
 // The same with the step that hands the written file to an application given:
 // Open returns false when no application could open it.
-bool ExportToWord(QWidget* Parent, const TReportData& Data,
+bool ExportToWord(QWidget* Parent, const TReport& Data,
                   const std::function<bool(const QUrl&)>& Open);
 
 // The document of a whole heart, written and opened in the same way.

@@ -294,6 +294,12 @@ TEST(CaseCommand, DocumentHoldsEachParametersTableAsEvalsDocument) {
         EXPECT_EQ(TableTexts(d.Body[at]), TableTexts(one.Body[5]));
         EXPECT_EQ(one.Body[4].Text, s.line); // the single export's own last header line
         ++at;
+        // Directly below the table, the notes on its rows, as the single export's.
+        const qsizetype rows = TableTexts(one.Body[5]).size() - 1;
+        for (qsizetype n = 0; n < rows; ++n, ++at) {
+            ASSERT_FALSE(d.Body[at].Table);
+            EXPECT_EQ(d.Body[at].Text, one.Body[7 + n].Text);
+        }
     }
     EXPECT_EQ(d.Tables, 3);
 }

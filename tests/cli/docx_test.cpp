@@ -76,11 +76,13 @@ TEST(EvalDocx, HeaderFromTheTextsAsGiven) {
     r = RunCli({"eval", "--parameter", "aortic-valve", "--years", "45", "--docx", path});
     ASSERT_EQ(r.Code, 0) << r.Err;
     d = ReadFile(path);
-    ASSERT_EQ(d.ParagraphsBefore.size(), 5);
+    // No norm without height and weight: the reason as a sentence, no table.
+    EXPECT_EQ(d.Tables, 0);
+    ASSERT_GE(d.ParagraphsBefore.size(), 6);
     EXPECT_EQ(d.ParagraphsBefore[1], "Height:  cm;  Body mass:  kg ");
     EXPECT_EQ(d.ParagraphsBefore[2], "Body surface:  m\u00b2 (D.Du Bois);   m\u00b2 (G.B.Haycock)");
     EXPECT_EQ(d.ParagraphsBefore[4], "Aortic valve diameter (mm): ");
-    EXPECT_EQ(d.Rows.size(), 1); // no norm without height and weight: captions only
+    EXPECT_EQ(d.ParagraphsBefore[5], "No normative dataset applies to this age and body size.");
 }
 
 TEST(EvalDocx, WriteFailureIsAnErrorAndLeavesNothing) {

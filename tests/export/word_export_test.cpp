@@ -18,7 +18,7 @@
 namespace normvals {
 namespace {
 
-TReportData Typical() {
+TReport Typical() {
     return test::TypicalReport();
 }
 

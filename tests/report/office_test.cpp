@@ -65,11 +65,13 @@ class WordProcessor : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
 
-    void Write(const QString& Name, const TReportData& d, TWordPackage Kind) {
+    void Write(const QString& Name, const TReport& d, TWordPackage Kind) {
+        std::string built;
+        const std::string bytes = WordDocumentBytes(d, test::TypicalOptions(Kind), &built);
+        ASSERT_FALSE(bytes.empty()) << built;
         QString error;
-        const QByteArray bytes = BuildWordPackage(d, Kind, PageA4, &error);
-        ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
-        ASSERT_TRUE(SaveFileAtomically(Dir.filePath(Name), bytes, error)) << error.toStdString();
+        ASSERT_TRUE(SaveFileAtomically(Dir.filePath(Name), test::Bytes(bytes), error))
+            << error.toStdString();
         Files << Dir.filePath(Name);
     }
 
@@ -103,14 +105,14 @@ protected:
 };
 
 TEST_F(WordProcessor, OpensDocumentTemplateAndCommandLineOutput) {
-    const TReportData typical = TypicalReport();
+    const TReport typical = TypicalReport();
     Write("typical.docx", typical, TWordPackage::Document);
     Write("typical-template.dotx", typical, TWordPackage::Template);
 
-    TReportData special = TypicalReport();
-    special.Fixed = true;
-    special.Parameter = QString::fromUtf16(u"\u041c\u0430\u0441\u0441\u0430 \U0001F600");
-    special.Value = QString("<&>\"'") + QChar(char16_t(1)) + "x";
+    TReport special = TypicalReport();
+    special.Fields.Fixed = true;
+    special.Fields.Parameter = "\u041c\u0430\u0441\u0441\u0430 \U0001F600";
+    special.Fields.Value = "<&>\"'\x01x";
     special.Cells = {{"a<b>&c", "22.00", "", "", "\"quoted\" 'single'"},
                      {"Second row", "1.00 \u00b1 2.00", "-0.50", "", ""},
                      {"Third", "", "", "101.00", "two\r\nparagraphs"}};
@@ -189,8 +191,8 @@ namespace {
 // middle columns and their captions stay on one line: a cell that wrapped
 // would come out of the page as two lines.
 TEST_F(WordProcessor, MiddleColumnsDoNotWrap) {
-    TReportData d = test::TypicalReport();
-    d.Parameter = "Heart mass (g)";
+    TReport d = test::TypicalReport();
+    d.Fields.Parameter = "Heart mass (g)";
     d.Cells = {{"D.W.Kitzman et al., 1988", "375.00 \u00b1 17.00", "-12.34", "104.17", ""},
                {"U.F.Rowlatt et al., 1963", "1375.00 \u00b1 117.00", "-1.53", "1100.00", ""}};
     Write("wide.docx", d, TWordPackage::Document);

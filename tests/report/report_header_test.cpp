@@ -3,7 +3,9 @@
 #include <functional>
 #include <ostream>
 
-#include "report/report_header.h"
+#include <QString>
+
+#include "present/report.h"
 #include "report_test_data.h"
 
 namespace normvals {
@@ -13,7 +15,7 @@ using test::TypicalReport;
 
 struct HeaderCase {
     const char* Name;
-    std::function<void(TReportData&)> Change;
+    std::function<void(TReportFields&)> Change;
     const char16_t* Expected;
 };
 
@@ -26,20 +28,20 @@ void PrintTo(const HeaderCase& Case, std::ostream* Os) {
 // height line with its trailing blank, the body-surface line, an empty line, and
 // the parameter with the measured value and no final line break.
 const HeaderCase HeaderCases[] = {
-    {"TypicalPatient", [](TReportData&) {},
+    {"TypicalPatient", [](TReportFields&) {},
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20"},
-    {"AllAgeFieldsEmpty", [](TReportData& d) { d.Years.clear(); },
+    {"AllAgeFieldsEmpty", [](TReportFields& d) { d.Years.clear(); },
      u"Patients age:   Gender: M\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20"},
     {"DaysOnly",
-     [](TReportData& d) {
+     [](TReportFields& d) {
          d.Years.clear();
          d.Days = "3";
      },
@@ -49,7 +51,7 @@ const HeaderCase HeaderCases[] = {
      u"\r\n"
      u"Aortic valve diameter (mm): 20"},
     {"YearsMonthsDaysInOrder",
-     [](TReportData& d) {
+     [](TReportFields& d) {
          d.Years = "1";
          d.Months = "6";
          d.Days = "12";
@@ -60,20 +62,20 @@ const HeaderCase HeaderCases[] = {
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20"},
-    {"FixedPreparationEndsWithLineBreak", [](TReportData& d) { d.Fixed = true; },
+    {"FixedPreparationEndsWithLineBreak", [](TReportFields& d) { d.Fixed = true; },
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20  (fixed preparation)\r\n"},
-    {"EmptyMeasuredValueKeepsTheColon", [](TReportData& d) { d.Value.clear(); },
+    {"EmptyMeasuredValueKeepsTheColon", [](TReportFields& d) { d.Value.clear(); },
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): "},
     {"EmptySizeFieldsLeaveTheLiterals",
-     [](TReportData& d) {
+     [](TReportFields& d) {
          d.Height.clear();
          d.Weight.clear();
          d.DuBois.clear();
@@ -86,7 +88,7 @@ const HeaderCase HeaderCases[] = {
      u"Aortic valve diameter (mm): 20"},
     // The texts are taken as shown: no trimming or reformatting.
     {"FieldTextsUnchanged",
-     [](TReportData& d) {
+     [](TReportFields& d) {
          d.Years = " 045 ";
          d.Height = "175,5";
          d.Parameter = "Heart mass (g)";
@@ -102,9 +104,9 @@ const HeaderCase HeaderCases[] = {
 class ReportHeader : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(ReportHeader, Text) {
-    TReportData d = TypicalReport();
-    GetParam().Change(d);
-    EXPECT_EQ(ReportHeaderText(d), QString::fromUtf16(GetParam().Expected));
+    TReportFields f = TypicalReport().Fields;
+    GetParam().Change(f);
+    EXPECT_EQ(ReportHeaderText(f), QString::fromUtf16(GetParam().Expected).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportHeader, testing::ValuesIn(HeaderCases),

@@ -7,6 +7,7 @@
 
 #include "docx_reader.h"
 #include "report/word_document.h"
+#include "report/xml_writer.h"
 #include "report_test_data.h"
 
 namespace normvals {
@@ -16,13 +17,13 @@ using test::GridCaptionTexts;
 using test::TDocx;
 using test::TypicalReport;
 
-TDocx Read(const TReportData& d, TWordPackage Kind = TWordPackage::Document,
-           TPageSize Page = PageA4) {
-    QString error;
-    const QByteArray bytes = BuildWordPackage(d, Kind, Page, &error);
-    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+TDocx Read(const TReport& d, TWordPackage Kind = TWordPackage::Document, TPageSize Page = PageA4) {
+    std::string error;
+    const std::string bytes = WordDocumentBytes(d, test::TypicalOptions(Kind, Page), &error);
+    EXPECT_FALSE(bytes.empty()) << error;
     TDocx doc;
-    EXPECT_TRUE(test::ReadDocx(bytes, doc, error)) << error.toStdString();
+    QString readError;
+    EXPECT_TRUE(test::ReadDocx(test::Bytes(bytes), doc, readError)) << readError.toStdString();
     return doc;
 }
 
@@ -51,8 +52,8 @@ TEST_P(WordPackage, PartsAndContentTypes) {
     const TDocx d = Read(TypicalReport(), GetParam().Kind);
     EXPECT_EQ(d.Parts.keys(),
               QStringList({"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
-                           "word/_rels/document.xml.rels", "word/document.xml", "word/settings.xml",
-                           "word/styles.xml"}));
+                           "word/_rels/document.xml.rels", "word/document.xml", "word/footer1.xml",
+                           "word/settings.xml", "word/styles.xml"}));
     EXPECT_EQ(d.CorePart, "docProps/core.xml");
     EXPECT_EQ(d.OverrideTypes.value("/docProps/core.xml"),
               "application/vnd.openxmlformats-package.core-properties+xml");
@@ -62,7 +63,8 @@ TEST_P(WordPackage, PartsAndContentTypes) {
               "application/vnd.openxmlformats-package.relationships+xml");
     for (auto it = d.OverrideTypes.cbegin(); it != d.OverrideTypes.cend(); ++it)
         EXPECT_TRUE(d.Parts.contains(it.key().mid(1))) << it.key().toStdString();
-    EXPECT_EQ(d.DocumentRelTargets, QStringList({"word/styles.xml", "word/settings.xml"}));
+    EXPECT_EQ(d.DocumentRelTargets,
+              QStringList({"word/styles.xml", "word/settings.xml", "word/footer1.xml"}));
     for (const QString& target : d.DocumentRelTargets)
         EXPECT_TRUE(d.Parts.contains(target)) << target.toStdString();
     // The parts are UTF-8 XML.
@@ -121,7 +123,7 @@ TEST(WordDocument, TypicalPatientOnA4) {
 
     ASSERT_EQ(d.Rows.size(), 2);
     EXPECT_EQ(CellTexts(d.Rows[0]), GridCaptionTexts());
-    EXPECT_EQ(CellTexts(d.Rows[1]), TypicalReport().Cells[0]);
+    EXPECT_EQ(CellTexts(d.Rows[1]), test::Texts(TypicalReport().Cells[0]));
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 5; ++c) {
             const test::TDocxCell& cell = d.Rows[r][c];
@@ -146,12 +148,8 @@ TEST(WordDocument, ColumnWidthsInSinglePrecision) {
 }
 
 TEST(WordDocument, LetterPageWhereTheLocaleMeasuresInUsUnits) {
-    EXPECT_EQ(PageSizeForLocale(QLocale(QLocale::English, QLocale::UnitedStates)).WidthTwips,
-              PageLetter.WidthTwips);
-    EXPECT_EQ(PageSizeForLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)).WidthTwips,
-              PageA4.WidthTwips);
-    EXPECT_EQ(PageSizeForLocale(QLocale(QLocale::Russian, QLocale::Russia)).WidthTwips,
-              PageA4.WidthTwips);
+    EXPECT_EQ(PageSizeFor(true).WidthTwips, PageLetter.WidthTwips);
+    EXPECT_EQ(PageSizeFor(false).WidthTwips, PageA4.WidthTwips);
 
     const TDocx d = Read(TypicalReport(), TWordPackage::Document, PageLetter);
     EXPECT_EQ(d.PageWidth, 12240);
@@ -166,9 +164,9 @@ TEST(WordDocument, LetterPageWhereTheLocaleMeasuresInUsUnits) {
 }
 
 TEST(WordDocument, RowsInGridOrderAndEmptyCellsStayEmpty) {
-    TReportData r = TypicalReport();
-    r.Fixed = true;
-    r.Value.clear();
+    TReport r = TypicalReport();
+    r.Fields.Fixed = true;
+    r.Fields.Value.clear();
     r.Cells = {{"W.G.Zeek et al., 1985", "20.10 \u00b1 1.10", "", "", "fixed"},
                {"Second", "22.00", "", "", ""},
                {"Third", "1.00 \u00b1 2.00", "-0.50", "", "last"}};
@@ -179,14 +177,17 @@ TEST(WordDocument, RowsInGridOrderAndEmptyCellsStayEmpty) {
     ASSERT_EQ(d.Rows.size(), 4);
     EXPECT_EQ(CellTexts(d.Rows[0]), GridCaptionTexts());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(CellTexts(d.Rows[i + 1]), r.Cells[i]) << i;
+        EXPECT_EQ(CellTexts(d.Rows[i + 1]), test::Texts(r.Cells[static_cast<std::size_t>(i)])) << i;
         for (int c = 0; c < 5; ++c)
-            EXPECT_EQ(d.Rows[i + 1][c].Runs, r.Cells[i][c].isEmpty() ? 0 : 1) << i << "," << c;
+            EXPECT_EQ(d.Rows[i + 1][c].Runs,
+                      r.Cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)].empty() ? 0
+                                                                                                : 1)
+                << i << "," << c;
     }
 }
 
 TEST(WordDocument, NoRowsGivesTheCaptionRowOnly) {
-    TReportData r = TypicalReport();
+    TReport r = TypicalReport();
     r.Cells.clear();
     const TDocx d = Read(r);
     ASSERT_EQ(d.Rows.size(), 1);
@@ -196,15 +197,14 @@ TEST(WordDocument, NoRowsGivesTheCaptionRowOnly) {
 // Markup characters arrive unchanged, characters XML 1.0 forbids are left out,
 // tabs and line breaks inside a field become the document's own.
 TEST(WordDocument, TextsArriveUnchangedExceptForbiddenCharacters) {
-    TReportData r = TypicalReport();
-    r.Value = QString::fromUtf16(u"<&>\"' \u0001x\u001b\uffff");
-    r.Parameter = QString::fromUtf16(u"\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9");
-    r.Weight = QString::fromUtf16(u"8\t0");
-    r.Months = QString::fromUtf16(u"a\nb");
-    const QChar loneHigh(char16_t(0xD800));
-    r.Cells = {{QStringLiteral("a<b>&c"), QString("\"q\" 'a'") + loneHigh,
-                QString(QChar(u'\0')) + QChar(char16_t(7)), QStringLiteral("x\r\ny"),
-                QStringLiteral("  ")}};
+    TReport r = TypicalReport();
+    r.Fields.Value = "<&>\"' \x01x\x1b\xef\xbf\xbf";
+    r.Fields.Parameter = "\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9";
+    r.Fields.Weight = "8\t0";
+    r.Fields.Months = "a\nb";
+    // A lone surrogate encoded as UTF-8 (not valid UTF-8) is left out.
+    const std::string loneHigh = "\xed\xa0\x80";
+    r.Cells = {{"a<b>&c", "\"q\" 'a'" + loneHigh, std::string(1, '\0') + "\x07", "x\r\ny", "  "}};
     const TDocx d = Read(r);
     ASSERT_EQ(d.ParagraphsBefore.size(), 5);
     EXPECT_EQ(d.ParagraphsBefore[0], "Patients age: 45 years a\nb months   Gender: M");
@@ -233,12 +233,22 @@ TEST(WordDocument, XmlSafeText) {
     };
     for (const SafeCase& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.In).toStdString());
-        EXPECT_EQ(XmlSafeText(QString::fromUtf16(c.In)), QString::fromUtf16(c.Out));
+        EXPECT_EQ(XmlSafeText(QString::fromUtf16(c.In).toStdString()),
+                  QString::fromUtf16(c.Out).toStdString());
     }
     // Unpaired surrogates, at either end and in the middle.
-    const QString s = QString(QChar(char16_t(0xDC00))) + "a" + QChar(char16_t(0xD800)) + "b" +
-                      QChar(char16_t(0xD83D));
-    EXPECT_EQ(XmlSafeText(s), "ab");
+    EXPECT_EQ(XmlSafeText("\xed\xb0\x80"
+                          "a"
+                          "\xed\xa0\x80"
+                          "b"
+                          "\xed\xa0\xbd"),
+              "ab");
+    // Bytes that are not UTF-8: each becomes U+FFFD; an overlong form too.
+    EXPECT_EQ(XmlSafeText("a\xff"
+                          "b\xc3"),
+              "a\ufffd"
+              "b\ufffd");
+    EXPECT_EQ(XmlSafeText("\xc0\xaf"), "\ufffd\ufffd");
 }
 
 } // namespace
@@ -272,7 +282,7 @@ TEST(WordDocument, TextWidthsInCalibri) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_NEAR(TextPoints(QString::fromUtf8(c.text), c.bold), c.points, 1e-9);
+        EXPECT_NEAR(TextPoints(c.text, c.bold), c.points, 1e-9);
     }
 }
 
@@ -281,7 +291,7 @@ TEST(WordDocument, MiddleColumnsShareTheRestByWhatTheyNeed) {
     struct Case {
         const char* name;
         TPageSize page;
-        QList<QStringList> cells;
+        std::vector<TReportRow> cells;
         bool fits; // every middle column gets at least what it needs
     };
     const Case cases[] = {
@@ -294,14 +304,14 @@ TEST(WordDocument, MiddleColumnsShareTheRestByWhatTheyNeed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<int> w = TableColumnTwips(c.page, captions, c.cells);
+        const std::vector<int> w = TableColumnTwips(c.page, c.cells);
         ASSERT_EQ(w.size(), 5u);
         // The table spans the text width.
         EXPECT_EQ(std::accumulate(w.begin(), w.end(), 0), c.page.WidthTwips - 2000);
         for (int col = 1; col <= 3; ++col) {
-            double need = TextPoints(captions[col], true);
-            for (const QStringList& row : c.cells)
-                need = std::max(need, TextPoints(row[col], false));
+            double need = TextPoints(captions[col].toStdString(), true);
+            for (const TReportRow& row : c.cells)
+                need = std::max(need, TextPoints(row[static_cast<std::size_t>(col)], false));
             const double needTwips = need * 20 + 2 * 108;
             if (c.fits) {
                 EXPECT_GE(w[static_cast<std::size_t>(col)], needTwips) << col;

@@ -65,7 +65,11 @@ std::vector<TStoredEntry> ReadBack(const std::string& Archive) {
         zip_stat_t st;
         zip_stat_init(&st);
         EXPECT_EQ(zip_stat_index(za, index, 0, &st), 0) << zip_strerror(za);
+#ifdef NORMVALS_HAVE_ZLIB
         EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE) << st.name;
+#else
+        EXPECT_EQ(st.comp_method, ZIP_CM_STORE) << st.name;
+#endif
         zip_file_t* f = zip_fopen_index(za, index, 0);
         if (!f) {
             ADD_FAILURE() << "entry " << i << ": " << zip_strerror(za);

@@ -380,8 +380,8 @@ void DialogTest::readoutsAreOnlyWrittenByHeightAndWeight() {
         if (clipboard->text() != QStringLiteral("5")) // a platform without a clipboard keeps it
             QCOMPARE(clipboard->text(), shown);
     }
-    QCOMPARE(Probe().ReportData().DuBois, S("1#96"));
-    QCOMPARE(Probe().ReportData().Haycock, S("1#99"));
+    QCOMPARE(QString::fromStdString(Probe().ReportData().Fields.DuBois), S("1#96"));
+    QCOMPARE(QString::fromStdString(Probe().ReportData().Fields.Haycock), S("1#99"));
     // Height and weight still rewrite them.
     Type(Edit("LsmEdit"), "\b0");
     QCOMPARE(Edit("SBDEdit")->text(), S("1#92"));
@@ -536,37 +536,40 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
     for (QLineEdit* e : {Edit("AgyEdit"), Edit("LsmEdit"), Edit("WkgEdit"), Edit("ParEdit")})
         static_cast<QLineEdit*>(e)->clear();
     TypeTypical();
-    const TReportData d = Probe().ReportData();
-    QCOMPARE(d.Years, QStringLiteral("45"));
-    QCOMPARE(d.Months, QString());
-    QCOMPARE(d.Days, QString());
-    QCOMPARE(d.Sex, QStringLiteral("M"));
-    QCOMPARE(d.Height, QStringLiteral("175"));
-    QCOMPARE(d.Weight, QStringLiteral("80"));
-    QCOMPARE(d.DuBois, S("1#96"));
-    QCOMPARE(d.Haycock, S("1#99"));
-    QCOMPARE(d.Parameter, QStringLiteral("Aortic valve diameter (mm)"));
-    QCOMPARE(d.Value, QStringLiteral("20"));
-    QCOMPARE(d.Fixed, false);
-    QCOMPARE(d.Captions, (QStringList{"Normative database", "M \u00b1 SD", "Z-score", "% of norm",
-                                      "Commentary"}));
-    QCOMPARE(d.Cells.size(), 1);
-    QCOMPARE(d.Cells[0], (QStringList{"S.B.Capps et al., 2000", S("22#60 \u00b1 1#70"), S("-1#53"),
-                                      S("88#50"), QString()}));
+    const TReport d = Probe().ReportData();
+    auto q = [](const std::string& s) { return QString::fromStdString(s); };
+    QCOMPARE(q(d.Fields.Years), QStringLiteral("45"));
+    QCOMPARE(q(d.Fields.Months), QString());
+    QCOMPARE(q(d.Fields.Days), QString());
+    QCOMPARE(q(d.Fields.Sex), QStringLiteral("M"));
+    QCOMPARE(q(d.Fields.Height), QStringLiteral("175"));
+    QCOMPARE(q(d.Fields.Weight), QStringLiteral("80"));
+    QCOMPARE(q(d.Fields.DuBois), S("1#96"));
+    QCOMPARE(q(d.Fields.Haycock), S("1#99"));
+    QCOMPARE(q(d.Fields.Parameter), QStringLiteral("Aortic valve diameter (mm)"));
+    QCOMPARE(q(d.Fields.Value), QStringLiteral("20"));
+    QCOMPARE(d.Fields.Fixed, false);
+    QCOMPARE(d.Cells.size(), std::size_t(1));
+    QStringList cells;
+    for (const std::string& c : d.Cells[0])
+        cells << q(c);
+    QCOMPARE(cells, (QStringList{"S.B.Capps et al., 2000", S("22#60 \u00b1 1#70"), S("-1#53"),
+                                 S("88#50"), QString()}));
     // Below the table, the row's note: its label and the paragraph of its tooltip.
-    QCOMPARE(d.Notes.size(), 1);
-    QCOMPARE(d.Notes[0].Label, QStringLiteral("S.B.Capps et al., 2000"));
-    QVERIFY(d.Notes[0].Text.contains(S("Percentile 6#31")));
-    QCOMPARE(d.Notes[0].Text, Model().data(Model().index(0, 0), Qt::ToolTipRole)
-                                  .toString()
-                                  .remove(QStringLiteral("<p>"))
-                                  .remove(QStringLiteral("</p>")));
+    QCOMPARE(d.Notes.size(), std::size_t(1));
+    QCOMPARE(q(d.Notes[0].Label), QStringLiteral("S.B.Capps et al., 2000"));
+    QVERIFY(q(d.Notes[0].Text).contains(S("Percentile 6#31")));
+    QCOMPARE(q(d.Notes[0].Text), Model()
+                                     .data(Model().index(0, 0), Qt::ToolTipRole)
+                                     .toString()
+                                     .remove(QStringLiteral("<p>"))
+                                     .remove(QStringLiteral("</p>")));
 
     List("SexChb")->setCurrentIndex(1);
     Box()->setChecked(true);
-    const TReportData f = Probe().ReportData();
-    QCOMPARE(f.Sex, QStringLiteral("F"));
-    QCOMPARE(f.Fixed, true);
+    const TReport f = Probe().ReportData();
+    QCOMPARE(q(f.Fields.Sex), QStringLiteral("F"));
+    QCOMPARE(f.Fields.Fixed, true);
 }
 
 void DialogTest::widthRuleOnActivationAndResize() {
@@ -815,7 +818,7 @@ void DialogTest::wheelTurnsAListOnlyWithFocus() {
         combo->setFocus();
         QTRY_VERIFY(combo->hasFocus());
     }
-    const QList<QStringList> rows = Probe().ReportData().Cells;
+    const std::vector<TReportRow> rows = Probe().ReportData().Cells;
     const QPointF at = combo->rect().center();
     QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -931,8 +934,8 @@ void DialogTest::startsWithoutDisplay() {
 }
 
 void DialogTest::keyboardExportsAndLeaves() {
-    QList<TReportData> exported;
-    Probe().SetExporter([&](QWidget*, const TReportData& Data) { exported << Data; });
+    QList<TReport> exported;
+    Probe().SetExporter([&](QWidget*, const TReport& Data) { exported << Data; });
     QPushButton* word = Button("WordBut");
     QPushButton* ok = Button("ExitBut");
     QVERIFY(!word->toolTip().isEmpty());
@@ -950,8 +953,8 @@ void DialogTest::keyboardExportsAndLeaves() {
     TypeTypical();
     QTest::keyClick(Edit("ParEdit"), Qt::Key_E, Qt::ControlModifier);
     QTRY_COMPARE(exported.size(), 1);
-    QCOMPARE(exported[0].Cells.size(), 1);
-    QCOMPARE(exported[0].Value, QStringLiteral("20"));
+    QCOMPARE(exported[0].Cells.size(), std::size_t(1));
+    QCOMPARE(exported[0].Fields.Value, std::string("20"));
     QCOMPARE(Edit("ParEdit")->text(), QStringLiteral("20")); // no "e" typed
 
     QCOMPARE(Dlg->ModalResult(), 0);

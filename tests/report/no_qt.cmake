@@ -1,0 +1,18 @@
+# Fails when the program links a Qt library: its dynamic section lists every
+# library that was on its link line (it is linked with --no-as-needed).
+execute_process(COMMAND readelf -d ${PROGRAM} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+message(STATUS "${needed}")
+if(needed STREQUAL "")
+  message(FATAL_ERROR "no NEEDED entries read from ${PROGRAM}")
+endif()
+if(needed MATCHES "[Qq]t[0-9]")
+  message(FATAL_ERROR "the document writer links Qt: ${needed}")
+endif()
+execute_process(COMMAND ${PROGRAM} OUTPUT_VARIABLE bytes RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT bytes MATCHES "^PK")
+  message(FATAL_ERROR "the program linking the writer alone wrote no package")
+endif()
