@@ -430,7 +430,7 @@
     }
     const blob = new Blob([writer.bytes(at, writer.size())], {
       type: "application/vnd.openxmlformats-officedocument.wordprocessingml.document" });
-    const name = wholeHeart ? "whole-heart" : rows[0].cells[0];
+    const name = wholeHeart ? "whole-heart" : $("NormChb").selectedOptions[0].text;
     const link = document.createElement("a");
     link.href = URL.createObjectURL(blob);
     link.download = (name.replace(/[^A-Za-z0-9]+/g, "-").replace(/^-|-$/g, "") || "normvals") + ".docx";
