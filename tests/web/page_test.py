@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The web page in headless Chromium, opened from file:// and used with the
 keyboard: the typical case typed key by key, the keystroke filter, Enter
-navigation, the copied header and table, the printed page.
+navigation, the copied header and table, the printed page, the Word documents
+against the native command line's ($NORMVALS, or build/cli/normvals in the
+source tree).
 
     /usr/bin/python3 page_test.py NORMVALS_HTML [SCREENSHOT_DIR]
 """
