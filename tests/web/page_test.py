@@ -840,6 +840,25 @@ class DocumentTest(unittest.TestCase):
                 self.assertLessEqual(abs(local - datetime.datetime.now()),
                                      datetime.timedelta(minutes=5))
 
+    def test_no_document_of_numbers_that_cannot_be_shown(self):
+        """As the command line writes none: the button is gone while a number
+        is not finite, and back once it is."""
+        d = start_browser("en-US")
+        try:
+            set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"})
+            for view, button, fields, fixed in [
+                    ("SingleViewBut", "WordBut", {"ParEdit": "1e308"}, {"ParEdit": "20"}),
+                    ("HeartViewBut", "HeartWordBut", {"ValueEdit0": "20", "ValueEdit1": "1e308"},
+                     {"ValueEdit1": "29"})]:
+                with self.subTest(button=button, fields=fields):
+                    d.find_element(By.ID, view).click()
+                    set_fields(d, fields)
+                    self.assertFalse(d.find_element(By.ID, button).is_displayed())
+                    set_fields(d, fixed)
+                    self.assertTrue(d.find_element(By.ID, button).is_displayed())
+        finally:
+            d.quit()
+
     def test_libreoffice_opens_the_whole_heart_document(self):
         saved = self.download((), "en-US", self.CASES[2][2], True, self.scratch / "office")
         subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{self.scratch}/profile",
