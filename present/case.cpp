@@ -208,4 +208,29 @@ TCaseReport MakeCaseReport(const TReportFields& Typed,
     return r;
 }
 
+TCaseReport CaseReportOfFields(const TReportFields& Typed, int SexIndex,
+                               const std::array<std::string, ParameterCount>& ValueTexts,
+                               char Sep) {
+    TCase c;
+    for (int p = 0; p < ParameterCount; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        TFieldTexts texts;
+        texts.Years = Typed.Years;
+        texts.Months = Typed.Months;
+        texts.Days = Typed.Days;
+        texts.SexIndex = SexIndex;
+        texts.Weight = Typed.Weight;
+        texts.Height = Typed.Height;
+        texts.Value = ValueTexts[i];
+        texts.ParamIndex = p;
+        texts.Fixed = Typed.Fixed;
+        const TPatientInput in = ReadFieldsLeniently(texts, Sep);
+        if (p == 0)
+            c.Patient = in;
+        if (!TrimText(ValueTexts[i]).empty())
+            c.Values[i] = in.Value;
+    }
+    return MakeCaseReport(Typed, ValueTexts, EvaluateCase(c), Sep);
+}
+
 } // namespace normvals

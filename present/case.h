@@ -131,4 +131,14 @@ TCaseReport MakeCaseReport(const TReportFields& Typed,
                            const std::array<std::string, ParameterCount>& ValueTexts,
                            const TCaseEvaluation& E, char DecimalSeparator);
 
+// The report of the whole heart as the window and the page export it from
+// their fields: Typed the patient's fields as typed (its Fixed the
+// preparation state, its case number and examiner), SexIndex as the sex list
+// gives it, ValueTexts each parameter's measured value as typed; all read
+// leniently, as the fields are. A parameter whose value text is blank is not
+// measured.
+TCaseReport CaseReportOfFields(const TReportFields& Typed, int SexIndex,
+                               const std::array<std::string, ParameterCount>& ValueTexts,
+                               char DecimalSeparator);
+
 } // namespace normvals

@@ -361,17 +361,10 @@ void TWholeHeartWindow::UpdatePatientLine() {
 }
 
 TCaseReport TWholeHeartWindow::Report() const {
-    TCase c;
     std::array<std::string, ParameterCount> texts;
-    for (int p = 0; p < ParameterCount; ++p) {
-        const auto i = static_cast<std::size_t>(p);
+    for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = Sections[i].Field->text().toStdString();
-        if (p == 0)
-            c.Patient = InputFor(p);
-        if (!TrimText(texts[i]).empty())
-            c.Values[i] = InputFor(p).Value;
-    }
-    return MakeCaseReport(Patient.Fields, texts, EvaluateCase(c), Patient.Separator);
+    return CaseReportOfFields(Patient.Fields, Patient.SexIndex, texts, Patient.Separator);
 }
 
 void TWholeHeartWindow::Export() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@
 #include "present/report.h"
 #include "present/row_chart.h"
 #include "present/rows.h"
+#include "report/word_document.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -51,6 +53,7 @@ struct TPass {
     TResRecs Rows{};
     std::int32_t RowCount = 0;
     TTypedFields Typed;
+    int SexIndex = 0;
     TPatientInput Input;
     std::optional<TBodySurface> Surface;
     std::string Problem; // why the pass's numbers cannot be shown
@@ -63,8 +66,10 @@ struct TPage {
     TPass Single;
     std::array<TPass, ParameterCount> Heart;
     TSurfaceTexts Readouts;
-    TReport Report;   // the last nv_report
-    std::string Text; // the last returned text
+    TReport Report;            // the last nv_report
+    std::string Text;          // the last returned text
+    std::string Document;      // the last nv_document's bytes
+    std::string DocumentError; // why the last nv_document wrote none
 };
 
 TPage& Page() {
@@ -107,6 +112,7 @@ char SeparatorOf(int Code) {
 // Reads the fields leniently, as the window does, and evaluates them.
 void Evaluate(TPass& Pass, TTypedFields Typed, int SexIndex, int ParamIndex, bool Fixed) {
     Pass.Typed = std::move(Typed);
+    Pass.SexIndex = SexIndex;
     TFieldTexts texts;
     texts.Years = Pass.Typed.Years;
     texts.Months = Pass.Typed.Months;
@@ -510,4 +516,58 @@ NV_EXPORT const char* nv_case_patient_text() {
     const TPass& p = Page().Heart[0];
     return Return(
         ReportPatientText(MakeReport(ReportTyped(p.Typed), p.Input, {}, Page().Separator).Fields));
+}
+
+// ---- The document -------------------------------------------------------------
+
+// Writes the Word document (.docx) of the last single evaluation (WholeHeart
+// 0) or of the last whole-heart evaluation (1), headed by CaseId and Examiner
+// where they are not empty, as the command line's --docx writes it for the
+// same fields. Returns the address of its bytes (nv_document_size of them,
+// valid until the next nv_document), or 0 when there is none: a number that
+// cannot be shown, or the package could not be built (nv_document_error says
+// why).
+NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, const char* Examiner) {
+    TPage& page = Page();
+    page.Document.clear();
+    page.DocumentError.clear();
+    const TPass& first = WholeHeart ? page.Heart[0] : page.Single;
+    TReportFields typed = ReportTyped(first.Typed);
+    typed.CaseId = View(CaseId);
+    typed.Examiner = View(Examiner);
+    TWordOptions options;
+    options.Program = "normvals " NORMVALS_VERSION;
+    options.Exported = std::time(nullptr);
+    if (WholeHeart) {
+        std::array<std::string, ParameterCount> values;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (page.DocumentError.empty())
+                page.DocumentError = page.Heart[i].Problem;
+            values[i] = page.Heart[i].Typed.Value;
+        }
+        typed.Value.clear();
+        typed.Fixed = first.Input.Fixed;
+        if (page.DocumentError.empty())
+            page.Document = CaseWordDocumentBytes(
+                CaseReportOfFields(typed, first.SexIndex, values, page.Separator), options,
+                &page.DocumentError);
+    } else {
+        page.DocumentError = first.Problem;
+        if (page.DocumentError.empty())
+            page.Document = WordDocumentBytes(
+                MakeReport(typed, first.Input,
+                           std::span<const TResRec>(first.Rows.data(),
+                                                    static_cast<std::size_t>(first.RowCount)),
+                           page.Separator),
+                options, &page.DocumentError);
+    }
+    return page.Document.empty() ? nullptr : page.Document.data();
+}
+
+NV_EXPORT int nv_document_size() {
+    return static_cast<int>(Page().Document.size());
+}
+
+NV_EXPORT const char* nv_document_error() {
+    return Return(Page().DocumentError);
 }

@@ -213,6 +213,45 @@ TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
     }
 }
 
+// The report from the fields as typed, as the window and the page export it:
+// read leniently, a parameter measured where its text is not blank.
+TEST(CaseReport, FromTheFieldsAsTyped) {
+    TReportFields typed;
+    typed.Years = " 45";
+    typed.Height = "175";
+    typed.Weight = "80,0";
+    typed.Fixed = true;
+    typed.CaseId = "S 1";
+    std::array<std::string, ParameterCount> texts;
+    texts[0] = "20";
+    texts[1] = "  "; // blank: not measured
+    texts[3] = "x";  // reads as 0, as the field does: measured
+    texts[4] = "420,5";
+    const TCaseReport r = CaseReportOfFields(typed, 1, texts, ',');
+    EXPECT_EQ(r.Fields.Sex, "F");
+    EXPECT_EQ(r.Fields.CaseId, "S 1");
+    EXPECT_EQ(r.Fields.Haycock, "1,99");
+    std::vector<int> measured;
+    for (const TCaseSection& s : r.Sections)
+        measured.push_back(s.ParamIndex);
+    EXPECT_EQ(measured, (std::vector<int>{0, 3, 4}));
+
+    TCase c;
+    c.Patient = Adult(true);
+    c.Patient.Sex = "F";
+    c.Values[0] = 20;
+    c.Values[3] = 0;
+    c.Values[4] = 420.5;
+    const TCaseReport expected = MakeCaseReport(typed, texts, EvaluateCase(c), ',');
+    ASSERT_EQ(r.Sections.size(), expected.Sections.size());
+    for (std::size_t i = 0; i < r.Sections.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.Sections[i].Line, expected.Sections[i].Line);
+        EXPECT_EQ(r.Sections[i].Cells, expected.Sections[i].Cells);
+    }
+    EXPECT_EQ(r.Sections[2].Line, "Heart mass (g): 420,5  (fixed preparation)");
+}
+
 TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
     TCase c;
     c.Patient = Adult();

@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """The web page in headless Chromium, opened from file:// and used with the
 keyboard: the typical case typed key by key, the keystroke filter, Enter
-navigation, the copied header and table, the printed page.
+navigation, the copied header and table, the printed page, the Word documents
+against the native command line's ($NORMVALS, or build/cli/normvals in the
+source tree).
 
     /usr/bin/python3 page_test.py NORMVALS_HTML [SCREENSHOT_DIR]
 """
 
 import base64
+import datetime
+import io
 import os
 import pathlib
 import re
@@ -14,7 +18,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import zipfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -49,14 +55,23 @@ TYPICAL_BASIS_PARTS = ["Haycock body surface area 1#987 m\u00b2", "over 1#9 to 2
 EMPTY_SIZE = "No normative dataset applies to this age and body size."
 
 
-def start_browser(language, width=1100, height=900, extra=(), page=None, wait=True):
+def start_browser(language, width=1100, height=900, extra=(), page=None, wait=True,
+                  downloads=None):
+    """Chromium on the page; downloads (a folder) receives what the page saves."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                 f"--lang={language}", f"--window-size={width},{height}") + tuple(extra):
         options.add_argument(arg)
-    options.add_experimental_option("prefs", {"intl.accept_languages": language})
+    prefs = {"intl.accept_languages": language}
+    if downloads:
+        prefs.update({"download.default_directory": str(downloads),
+                      "download.prompt_for_download": False})
+    options.add_experimental_option("prefs", prefs)
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    if downloads:
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": str(downloads)})
     driver.get(pathlib.Path(page or PAGE).resolve().as_uri())
     if wait:
         WebDriverWait(driver, 60).until(
@@ -670,6 +685,191 @@ class JitlessPageTest(unittest.TestCase):
                              "\u26a0 outside the limits of 1 of 1 dataset")
         finally:
             d.quit()
+
+
+def native_normvals():
+    """The native command line the documents are compared with: $NORMVALS, or
+    the native build's in the source tree."""
+    path = pathlib.Path(os.environ.get("NORMVALS") or HERE.parent.parent / "build" / "cli" / "normvals")
+    if not os.access(path, os.X_OK):
+        raise RuntimeError(f"no native normvals at {path} (build it, or set NORMVALS)")
+    return path
+
+
+def wait_for_download(folder, timeout=30):
+    """The one file the browser saved into folder, once complete."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        files = [f for f in pathlib.Path(folder).iterdir() if not f.name.endswith(".crdownload")]
+        if files and not any(f.name.endswith(".crdownload") for f in pathlib.Path(folder).iterdir()):
+            if len(files) != 1:
+                raise AssertionError(f"more than one download: {sorted(f.name for f in files)}")
+            return files[0]
+        time.sleep(0.1)
+    raise AssertionError(f"no download within {timeout} s")
+
+
+# What carries the time of the export in a package, by part: the properties'
+# creation and modification times (UTC), and the closing line (local time).
+TIME_STAMPS = {
+    "docProps/core.xml": (re.compile(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"), 2),
+    "word/document.xml": (re.compile(rb"(?<=Exported by normvals \d\.\d\.\d on )"
+                                     rb"\d{4}-\d\d-\d\d at \d\d:\d\d(?=\.)"), 1),
+}
+
+
+def package_parts(data):
+    """A package's parts, in order, as (name, bytes with the time stamps
+    blanked, the time stamps)."""
+    parts = []
+    with zipfile.ZipFile(io.BytesIO(data)) as z:
+        for info in z.infolist():
+            body = z.read(info)
+            stamps = []
+            if info.filename in TIME_STAMPS:
+                pattern, count = TIME_STAMPS[info.filename]
+                stamps = [m.decode() for m in pattern.findall(body)]
+                if len(stamps) != count:
+                    raise AssertionError(f"{info.filename}: {len(stamps)} time stamps, not {count}")
+                body = pattern.sub(b"TIME", body)
+            parts.append((info.filename, body, stamps))
+    return parts
+
+
+class DocumentTest(unittest.TestCase):
+    """The Word documents the page downloads equal the command line's for the
+    same inputs, part for part apart from the time of the export (the page
+    stores the parts uncompressed, the native build deflates them)."""
+
+    # (engine flags, language, page fields, the file saved (the whole heart's
+    # is whole-heart.docx), the command line's arguments)
+    CASES = [
+        ((), "en-US",
+         {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20",
+          "CaseIdEdit": "S-123/26", "ExaminerEdit": "Dr. J\u00fcrgen M\u00fcller & <Co>"},
+         "Aortic-valve-diameter-mm.docx",
+         ["eval", "--parameter", "0", "--years", "45", "--sex", "M", "--height", "175",
+          "--weight", "80", "--value", "20", "--case-id", "S-123/26",
+          "--examiner", "Dr. J\u00fcrgen M\u00fcller & <Co>"]),
+        # A German page: the decimal comma, a fixed heart, a child's age in
+        # months and days, no heading.
+        ((), "de-DE",
+         {"AgyEdit": "", "AgmEdit": "7", "AgdEdit": "12", "SexChb": 1, "LsmEdit": "68,5",
+          "WkgEdit": "7,9", "NormChb": 3, "ParEdit": "12,5", "FixpCmb": True},
+         "Tricuspid-valve-diameter-mm.docx",
+         ["eval", "--parameter", "3", "--months", "7", "--days", "12", "--sex", "F",
+          "--height", "68,5", "--weight", "7,9", "--value", "12,5", "--fixed",
+          "--decimal-separator", ","]),
+        ((), "en-US",
+         {"AgyEdit": "60", "SexChb": 1, "LsmEdit": "162", "WkgEdit": "71", "ValueEdit0": "30",
+          "ValueEdit5": "14", "ValueEdit4": "420", "CaseIdEdit": "2026-0815",
+          "ExaminerEdit": "A. Examiner"}, "whole-heart.docx",
+         ["case", "--years", "60", "--sex", "F", "--height", "162", "--weight", "71",
+          "--measure", "0=30", "--measure", "5=14", "--measure", "4=420",
+          "--case-id", "2026-0815", "--examiner", "A. Examiner"]),
+        # The JavaScript engine writes the same documents.
+        (("--js-flags=--jitless",), "en-US",
+         {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"},
+         "Aortic-valve-diameter-mm.docx",
+         ["eval", "--parameter", "0", "--years", "45", "--sex", "M", "--height", "175",
+          "--weight", "80", "--value", "20"]),
+        (("--js-flags=--jitless",), "en-US",
+         {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ValueEdit0": "20",
+          "ValueEdit1": "29", "CaseIdEdit": "X 1"}, "whole-heart.docx",
+         ["case", "--years", "45", "--sex", "M", "--height", "175", "--weight", "80",
+          "--measure", "0=20", "--measure", "1=29", "--case-id", "X 1"]),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.normvals = native_normvals()
+        cls.scratch = pathlib.Path(tempfile.mkdtemp(prefix="normvals-docx-"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def download(self, extra, language, fields, whole_heart, folder):
+        folder.mkdir()
+        d = start_browser(language, extra=extra, downloads=folder)
+        try:
+            engine = "JavaScript" if extra else "WebAssembly"
+            self.assertEqual(d.execute_script("return document.body.dataset.engine"), engine)
+            if whole_heart:
+                d.find_element(By.ID, "HeartViewBut").click()
+            set_fields(d, fields)
+            button = d.find_element(By.ID, "HeartWordBut" if whole_heart else "WordBut")
+            self.assertTrue(button.is_displayed())
+            other = d.find_element(By.ID, "WordBut" if whole_heart else "HeartWordBut")
+            self.assertFalse(other.is_displayed())
+            button.click()
+            saved = wait_for_download(folder)
+            self.assertEqual(d.find_element(By.ID, "Status").get_attribute("textContent"),
+                             "Word document saved")
+            return saved
+        finally:
+            d.quit()
+
+    def native(self, args, path):
+        env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+        subprocess.run([str(self.normvals)] + args + ["--docx", str(path)], check=True, env=env,
+                       stdout=subprocess.DEVNULL)
+        return path.read_bytes()
+
+    def test_documents_equal_the_command_lines(self):
+        for n, (extra, language, fields, file_name, args) in enumerate(self.CASES):
+            whole_heart = file_name == "whole-heart.docx"
+            with self.subTest(case=n, engine=extra, language=language, file=file_name):
+                before = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+                saved = self.download(extra, language, fields, whole_heart, self.scratch / f"page{n}")
+                after = datetime.datetime.now(datetime.timezone.utc)
+                self.assertEqual(saved.name, file_name)
+                page = saved.read_bytes()
+                native = self.native(args, self.scratch / f"native{n}.docx")
+                page_parts, native_parts = package_parts(page), package_parts(native)
+                self.assertEqual([p[0] for p in page_parts], [p[0] for p in native_parts])
+                for (name, body, _), (_, native_body, _) in zip(page_parts, native_parts):
+                    self.assertEqual(body.decode(), native_body.decode(), name)
+                # The page's time of export is now.
+                stamps = dict((p[0], p[2]) for p in page_parts)
+                for stamp in stamps["docProps/core.xml"]:
+                    at = datetime.datetime.strptime(stamp, "%Y-%m-%dT%H:%M:%SZ").replace(
+                        tzinfo=datetime.timezone.utc)
+                    self.assertTrue(before <= at <= after, f"{stamp} outside {before}..{after}")
+                local = datetime.datetime.strptime(stamps["word/document.xml"][0], "%Y-%m-%d at %H:%M")
+                self.assertLessEqual(abs(local - datetime.datetime.now()),
+                                     datetime.timedelta(minutes=5))
+
+    def test_no_document_of_numbers_that_cannot_be_shown(self):
+        """As the command line writes none: the button is gone while a number
+        is not finite, and back once it is."""
+        d = start_browser("en-US")
+        try:
+            set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"})
+            for view, button, fields, fixed in [
+                    ("SingleViewBut", "WordBut", {"ParEdit": "1e308"}, {"ParEdit": "20"}),
+                    ("HeartViewBut", "HeartWordBut", {"ValueEdit0": "20", "ValueEdit1": "1e308"},
+                     {"ValueEdit1": "29"})]:
+                with self.subTest(button=button, fields=fields):
+                    d.find_element(By.ID, view).click()
+                    set_fields(d, fields)
+                    self.assertFalse(d.find_element(By.ID, button).is_displayed())
+                    set_fields(d, fixed)
+                    self.assertTrue(d.find_element(By.ID, button).is_displayed())
+        finally:
+            d.quit()
+
+    def test_libreoffice_opens_the_whole_heart_document(self):
+        saved = self.download((), "en-US", self.CASES[2][2], True, self.scratch / "office")
+        subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{self.scratch}/profile",
+                        "--convert-to", "pdf", "--outdir", str(self.scratch / "office"), str(saved)],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        pdf = saved.with_suffix(".pdf")
+        text = subprocess.run(["pdftotext", "-layout", str(pdf), "-"], check=True,
+                              capture_output=True, text=True).stdout
+        for expected in ("2026-0815", "A. Examiner", "Aortic valve diameter (mm): 30",
+                         "Heart mass", "Normative database", "Exported by normvals"):
+            self.assertIn(expected, text)
 
 
 class LoaderTest(unittest.TestCase):

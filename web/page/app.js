@@ -430,7 +430,7 @@
     }
     const blob = new Blob([writer.bytes(at, writer.size())], {
       type: "application/vnd.openxmlformats-officedocument.wordprocessingml.document" });
-    const name = wholeHeart ? "whole-heart" : rows[0].cells[0];
+    const name = wholeHeart ? "whole-heart" : $("NormChb").selectedOptions[0].text;
     const link = document.createElement("a");
     link.href = URL.createObjectURL(blob);
     link.download = (name.replace(/[^A-Za-z0-9]+/g, "-").replace(/^-|-$/g, "") || "normvals") + ".docx";
@@ -514,8 +514,10 @@
     engine.caseEvaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
       f.fixed ? 1 : 0, separator.charCodeAt(0), values);
     const names = fieldNames();
+    let refused = false; // a number that cannot be shown: no document, as on the command line
     for (let p = 0; p < count; ++p) {
       const problem = engine.caseProblem(p);
+      if (problem) refused = true;
       const list = [];
       for (let r = 0; !problem && r < engine.caseRowCount(p); ++r) {
         const cells = [];
@@ -530,7 +532,7 @@
         : engine.caseMissingResultLine(p, $("ValueEdit" + p).dataset.name);
       showLine("GridLine" + p, line);
     }
-    $("HeartWordBut").hidden = !writer ||
+    $("HeartWordBut").hidden = !writer || refused ||
       Array.from({ length: count }, (_, p) => $("ValueEdit" + p).value.trim()).every((v) => !v);
     $("PatientLine").textContent = engine.casePatientText().replace(/(\r\n)+$/, "")
       .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
