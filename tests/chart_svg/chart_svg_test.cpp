@@ -87,42 +87,67 @@ TEST(ChartSvg, EveryEntryForAChildAndAnAdultOfEachSex) {
         }
 }
 
-// normvals chart for every row eval prints for the four patients, every
-// parameter and either preparation state; together the rows cover every entry.
-TEST(ChartSvg, EveryRowOfTheCommandLine) {
+// The chart of every row eval prints for the four patients, every parameter and
+// either preparation state; together the rows cover every entry.
+TEST(ChartSvg, EveryRowOfEval) {
     std::set<std::int32_t> entries;
     for (const Patient& p : Patients)
         for (int param = 0; param < ParameterCount; ++param)
             for (bool fixed : {false, true}) {
                 const TEvaluation e = EvaluatePatient(InputOf(p, param, fixed));
-                QStringList args = {"chart",    "--parameter", QString::number(param),
-                                    "--sex",    p.sex,         "--years",
-                                    p.years,    "--height",    p.height,
-                                    "--weight", p.weight,      "--value",
-                                    p.value};
-                if (fixed)
-                    args << "--fixed";
-                for (std::size_t row = 0; row <= e.Rows.size(); ++row) {
+                for (std::size_t row = 0; row < e.Rows.size(); ++row) {
                     SCOPED_TRACE(::testing::Message()
                                  << p.name << ", parameter " << param << (fixed ? " fixed" : "")
                                  << ", row " << row);
-                    const test::TCliRun r =
-                        test::RunCli(args + QStringList{"--row", QString::number(row)});
-                    if (row == e.Rows.size()) {
-                        // One past the last row: a usage error, nothing written.
-                        EXPECT_EQ(r.Code, 2);
-                        EXPECT_EQ(r.Out, "");
-                        continue;
-                    }
-                    ASSERT_EQ(r.Code, 0) << r.Err;
-                    EXPECT_NE(r.Out.find("<title id=\"chart-title\">" +
-                                         std::string(e.Rows[row].DbName) + "</title>"),
+                    const std::string svg = RowChartSvg(e.Rows[row], e.Input, '.');
+                    EXPECT_NE(svg.find("<title id=\"chart-title\">" +
+                                       std::string(e.Rows[row].DbName) + "</title>"),
                               std::string::npos);
-                    EXPECT_GT(RenderedInk(r.Out), 640 * 400 / 50);
+                    EXPECT_GT(RenderedInk(svg), 640 * 400 / 50);
                     entries.insert(e.Rows[row].Entry);
                 }
             }
     EXPECT_EQ(entries.size(), CalcRecs.size());
+}
+
+// normvals chart writes the chart above for the row asked for, and refuses the
+// row one past the last: for each patient, the parameter and preparation state
+// with the most rows, its first and its last row.
+TEST(ChartSvg, TheCommandLineWritesTheRowsChart) {
+    for (const Patient& p : Patients) {
+        int param = 0;
+        bool fixed = false;
+        std::size_t most = 0;
+        for (int i = 0; i < ParameterCount; ++i)
+            for (bool f : {false, true})
+                if (const std::size_t n = EvaluatePatient(InputOf(p, i, f)).Rows.size(); n > most) {
+                    most = n;
+                    param = i;
+                    fixed = f;
+                }
+        ASSERT_GT(most, 1u) << p.name;
+        const TEvaluation e = EvaluatePatient(InputOf(p, param, fixed));
+        QStringList args = {"chart",    "--parameter", QString::number(param),
+                            "--sex",    p.sex,         "--years",
+                            p.years,    "--height",    p.height,
+                            "--weight", p.weight,      "--value",
+                            p.value};
+        if (fixed)
+            args << "--fixed";
+        for (std::size_t row : {std::size_t{0}, e.Rows.size() - 1, e.Rows.size()}) {
+            SCOPED_TRACE(::testing::Message() << p.name << ", parameter " << param
+                                              << (fixed ? " fixed" : "") << ", row " << row);
+            const test::TCliRun r = test::RunCli(args + QStringList{"--row", QString::number(row)});
+            if (row == e.Rows.size()) {
+                // One past the last row: a usage error, nothing written.
+                EXPECT_EQ(r.Code, 2);
+                EXPECT_EQ(r.Out, "");
+                continue;
+            }
+            ASSERT_EQ(r.Code, 0) << r.Err;
+            EXPECT_EQ(r.Out, RowChartSvg(e.Rows[row], e.Input, '.'));
+        }
+    }
 }
 
 } // namespace
