@@ -20,19 +20,27 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Compiles through ccache when it is installed; an empty launcher otherwise, so
-# that a build directory configured with ccache does not keep needing it.
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-else
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
-fi
+# Paths below the source tree are hashed relative to it, and the working folder
+# not at all, so that clones in other folders share one compiler cache.
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
+
+# The compiler launcher option: ccache when it is installed (asked at each
+# configuration, so that a run that has just installed it uses it); an empty
+# launcher otherwise, so that a build directory configured with ccache does not
+# keep needing it.
+compiler_launcher() {
+    if command -v ccache >/dev/null; then
+        echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    else
+        echo -DCMAKE_CXX_COMPILER_LAUNCHER=
+    fi
+}
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {
     local dir=$1
     shift
-    cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
+    cmake -S "$root" -B "$dir" -G Ninja "$(compiler_launcher)" "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
 }
 
