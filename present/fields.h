@@ -201,6 +201,31 @@ constexpr const TOptionDef& PatientOptionDef(TPatientOption Option) {
     return PatientOptions[static_cast<std::size_t>(Option)];
 }
 
+// The most characters the input field of a patient option takes, 0 for no
+// limit: the years three digits (ages of 100 and more), the months and days
+// two.
+constexpr int FieldMaxLength(TPatientOption Option) {
+    switch (Option) {
+    case poYears:
+        return 3;
+    case poMonths:
+    case poDays:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// Whether Text, put in place of Selected characters of a field now Length
+// long, keeps within the field's MaxLength (0: no limit).
+constexpr bool FitsField(int MaxLength, int Length, int Selected, int TextLength) {
+    return MaxLength <= 0 || Length - Selected + TextLength <= MaxLength;
+}
+
+// Why a pasted text was refused whole: `Age (years) takes at most 3
+// characters; "4567" was not pasted.`
+std::string PasteRefusedText(std::string_view FieldName, std::string_view Text, int MaxLength);
+
 // The help text as shown: Help, " (required)" for a required option, and a
 // full stop.
 std::string OptionHelpText(const TOptionDef& Option, bool Required = false);

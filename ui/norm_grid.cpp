@@ -141,7 +141,7 @@ void TNormGridView::contextMenuEvent(QContextMenuEvent* Event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* details = menu->addAction(DetailsActionText(), this, [this] { emit RowOpened(); });
-    details->setShortcut(QKeySequence(Qt::Key_Return));
+    details->setShortcut(QKeySequence(Qt::Key_Enter));
     menu->setDefaultAction(details);
     menu->popup(where, details);
     Event->accept();
@@ -158,11 +158,13 @@ void TNormGridView::paintEvent(QPaintEvent* Event) {
     QTableView::paintEvent(Event);
     const int rows = model() ? model()->rowCount() : 0;
     QPainter p(viewport());
-    if (rows == 0 && !Empty.isEmpty()) {
+    if (!Empty.isEmpty()) {
+        // At the top without rows, else below the last row.
+        const int top = rows == 0 ? 0 : rowViewportPosition(rows - 1) + rowHeight(rows - 1);
         p.setFont(font());
         p.setPen(GridCommentText);
-        const QRect line = viewport()->rect().adjusted(GridTextIndentLeft, GridTextIndentTop + 4,
-                                                       -GridTextIndentRight, 0);
+        const QRect line = viewport()->rect().adjusted(
+            GridTextIndentLeft, top + GridTextIndentTop + 4, -GridTextIndentRight, 0);
         p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                    fontMetrics().elidedText(Empty, Qt::ElideRight, line.width()));
     }

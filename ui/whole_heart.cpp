@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "present/columns.h"
+#include "present/empty_grid.h"
 #include "present/fields.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
@@ -117,15 +119,19 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     ExportBut = new QPushButton(QStringLiteral("Export to the word processor"), this);
     ExportBut->setObjectName(QStringLiteral("ExportBut"));
     ExportBut->setToolTip(QStringLiteral("One document with every measured parameter (Ctrl+E)"));
-    ExportBut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+
     // As the dialog's buttons: reached by its shortcut, not by Tab or Enter.
     ExportBut->setFocusPolicy(Qt::NoFocus);
     ExportBut->setAutoDefault(false);
     ExportBut->setEnabled(false);
     connect(ExportBut, &QPushButton::clicked, this, [this] { Export(); });
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { Export(); });
     buttons->addStretch(1);
     buttons->addWidget(ExportBut);
     outer->addLayout(buttons);
+
+    // Escape closes the window; its values stay for the next opening.
+    AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 
     for (int p = 0; p + 1 < ParameterCount; ++p)
         QWidget::setTabOrder(Sections[static_cast<std::size_t>(p)].Field,
@@ -232,6 +238,11 @@ QLabel* TWholeHeartWindow::Mark(int ParamIndex) const {
 }
 
 bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::ShortcutOverride &&
+        IsWindowCommand(this, *static_cast<QKeyEvent*>(Event))) {
+        Event->ignore();
+        return true;
+    }
     const int p = SectionOf(Watched);
     if (p >= 0) {
         const TSection& s = Sections[static_cast<std::size_t>(p)];
@@ -262,8 +273,15 @@ void TWholeHeartWindow::SetPatient(const TCasePatient& NewPatient) {
     HavePatient = true;
     if (changed && AskArmed && HasValues()) {
         AskArmed = false;
+        // The question takes the focus; the field being edited gets it back,
+        // with its window, so that the next keys go where they went before.
+        const QPointer<QWidget> editing = QApplication::focusWidget();
         if (Ask && Ask(this))
             ClearValues();
+        if (editing && QApplication::focusWidget() != editing) {
+            editing->window()->activateWindow();
+            editing->setFocus(Qt::OtherFocusReason);
+        }
     }
     UpdatePatientLine();
     for (int p = 0; p < ParameterCount; ++p)
@@ -304,8 +322,15 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
     const TPatientInput in = InputFor(ParamIndex);
     const int count = EvaluateNorms(in, s.Recs);
     s.Model->SetRowCount(count);
-    s.Grid->SetEmptyText(count > 0 || !Patient.EmptyText ? QString()
-                                                         : Patient.EmptyText(ParamIndex));
+    if (count > 0) {
+        const TReportFields& f = Patient.Fields;
+        const bool ageGiven =
+            !(TrimText(f.Years).empty() && TrimText(f.Months).empty() && TrimText(f.Days).empty());
+        s.Grid->SetEmptyText(QString::fromStdString(RowsNoteLine(
+            in, ageGiven, "Measured value", s.Field->text().toStdString(), Patient.Separator)));
+    } else {
+        s.Grid->SetEmptyText(Patient.EmptyText ? Patient.EmptyText(ParamIndex) : QString());
+    }
     const TLimitsCount limits = CountOutsideLimits(
         std::span<const TResRec>(s.Recs.data(), static_cast<std::size_t>(count)), in.Value);
     const std::string mark = OutsideLimitsText(limits);
@@ -344,8 +369,10 @@ void TWholeHeartWindow::FitGrid(int ParamIndex) {
                               return WrappedTextHeight(fm, FromView(Text), Width);
                           });
     s.Grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    // Every row shown: the window scrolls, not the grid.
-    const int body = rows > 0 ? rows * rowHeight : GridEmptyLineHeight;
+    // Every row shown, and the grey line below them: the window scrolls, not
+    // the grid.
+    const int line = s.Grid->EmptyText().isEmpty() ? 0 : GridEmptyLineHeight;
+    const int body = rows > 0 ? rows * rowHeight + line : GridEmptyLineHeight;
     s.Grid->setFixedHeight(header->height() + body + 2 * s.Grid->frameWidth());
 }
 
