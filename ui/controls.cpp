@@ -50,6 +50,13 @@ void TFlatEdit::paintEvent(QPaintEvent* Event) {
     p.setPen(QColor(227, 227, 227));
     p.drawLine(i.bottomLeft(), i.bottomRight());
     p.drawLine(i.topRight(), i.bottomRight());
+    // The focus: a steady frame in the text's colour over the outer line, so
+    // that the field looks focused also between the caret's blinks.
+    if (hasFocus()) {
+        p.setPen(palette().color(QPalette::Text));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    }
 }
 
 bool TFlatEdit::RefusePaste(QClipboard::Mode Mode) {

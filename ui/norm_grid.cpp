@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "present/rows.h"
+
 namespace normvals {
 
 TNormGridModel::TNormGridModel(const TResRecs& Rows, std::function<char()> Separator,
@@ -48,10 +50,17 @@ QVariant TNormGridModel::headerData(int Section, Qt::Orientation Orientation, in
     return {};
 }
 
-void TNormGridModel::SetRowCount(int NewCount) {
+void TNormGridModel::SetRowCount(int NewCount, double MeasuredValue) {
     beginResetModel();
     Count = NewCount;
+    Value = MeasuredValue;
     endResetModel();
+}
+
+bool TNormGridModel::CellIsFinding(const TGridCell& Cell) const {
+    return Cell.Row >= 0 && Cell.Row < Count && Cell.Column >= 0 && Cell.Column < ColumnCount &&
+           ColumnRoleAt(Cell.Column) == TColumnRole::ZScore &&
+           ZScoreOutsideLimits(Row(Cell.Row), Value);
 }
 
 QString TNormGridModel::CellText(const TGridCell& Cell) const {
@@ -82,13 +91,16 @@ void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
         const QRect textRect =
             rect.adjusted(GridTextIndentLeft, GridTextIndentTop, -GridTextIndentRight, -1);
         const QString text = Index.data(Qt::DisplayRole).toString();
-        Painter->setFont(Option.font);
+        QFont font = Option.font;
+        const auto* model = qobject_cast<const TNormGridModel*>(Index.model());
+        font.setBold(model && model->CellIsFinding(cell));
+        Painter->setFont(font);
         Painter->setPen(colors.Font);
         if (Columns[static_cast<std::size_t>(cell.Column)].Wraps) {
             Painter->drawText(textRect, GridWrapFlags, text);
         } else {
             const QString shown =
-                Option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width());
+                QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width());
             Painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
         }
     }

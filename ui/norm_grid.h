@@ -28,8 +28,12 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation,
                         int Role = Qt::DisplayRole) const override;
 
-    // Sets the number of valid rows; the views then ask again for every cell.
-    void SetRowCount(int Count);
+    // Sets the number of valid rows and the measured value they were
+    // evaluated for; the views then ask again for every cell.
+    void SetRowCount(int Count, double MeasuredValue = 0);
+    // Whether the cell's text is emphasised (bold): a Z-score outside the
+    // normal limits.
+    bool CellIsFinding(const TGridCell& Cell) const;
     int RowCount() const { return Count; }
 
     QString CellText(const TGridCell& Cell) const;
@@ -43,6 +47,7 @@ private:
     std::function<char()> DecimalSeparator;
     std::function<QString(int)> RowTip;
     int Count = 0;
+    double Value = 0;
 };
 
 // Draws the cells: the draw-cell hook first, then (unless it declines) the

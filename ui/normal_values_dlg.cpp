@@ -1,6 +1,7 @@
 #include "ui/normal_values_dlg.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -457,7 +458,8 @@ void TNormalValuesDlg::CreateControls() {
             static_cast<QLabel*>(ControlOf(row))->setBuddy(ControlNamed(row.Buddy));
 
     WordBut->setIcon(SvgIcon(QStringLiteral(":/glyphs/word.svg")));
-    WordBut->setToolTip(QStringLiteral("Export to the word processor (Ctrl+E)"));
+    WordBut->setToolTip(QStringLiteral(
+        "Export to the word processor (Ctrl+E); Save document as\u2026 (Ctrl+S) on its menu"));
     WordBut->setAccessibleName(QStringLiteral("Export to the word processor"));
 
     ExitBut->setIcon(
@@ -471,6 +473,14 @@ void TNormalValuesDlg::CreateControls() {
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { WordButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_H), [this] { HeartButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { ExitButClick(); });
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsClick(); });
+    // Save document as on the export button's context menu, its key named.
+    WordBut->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* saveAs = new QAction(QStringLiteral("Save document as\u2026"), WordBut);
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAs->setShortcutContext(Qt::WidgetShortcut); // the window's command runs it by key
+    connect(saveAs, &QAction::triggered, this, [this] { SaveAsClick(); });
+    WordBut->addAction(saveAs);
     for (QPushButton* b : {ExitBut, HeartBut}) {
         QPalette p = b->palette();
         p.setColor(QPalette::ButtonText, Maroon);
@@ -775,7 +785,7 @@ void TNormalValuesDlg::ParamChange() {
     PassInput = input;
 
     InPass = true;
-    GridModel->SetRowCount(count);
+    GridModel->SetRowCount(count, input.Value);
     if (count > 0) {
         const int kept = RowOfEntry(keep);
         NormGrid->setCurrentIndex(
@@ -1046,6 +1056,15 @@ void TNormalValuesDlg::HeartButClick() {
     WholeHeart->show();
     WholeHeart->raise();
     WholeHeart->activateWindow();
+}
+
+void TNormalValuesDlg::SaveAsClick() {
+    if (GridModel->RowCount() == 0)
+        return;
+    if (AskDocumentPlace)
+        SaveDocumentAs(this, ReportData(), AskDocumentPlace);
+    else
+        SaveDocumentAs(this, ReportData());
 }
 
 void TNormalValuesDlg::WordButClick() {

@@ -95,6 +95,7 @@ private:
     void NormGridResize();
     void AdjustRowHeight();
     void WordButClick();
+    void SaveAsClick();
     void NormGridRowOpened();
 
     // The details window: it shows the row of catalogue entry DetailsEntry
@@ -190,6 +191,8 @@ private:
     TWholeHeartWindow* WholeHeart = nullptr;
     // Runs the export; the tests replace it.
     std::function<void(QWidget*, const TReportData&)> Exporter;
+    // Where Save document as writes; the tests replace the file dialog.
+    std::function<QString(QWidget*)> AskDocumentPlace;
 };
 
 } // namespace normvals

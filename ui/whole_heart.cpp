@@ -78,6 +78,22 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     setFont(LabelFont);
 
     auto* outer = new QVBoxLayout(this);
+    // The case's own texts, kept until the patient changes.
+    auto* caseLine = new QHBoxLayout;
+    auto addCaseField = [&](const QString& Caption, const char* Name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(Name));
+        edit->setFont(FieldFont);
+        auto* label = new QLabel(Caption, this);
+        label->setBuddy(edit);
+        edit->setAccessibleName(QString(Caption).remove(QLatin1Char(':')));
+        caseLine->addWidget(label);
+        caseLine->addWidget(edit, 1);
+        return edit;
+    };
+    CaseIdEdit = addCaseField(QStringLiteral("Case number:"), "CaseIdEdit");
+    ExaminerEdit = addCaseField(QStringLiteral("Examiner:"), "ExaminerEdit");
+    outer->addLayout(caseLine);
     PatientLabel = new QLabel(this);
     PatientLabel->setObjectName(QStringLiteral("PatientLine"));
     PatientLabel->setTextFormat(Qt::PlainText);
@@ -126,7 +142,16 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     ExportBut->setEnabled(false);
     connect(ExportBut, &QPushButton::clicked, this, [this] { Export(); });
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { Export(); });
+    SaveAsBut = new QPushButton(QStringLiteral("Save document as\u2026"), this);
+    SaveAsBut->setObjectName(QStringLiteral("SaveAsBut"));
+    SaveAsBut->setToolTip(QStringLiteral("A document kept where you choose (Ctrl+S)"));
+    SaveAsBut->setFocusPolicy(Qt::NoFocus);
+    SaveAsBut->setAutoDefault(false);
+    SaveAsBut->setEnabled(false);
+    connect(SaveAsBut, &QPushButton::clicked, this, [this] { SaveAs(); });
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAs(); });
     buttons->addStretch(1);
+    buttons->addWidget(SaveAsBut);
     buttons->addWidget(ExportBut);
     outer->addLayout(buttons);
 
@@ -178,6 +203,7 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
     connect(s.Field, &QLineEdit::textChanged, this, [this, ParamIndex] {
         Evaluate(ParamIndex);
         ExportBut->setEnabled(HasValues());
+        SaveAsBut->setEnabled(HasValues());
     });
     // A value typed for the patient shown: the next change of the patient asks again.
     connect(s.Field, &QLineEdit::textEdited, this, [this] { AskArmed = true; });
@@ -250,11 +276,13 @@ bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
             // The dialog's keystroke filter and Enter navigation.
             const char sep = Patient.Separator;
             QLineEdit* field = s.Field;
+            // Enter walks the value fields, from the last back to the first.
+            QLineEdit* next = Sections[static_cast<std::size_t>((p + 1) % ParameterCount)].Field;
             if (FieldKeyPress(
                     *field, *static_cast<QKeyEvent*>(Event),
-                    [field](int Key) {
+                    [next](int Key) {
                         if (IsEnterKey(Key))
-                            FocusNextInTabOrder(field);
+                            next->setFocus(Qt::TabFocusReason);
                     },
                     [field, sep](QChar& Key) {
                         Key = FilterTypedChar(Key, false, field->text(), sep);
@@ -271,6 +299,12 @@ void TWholeHeartWindow::SetPatient(const TCasePatient& NewPatient) {
     const bool changed = HavePatient && PatientKey(NewPatient.Fields) != PatientKey(Patient.Fields);
     Patient = NewPatient;
     HavePatient = true;
+    // Another patient: the case's texts go with the values, or at once when
+    // there are none.
+    if (changed && !HasValues()) {
+        CaseIdEdit->clear();
+        ExaminerEdit->clear();
+    }
     if (changed && AskArmed && HasValues()) {
         AskArmed = false;
         // The question takes the focus; the field being edited gets it back,
@@ -297,6 +331,8 @@ bool TWholeHeartWindow::HasValues() const {
 void TWholeHeartWindow::ClearValues() {
     for (TSection& s : Sections)
         s.Field->clear();
+    CaseIdEdit->clear();
+    ExaminerEdit->clear();
 }
 
 TPatientInput TWholeHeartWindow::InputFor(int ParamIndex) const {
@@ -321,7 +357,7 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
     TSection& s = Sections[static_cast<std::size_t>(ParamIndex)];
     const TPatientInput in = InputFor(ParamIndex);
     const int count = EvaluateNorms(in, s.Recs);
-    s.Model->SetRowCount(count);
+    s.Model->SetRowCount(count, in.Value);
     if (count > 0) {
         const TReportFields& f = Patient.Fields;
         const bool ageGiven =
@@ -398,7 +434,19 @@ TCaseReport TWholeHeartWindow::Report() const {
         if (!TrimText(texts[i]).empty())
             c.Values[i] = InputFor(p).Value;
     }
-    return MakeCaseReport(Patient.Fields, texts, EvaluateCase(c), Patient.Separator);
+    TReportFields fields = Patient.Fields;
+    fields.CaseId = CaseIdEdit->text().trimmed().toStdString();
+    fields.Examiner = ExaminerEdit->text().trimmed().toStdString();
+    return MakeCaseReport(fields, texts, EvaluateCase(c), Patient.Separator);
+}
+
+void TWholeHeartWindow::SaveAs() {
+    if (!HasValues())
+        return;
+    if (AskPath)
+        SaveCaseDocumentAs(this, Report(), AskPath);
+    else
+        SaveCaseDocumentAs(this, Report());
 }
 
 void TWholeHeartWindow::Export() {

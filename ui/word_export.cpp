@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -238,6 +239,60 @@ bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
             return BuildCaseWordPackage(CaseReportDataFrom(Report), Kind, Page, Error);
         },
         Open);
+}
+
+namespace {
+
+bool SavePackageAs(QWidget* Parent, const TBuildPackage& Build, const TAskDocumentPath& Ask) {
+    const QString path = Ask(Parent);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    const QByteArray bytes =
+        Build(TWordPackage::Document, PageSizeForLocale(QLocale::system()), &error);
+    bool saved = false;
+    if (bytes.isEmpty())
+        error = QCoreApplication::translate("WordExport", "The document cannot be built: %1")
+                    .arg(error);
+    else if (!SaveFileAtomically(path, bytes, error))
+        error = QCoreApplication::translate("WordExport", "%1 cannot be written: %2")
+                    .arg(QDir::toNativeSeparators(path), error);
+    else
+        saved = true;
+    if (!saved)
+        QMessageBox::warning(Parent, QCoreApplication::translate("WordExport", "Save document as"),
+                             error);
+    return saved;
+}
+
+} // namespace
+
+QString AskDocumentPath(QWidget* Parent) {
+    QString path = QFileDialog::getSaveFileName(
+        Parent, QCoreApplication::translate("WordExport", "Save document as"),
+        QDir::home().filePath(QStringLiteral("normal-values.docx")),
+        QCoreApplication::translate("WordExport", "Word documents (*.docx)"));
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".docx");
+    return path;
+}
+
+bool SaveDocumentAs(QWidget* Parent, const TReportData& Data, const TAskDocumentPath& Ask) {
+    return SavePackageAs(
+        Parent,
+        [&Data](TWordPackage Kind, TPageSize Page, QString* Error) {
+            return BuildWordPackage(Data, Kind, Page, Error);
+        },
+        Ask);
+}
+
+bool SaveCaseDocumentAs(QWidget* Parent, const TCaseReport& Report, const TAskDocumentPath& Ask) {
+    return SavePackageAs(
+        Parent,
+        [&Report](TWordPackage Kind, TPageSize Page, QString* Error) {
+            return BuildCaseWordPackage(CaseReportDataFrom(Report), Kind, Page, Error);
+        },
+        Ask);
 }
 
 bool OpenWithDesktop(const QUrl& Url) {

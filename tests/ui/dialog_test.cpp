@@ -1,8 +1,10 @@
 // The window driven as a user drives it: keystrokes, Enter, the passes, the
 // grid's texts and colours, the export button and the layout.
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include "ui/instance_slot.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
+#include "ui/word_export.h"
 
 using namespace normvals;
 
@@ -96,6 +99,10 @@ private slots:
     void secondWindowTakesTheNextSlot();
     void lineBelowTheRowsSaysWhatToKnow_data();
     void lineBelowTheRowsSaysWhatToKnow();
+    void textFieldShowsASteadyFocusFrame();
+    void zScoresBeyondTwoAreBold_data();
+    void zScoresBeyondTwoAreBold();
+    void saveDocumentAsWritesWhereTheUserSays();
 
     // Nothing typed is lost or misplaced.
     void escapeOnAnOpenListClosesOnlyTheList_data();
@@ -1296,6 +1303,87 @@ void DialogTest::lineBelowTheRowsSaysWhatToKnow() {
         for (int x = 0; x < image.width(); ++x)
             grey += QColor(image.pixel(x, y)) == GridCommentText ? 1 : 0;
     QCOMPARE(grey > 0, !line.isEmpty());
+}
+
+void DialogTest::textFieldShowsASteadyFocusFrame() {
+    // The frame is drawn whatever the caret's phase: the corner pixel is
+    // outside the text, where the caret never is.
+    for (const char* name : {"LsmEdit", "ParEdit"}) {
+        QLineEdit* edit = Edit(name);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        for (int frame = 0; frame < 3; ++frame) {
+            QCOMPARE(QColor(edit->grab().toImage().pixel(0, 0)), Navy);
+            QTest::qWait(200);
+        }
+        Edit("AgyEdit")->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+        QVERIFY(QColor(edit->grab().toImage().pixel(0, 0)) != Navy);
+    }
+}
+
+void DialogTest::zScoresBeyondTwoAreBold_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("bold");
+    // Aortic valve, 45 years, 175 cm, 80 kg: 22.60 +- 1.70 mm.
+    // clang-format off
+    QTest::newRow("Z -1.53")          << "20"   << false;
+    QTest::newRow("Z +2.59: above")   << "27"   << true;
+    QTest::newRow("Z -2.71: below")   << "18#0" << true;
+    QTest::newRow("no value, no Z")   << ""     << false;
+    // clang-format on
+}
+
+void DialogTest::zScoresBeyondTwoAreBold() {
+    QFETCH(QString, value);
+    QFETCH(bool, bold);
+    TypeTypical();
+    Edit("ParEdit")->setText(S(value));
+    QCOMPARE(Model().RowCount(), 1);
+    const int z = ColumnPosition(TColumnRole::ZScore);
+    QCOMPARE(Model().CellIsFinding({z, 0}), bold);
+    // Never another column, and the row keeps its colour.
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != z)
+            QVERIFY(!Model().CellIsFinding({c, 0}));
+    const TCellColors colors = Probe().CellColors({z, 0}, {Qt::black, Qt::white});
+    QVERIFY(colors.Brush == Pink || colors.Brush == LightBlue);
+}
+
+void DialogTest::saveDocumentAsWritesWhereTheUserSays() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString place;
+    int asked = 0;
+    Probe().SetDocumentPathAsker([&](QWidget*) {
+        ++asked;
+        return place;
+    });
+    // Without rows nothing is asked.
+    QTest::keyClick(Edit("AgyEdit"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 0);
+    TypeTypical();
+    // Cancelled: nothing written.
+    QTest::keyClick(Edit("ParEdit"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // A place: a whole .docx there, and nothing else left beside it.
+    place = dir.filePath("case 1.docx");
+    QTest::keyClick(Edit("ParEdit"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 2);
+    QFile f(place);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("PK\x03\x04"));
+    QVERIFY(bytes.contains("word/document.xml"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"case 1.docx"});
+    // The export's clean-up never touches it.
+    RemoveWrittenTemplates(std::chrono::seconds(0));
+    QVERIFY(QFile::exists(place));
+    // Its menu names the key.
+    const QList<QAction*> menu = Button("WordBut")->actions();
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
 QTEST_MAIN(DialogTest)

@@ -63,6 +63,8 @@ private slots:
     void closingKeepsTheValues();
     void keysAfterTheQuestionGoToTheFieldBeingEdited();
     void exportByKeyboardFromAValueField();
+    void caseNumberAndExaminerGoToTheDocument();
+    void zScoresBeyondTwoAreBold();
 
 private:
     std::unique_ptr<TNormalValuesDlg> Dlg;
@@ -504,6 +506,64 @@ void WholeHeartTest::exportByKeyboardFromAValueField() {
     QTRY_COMPARE(opened.size(), 1);
     QCOMPARE(field->text(), QStringLiteral("420"));
     QVERIFY(Win->ExportButton()->toolTip().contains(QStringLiteral("Ctrl+E")));
+}
+
+void WholeHeartTest::caseNumberAndExaminerGoToTheDocument() {
+    TypeTypical();
+    Open();
+    Win->CaseIdField()->setText(QStringLiteral("A-2026-117"));
+    Win->ExaminerField()->setText(QStringLiteral(" Dr. M\u00fcller "));
+    QVERIFY(!Win->SaveAsButton()->isEnabled()); // nothing measured yet
+    Type(Win->ValueField(HeartMass), "420");
+    QCOMPARE(QString::fromStdString(Win->Report().Fields.CaseId), QStringLiteral("A-2026-117"));
+    QCOMPARE(QString::fromStdString(Win->Report().Fields.Examiner),
+             QStringLiteral("Dr. M\u00fcller"));
+
+    // Save document as: a .docx where the user says.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString place = dir.filePath("case.docx");
+    Win->SetDocumentPathAsker([&](QWidget*) { return place; });
+    QVERIFY(Win->SaveAsButton()->isEnabled());
+    Win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    Win->ValueField(HeartMass)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->ValueField(HeartMass)));
+    QTest::keyClick(Win->ValueField(HeartMass), Qt::Key_S, Qt::ControlModifier);
+    QFile f(place);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    test::TDocx d;
+    QString error;
+    QVERIFY2(test::ReadDocx(f.readAll(), d, error), qPrintable(error));
+    QVERIFY(d.Tables >= 1);
+
+    // The same patient with a value kept: the texts stay; another patient
+    // whose values are cleared: they go.
+    Answer = false;
+    Type(Edit("WkgEdit"), "\b5");
+    QCOMPARE(Win->CaseIdField()->text(), QStringLiteral("A-2026-117"));
+    Answer = true;
+    Type(Win->ValueField(LvWall), "15");
+    Type(Edit("WkgEdit"), "\b0");
+    QCOMPARE(Asks, 2);
+    QVERIFY(Win->CaseIdField()->text().isEmpty());
+    QVERIFY(Win->ExaminerField()->text().isEmpty());
+    // Without values a new patient clears them at once.
+    Win->CaseIdField()->setText(QStringLiteral("B-1"));
+    Type(Edit("AgyEdit"), "\b6");
+    QVERIFY(Win->CaseIdField()->text().isEmpty());
+}
+
+void WholeHeartTest::zScoresBeyondTwoAreBold() {
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(Aorta), "30");
+    const TNormGridModel& m = Win->Model(Aorta);
+    int bold = 0;
+    for (int r = 0; r < m.RowCount(); ++r)
+        bold += m.CellIsFinding({ColumnPosition(TColumnRole::ZScore), r}) ? 1 : 0;
+    // As many as the mark counts: "3 of 4 datasets".
+    QCOMPARE(bold, 3);
 }
 
 QTEST_MAIN(WholeHeartTest)
