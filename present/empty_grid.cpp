@@ -1,6 +1,7 @@
 #include "present/empty_grid.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/text.h"
 #include "norms/catalogue.h"
@@ -31,6 +32,11 @@ std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const T
             return line;
         }
     }
+    // A blank age field reads as 0 (a newborn); a blank size field leaves
+    // every dataset that needs it without a row.
+    for (const TNumberField& f : Fields)
+        if (!f.Whole && TrimText(f.Text).empty())
+            return std::string(f.Name) + " is empty.";
     return "No normative dataset applies to this age and body size.";
 }
 
@@ -52,6 +58,29 @@ std::string MissingResultLine(const TNumberField& Value, char DecimalSeparator) 
         return {};
     }
     line += '.';
+    return line;
+}
+
+std::string RowsNoteLine(const TPatientInput& Input, bool AgeGiven, std::string_view ValueName,
+                         std::string_view ValueText, char DecimalSeparator) {
+    std::string line;
+    auto sentence = [&line](std::string Text) {
+        if (Text.empty())
+            return;
+        if (!line.empty())
+            line += "  ";
+        Text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Text[0])));
+        line += Text;
+        line += '.';
+    };
+    for (std::string& w : PlausibilityWarnings(Input, AgeGiven, DecimalSeparator))
+        sentence(std::move(w));
+    const std::string missing = MissingResultLine({ValueName, ValueText, false}, DecimalSeparator);
+    if (!missing.empty()) {
+        if (!line.empty())
+            line += "  ";
+        line += missing;
+    }
     return line;
 }
 

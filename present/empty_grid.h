@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/types.h"
+
 namespace normvals {
 
 // A field whose text decides whether rows exist.
@@ -17,8 +19,9 @@ struct TNumberField {
 
 // Why a pass over these fields gave no rows, as one line: the catalogue has no
 // dataset for the parameter in this preparation state; or a field holds a text
-// that is not a number (the first such, named with its text); or no dataset
-// applies to this age and size. The measured value is not among Fields: it
+// that is not a number (the first such, named with its text); or a size
+// field (not Whole) is blank (the first such, named); or no dataset applies
+// to this age and size. The measured value is not among Fields: it
 // never decides whether a row exists.
 std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const TNumberField> Fields,
                           char DecimalSeparator);
@@ -28,5 +31,13 @@ std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const T
 // Value.Name. Empty when the field is blank (nothing measured) or holds a
 // number above 0.
 std::string MissingResultLine(const TNumberField& Value, char DecimalSeparator);
+
+// The line below the rows: the input's plausibility warnings, as the command
+// line gives them, and why the Z-scores are missing where the measured value
+// (named ValueName, its text ValueText) gives none, as MissingResultLine says
+// it. Empty when there is nothing to say. AgeGiven is false when
+// every age field is blank.
+std::string RowsNoteLine(const TPatientInput& Input, bool AgeGiven, std::string_view ValueName,
+                         std::string_view ValueText, char DecimalSeparator);
 
 } // namespace normvals

@@ -209,6 +209,16 @@ TSurfaceTexts SurfaceReadouts(std::string_view WeightText, std::string_view Heig
     return {FormatFixed2(s->DuBois, DecimalSeparator), FormatFixed2(s->Haycock, DecimalSeparator)};
 }
 
+std::string PasteRefusedText(std::string_view FieldName, std::string_view Text, int MaxLength) {
+    std::string s(FieldName);
+    s += " takes at most ";
+    s += std::to_string(MaxLength);
+    s += MaxLength == 1 ? " character; " : " characters; ";
+    AppendQuotedForMessage(s, Text);
+    s += " was not pasted.";
+    return s;
+}
+
 std::string OptionHelpText(const TOptionDef& Option, bool Required) {
     std::string s(Option.Help);
     if (Required)

@@ -86,12 +86,6 @@ struct TFieldTexts {
 // as 0. Whole numbers may be hexadecimal ("$", "x", "0x"), as pasting allows.
 TPatientInput ReadFieldsLeniently(const TFieldTexts& Texts, char DecimalSeparator);
 
-// The most characters an age field takes: the years up to three digits (the
-// oldest people live past 100), months and days two.
-inline constexpr int YearsFieldMaxLength = 3;
-inline constexpr int MonthsFieldMaxLength = 2;
-inline constexpr int DaysFieldMaxLength = 2;
-
 // ---- Strict reading: the command line and batch files -----------------------
 
 // Why a strictly read field was refused.
@@ -235,6 +229,31 @@ inline constexpr TOptionDef DecimalSeparatorOption = {
 constexpr const TOptionDef& PatientOptionDef(TPatientOption Option) {
     return PatientOptions[static_cast<std::size_t>(Option)];
 }
+
+// The most characters the input field of a patient option takes, 0 for no
+// limit: the years three digits (the oldest people live past 100), the months
+// and days two. The window and the page both size their fields by it.
+constexpr int FieldMaxLength(TPatientOption Option) {
+    switch (Option) {
+    case poYears:
+        return 3;
+    case poMonths:
+    case poDays:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// Whether Text, put in place of Selected characters of a field now Length
+// long, keeps within the field's MaxLength (0: no limit).
+constexpr bool FitsField(int MaxLength, int Length, int Selected, int TextLength) {
+    return MaxLength <= 0 || Length - Selected + TextLength <= MaxLength;
+}
+
+// Why a pasted text was refused whole: `Age (years) takes at most 3
+// characters; "4567" was not pasted.`
+std::string PasteRefusedText(std::string_view FieldName, std::string_view Text, int MaxLength);
 
 // The help text as shown: Help, " (required)" for a required option, and a
 // full stop.

@@ -47,6 +47,11 @@ public:
         Dlg.Exporter = std::move(Exporter);
     }
 
+    // Replaces the file dialog of Save document as.
+    void SetDocumentPathAsker(std::function<QString(QWidget*)> Asker) {
+        Dlg.AskDocumentPlace = std::move(Asker);
+    }
+
 private:
     TNormalValuesDlg& Dlg;
 };

@@ -1,6 +1,9 @@
 #include "ui/field_keys.h"
 
 #include <QCoreApplication>
+#include <QShortcut>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -15,12 +18,27 @@ bool IsEnterKey(int Key) {
 void FocusNextInTabOrder(QWidget* From) {
     QWidget* window = From->window();
     for (QWidget* w = From->nextInFocusChain(); w && w != From; w = w->nextInFocusChain()) {
+        const auto* edit = qobject_cast<const QLineEdit*>(w);
         if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(window) && !w->focusProxy()) {
+            w->isVisibleTo(window) && !w->focusProxy() && !(edit && edit->isReadOnly())) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
     }
+}
+
+QShortcut* AddWindowCommand(QWidget* Window, const QKeySequence& Keys, std::function<void()> Run) {
+    auto* shortcut = new QShortcut(Keys, Window);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, Window, std::move(Run));
+    return shortcut;
+}
+
+bool IsWindowCommand(const QWidget* Window, const QKeyEvent& Event) {
+    const QKeySequence pressed(Event.keyCombination());
+    const auto commands = Window->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(commands.begin(), commands.end(),
+                       [&](const QShortcut* s) { return s->isEnabled() && s->key() == pressed; });
 }
 
 bool FieldKeyPress(QLineEdit& Edit, const QKeyEvent& Event,

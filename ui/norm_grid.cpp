@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "present/rows.h"
+
 namespace normvals {
 
 TNormGridModel::TNormGridModel(const TResRecs& Rows, std::function<char()> Separator,
@@ -54,6 +56,12 @@ void TNormGridModel::SetRowCount(int NewCount) {
     endResetModel();
 }
 
+bool TNormGridModel::CellIsFinding(const TGridCell& Cell) const {
+    return Cell.Row >= 0 && Cell.Row < Count && Cell.Column >= 0 && Cell.Column < ColumnCount &&
+           ColumnRoleAt(Cell.Column) == TColumnRole::ZScore &&
+           ZScoreOutsideLimits(Row(Cell.Row));
+}
+
 QString TNormGridModel::CellText(const TGridCell& Cell) const {
     if (Cell.Row < 0 || Cell.Row >= Count || Cell.Column < 0 || Cell.Column >= ColumnCount)
         return {};
@@ -82,13 +90,16 @@ void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
         const QRect textRect =
             rect.adjusted(GridTextIndentLeft, GridTextIndentTop, -GridTextIndentRight, -1);
         const QString text = Index.data(Qt::DisplayRole).toString();
-        Painter->setFont(Option.font);
+        QFont font = Option.font;
+        const auto* model = qobject_cast<const TNormGridModel*>(Index.model());
+        font.setBold(model && model->CellIsFinding(cell));
+        Painter->setFont(font);
         Painter->setPen(colors.Font);
         if (Columns[static_cast<std::size_t>(cell.Column)].Wraps) {
             Painter->drawText(textRect, GridWrapFlags, text);
         } else {
             const QString shown =
-                Option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width());
+                QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width());
             Painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
         }
     }
@@ -141,7 +152,7 @@ void TNormGridView::contextMenuEvent(QContextMenuEvent* Event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* details = menu->addAction(DetailsActionText(), this, [this] { emit RowOpened(); });
-    details->setShortcut(QKeySequence(Qt::Key_Return));
+    details->setShortcut(QKeySequence(Qt::Key_Enter));
     menu->setDefaultAction(details);
     menu->popup(where, details);
     Event->accept();
@@ -158,11 +169,13 @@ void TNormGridView::paintEvent(QPaintEvent* Event) {
     QTableView::paintEvent(Event);
     const int rows = model() ? model()->rowCount() : 0;
     QPainter p(viewport());
-    if (rows == 0 && !Empty.isEmpty()) {
+    if (!Empty.isEmpty()) {
+        // At the top without rows, else below the last row.
+        const int top = rows == 0 ? 0 : rowViewportPosition(rows - 1) + rowHeight(rows - 1);
         p.setFont(font());
         p.setPen(GridCommentText);
-        const QRect line = viewport()->rect().adjusted(GridTextIndentLeft, GridTextIndentTop + 4,
-                                                       -GridTextIndentRight, 0);
+        const QRect line = viewport()->rect().adjusted(
+            GridTextIndentLeft, top + GridTextIndentTop + 4, -GridTextIndentRight, 0);
         p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                    fontMetrics().elidedText(Empty, Qt::ElideRight, line.width()));
     }

@@ -30,6 +30,9 @@ public:
 
     // Sets the number of valid rows; the views then ask again for every cell.
     void SetRowCount(int Count);
+    // Whether the cell's text is emphasised (bold): a Z-score outside the
+    // normal limits.
+    bool CellIsFinding(const TGridCell& Cell) const;
     int RowCount() const { return Count; }
 
     QString CellText(const TGridCell& Cell) const;
@@ -66,15 +69,15 @@ private:
 };
 
 // The grid itself: a table view that shows where its focus is (a dotted frame
-// around the current row while the grid has the focus) and, while it has no
-// rows, one grey line saying why. Enter, a double click on a row and the
-// context menu's item open the current row's details.
+// around the current row while the grid has the focus) and one grey line:
+// while it has no rows, why; below its rows, what to know about the input. Enter, a double click on
+// a row and the context menu's item open the current row's details.
 class TNormGridView : public QTableView {
     Q_OBJECT
 public:
     explicit TNormGridView(QWidget* Parent = nullptr);
 
-    // The line shown while the grid has no rows; empty for none.
+    // The grey line; empty for none.
     void SetEmptyText(const QString& Text);
     QString EmptyText() const { return Empty; }
 

@@ -1,5 +1,7 @@
 #include "ui/normal_values_dlg.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -30,6 +33,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
@@ -65,7 +69,7 @@ enum class TOnChange : std::uint8_t { Nothing, ParamChange, LWEditChange };
 
 enum TControlFlag : unsigned {
     cfRightAligned = 1u << 0, // a label whose text ends at its right edge
-    cfAgeField = 1u << 1,     // whole numbers, at most two characters
+    cfAgeField = 1u << 1,     // whole numbers, as long as the option's field length allows
     cfReadOnly = 1u << 2,     // written by the pass only; selectable and copyable
 };
 
@@ -80,6 +84,7 @@ struct TControlRow {
     int Tab;           // position in the tab order; -1 for a control without focus
     TOnChange Change;
     unsigned Flags;
+    TPatientOption Option; // the patient option the field shows; PatientOptionCount for none
 };
 
 namespace {
@@ -133,45 +138,46 @@ std::span<const TControlRow> TNormalValuesDlg::ControlTable() {
     constexpr TOnChange no = TOnChange::Nothing;
     constexpr TOnChange pc = TOnChange::ParamChange;
     constexpr TOnChange lw = TOnChange::LWEditChange;
+    constexpr TPatientOption none = PatientOptionCount;
     // In stacking order. Geometry as designed; the tab order is the table's
     // Tab column.
     // clang-format off
     static constexpr TControlRow Rows[] = {
-        {&D::WordBut,   "WordBut",   "",                                   {725, 116,  60,  52}, nullptr,   -1, no, 0},
-        {&D::ExitBut,   "ExitBut",   "OK",                                 {725,   7,  60,  53}, nullptr,   -1, no, 0},
-        {&D::HeartBut,  "HeartBut",  "Whole heart",                        {681, 489, 120,  26}, nullptr,   -1, no, 0}, // right of the legend
-        {&D::Label2,    "Label2",    "Age:",                               { 24,  10,  27,  18}, "AgyEdit", -1, no, 0},
-        {&D::AgyEdit,   "AgyEdit",   "Age (years)",                        { 57,   8,  28,  21}, nullptr,    0, pc, cfAgeField},
-        {&D::Label8,    "Label8",    "years",                              { 89,  10,  34,  18}, "AgyEdit", -1, no, 0},
-        {&D::AgmEdit,   "AgmEdit",   "Age (months)",                       {134,   8,  28,  21}, nullptr,    1, pc, cfAgeField},
-        {&D::Label9,    "Label9",    "months",                             {166,  10,  44,  18}, "AgmEdit", -1, no, 0},
-        {&D::AgdEdit,   "AgdEdit",   "Age (days)",                         {220,   8,  28,  21}, nullptr,    2, pc, cfAgeField},
-        {&D::Label10,   "Label10",   "days",                               {252,  10,  29,  18}, "AgdEdit", -1, no, 0},
-        {&D::Label7,    "Label7",    "Gender:",                            {296,  10,  49,  18}, "SexChb",  -1, no, 0},
-        {&D::SexChb,    "SexChb",    "Gender",                             {349,   8,  36,  22}, nullptr,    3, pc, 0},
-        {&D::Label3,    "Label3",    "Height (cm):",                       {406,  10,  76,  18}, "LsmEdit", -1, no, cfRightAligned},
-        {&D::LsmEdit,   "LsmEdit",   "Height (cm)",                        {486,   8,  40,  21}, nullptr,    4, lw, 0},
-        {&D::Label1,    "Label1",    "Body mass (kg):",                    {537,  10,  98,  18}, "WkgEdit", -1, no, cfRightAligned},
-        {&D::WkgEdit,   "WkgEdit",   "Body mass (kg)",                     {639,   8,  40,  21}, nullptr,    5, lw, 0},
-        {&D::Label5,    "Label5",    "D.Du Bois, 1916",                    {533,  53,  98,  18}, "SBDEdit", -1, no, cfRightAligned},
-        {&D::SBDEdit,   "SBDEdit",   "Body surface area, D.Du Bois (m\u00b2)",  {639,  50,  40,  21}, nullptr,    6, no, cfReadOnly},
-        {&D::Label6,    "Label6",    "G.B.Haycock, 1978",                  {512,  80, 118,  18}, "SBHEdit", -1, no, cfRightAligned},
-        {&D::SBHEdit,   "SBHEdit",   "Body surface area, G.B.Haycock (m\u00b2)", {639,  77,  40,  21}, nullptr,    7, no, cfReadOnly},
-        {&D::ParamText, "ParamText", "Actual (measured) value:",           { 24, 150, 155,  18}, "ParEdit", -1, no, 0},
-        {&D::ParEdit,   "ParEdit",   "Actual (measured) value",            {190, 149,  40,  21}, nullptr,    8, pc, 0},
-        {&D::FixpCmb,   "FixpCmb",   "Fixes preparation",                  {664, 150,  15,  17}, nullptr,    9, pc, 0},
-        {&D::NormGrid,  "NormGrid",  "Results",                            {  4, 184, 797, 297}, nullptr,   10, no, 0},
-        {&D::Label4,    "Label4",    "Body surface area (m",               {369,  53, 132,  18}, nullptr,   -1, no, cfRightAligned},
-        {&D::NormChb,   "NormChb",   "Parameter",                          {102, 117, 577,  22}, nullptr,   11, pc, 0},
-        {&D::Label11,   "Label11",   "Parameter:",                         { 24, 120,  72,  18}, "NormChb", -1, no, 0},
-        {&D::CalcShp,   "CalcShp",   EquationLegend,                       {  4, 493,  21,  18}, nullptr,   -1, no, 0},
-        {&D::MorfShp,   "MorfShp",   MorphometricLegend,                   {190, 493,  21,  18}, nullptr,   -1, no, 0},
-        {&D::Label12,   "Label12",   EquationLegend,                       { 31, 493, 126,  18}, nullptr,   -1, no, 0},
-        {&D::Label13,   "Label13",   MorphometricLegend,                   {217, 493, 119,  18}, nullptr,   -1, no, 0},
-        {&D::Bevel1,    "Bevel1",    "",                                   {349,  40, 353,  68}, nullptr,   -1, no, 0},
-        {&D::Label14,   "Label14",   "Fixes preparation",                  {548, 150, 111,  18}, "FixpCmb", -1, no, 0},
-        {&D::Label15,   "Label15",   "2",                                  {500,  49,   8,  18}, nullptr,   -1, no, 0}, // 4 up: superscript
-        {&D::Label16,   "Label16",   "):",                                 {507,  53,  10,  18}, nullptr,   -1, no, 0},
+        {&D::WordBut,   "WordBut",   "",                                   {725, 116,  60,  52}, nullptr,   -1, no, 0, none},
+        {&D::ExitBut,   "ExitBut",   "OK",                                 {725,   7,  60,  53}, nullptr,   -1, no, 0, none},
+        {&D::HeartBut,  "HeartBut",  "Whole heart",                        {681, 489, 120,  26}, nullptr,   -1, no, 0, none}, // right of the legend
+        {&D::Label2,    "Label2",    "Age:",                               { 24,  10,  27,  18}, "AgyEdit", -1, no, 0, none},
+        {&D::AgyEdit,   "AgyEdit",   "Age (years)",                        { 57,   8,  28,  21}, nullptr,    0, pc, cfAgeField, poYears},
+        {&D::Label8,    "Label8",    "years",                              { 89,  10,  34,  18}, "AgyEdit", -1, no, 0, none},
+        {&D::AgmEdit,   "AgmEdit",   "Age (months)",                       {134,   8,  28,  21}, nullptr,    1, pc, cfAgeField, poMonths},
+        {&D::Label9,    "Label9",    "months",                             {166,  10,  44,  18}, "AgmEdit", -1, no, 0, none},
+        {&D::AgdEdit,   "AgdEdit",   "Age (days)",                         {220,   8,  28,  21}, nullptr,    2, pc, cfAgeField, poDays},
+        {&D::Label10,   "Label10",   "days",                               {252,  10,  29,  18}, "AgdEdit", -1, no, 0, none},
+        {&D::Label7,    "Label7",    "Gender:",                            {296,  10,  49,  18}, "SexChb",  -1, no, 0, none},
+        {&D::SexChb,    "SexChb",    "Gender",                             {349,   8,  36,  22}, nullptr,    3, pc, 0, poSex},
+        {&D::Label3,    "Label3",    "Height (cm):",                       {406,  10,  76,  18}, "LsmEdit", -1, no, cfRightAligned, none},
+        {&D::LsmEdit,   "LsmEdit",   "Height (cm)",                        {486,   8,  40,  21}, nullptr,    4, lw, 0, poHeight},
+        {&D::Label1,    "Label1",    "Body mass (kg):",                    {537,  10,  98,  18}, "WkgEdit", -1, no, cfRightAligned, none},
+        {&D::WkgEdit,   "WkgEdit",   "Body mass (kg)",                     {639,   8,  40,  21}, nullptr,    5, lw, 0, poWeight},
+        {&D::Label5,    "Label5",    "D.Du Bois, 1916",                    {533,  53,  98,  18}, "SBDEdit", -1, no, cfRightAligned, none},
+        {&D::SBDEdit,   "SBDEdit",   "Body surface area, D.Du Bois (m\u00b2)",  {639,  50,  40,  21}, nullptr,    6, no, cfReadOnly, none},
+        {&D::Label6,    "Label6",    "G.B.Haycock, 1978",                  {512,  80, 118,  18}, "SBHEdit", -1, no, cfRightAligned, none},
+        {&D::SBHEdit,   "SBHEdit",   "Body surface area, G.B.Haycock (m\u00b2)", {639,  77,  40,  21}, nullptr,    7, no, cfReadOnly, none},
+        {&D::ParamText, "ParamText", "Actual (measured) value:",           { 24, 150, 155,  18}, "ParEdit", -1, no, 0, none},
+        {&D::ParEdit,   "ParEdit",   "Actual (measured) value",            {190, 149,  40,  21}, nullptr,    9, pc, 0, poValue},
+        {&D::FixpCmb,   "FixpCmb",   "Fixes preparation",                  {664, 150,  15,  17}, nullptr,   10, pc, 0, poFixed},
+        {&D::NormGrid,  "NormGrid",  "Results",                            {  4, 184, 797, 297}, nullptr,   11, no, 0, none},
+        {&D::Label4,    "Label4",    "Body surface area (m",               {369,  53, 132,  18}, nullptr,   -1, no, cfRightAligned, none},
+        {&D::NormChb,   "NormChb",   "Parameter",                          {102, 117, 577,  22}, nullptr,    8, pc, 0, poParameter},
+        {&D::Label11,   "Label11",   "Parameter:",                         { 24, 120,  72,  18}, "NormChb", -1, no, 0, none},
+        {&D::CalcShp,   "CalcShp",   EquationLegend,                       {  4, 493,  21,  18}, nullptr,   -1, no, 0, none},
+        {&D::MorfShp,   "MorfShp",   MorphometricLegend,                   {190, 493,  21,  18}, nullptr,   -1, no, 0, none},
+        {&D::Label12,   "Label12",   EquationLegend,                       { 31, 493, 126,  18}, nullptr,   -1, no, 0, none},
+        {&D::Label13,   "Label13",   MorphometricLegend,                   {217, 493, 119,  18}, nullptr,   -1, no, 0, none},
+        {&D::Bevel1,    "Bevel1",    "",                                   {349,  40, 353,  68}, nullptr,   -1, no, 0, none},
+        {&D::Label14,   "Label14",   "Fixes preparation",                  {548, 150, 111,  18}, "FixpCmb", -1, no, 0, none},
+        {&D::Label15,   "Label15",   "2",                                  {500,  49,   8,  18}, nullptr,   -1, no, 0, none}, // 4 up: superscript
+        {&D::Label16,   "Label16",   "):",                                 {507,  53,  10,  18}, nullptr,   -1, no, 0, none},
     };
     // clang-format on
     static_assert(TableIsConsistent(Rows), "buddies name controls; tab positions 0..n-1 once");
@@ -394,8 +400,8 @@ void TNormalValuesDlg::CreateControls() {
             p.setColor(QPalette::Text, Navy);
             p.setColor(QPalette::Base, Qt::white);
             w->setPalette(p);
-            if (Row.Flags & cfAgeField)
-                w->setMaxLength(2);
+            if (Row.Option != PatientOptionCount && FieldMaxLength(Row.Option) > 0)
+                w->setMaxLength(FieldMaxLength(Row.Option));
             // The read-outs show what the pass used; the keyboard can select
             // and copy them but not change them.
             w->setReadOnly((Row.Flags & cfReadOnly) != 0);
@@ -403,6 +409,11 @@ void TNormalValuesDlg::CreateControls() {
             w->setAttribute(Qt::WA_InputMethodEnabled, false);
             w->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             w->installEventFilter(this);
+            connect(w, &TFlatEdit::PasteRefused, this,
+                    [this, w, name = Row.Text](const QString& Pasted) {
+                        NormGrid->SetEmptyText(QString::fromStdString(
+                            PasteRefusedText(name, Pasted.toStdString(), w->maxLength())));
+                    });
         } else if constexpr (std::is_same_v<T, QComboBox>) {
             w = new QComboBox(this);
             w->setFont(fieldFont);
@@ -416,6 +427,8 @@ void TNormalValuesDlg::CreateControls() {
             // gives it the focus.
             w->setFocusPolicy(Qt::StrongFocus);
             w->installEventFilter(this);
+            // Escape on the open list closes the list only.
+            w->view()->installEventFilter(this);
         } else if constexpr (std::is_same_v<T, QCheckBox>) {
             w = new QCheckBox(this);
             w->installEventFilter(this);
@@ -444,16 +457,29 @@ void TNormalValuesDlg::CreateControls() {
             static_cast<QLabel*>(ControlOf(row))->setBuddy(ControlNamed(row.Buddy));
 
     WordBut->setIcon(SvgIcon(QStringLiteral(":/glyphs/word.svg")));
-    WordBut->setToolTip(QStringLiteral("Export to the word processor (Ctrl+E)"));
+    WordBut->setToolTip(QStringLiteral(
+        "Export to the word processor (Ctrl+E); Save document as\u2026 (Ctrl+S) on its menu"));
     WordBut->setAccessibleName(QStringLiteral("Export to the word processor"));
-    WordBut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+
     ExitBut->setIcon(
         SvgIcon(QStringLiteral(":/glyphs/ok.svg"), QStringLiteral(":/glyphs/ok_disabled.svg")));
     HeartBut->setToolTip(QStringLiteral("Every parameter of this patient at once (Ctrl+H)"));
     HeartBut->setAccessibleName(QStringLiteral("Whole heart"));
-    HeartBut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+
     ExitBut->setToolTip(QStringLiteral("Close the window (Esc)"));
-    ExitBut->setShortcut(QKeySequence(Qt::Key_Escape));
+    // The buttons take no focus; their commands work wherever the focus is
+    // in this window.
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { WordButClick(); });
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_H), [this] { HeartButClick(); });
+    AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { ExitButClick(); });
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsClick(); });
+    // Save document as on the export button's context menu, its key named.
+    WordBut->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* saveAs = new QAction(QStringLiteral("Save document as\u2026"), WordBut);
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAs->setShortcutContext(Qt::WidgetShortcut); // the window's command runs it by key
+    connect(saveAs, &QAction::triggered, this, [this] { SaveAsClick(); });
+    WordBut->addAction(saveAs);
     for (QPushButton* b : {ExitBut, HeartBut}) {
         QPalette p = b->palette();
         p.setColor(QPalette::ButtonText, Maroon);
@@ -623,18 +649,55 @@ void TNormalValuesDlg::changeEvent(QEvent* Event) {
 }
 
 void TNormalValuesDlg::closeEvent(QCloseEvent* Event) {
-    // Closing the window ends the program, as OK does.
+    // Closing the window ends the program, as OK does, once the user agrees
+    // to lose the whole heart's values.
+    if (!Leaving && !MayLeave()) {
+        Event->ignore();
+        return;
+    }
+    Leaving = true;
     Event->accept();
     QCoreApplication::quit();
 }
 
+bool TNormalValuesDlg::MayLeave() {
+    if (!WholeHeart || !WholeHeart->HasValues())
+        return true;
+    return QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("Measured values are typed in the whole-heart "
+                                                "window. Close the program and lose them?"),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool TNormalValuesDlg::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
+    case QEvent::ShortcutOverride: {
+        // While a list is open, Escape is the list's, not the window's
+        // shortcut: the list takes it as a key press and closes.
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() == Qt::Key_Escape &&
+            (Watched == SexChb->view() || Watched == NormChb->view())) {
+            Event->accept();
+            return true;
+        }
+        // The window's commands come before what a control would do with
+        // the key (Ctrl+E ends a text field's line, Ctrl+H deletes).
+        if (IsWindowCommand(this, *key)) {
+            Event->ignore();
+            return true;
+        }
+        break;
+    }
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(Event);
         if (Watched == FixpCmb) {
             FixpCmbKeyDown(key->key());
             return IsEnter(key->key());
+        }
+        if ((Watched == SexChb || Watched == NormChb) && IsEnter(key->key())) {
+            FocusNextInTabOrder(static_cast<QWidget*>(Watched));
+            return true;
         }
         if (!IsEdit(Watched))
             break;
@@ -688,6 +751,9 @@ void TNormalValuesDlg::FormActivate() {
 }
 
 void TNormalValuesDlg::ExitButClick() {
+    if (!Leaving && !MayLeave())
+        return;
+    Leaving = true;
     Result = 1;
     QCoreApplication::quit();
 }
@@ -725,7 +791,7 @@ void TNormalValuesDlg::ParamChange() {
             GridModel->index(kept >= 0 ? kept : std::clamp(current, 0, count - 1), 0));
     }
     InPass = false;
-    NormGrid->SetEmptyText(count > 0 ? QString() : EmptyGridText(input));
+    NormGrid->SetEmptyText(count > 0 ? RowsNote(input) : EmptyGridText(input));
     if (DetailsShown())
         UpdateDetails();
     AdjustRowHeight();
@@ -751,6 +817,18 @@ QString TNormalValuesDlg::EmptyGridText(const TPatientInput& Input) const {
         fields.push_back({name, texts.back(), IsAgeField(e)});
     }
     return QString::fromStdString(EmptyGridLine(Input.ParamIndex, Input.Fixed, fields, Separator));
+}
+
+QString TNormalValuesDlg::RowsNote(const TPatientInput& Input) const {
+    const bool ageGiven = !(TrimText(AgyEdit->text().toStdString()).empty() &&
+                            TrimText(AgmEdit->text().toStdString()).empty() &&
+                            TrimText(AgdEdit->text().toStdString()).empty());
+    std::string_view valueName;
+    for (const TControlRow& row : ControlTable())
+        if (ControlOf(row) == ParEdit)
+            valueName = row.Text;
+    return QString::fromStdString(
+        RowsNoteLine(Input, ageGiven, valueName, ParEdit->text().toStdString(), Separator));
 }
 
 void TNormalValuesDlg::LWEditChange() {
@@ -978,6 +1056,15 @@ void TNormalValuesDlg::HeartButClick() {
     WholeHeart->show();
     WholeHeart->raise();
     WholeHeart->activateWindow();
+}
+
+void TNormalValuesDlg::SaveAsClick() {
+    if (GridModel->RowCount() == 0)
+        return;
+    if (AskDocumentPlace)
+        SaveDocumentAs(this, ReportData(), AskDocumentPlace);
+    else
+        SaveDocumentAs(this, ReportData());
 }
 
 void TNormalValuesDlg::WordButClick() {

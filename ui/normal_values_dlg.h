@@ -80,6 +80,8 @@ private:
     // Event handlers.
     void FormActivate();
     void ExitButClick();
+    // Whether the program may end: asks while the whole heart holds values.
+    bool MayLeave();
     void ParamChange();
     void LWEditChange();
     void AgyEditKeyPress(QLineEdit* Sender, QChar& Key);
@@ -92,6 +94,7 @@ private:
     void NormGridResize();
     void AdjustRowHeight();
     void WordButClick();
+    void SaveAsClick();
     void NormGridRowOpened();
 
     // The details window: it shows the row of catalogue entry DetailsEntry
@@ -125,6 +128,8 @@ private:
     bool IsAgeField(const QObject* Object) const;
     int DesignToPixels(int Design) const;
     QString EmptyGridText(const TPatientInput& Input) const;
+    // The grey line below the rows of a pass for Input.
+    QString RowsNote(const TPatientInput& Input) const;
 
     // Controls, owned by the window, in stacking order.
     QPushButton* WordBut = nullptr;
@@ -177,6 +182,7 @@ private:
     bool InPass = false; // the pass is setting the grid's rows and current row
     char Separator = '.';
     int Result = 0;
+    bool Leaving = false; // the user agreed to end the program
     // Horizontal factor from design pixels to laid-out pixels: 1 with fonts
     // that fit the design, more when a wider substitute font is in use.
     double Scale = 1.0;
@@ -184,6 +190,8 @@ private:
     TWholeHeartWindow* WholeHeart = nullptr;
     // Runs the export; the tests replace it.
     std::function<void(QWidget*, const TReport&)> Exporter;
+    // Where Save document as writes; the tests replace the file dialog.
+    std::function<QString(QWidget*)> AskDocumentPlace;
 };
 
 } // namespace normvals

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "present/columns.h"
+#include "present/empty_grid.h"
 #include "present/fields.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
@@ -76,6 +78,22 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     setFont(LabelFont);
 
     auto* outer = new QVBoxLayout(this);
+    // The case's own texts, kept until the patient changes.
+    auto* caseLine = new QHBoxLayout;
+    auto addCaseField = [&](const QString& Caption, const char* Name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(Name));
+        edit->setFont(FieldFont);
+        auto* label = new QLabel(Caption, this);
+        label->setBuddy(edit);
+        edit->setAccessibleName(QString(Caption).remove(QLatin1Char(':')));
+        caseLine->addWidget(label);
+        caseLine->addWidget(edit, 1);
+        return edit;
+    };
+    CaseIdEdit = addCaseField(QStringLiteral("Case number:"), "CaseIdEdit");
+    ExaminerEdit = addCaseField(QStringLiteral("Examiner:"), "ExaminerEdit");
+    outer->addLayout(caseLine);
     PatientLabel = new QLabel(this);
     PatientLabel->setObjectName(QStringLiteral("PatientLine"));
     PatientLabel->setTextFormat(Qt::PlainText);
@@ -117,15 +135,28 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     ExportBut = new QPushButton(QStringLiteral("Export to the word processor"), this);
     ExportBut->setObjectName(QStringLiteral("ExportBut"));
     ExportBut->setToolTip(QStringLiteral("One document with every measured parameter (Ctrl+E)"));
-    ExportBut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+
     // As the dialog's buttons: reached by its shortcut, not by Tab or Enter.
     ExportBut->setFocusPolicy(Qt::NoFocus);
     ExportBut->setAutoDefault(false);
     ExportBut->setEnabled(false);
     connect(ExportBut, &QPushButton::clicked, this, [this] { Export(); });
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { Export(); });
+    SaveAsBut = new QPushButton(QStringLiteral("Save document as\u2026"), this);
+    SaveAsBut->setObjectName(QStringLiteral("SaveAsBut"));
+    SaveAsBut->setToolTip(QStringLiteral("A document kept where you choose (Ctrl+S)"));
+    SaveAsBut->setFocusPolicy(Qt::NoFocus);
+    SaveAsBut->setAutoDefault(false);
+    SaveAsBut->setEnabled(false);
+    connect(SaveAsBut, &QPushButton::clicked, this, [this] { SaveAs(); });
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAs(); });
     buttons->addStretch(1);
+    buttons->addWidget(SaveAsBut);
     buttons->addWidget(ExportBut);
     outer->addLayout(buttons);
+
+    // Escape closes the window; its values stay for the next opening.
+    AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 
     for (int p = 0; p + 1 < ParameterCount; ++p)
         QWidget::setTabOrder(Sections[static_cast<std::size_t>(p)].Field,
@@ -172,6 +203,7 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
     connect(s.Field, &QLineEdit::textChanged, this, [this, ParamIndex] {
         Evaluate(ParamIndex);
         ExportBut->setEnabled(HasValues());
+        SaveAsBut->setEnabled(HasValues());
     });
     // A value typed for the patient shown: the next change of the patient asks again.
     connect(s.Field, &QLineEdit::textEdited, this, [this] { AskArmed = true; });
@@ -232,6 +264,11 @@ QLabel* TWholeHeartWindow::Mark(int ParamIndex) const {
 }
 
 bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::ShortcutOverride &&
+        IsWindowCommand(this, *static_cast<QKeyEvent*>(Event))) {
+        Event->ignore();
+        return true;
+    }
     const int p = SectionOf(Watched);
     if (p >= 0) {
         const TSection& s = Sections[static_cast<std::size_t>(p)];
@@ -239,11 +276,13 @@ bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
             // The dialog's keystroke filter and Enter navigation.
             const char sep = Patient.Separator;
             QLineEdit* field = s.Field;
+            // Enter walks the value fields, from the last back to the first.
+            QLineEdit* next = Sections[static_cast<std::size_t>((p + 1) % ParameterCount)].Field;
             if (FieldKeyPress(
                     *field, *static_cast<QKeyEvent*>(Event),
-                    [field](int Key) {
+                    [next](int Key) {
                         if (IsEnterKey(Key))
-                            FocusNextInTabOrder(field);
+                            next->setFocus(Qt::TabFocusReason);
                     },
                     [field, sep](QChar& Key) {
                         Key = FilterTypedChar(Key, false, field->text(), sep);
@@ -260,10 +299,23 @@ void TWholeHeartWindow::SetPatient(const TCasePatient& NewPatient) {
     const bool changed = HavePatient && PatientKey(NewPatient.Fields) != PatientKey(Patient.Fields);
     Patient = NewPatient;
     HavePatient = true;
+    // Another patient: the case's texts go with the values, or at once when
+    // there are none.
+    if (changed && !HasValues()) {
+        CaseIdEdit->clear();
+        ExaminerEdit->clear();
+    }
     if (changed && AskArmed && HasValues()) {
         AskArmed = false;
+        // The question takes the focus; the field being edited gets it back,
+        // with its window, so that the next keys go where they went before.
+        const QPointer<QWidget> editing = QApplication::focusWidget();
         if (Ask && Ask(this))
             ClearValues();
+        if (editing && QApplication::focusWidget() != editing) {
+            editing->window()->activateWindow();
+            editing->setFocus(Qt::OtherFocusReason);
+        }
     }
     UpdatePatientLine();
     for (int p = 0; p < ParameterCount; ++p)
@@ -279,6 +331,8 @@ bool TWholeHeartWindow::HasValues() const {
 void TWholeHeartWindow::ClearValues() {
     for (TSection& s : Sections)
         s.Field->clear();
+    CaseIdEdit->clear();
+    ExaminerEdit->clear();
 }
 
 TPatientInput TWholeHeartWindow::InputFor(int ParamIndex) const {
@@ -304,8 +358,15 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
     const TPatientInput in = InputFor(ParamIndex);
     const int count = EvaluateNorms(in, s.Recs);
     s.Model->SetRowCount(count);
-    s.Grid->SetEmptyText(count > 0 || !Patient.EmptyText ? QString()
-                                                         : Patient.EmptyText(ParamIndex));
+    if (count > 0) {
+        const TReportFields& f = Patient.Fields;
+        const bool ageGiven =
+            !(TrimText(f.Years).empty() && TrimText(f.Months).empty() && TrimText(f.Days).empty());
+        s.Grid->SetEmptyText(QString::fromStdString(RowsNoteLine(
+            in, ageGiven, "Measured value", s.Field->text().toStdString(), Patient.Separator)));
+    } else {
+        s.Grid->SetEmptyText(Patient.EmptyText ? Patient.EmptyText(ParamIndex) : QString());
+    }
     const TLimitsCount limits = CountOutsideLimits(
         std::span<const TResRec>(s.Recs.data(), static_cast<std::size_t>(count)));
     const std::string mark = OutsideLimitsText(limits);
@@ -344,8 +405,10 @@ void TWholeHeartWindow::FitGrid(int ParamIndex) {
                               return WrappedTextHeight(fm, FromView(Text), Width);
                           });
     s.Grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    // Every row shown: the window scrolls, not the grid.
-    const int body = rows > 0 ? rows * rowHeight : GridEmptyLineHeight;
+    // Every row shown, and the grey line below them: the window scrolls, not
+    // the grid.
+    const int line = s.Grid->EmptyText().isEmpty() ? 0 : GridEmptyLineHeight;
+    const int body = rows > 0 ? rows * rowHeight + line : GridEmptyLineHeight;
     s.Grid->setFixedHeight(header->height() + body + 2 * s.Grid->frameWidth());
 }
 
@@ -364,7 +427,19 @@ TCaseReport TWholeHeartWindow::Report() const {
     std::array<std::string, ParameterCount> texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = Sections[i].Field->text().toStdString();
-    return CaseReportOfFields(Patient.Fields, Patient.SexIndex, texts, Patient.Separator);
+    TReportFields fields = Patient.Fields;
+    fields.CaseId = CaseIdEdit->text().trimmed().toStdString();
+    fields.Examiner = ExaminerEdit->text().trimmed().toStdString();
+    return CaseReportOfFields(fields, Patient.SexIndex, texts, Patient.Separator);
+}
+
+void TWholeHeartWindow::SaveAs() {
+    if (!HasValues())
+        return;
+    if (AskPath)
+        SaveCaseDocumentAs(this, Report(), AskPath);
+    else
+        SaveCaseDocumentAs(this, Report());
 }
 
 void TWholeHeartWindow::Export() {

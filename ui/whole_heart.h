@@ -62,6 +62,10 @@ public:
     void SetPatient(const TCasePatient& Patient);
 
     void SetAsker(TAsker Asker) { Ask = std::move(Asker); }
+    // Where Save document as writes; the tests replace the file dialog.
+    void SetDocumentPathAsker(std::function<QString(QWidget*)> Asker) {
+        AskPath = std::move(Asker);
+    }
     void SetOpener(TOpener Opener) { Open = std::move(Opener); }
 
     // Whether any parameter has a measured value (a field that is not empty).
@@ -72,6 +76,8 @@ public:
     TCaseReport Report() const;
     // Writes the document and opens it; nothing without a measured value.
     void Export();
+    // Writes the document where the user says; nothing without a measured value.
+    void SaveAs();
 
     // The parts of the window, by parameter index.
     QLineEdit* ValueField(int ParamIndex) const;
@@ -80,6 +86,10 @@ public:
     QLabel* Mark(int ParamIndex) const;
     QLabel* PatientLine() const { return PatientLabel; }
     QPushButton* ExportButton() const { return ExportBut; }
+    QPushButton* SaveAsButton() const { return SaveAsBut; }
+    // The case (autopsy) number and the examiner, for the document's head.
+    QLineEdit* CaseIdField() const { return CaseIdEdit; }
+    QLineEdit* ExaminerField() const { return ExaminerEdit; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -106,6 +116,10 @@ private:
     std::array<TSection, ParameterCount> Sections;
     QLabel* PatientLabel = nullptr;
     QPushButton* ExportBut = nullptr;
+    QPushButton* SaveAsBut = nullptr;
+    QLineEdit* CaseIdEdit = nullptr;
+    QLineEdit* ExaminerEdit = nullptr;
+    std::function<QString(QWidget*)> AskPath;
     TCasePatient Patient;
     bool HavePatient = false;
     bool AskArmed = true;

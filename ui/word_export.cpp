@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -109,18 +110,24 @@ QString UniqueFileName(const QString& Dir) {
 // Builds a package with the given options, or an empty text with Error set.
 using TBuildPackage = std::function<std::string(const TWordOptions&, std::string*)>;
 
-// Writes the template; returns its path, or an empty text with Error set.
-QString WriteTemplate(const TBuildPackage& Build, QString& Error) {
+// The options of a package the window writes now: the locale's page, this
+// program's name and version.
+TWordOptions WindowWordOptions(TWordPackage Kind) {
     TWordOptions options;
-    options.Kind = TWordPackage::Template;
+    options.Kind = Kind;
     options.Page = PageSizeFor(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem);
     options.Program = (QCoreApplication::applicationName() + QLatin1Char(' ') +
                        QCoreApplication::applicationVersion())
                           .trimmed()
                           .toStdString();
     options.Exported = std::time(nullptr);
+    return options;
+}
+
+// Writes the template; returns its path, or an empty text with Error set.
+QString WriteTemplate(const TBuildPackage& Build, QString& Error) {
     std::string buildError;
-    const std::string built = Build(options, &buildError);
+    const std::string built = Build(WindowWordOptions(TWordPackage::Template), &buildError);
     if (built.empty()) {
         Error = QCoreApplication::translate("WordExport", "The document cannot be built: %1")
                     .arg(QString::fromStdString(buildError));
@@ -248,6 +255,61 @@ bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
             return CaseWordDocumentBytes(Report, Options, Error);
         },
         Open);
+}
+
+namespace {
+
+bool SavePackageAs(QWidget* Parent, const TBuildPackage& Build, const TAskDocumentPath& Ask) {
+    const QString path = Ask(Parent);
+    if (path.isEmpty())
+        return false;
+    std::string buildError;
+    const std::string built = Build(WindowWordOptions(TWordPackage::Document), &buildError);
+    const QByteArray bytes(built.data(), static_cast<qsizetype>(built.size()));
+    QString error;
+    bool saved = false;
+    if (bytes.isEmpty())
+        error = QCoreApplication::translate("WordExport", "The document cannot be built: %1")
+                    .arg(QString::fromStdString(buildError));
+    else if (!SaveFileAtomically(path, bytes, error))
+        error = QCoreApplication::translate("WordExport", "%1 cannot be written: %2")
+                    .arg(QDir::toNativeSeparators(path), error);
+    else
+        saved = true;
+    if (!saved)
+        QMessageBox::warning(Parent, QCoreApplication::translate("WordExport", "Save document as"),
+                             error);
+    return saved;
+}
+
+} // namespace
+
+QString AskDocumentPath(QWidget* Parent) {
+    QString path = QFileDialog::getSaveFileName(
+        Parent, QCoreApplication::translate("WordExport", "Save document as"),
+        QDir::home().filePath(QStringLiteral("normal-values.docx")),
+        QCoreApplication::translate("WordExport", "Word documents (*.docx)"));
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".docx");
+    return path;
+}
+
+bool SaveDocumentAs(QWidget* Parent, const TReport& Data, const TAskDocumentPath& Ask) {
+    return SavePackageAs(
+        Parent,
+        [&Data](const TWordOptions& Options, std::string* Error) {
+            return WordDocumentBytes(Data, Options, Error);
+        },
+        Ask);
+}
+
+bool SaveCaseDocumentAs(QWidget* Parent, const TCaseReport& Report, const TAskDocumentPath& Ask) {
+    return SavePackageAs(
+        Parent,
+        [&Report](const TWordOptions& Options, std::string* Error) {
+            return CaseWordDocumentBytes(Report, Options, Error);
+        },
+        Ask);
 }
 
 bool OpenWithDesktop(const QUrl& Url) {

@@ -26,6 +26,19 @@ bool ExportToWord(QWidget* Parent, const TReport& Data,
 bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
                       const std::function<bool(const QUrl&)>& Open);
 
+// Where the user wants a document kept: a file dialog over Parent, the name
+// ending ".docx"; empty when cancelled.
+using TAskDocumentPath = std::function<QString(QWidget* Parent)>;
+QString AskDocumentPath(QWidget* Parent);
+
+// Save document as: asks for the place, then writes the document there as a
+// .docx, whole or not at all; the program never removes it. On failure a
+// message box over Parent says why. False when cancelled or failed.
+bool SaveDocumentAs(QWidget* Parent, const TReport& Data,
+                    const TAskDocumentPath& Ask = AskDocumentPath);
+bool SaveCaseDocumentAs(QWidget* Parent, const TCaseReport& Report,
+                        const TAskDocumentPath& Ask = AskDocumentPath);
+
 // The opener of the exports: the desktop's application for the file.
 bool OpenWithDesktop(const QUrl& Url);
 

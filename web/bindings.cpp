@@ -244,9 +244,9 @@ NV_EXPORT const char* nv_missing_result_line(const char* Name) {
 // The most characters an age field takes: years (0), months (1), days (2);
 // 0 (no limit) for any other field.
 NV_EXPORT int nv_field_max_length(int Field) {
-    return Field == 0   ? YearsFieldMaxLength
-           : Field == 1 ? MonthsFieldMaxLength
-           : Field == 2 ? DaysFieldMaxLength
+    return Field == 0   ? FieldMaxLength(poYears)
+           : Field == 1 ? FieldMaxLength(poMonths)
+           : Field == 2 ? FieldMaxLength(poDays)
                         : 0;
 }
 

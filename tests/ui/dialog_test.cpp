@@ -1,12 +1,15 @@
 // The window driven as a user drives it: keystrokes, Enter, the passes, the
 // grid's texts and colours, the export button and the layout.
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
@@ -15,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <QFontInfo>
 #include <QProcessEnvironment>
@@ -30,6 +34,7 @@
 #include "ui/instance_slot.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
+#include "ui/word_export.h"
 
 using namespace normvals;
 
@@ -55,6 +60,9 @@ private slots:
     void tabWalksAllTwelveControls();
     void enterNavigation_data();
     void enterNavigation();
+    void typedAfterEnterGoesToTheNextField();
+    void commandsWorkFromEveryControl_data();
+    void commandsWorkFromEveryControl();
     void bodySurfaceReadouts_data();
     void bodySurfaceReadouts();
     void clearingWeightEmptiesReadoutsAndRunsThePass();
@@ -89,6 +97,19 @@ private slots:
     void clickOnALabelActsOnItsControl_data();
     void clickOnALabelActsOnItsControl();
     void secondWindowTakesTheNextSlot();
+    void lineBelowTheRowsSaysWhatToKnow_data();
+    void lineBelowTheRowsSaysWhatToKnow();
+    void textFieldShowsASteadyFocusFrame();
+    void zScoresBeyondTwoAreBold_data();
+    void zScoresBeyondTwoAreBold();
+    void saveDocumentAsWritesWhereTheUserSays();
+
+    // Nothing typed is lost or misplaced.
+    void escapeOnAnOpenListClosesOnlyTheList_data();
+    void escapeOnAnOpenListClosesOnlyTheList();
+    void agesOfAHundredAndMore();
+    void leavingAsksWhileWholeHeartValuesAreTyped_data();
+    void leavingAsksWhileWholeHeartValuesAreTyped();
 
 private:
     std::unique_ptr<TNormalValuesDlg> Dlg;
@@ -183,7 +204,9 @@ void DialogTest::keystrokeFilter_data() {
     QTest::addColumn<QString>("expected");
     // clang-format off
     QTest::newRow("years: digits")                  << "AgyEdit" << ""     << -1 << 0 << "45"       << "45";
-    QTest::newRow("years: third digit")             << "AgyEdit" << ""     << -1 << 0 << "123"      << "12";
+    QTest::newRow("years: third digit")             << "AgyEdit" << ""     << -1 << 0 << "123"      << "123";
+    QTest::newRow("years: fourth digit")            << "AgyEdit" << ""     << -1 << 0 << "1234"     << "123";
+    QTest::newRow("months: third digit")            << "AgmEdit" << ""     << -1 << 0 << "123"      << "12";
     QTest::newRow("months: comma and point")        << "AgmEdit" << ""     << -1 << 0 << "1,.1"     << "11";
     QTest::newRow("days: letters, blank, minus")    << "AgdEdit" << ""     << -1 << 0 << "a -3b"    << "3";
     QTest::newRow("days: third digit after two")    << "AgdEdit" << "1"    << -1 << 0 << "23"       << "12";
@@ -227,9 +250,24 @@ void DialogTest::pastingBypassesTheFilterButNotTheLength() {
     QTest::keyClick(Edit("LsmEdit"), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Edit("LsmEdit")->text(), QStringLiteral(" -1e1"));
 
+    // A paste that does not fit is refused whole, and the grey line says why.
     clipboard->setText(QStringLiteral("4567"));
     QTest::keyClick(Edit("AgyEdit"), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Edit("AgyEdit")->text(), QStringLiteral("45"));
+    QCOMPARE(Edit("AgyEdit")->text(), QString());
+    QVERIFY2(Grid()->EmptyText().contains(QStringLiteral("Age (years)")) &&
+                 Grid()->EmptyText().contains(QStringLiteral("3")),
+             qPrintable(Grid()->EmptyText()));
+    Edit("AgdEdit")->setText(QStringLiteral("1"));
+    Edit("AgdEdit")->end(false);
+    clipboard->setText(QStringLiteral("23"));
+    QTest::keyClick(Edit("AgdEdit"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit("AgdEdit")->text(), QStringLiteral("1"));
+    Edit("AgdEdit")->selectAll(); // a selection replaced makes room
+    QTest::keyClick(Edit("AgdEdit"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit("AgdEdit")->text(), QStringLiteral("23"));
+    clipboard->setText(QStringLiteral("104"));
+    QTest::keyClick(Edit("AgyEdit"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit("AgyEdit")->text(), QStringLiteral("104"));
 
     // A pasted text runs the pass like a typed one.
     Type(Edit("WkgEdit"), "80");
@@ -266,14 +304,15 @@ void DialogTest::tabWalksAllTwelveControls() {
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit("AgyEdit")));
     TypeTypical(); // with a row, so that the grid could keep Tab for itself
     Edit("AgyEdit")->setFocus();
-    const char* order[] = {"AgmEdit", "AgdEdit", "SexChb",  "LsmEdit",  "WkgEdit", "SBDEdit",
-                           "SBHEdit", "ParEdit", "FixpCmb", "NormGrid", "NormChb", "AgyEdit"};
+    // As laid out: top to bottom, left to right.
+    const char* order[] = {"AgmEdit", "AgdEdit", "SexChb",  "LsmEdit", "WkgEdit",  "SBDEdit",
+                           "SBHEdit", "NormChb", "ParEdit", "FixpCmb", "NormGrid", "AgyEdit"};
     for (const char* name : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Control(QLatin1String(name)));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), Control(QStringLiteral("NormChb")));
+    QCOMPARE(QApplication::focusWidget(), Control(QStringLiteral("NormGrid")));
 }
 
 void DialogTest::enterNavigation_data() {
@@ -284,16 +323,15 @@ void DialogTest::enterNavigation_data() {
     QTest::newRow("years to months")    << "AgyEdit" << "AgmEdit" << QStringList{};
     QTest::newRow("months to days")     << "AgmEdit" << "AgdEdit" << QStringList{};
     QTest::newRow("days to gender")     << "AgdEdit" << "SexChb"  << QStringList{};
+    QTest::newRow("gender to height")   << "SexChb"  << "LsmEdit" << QStringList{};
     QTest::newRow("height to weight")   << "LsmEdit" << "WkgEdit" << QStringList{};
-    QTest::newRow("weight to Du Bois")  << "WkgEdit" << "SBDEdit" << QStringList{};
-    QTest::newRow("Du Bois to Haycock") << "SBDEdit" << "SBHEdit" << QStringList{};
-    QTest::newRow("Haycock to value")   << "SBHEdit" << "ParEdit" << QStringList{};
+    QTest::newRow("weight to parameter, past the read-outs") << "WkgEdit" << "NormChb" << QStringList{};
+    QTest::newRow("Du Bois to parameter") << "SBDEdit" << "NormChb" << QStringList{};
+    QTest::newRow("parameter to value") << "NormChb" << "ParEdit" << QStringList{};
     QTest::newRow("value to fixed")     << "ParEdit" << "FixpCmb" << QStringList{};
     QTest::newRow("fixed to years")     << "FixpCmb" << "AgyEdit" << QStringList{};
-    QTest::newRow("gender stays")       << "SexChb"  << "SexChb"  << QStringList{};
-    QTest::newRow("parameter stays")    << "NormChb" << "NormChb" << QStringList{};
     QTest::newRow("skips a disabled")   << "AgmEdit" << "SexChb"  << QStringList{"AgdEdit"};
-    QTest::newRow("wraps around")       << "ParEdit" << "AgyEdit" << QStringList{"FixpCmb", "NormGrid", "NormChb"};
+    QTest::newRow("wraps around")       << "ParEdit" << "AgyEdit" << QStringList{"FixpCmb", "NormGrid"};
     // clang-format on
 }
 
@@ -314,6 +352,50 @@ void DialogTest::enterNavigation() {
     // The Enter character itself reaches no edit.
     if (edit)
         QCOMPARE(edit->text(), QStringLiteral("1"));
+}
+
+void DialogTest::typedAfterEnterGoesToTheNextField() {
+    // Years, Enter through months and days, the gender list, then the height.
+    Edit("AgyEdit")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit("AgyEdit")));
+    for (const char* keys : {"45\r", "\r", "\r", "\r", "175\r", "80\r", "\r", "20"})
+        Type(QApplication::focusWidget(), keys);
+    QCOMPARE(Edit("AgyEdit")->text(), QStringLiteral("45"));
+    QCOMPARE(Edit("LsmEdit")->text(), QStringLiteral("175"));
+    QCOMPARE(Edit("WkgEdit")->text(), QStringLiteral("80"));
+    QCOMPARE(Edit("ParEdit")->text(), QStringLiteral("20"));
+    QCOMPARE(Model().RowCount(), 1);
+}
+
+void DialogTest::commandsWorkFromEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name : {"AgyEdit", "AgmEdit", "AgdEdit", "SexChb", "LsmEdit", "WkgEdit",
+                             "SBDEdit", "SBHEdit", "NormChb", "ParEdit", "FixpCmb", "NormGrid"})
+        QTest::newRow(name) << name;
+}
+
+void DialogTest::commandsWorkFromEveryControl() {
+    QFETCH(QString, control);
+    QList<TReport> exported;
+    Probe().SetExporter([&](QWidget*, const TReport& Data) { exported << Data; });
+    TypeTypical();
+    QWidget* w = Control(control);
+    const QString before = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text() : "";
+    w->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w);
+    QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE(exported.size(), 1);
+    QTest::keyClick(w, Qt::Key_H, Qt::ControlModifier);
+    auto* heart = Dlg->findChild<QWidget*>("WholeHeart");
+    QVERIFY(heart);
+    QTRY_VERIFY(heart->isVisible());
+    // The field kept its text: the keys were commands, not editing.
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        QCOMPARE(edit->text(), before);
+    // The shortcut is named where the user looks for it.
+    QVERIFY(Button("WordBut")->toolTip().contains(QStringLiteral("Ctrl+E")));
+    QVERIFY(Button("HeartBut")->toolTip().contains(QStringLiteral("Ctrl+H")));
+    QVERIFY(Button("ExitBut")->toolTip().contains(QStringLiteral("Esc")));
 }
 
 void DialogTest::bodySurfaceReadouts_data() {
@@ -752,7 +834,7 @@ void DialogTest::focusIsShownHoweverItCame_data() {
     QTest::newRow("gender list after three Enters") << "SexChb"   << "enter";
     QTest::newRow("box after Enter in the value")   << "FixpCmb"  << "enter";
     QTest::newRow("box by a mouse click")           << "FixpCmb"  << "click";
-    QTest::newRow("parameter list by Shift+Tab")    << "NormChb"  << "backtab";
+    QTest::newRow("grid by Shift+Tab")              << "NormGrid" << "backtab";
     QTest::newRow("grid by Tab")                    << "NormGrid" << "tab";
     // clang-format on
 }
@@ -942,8 +1024,6 @@ void DialogTest::keyboardExportsAndLeaves() {
     QPushButton* ok = Button("ExitBut");
     QVERIFY(!word->toolTip().isEmpty());
     QVERIFY(!word->accessibleName().isEmpty());
-    QCOMPARE(word->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-    QCOMPARE(ok->shortcut(), QKeySequence(Qt::Key_Escape));
     // Both stay out of the tab order.
     QCOMPARE(word->focusPolicy(), Qt::NoFocus);
     QCOMPARE(ok->focusPolicy(), Qt::NoFocus);
@@ -974,6 +1054,7 @@ void DialogTest::emptyGridSaysWhy_data() {
     QTest::newRow("pasted abc in the height")   << 0 << false << "abc" << "Height (cm) holds no number: \"abc\".";
     QTest::newRow("no dataset for this size")   << 0 << false << "900" << "No normative dataset applies to this age and body size.";
     QTest::newRow("rows: no line")              << 0 << false << "175" << "";
+    QTest::newRow("the height empty")           << 0 << false << ""    << "Height (cm) is empty.";
     // clang-format on
 }
 
@@ -1056,6 +1137,257 @@ void DialogTest::secondWindowTakesTheNextSlot() {
     QCOMPARE(TInstanceSlot(dir.path(), "v").Number(), 0);
     // Without a folder every window is the first.
     QCOMPARE(TInstanceSlot(dir.filePath("missing"), "w").Number(), 0);
+}
+
+namespace {
+
+// Answers the next modal question with Button once it shows; counts the
+// questions in Asked.
+void AnswerNextQuestion(QMessageBox::StandardButton Button, int& Asked) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, Button, &Asked] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        if (!box)
+            return;
+        ++Asked;
+        timer->stop();
+        timer->deleteLater();
+        box->button(Button)->click();
+    });
+    timer->start();
+}
+
+} // namespace
+
+void DialogTest::escapeOnAnOpenListClosesOnlyTheList_data() {
+    QTest::addColumn<QString>("list");
+    QTest::newRow("parameter") << "NormChb";
+    QTest::newRow("gender") << "SexChb";
+}
+
+void DialogTest::escapeOnAnOpenListClosesOnlyTheList() {
+    QFETCH(QString, list);
+    TypeTypical();
+    QComboBox* box = List(qPrintable(list));
+    const int index = box->currentIndex();
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QTest::qWait(100);
+    QCOMPARE(Dlg->ModalResult(), 0);
+    QVERIFY(Dlg->isVisible());
+    QCOMPARE(box->currentIndex(), index);
+    // An Escape outside the list is the window's.
+    Dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
+    Edit("LsmEdit")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit("LsmEdit")));
+    QTest::keyClick(Edit("LsmEdit"), Qt::Key_Escape);
+    QTRY_COMPARE(Dlg->ModalResult(), 1);
+}
+
+void DialogTest::agesOfAHundredAndMore() {
+    // A 100-year-old is no child: the heart mass has no norm for that age.
+    Type(Edit("AgyEdit"), "100");
+    Type(Edit("LsmEdit"), "175");
+    Type(Edit("WkgEdit"), "80");
+    List("NormChb")->setCurrentIndex(4);
+    Type(Edit("ParEdit"), "400");
+    QCOMPARE(Edit("AgyEdit")->text(), QStringLiteral("100"));
+    QCOMPARE(Model().RowCount(), 0);
+    // 99 is still an adult's age, with rows.
+    Type(Edit("AgyEdit"), "\b\b9");
+    QCOMPARE(Edit("AgyEdit")->text(), QStringLiteral("19"));
+    QVERIFY(Model().RowCount() > 0);
+
+    // As an option, too.
+    TNormalValuesDlg fresh;
+    TFieldValues v;
+    v.Years = QStringLiteral("100");
+    fresh.FillFields(v);
+    QCOMPARE(fresh.findChild<QLineEdit*>("AgyEdit")->text(), QStringLiteral("100"));
+}
+
+void DialogTest::leavingAsksWhileWholeHeartValuesAreTyped_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("leave"); // the answer
+    // clang-format off
+    QTest::newRow("Escape, values, stay")    << "escape" << true  << false;
+    QTest::newRow("Escape, values, leave")   << "escape" << true  << true;
+    QTest::newRow("OK, values, stay")        << "ok"     << true  << false;
+    QTest::newRow("close box, values, stay") << "close"  << true  << false;
+    QTest::newRow("close box, values, leave")<< "close"  << true  << true;
+    QTest::newRow("Escape, no values")       << "escape" << false << true;
+    // clang-format on
+}
+
+void DialogTest::leavingAsksWhileWholeHeartValuesAreTyped() {
+    QFETCH(QString, how);
+    QFETCH(bool, typed);
+    QFETCH(bool, leave);
+    TypeTypical();
+    Button("HeartBut")->click();
+    auto* heart = Dlg->findChild<QWidget*>("WholeHeart");
+    QVERIFY(heart);
+    QTRY_VERIFY(heart->isVisible());
+    auto* mass = heart->findChild<QLineEdit*>("ValueEdit4");
+    QVERIFY(mass);
+    if (typed)
+        Type(mass, "420");
+    // Escape in the whole-heart window closes it and keeps its values.
+    heart->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(heart));
+    mass->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mass));
+    QTest::keyClick(mass, Qt::Key_Escape);
+    QTRY_VERIFY(!heart->isVisible());
+    QCOMPARE(Dlg->ModalResult(), 0);
+    QCOMPARE(mass->text(), typed ? QStringLiteral("420") : QString());
+
+    Dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
+    int asked = 0;
+    AnswerNextQuestion(leave ? QMessageBox::Yes : QMessageBox::No, asked);
+    if (how == "escape")
+        QTest::keyClick(Edit("LsmEdit"), Qt::Key_Escape);
+    else if (how == "ok")
+        Button("ExitBut")->click();
+    else
+        Dlg->close();
+    QTest::qWait(typed ? 300 : 100);
+    QCOMPARE(asked, typed ? 1 : 0);
+    // The close box ends the program without OK's result.
+    const bool left = how == "close" ? !Dlg->isVisible() : Dlg->ModalResult() == 1;
+    QCOMPARE(left, leave);
+    if (!leave) {
+        QVERIFY(Dlg->isVisible());
+        QCOMPARE(mass->text(), QStringLiteral("420"));
+    }
+}
+
+void DialogTest::lineBelowTheRowsSaysWhatToKnow_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text"); // pasted over the typical case's
+    QTest::addColumn<QString>("line");
+    // clang-format off
+    QTest::newRow("typical: nothing to say") << "ParEdit" << "20"   << "";
+    QTest::newRow("value 0")                 << "ParEdit" << "0"    << "No Z-score and no % of norm: Actual (measured) value is 0.";
+    QTest::newRow("value no number")         << "ParEdit" << "2x"   << "No Z-score and no % of norm: Actual (measured) value holds no number: \"2x\".";
+    QTest::newRow("value empty")             << "ParEdit" << ""     << "";
+    QTest::newRow("age beyond 125")          << "AgyEdit" << "130"  << "Age 130 years lies beyond 125 years; check the input.";
+    QTest::newRow("no age: a newborn")       << "AgyEdit" << ""     << "No age given (years, months or days): a newborn is assumed.";
+    QTest::newRow("height beyond 250")       << "LsmEdit" << "260"  << "Height 260 cm lies outside 20 to 250 cm (what a human body can have); check the input.";
+    // clang-format on
+}
+
+void DialogTest::lineBelowTheRowsSaysWhatToKnow() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    TypeTypical();
+    Edit(qPrintable(field))->setText(text); // pasted, past the keystroke filter
+    if (Model().RowCount() == 0)
+        QSKIP("no rows for this input: the empty grid's line applies");
+    QCOMPARE(Grid()->EmptyText(), S(line));
+    // Painted below the last row, in the commentary's grey.
+    QTest::qWait(0);
+    const QImage image = Grid()->viewport()->grab().toImage();
+    const int rowsBottom = Grid()->rowViewportPosition(Model().RowCount() - 1) +
+                           Grid()->rowHeight(Model().RowCount() - 1);
+    int grey = 0;
+    for (int y = rowsBottom; y < std::min(image.height(), rowsBottom + 30); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            grey += QColor(image.pixel(x, y)) == GridCommentText ? 1 : 0;
+    QCOMPARE(grey > 0, !line.isEmpty());
+}
+
+void DialogTest::textFieldShowsASteadyFocusFrame() {
+    // The frame is drawn whatever the caret's phase: the corner pixel is
+    // outside the text, where the caret never is.
+    for (const char* name : {"LsmEdit", "ParEdit"}) {
+        QLineEdit* edit = Edit(name);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        for (int frame = 0; frame < 3; ++frame) {
+            QCOMPARE(QColor(edit->grab().toImage().pixel(0, 0)), Navy);
+            QTest::qWait(200);
+        }
+        Edit("AgyEdit")->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+        QVERIFY(QColor(edit->grab().toImage().pixel(0, 0)) != Navy);
+    }
+}
+
+void DialogTest::zScoresBeyondTwoAreBold_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("bold");
+    // Aortic valve, 45 years, 175 cm, 80 kg: 22.60 +- 1.70 mm.
+    // clang-format off
+    QTest::newRow("Z -1.53")          << "20"   << false;
+    QTest::newRow("Z +2.59: above")   << "27"   << true;
+    QTest::newRow("Z -2.71: below")   << "18#0" << true;
+    QTest::newRow("no value, no Z")   << ""     << false;
+    // clang-format on
+}
+
+void DialogTest::zScoresBeyondTwoAreBold() {
+    QFETCH(QString, value);
+    QFETCH(bool, bold);
+    TypeTypical();
+    Edit("ParEdit")->setText(S(value));
+    QCOMPARE(Model().RowCount(), 1);
+    const int z = ColumnPosition(TColumnRole::ZScore);
+    QCOMPARE(Model().CellIsFinding({z, 0}), bold);
+    // Never another column, and the row keeps its colour.
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != z)
+            QVERIFY(!Model().CellIsFinding({c, 0}));
+    const TCellColors colors = Probe().CellColors({z, 0}, {Qt::black, Qt::white});
+    QVERIFY(colors.Brush == Pink || colors.Brush == LightBlue);
+}
+
+void DialogTest::saveDocumentAsWritesWhereTheUserSays() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString place;
+    int asked = 0;
+    Probe().SetDocumentPathAsker([&](QWidget*) {
+        ++asked;
+        return place;
+    });
+    // Without rows nothing is asked.
+    QTest::keyClick(Edit("AgyEdit"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 0);
+    TypeTypical();
+    // Cancelled: nothing written.
+    QTest::keyClick(Edit("ParEdit"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // A place: a whole .docx there, and nothing else left beside it.
+    place = dir.filePath("case 1.docx");
+    QTest::keyClick(Edit("ParEdit"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 2);
+    QFile f(place);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("PK\x03\x04"));
+    QVERIFY(bytes.contains("word/document.xml"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"case 1.docx"});
+    // The export's clean-up never touches it.
+    RemoveWrittenTemplates(std::chrono::seconds(0));
+    QVERIFY(QFile::exists(place));
+    // Its menu names the key.
+    const QList<QAction*> menu = Button("WordBut")->actions();
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
 QTEST_MAIN(DialogTest)

@@ -228,9 +228,11 @@ void UiRulesTest::emptyGridLine_data() {
     QTest::newRow("pasted abc in the height")       << 0 << false << QStringList{"45", "", "", "abc", "80"} << '.' << "Height (cm) holds no number: \"abc\".";
     QTest::newRow("the first bad field is named")   << 0 << false << QStringList{"4x", "", "", "abc", ""}   << '.' << "Age (years) holds no number: \"4x\".";
     QTest::newRow("a separator of another locale")  << 0 << false << QStringList{"45", "", "", "175", "80.5"} << ',' << "Body mass (kg) holds no number: \"80.5\".";
-    QTest::newRow("hexadecimal years are a number") << 0 << false << QStringList{"$A", "", "", "", ""}      << '.' << size;
-    QTest::newRow("blanks count as empty")          << 0 << false << QStringList{" ", "", "", "\t", ""}     << '.' << size;
-    QTest::newRow("all empty")                      << 0 << false << empty                                 << '.' << size;
+    QTest::newRow("hexadecimal years are a number") << 0 << false << QStringList{"$A", "", "", "", ""}      << '.' << "Height (cm) is empty.";
+    QTest::newRow("blanks count as empty")          << 0 << false << QStringList{" ", "", "", "\t", ""}     << '.' << "Height (cm) is empty.";
+    QTest::newRow("all empty")                      << 0 << false << empty                                 << '.' << "Height (cm) is empty.";
+    QTest::newRow("the body mass empty")            << 0 << false << QStringList{"45", "", "", "175", " "}  << '.' << "Body mass (kg) is empty.";
+    QTest::newRow("empty age: a newborn, no size")  << 0 << false << QStringList{"", "", "", "900", "80"}   << '.' << size;
     QTest::newRow("a decimal in the days")          << 0 << false << QStringList{"", "", "1.5", "", ""}     << '.' << "Age (days) holds no number: \"1.5\".";
     // clang-format on
 }

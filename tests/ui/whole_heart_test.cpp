@@ -1,6 +1,7 @@
 // The whole-heart window driven from the dialog as a user drives it: opening
 // it, typing values, the rows as the grid shows them, the live follow of the
 // patient, the outside-limits mark, the export and the keep-or-clear question.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -8,9 +9,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -58,6 +61,10 @@ private slots:
     void keepOrClearWhenThePatientChanges_data();
     void keepOrClearWhenThePatientChanges();
     void closingKeepsTheValues();
+    void keysAfterTheQuestionGoToTheFieldBeingEdited();
+    void exportByKeyboardFromAValueField();
+    void caseNumberAndExaminerGoToTheDocument();
+    void zScoresBeyondTwoAreBold();
 
 private:
     std::unique_ptr<TNormalValuesDlg> Dlg;
@@ -152,7 +159,7 @@ void WholeHeartTest::buttonSitsRightOfTheLegend() {
     QVERIFY(Dlg->rect().contains(button->geometry()));
     QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
     QCOMPARE(button->focusPolicy(), Qt::NoFocus); // the tab order stays as designed
-    QCOMPARE(button->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    QVERIFY(button->toolTip().contains(QStringLiteral("Ctrl+H"))); // its command, by key
 }
 
 void WholeHeartTest::typingGoesThroughTheKeystrokeFilter() {
@@ -439,6 +446,129 @@ void WholeHeartTest::closingKeepsTheValues() {
     QCOMPARE(Win->Mark(Aorta)->text(),
              QString::fromUtf16(u"\u26a0 ") + "outside the limits of 3 of 4 datasets");
     QCOMPARE(Asks, 0);
+}
+
+void WholeHeartTest::keysAfterTheQuestionGoToTheFieldBeingEdited() {
+    TypeTypical();
+    Type(Edit("ParEdit"), "20");
+    Open();
+    // The question as the program asks it: a modal box that takes the focus,
+    // answered No with Enter.
+    int asked = 0;
+    Win->SetAsker([&asked](QWidget* Parent) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Whole heart"),
+                        QStringLiteral("The patient has changed."),
+                        QMessageBox::Yes | QMessageBox::No, Parent);
+        box.setDefaultButton(QMessageBox::No);
+        QTimer::singleShot(100, &box, [&box, &asked] {
+            ++asked;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : static_cast<QWidget*>(&box),
+                            Qt::Key_Return);
+        });
+        return box.exec() == QMessageBox::Yes;
+    });
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    QLineEdit* valve = Win->ValueField(AorticValve);
+    valve->setFocus();
+    Type(valve, "21");
+    // A click into the body mass, End and Backspace: the patient changes.
+    Dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
+    QLineEdit* mass = Edit("WkgEdit");
+    QTest::mouseClick(mass, Qt::LeftButton, {}, mass->rect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mass));
+    QTest::keyClick(mass, Qt::Key_End);
+    QTest::keyClick(mass, Qt::Key_Backspace);
+    QCOMPARE(asked, 1);
+    QCOMPARE(mass->text(), QStringLiteral("8"));
+    // The next key goes where the user was typing.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mass));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+    QCOMPARE(mass->text(), QStringLiteral("85"));
+    QCOMPARE(valve->text(), QStringLiteral("21"));
+}
+
+void WholeHeartTest::exportByKeyboardFromAValueField() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    TypeTypical();
+    Open();
+    QList<QUrl> opened;
+    Win->SetOpener([&](const QUrl& Url) {
+        opened << Url;
+        return true;
+    });
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    QLineEdit* field = Win->ValueField(HeartMass);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    Type(field, "420");
+    QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+    qputenv("TMPDIR", oldTmp);
+    QTRY_COMPARE(opened.size(), 1);
+    QCOMPARE(field->text(), QStringLiteral("420"));
+    QVERIFY(Win->ExportButton()->toolTip().contains(QStringLiteral("Ctrl+E")));
+}
+
+void WholeHeartTest::caseNumberAndExaminerGoToTheDocument() {
+    TypeTypical();
+    Open();
+    Win->CaseIdField()->setText(QStringLiteral("A-2026-117"));
+    Win->ExaminerField()->setText(QStringLiteral(" Dr. M\u00fcller "));
+    QVERIFY(!Win->SaveAsButton()->isEnabled()); // nothing measured yet
+    Type(Win->ValueField(HeartMass), "420");
+    QCOMPARE(QString::fromStdString(Win->Report().Fields.CaseId), QStringLiteral("A-2026-117"));
+    QCOMPARE(QString::fromStdString(Win->Report().Fields.Examiner),
+             QStringLiteral("Dr. M\u00fcller"));
+
+    // Save document as: a .docx where the user says.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString place = dir.filePath("case.docx");
+    Win->SetDocumentPathAsker([&](QWidget*) { return place; });
+    QVERIFY(Win->SaveAsButton()->isEnabled());
+    Win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    Win->ValueField(HeartMass)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->ValueField(HeartMass)));
+    QTest::keyClick(Win->ValueField(HeartMass), Qt::Key_S, Qt::ControlModifier);
+    QFile f(place);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    test::TDocx d;
+    QString error;
+    QVERIFY2(test::ReadDocx(f.readAll(), d, error), qPrintable(error));
+    QVERIFY(d.Tables >= 1);
+
+    // The same patient with a value kept: the texts stay; another patient
+    // whose values are cleared: they go.
+    Answer = false;
+    Type(Edit("WkgEdit"), "\b5");
+    QCOMPARE(Win->CaseIdField()->text(), QStringLiteral("A-2026-117"));
+    Answer = true;
+    Type(Win->ValueField(LvWall), "15");
+    Type(Edit("WkgEdit"), "\b0");
+    QCOMPARE(Asks, 2);
+    QVERIFY(Win->CaseIdField()->text().isEmpty());
+    QVERIFY(Win->ExaminerField()->text().isEmpty());
+    // Without values a new patient clears them at once.
+    Win->CaseIdField()->setText(QStringLiteral("B-1"));
+    Type(Edit("AgyEdit"), "\b6");
+    QVERIFY(Win->CaseIdField()->text().isEmpty());
+}
+
+void WholeHeartTest::zScoresBeyondTwoAreBold() {
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(Aorta), "30");
+    const TNormGridModel& m = Win->Model(Aorta);
+    int bold = 0;
+    for (int r = 0; r < m.RowCount(); ++r)
+        bold += m.CellIsFinding({ColumnPosition(TColumnRole::ZScore), r}) ? 1 : 0;
+    // As many as the mark counts: "3 of 4 datasets".
+    QCOMPARE(bold, 3);
 }
 
 QTEST_MAIN(WholeHeartTest)

@@ -52,7 +52,7 @@ CAPTIONS = ["Normative database", "M \u00b1 SD", "Z-score", "% of norm", "Commen
 # "#" stands for the decimal separator.
 TYPICAL_BASIS_PARTS = ["Haycock body surface area 1#987 m\u00b2", "over 1#9 to 2 m\u00b2",
                        "Percentile 6#31.", "19#20 to 26#00 mm"]
-EMPTY_SIZE = "No normative dataset applies to this age and body size."
+EMPTY_AT_START = "Height (cm) is empty."
 
 
 def start_browser(language, width=1100, height=900, extra=(), page=None, wait=True,
@@ -406,7 +406,7 @@ class PageTest(BrowserTest):
     def test_empty_grid_says_why(self):
         line = self.el("EmptyLine")
         self.assertTrue(line.is_displayed(), "the line shows before the first change")
-        self.assertEqual(line.text, EMPTY_SIZE)
+        self.assertEqual(line.text, EMPTY_AT_START)
         self.assertEqual(css_colour(line.value_of_css_property("color")), "rgb(96, 96, 96)")
         cases = [
             # fields set (pasting passes the keystroke filter), parameter, fixed, line
