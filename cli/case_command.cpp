@@ -45,8 +45,7 @@ Examples:
 
 bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading,
                const std::array<std::string, ParameterCount>& Values, const TCaseEvaluation& E,
-               char Sep, const QString& Path, QString& Error,
-               std::string& NotKept) {
+               char Sep, const QString& Path, QString& Error, std::string& NotKept) {
     TReportFields typed = TypedReportFields(p, false);
     typed.CaseId = Heading.CaseId;
     typed.Examiner = Heading.Examiner;

@@ -58,8 +58,7 @@ void TNormGridModel::SetRowCount(int NewCount) {
 
 bool TNormGridModel::CellIsFinding(const TGridCell& Cell) const {
     return Cell.Row >= 0 && Cell.Row < Count && Cell.Column >= 0 && Cell.Column < ColumnCount &&
-           ColumnRoleAt(Cell.Column) == TColumnRole::ZScore &&
-           ZScoreOutsideLimits(Row(Cell.Row));
+           ColumnRoleAt(Cell.Column) == TColumnRole::ZScore && ZScoreOutsideLimits(Row(Cell.Row));
 }
 
 QString TNormGridModel::CellText(const TGridCell& Cell) const {

@@ -14,7 +14,8 @@ namespace {
 // row's own label or commentary it is a formatted number, and JSON and CSV need
 // a key of its own for it. Position and role lead to the same column.
 TEST(Columns, EveryColumnHasACaptionACellTextAndItsKey) {
-    const TResRec full{"Database label", "Commentary text", 22.6, 1.7, -1.5, 88.5, nkEquation, 0, true};
+    const TResRec full{
+        "Database label", "Commentary text", 22.6, 1.7, -1.5, 88.5, nkEquation, 0, true};
     std::set<std::string_view> captions, keys;
     for (int i = 0; i < ColumnCount; ++i) {
         const TColumn& c = Columns[static_cast<std::size_t>(i)];
