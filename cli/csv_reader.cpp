@@ -120,6 +120,7 @@ void TCsvReader::ResetParser() {
 
 void TCsvReader::ClearRecord() {
     inRecord_ = false;
+    recordHasNul_ = false;
     recordEnded_ = false;
     tooManyFields_ = false;
     recordBytes_ = 0;
@@ -212,6 +213,10 @@ bool TCsvReader::FinishSkipping(TCsvRecord& Record) {
 }
 
 bool TCsvReader::Deliver(TCsvRecord& Record) {
+    if (recordHasNul_) {
+        Reject(Record, NulText, recordEndLine_);
+        return true;
+    }
     const std::size_t n = fieldEnds_.size();
     if (expectedFields_ != 0 && (n != expectedFields_ || tooManyFields_)) {
         std::string reason = std::to_string(n) + (tooManyFields_ ? " or more" : "") +
@@ -322,15 +327,11 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
             fieldText_.clear();
             clearTextOnNext_ = false;
         }
-        if (std::memchr(Piece.data(), '\0', Piece.size()) != nullptr) {
-            inRecord_ = true;
-            recordLine_ = line_;
-            tail_.clear();
-            endPiece();
-            Reject(Record, NulText, recordLine_);
-            return true;
-        }
-        if (SplitPlainLine(Piece)) {
+        // A record holding a NUL goes through the parser like any other and is
+        // refused once it is whole, so that an error the parser finds before
+        // the NUL wins wherever the read buffer splits the record.
+        const bool nul = std::memchr(Piece.data(), '\0', Piece.size()) != nullptr;
+        if (!nul && SplitPlainLine(Piece)) {
             recordLine_ = line_;
             recordEndLine_ = line_;
             endPiece();
@@ -341,16 +342,13 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
         tail_.clear();
         recordBytes_ = Piece.size() - LeadingBlanks(Piece);
         recordInQuotes_ = false;
+        recordHasNul_ = nul;
     } else {
         if (line_ > recordLine_)
             tail_.append(Piece);
         recordBytes_ += Piece.size();
-        if (std::memchr(Piece.data(), '\0', Piece.size()) != nullptr) {
-            const std::int64_t pieceLine = line_;
-            endPiece();
-            Reject(Record, NulText, pieceLine);
-            return true;
-        }
+        if (std::memchr(Piece.data(), '\0', Piece.size()) != nullptr)
+            recordHasNul_ = true;
     }
     if (std::count(Piece.begin(), Piece.end(), '"') % 2)
         recordInQuotes_ = !recordInQuotes_;

@@ -143,6 +143,7 @@ private:
     bool skipInQuotes_ = false;
     bool skipDropped_ = false;
     bool recordInQuotes_ = false; // an odd number of quotes fed for the record
+    bool recordHasNul_ = false;   // a NUL byte fed for the record: refused when whole
 
     // The record being read.
     bool inRecord_ = false;

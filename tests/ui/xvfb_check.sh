@@ -191,13 +191,14 @@ for scale in 1 1.5; do
     sleep 0.5
 done
 
-# The details of a row by keyboard only: Tab to the grid, Enter opens them in a
+# The details of a row by keyboard only: Shift+Tab from the years field to the
+# grid (the last control in the order), Enter opens them in a
 # window of their own on the screen, which takes the keys; Escape closes it and
 # leaves the main window.
 start details -- "${typical[@]}"
 main=$wid
 xdotool windowactivate --sync "$main" 2>/dev/null || true
-xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+xdotool key --delay 150 shift+Tab Return
 details=
 for _ in $(seq 50); do
     details=$(xdotool search --onlyvisible --name '^Row details: S\.B\.Capps et al\., 2000$' 2>/dev/null |

@@ -622,8 +622,7 @@ class PageCheckTest(BrowserTest):
         # The patient changes: every grid follows, the rows are gone with the height.
         set_fields(self.driver, {"LsmEdit": ""})
         self.assertEqual(self.grid("Grid0"), [])
-        self.assertEqual(self.el("GridLine0").text,
-                         "No normative dataset applies to this age and body size.")
+        self.assertEqual(self.el("GridLine0").text, "Height (cm) is empty.")
         set_fields(self.driver, {"LsmEdit": "175", "FixpCmb": True})
         self.assertEqual(self.grid("Grid0")[0][0], "D.W.Kitzman et al., 1988")
         self.assertTrue(self.el("PatientLine").get_attribute("textContent").endswith("\nFixed preparation"))
