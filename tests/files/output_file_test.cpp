@@ -14,37 +14,12 @@
 
 #include <QTemporaryDir>
 
+#include "file_bytes.h"
 #include "files/save_file.h"
 #include "present/message_text.h"
 
 namespace normvals {
 namespace {
-
-std::string ReadBytes(const std::string& Path) {
-    std::ifstream f(Path, std::ios::binary);
-    if (!f)
-        return "<missing>";
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& Path, const std::string& Bytes) {
-    std::ofstream f(Path, std::ios::binary | std::ios::trunc);
-    f << Bytes;
-}
-
-std::vector<std::string> Entries(const std::string& Dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(Dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.emplace_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(FileNames, BytesSurviveTheTripThroughAString) {
     struct Case {
