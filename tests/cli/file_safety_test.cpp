@@ -725,13 +725,21 @@ TEST_F(FileSafety, OutputThatIsTheStandardInputIsRefused) {
 TEST_F(FileSafety, SameFifoAsInputAndOutputIsRefused) {
     const std::string fifo = Path("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    // Something writes the cases into the FIFO and keeps it open.
+    // Something writes the cases into the FIFO and keeps it open. The program may
+    // refuse before it opens the FIFO, or close it before the cases arrive: the
+    // writer then gives up waiting, or its write fails with EPIPE.
     auto writer = std::async(std::launch::async, [&] {
-        const int fd = open(fifo.c_str(), O_WRONLY);
+        int fd = -1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (fd < 0)
             return;
         const std::string cases = Cases(3);
-        EXPECT_EQ(write(fd, cases.data(), cases.size()), static_cast<ssize_t>(cases.size()));
+        const ssize_t n = write(fd, cases.data(), cases.size());
+        EXPECT_TRUE(n == static_cast<ssize_t>(cases.size()) || (n < 0 && errno == EPIPE))
+            << std::strerror(errno);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         close(fd);
     });
