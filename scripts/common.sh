@@ -23,6 +23,9 @@ install_packages() {
 # Paths below the source tree are hashed relative to it, and the working folder
 # not at all, so that clones in other folders share one compiler cache.
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
+# The test programs' precompiled headers are cached too (no source uses
+# __DATE__ or __TIME__).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # The compiler launcher option: ccache when it is installed (asked at each
 # configuration, so that a run that has just installed it uses it); an empty
