@@ -657,7 +657,8 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
 void DialogTest::widthRuleOnActivationAndResize() {
     auto check = [&](int Width) {
         const int middle = Section(1) + Section(2) + Section(3);
-        const int cap = static_cast<int>(std::lround(GridLabelWidthCap * Probe().LayoutScale()));
+        const int cap = static_cast<int>(
+            std::lround(ColumnOf(TColumnRole::Database).MaxWidth * Probe().LayoutScale()));
         QCOMPARE(Grid()->width(), Width);
         QCOMPARE(Section(0), std::min(cap, (Width - middle) / 2));
         QCOMPARE(Section(0) + middle + Section(4), Width);

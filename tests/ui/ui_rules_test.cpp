@@ -22,11 +22,10 @@ Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 class UiRulesTest : public QObject {
     Q_OBJECT
 private slots:
-    void edgeWidths_data();
-    void edgeWidths();
     void rowHeight_data();
     void rowHeight();
     void rowHeightMeasuresWithColumnWidthLessIndents();
+    void rowHeightMeasuresTheColumnsTheTableWraps();
     void wrappedTextHeight();
     void cellColours_data();
     void cellColours();
@@ -42,39 +41,8 @@ private slots:
     void decimalSeparator();
 };
 
-void UiRulesTest::edgeWidths_data() {
-    QTest::addColumn<int>("outer");
-    QTest::addColumn<QList<int>>("middle");
-    QTest::addColumn<int>("cap");
-    QTest::addColumn<int>("label");
-    QTest::addColumn<int>("comment");
-    const QList<int> design{100, 64, 80};
-    // clang-format off
-    QTest::newRow("dialog layout 797: capped")  << 797 << design << 250 << 250 << 303;
-    QTest::newRow("600: halves")                << 600 << design << 250 << 178 << 178;
-    QTest::newRow("601: odd, half pixel lost")  << 601 << design << 250 << 178 << 179;
-    QTest::newRow("743: just below the cap")    << 743 << design << 250 << 249 << 250;
-    QTest::newRow("744: exactly the cap")       << 744 << design << 250 << 250 << 250;
-    QTest::newRow("745: above the cap")         << 745 << design << 250 << 250 << 251;
-    QTest::newRow("244: middle columns only")   << 244 << design << 250 <<   0 <<   0;
-    QTest::newRow("243: truncates toward zero") << 243 << design << 250 <<   0 <<   0;
-    QTest::newRow("200: narrower than middle")  << 200 << design << 250 <<   0 <<   0;
-    QTest::newRow("scaled layout")              << 996 << QList<int>{125, 80, 100} << 313 << 313 << 378;
-    // clang-format on
-}
-
-void UiRulesTest::edgeWidths() {
-    QFETCH(int, outer);
-    QFETCH(QList<int>, middle);
-    QFETCH(int, cap);
-    QFETCH(int, label);
-    QFETCH(int, comment);
-    const TEdgeColumnWidths w = NormGridEdgeWidths(outer, middle[0], middle[1], middle[2], cap);
-    QCOMPARE(w.Label, label);
-    QCOMPARE(w.Comment, comment);
-    if (outer >= middle[0] + middle[1] + middle[2]) // the five widths fill the grid
-        QCOMPARE(w.Label + middle[0] + middle[1] + middle[2] + w.Comment, outer);
-}
+// The dialog's widths: the database and the commentary column by the width rule.
+constexpr std::array<int, ColumnCount> Widths{250, 100, 64, 80, 303};
 
 // A fake measurer: one line is 14 pixels, and every "\n" in the text adds one.
 int FakeHeight(std::string_view Text, int) {
@@ -107,10 +75,11 @@ void UiRulesTest::rowHeight() {
         rows[i].Comment = texts[i + rows.size()];
     }
     int calls = 0;
-    const int h = NormGridRowHeight(rows, 250, 303, [&](std::string_view Text, int Width) {
-        ++calls;
-        return FakeHeight(Text, Width);
-    });
+    const int h =
+        NormGridRowHeight(rows, Columns, Widths, '.', [&](std::string_view Text, int Width) {
+            ++calls;
+            return FakeHeight(Text, Width);
+        });
     QCOMPARE(h, height);
     QCOMPARE(calls, 2 * static_cast<int>(rows.size()));
 }
@@ -118,13 +87,34 @@ void UiRulesTest::rowHeight() {
 void UiRulesTest::rowHeightMeasuresWithColumnWidthLessIndents() {
     const std::array<TResRec, 1> rows{TResRec{"label", "comment", 1, 1, 0, 0, nkEquation}};
     std::vector<std::pair<std::string, int>> seen;
-    NormGridRowHeight(rows, 250, 303, [&](std::string_view Text, int Width) {
+    NormGridRowHeight(rows, Columns, Widths, '.', [&](std::string_view Text, int Width) {
         seen.emplace_back(std::string(Text), Width);
         return 14;
     });
     QCOMPARE(seen.size(), std::size_t(2));
     for (const auto& [text, width] : seen)
         QCOMPARE(width, text == "label" ? 238 : 291);
+}
+
+void UiRulesTest::rowHeightMeasuresTheColumnsTheTableWraps() {
+    // A grid whose label stays on one line and whose M ± SD wraps: only the
+    // wrapped columns' texts count, each at its own width.
+    const std::array<TColumn, 3> table{{
+        {TColumnRole::Database, "Normative database", TColumnAlign::Left, false, 120, 0, "", "a"},
+        {TColumnRole::MeanSd, "M \u00b1 SD", TColumnAlign::Centre, true, 100, 0, "m", "b"},
+        {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, 0, "", "c"},
+    }};
+    const std::array<int, 3> widths{120, 60, 200};
+    const std::array<TResRec, 1> rows{TResRec{"a\nb\nc\nd", "x", 22.6, 1.7, 0, 0, nkEquation}};
+    std::vector<std::pair<std::string, int>> seen;
+    const int h =
+        NormGridRowHeight(rows, table, widths, ',', [&](std::string_view Text, int Width) {
+            seen.emplace_back(std::string(Text), Width);
+            return FakeHeight(Text, Width);
+        });
+    QCOMPARE(h, 20);
+    const std::vector<std::pair<std::string, int>> expected{{"22,60 \u00b1 1,70", 48}, {"x", 188}};
+    QCOMPARE(seen, expected);
 }
 
 void UiRulesTest::wrappedTextHeight() {
