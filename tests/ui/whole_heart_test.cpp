@@ -241,7 +241,7 @@ void WholeHeartTest::rowsAreTheDialogsRows() {
     QCOMPARE(window.RowCount(), dialog.RowCount());
     for (int r = 0; r < dialog.RowCount(); ++r)
         QCOMPARE(Texts(window, r), Texts(dialog, r));
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < ColumnCount; ++c)
         QCOMPARE(window.headerData(c, Qt::Horizontal), dialog.headerData(c, Qt::Horizontal));
     // Every row shown: the grid is as tall as its rows.
     const TNormGridView* grid = Win->Grid(param);
