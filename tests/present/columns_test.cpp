@@ -96,7 +96,8 @@ TEST(Columns, WidthRuleSharesTheRestAmongTheWrappedColumns) {
         std::vector<int> given; // widths of the columns that do not wrap; others ignored
         std::vector<int> widths;
     };
-    const std::vector<TColumn> five(Columns.begin(), Columns.end());
+    // The dialog's layout: the label capped, three fixed, the commentary.
+    const std::vector<TColumn> five{Capped, Fixed, Fixed, Fixed, Wrapped};
     const std::vector<int> design{-1, 100, 64, 80, -1};
     const std::vector<Case> cases = {
         {"dialog layout 797: capped", five, 797, 1, design, {250, 100, 64, 80, 303}},

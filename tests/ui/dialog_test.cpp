@@ -806,7 +806,8 @@ void DialogTest::screenshotOption() {
     QCOMPARE(image.size(), Dlg->size());
     // The same row as when typed here: pink, at the same place.
     TypeTypical();
-    const QRect cell = Grid()->visualRect(Grid()->model()->index(0, 4));
+    const QRect cell =
+        Grid()->visualRect(Grid()->model()->index(0, ColumnPosition(TColumnRole::Commentary)));
     const QPoint at = Grid()->viewport()->mapTo(Dlg.get(), cell.center());
     QCOMPARE(QColor(image.pixel(at)), Pink);
 

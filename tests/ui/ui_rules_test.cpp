@@ -41,8 +41,17 @@ private slots:
     void decimalSeparator();
 };
 
-// The dialog's widths: the database and the commentary column by the width rule.
-constexpr std::array<int, ColumnCount> Widths{250, 100, 64, 80, 303};
+// The dialog's widths: 250 for the database and 303 for the commentary (by the
+// width rule), the others as designed.
+constexpr std::array<int, ColumnCount> DialogWidths() {
+    std::array<int, ColumnCount> w{};
+    for (std::size_t c = 0; c < w.size(); ++c)
+        w[c] = Columns[c].Role == TColumnRole::Database     ? 250
+               : Columns[c].Role == TColumnRole::Commentary ? 303
+                                                            : Columns[c].InitialWidth;
+    return w;
+}
+constexpr std::array<int, ColumnCount> Widths = DialogWidths();
 
 // A fake measurer: one line is 14 pixels, and every "\n" in the text adds one.
 int FakeHeight(std::string_view Text, int) {
@@ -144,16 +153,17 @@ void UiRulesTest::cellColours_data() {
     QTest::addColumn<QColor>("brush");
     const QColor eq(205, 236, 255), morph(255, 232, 232), text(1, 2, 3), shadow = GridCommentText;
     const QColor navy(0, 0, 128), dflt(7, 8, 9);
+    const auto at = [](TColumnRole Role) { return ColumnPosition(Role); };
     // clang-format off
-    QTest::newRow("label, current row, equation")     << 0 << 0 <<  0 << 1 << navy   << eq;
-    QTest::newRow("M±SD, current row, morphometric")  << 1 << 2 <<  2 << 2 << navy   << morph;
-    QTest::newRow("Z-score, other row")               << 2 << 1 <<  0 << 1 << text   << eq;
-    QTest::newRow("% of norm, other row")             << 3 << 3 <<  1 << 2 << text   << morph;
-    QTest::newRow("commentary, current row")          << 4 << 0 <<  0 << 2 << shadow << morph;
-    QTest::newRow("commentary, other row")            << 4 << 1 <<  0 << 1 << shadow << eq;
-    QTest::newRow("no current row")                   << 0 << 0 << -1 << 2 << text   << morph;
-    QTest::newRow("unknown kind keeps the brush")     << 2 << 0 <<  0 << 0 << navy   << dflt;
-    QTest::newRow("kind 3 keeps the brush")           << 4 << 0 <<  1 << 3 << shadow << dflt;
+    QTest::newRow("label, current row, equation")    << at(TColumnRole::Database)   << 0 <<  0 << 1 << navy   << eq;
+    QTest::newRow("M±SD, current row, morphometric") << at(TColumnRole::MeanSd)     << 2 <<  2 << 2 << navy   << morph;
+    QTest::newRow("Z-score, other row")              << at(TColumnRole::ZScore)     << 1 <<  0 << 1 << text   << eq;
+    QTest::newRow("% of norm, other row")            << at(TColumnRole::PctOfNorm)  << 3 <<  1 << 2 << text   << morph;
+    QTest::newRow("commentary, current row")         << at(TColumnRole::Commentary) << 0 <<  0 << 2 << shadow << morph;
+    QTest::newRow("commentary, other row")           << at(TColumnRole::Commentary) << 1 <<  0 << 1 << shadow << eq;
+    QTest::newRow("no current row")                  << at(TColumnRole::Database)   << 0 << -1 << 2 << text   << morph;
+    QTest::newRow("unknown kind keeps the brush")    << at(TColumnRole::ZScore)     << 0 <<  0 << 0 << navy   << dflt;
+    QTest::newRow("kind 3 keeps the brush")          << at(TColumnRole::Commentary) << 0 <<  1 << 3 << shadow << dflt;
     // clang-format on
 }
 

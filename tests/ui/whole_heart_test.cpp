@@ -590,6 +590,8 @@ QList<int> WholeHeartTest::Sections(const TNormGridView& Grid) {
 // the whole-heart grid splits exactly as the dialog's.
 void WholeHeartTest::bothWindowsFitTheirGridsByTheColumnTable() {
     TypeTypical();
+    Dlg->findChild<QComboBox*>("NormChb")->setCurrentIndex(LvWall);
+    Type(Edit("ParEdit"), "17");
     Open();
     Type(Win->ValueField(LvWall), "17");
     TNormGridView& dialog = TDialogProbe(*Dlg).Grid();
@@ -616,7 +618,8 @@ void WholeHeartTest::bothWindowsFitTheirGridsByTheColumnTable() {
     window.SetLayoutScale(dialogScale);
     window.resize(dialog.width(), window.height());
     QCOMPARE(Sections(window), Sections(dialog));
-    // The row height: the tallest wrapped text at its column's width, alike.
+    // The same rows, one height: the tallest wrapped text at its column's width.
+    QCOMPARE(Win->Model(LvWall).RowCount(), TDialogProbe(*Dlg).Model().RowCount());
     QCOMPARE(window.rowHeight(0), dialog.rowHeight(0));
 }
 
