@@ -21,6 +21,14 @@ namespace {
 // Output collected before it is written, on one thread.
 constexpr std::size_t FlushBytes = 1 << 20;
 
+// A parameter field that names no parameter: " is not a parameter (index 0 to
+// 8 or a name such as ...)".
+constexpr std::string_view NotAParameterHead = " is not a parameter (";
+constexpr std::string_view NotAParameterTail =
+    " or a name such as aortic-valve; see normvals eval --help)";
+constexpr std::string_view NotAParameter =
+    JoinedText<NotAParameterHead, ParameterIndexRange, NotAParameterTail>;
+
 void AppendLineNumber(std::string& Out, std::int64_t Line) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, Line);
@@ -91,8 +99,7 @@ bool TCaseEvaluator::ParseCase(std::span<const std::string_view> Fields, TBatchC
     if (const auto p = ParameterFromText(field(bcParameter)))
         Case.Parameter = *p;
     else
-        reason(bcParameter, " is not a parameter (index 0 to 8 or a name such as "
-                            "aortic-valve; see normvals eval --help)");
+        reason(bcParameter, NotAParameter);
     const std::int32_t years = integer(bcYears);
     const std::int32_t months = integer(bcMonths);
     const std::int32_t days = integer(bcDays);

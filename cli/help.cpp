@@ -1,5 +1,8 @@
 #include "cli/help.h"
 
+#include <string>
+
+#include "norms/parameters.h"
 #include "present/batch_schema.h"
 
 namespace normvals {
@@ -11,16 +14,17 @@ Input: a CSV file (RFC 4180, UTF-8, optional byte order mark) whose header row
 names the columns, in any order and any letter case:
 )";
     s += BatchInputColumnsHelp();
-    s += R"(An empty field counts as 0, as in eval (sex: M, fixed: not fixed; parameter
-has no default and fails its line when empty); a field that does not parse
-or is negative fails its line, and so does a result that is not a finite
-number. Whole numbers take decimal digits only. sex: M or F; parameter: index
-0 to 8 or a name as in eval; fixed: 1/0, yes/no or true/false, any case.
-A record may be 64 KiB long (from its first character to the line end that
-ends it, its quoted line breaks included); a longer one is one error line for
-the whole record, and reading goes on after its end.
-
-)";
+    s += FillText("An empty field counts as 0, as in eval (sex: M, fixed: not fixed; parameter "
+                  "has no default and fails its line when empty); a field that does not parse or "
+                  "is negative fails its line, and so does a result that is not a finite number. "
+                  "Whole numbers take decimal digits only. sex: M or F; parameter: " +
+                      std::string(ParameterIndexRange) +
+                      " or a name as in eval; fixed: 1/0, yes/no or true/false, any case. A "
+                      "record may be 64 KiB long (from its first character to the line end that "
+                      "ends it, its quoted line breaks included); a longer one is one error line "
+                      "for the whole record, and reading goes on after its end.",
+                  Width);
+    s += "\n\n";
     s +=
         FillText("Output: one line per norm row, and one line for a case without norms or with "
                  "an error: " +

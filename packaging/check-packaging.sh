@@ -117,6 +117,12 @@ man)
     [[ -z $warnings ]] || fail "man -l warns about $man_gz:"$'\n'"$warnings"
     echo "ok: $page renders without warnings"
 
+    # The parameters' index range is the program's.
+    range=$("$normvals" eval --help | grep -oE 'index 0 to [0-9]+' | head -n1)
+    [[ -n $range ]] || fail "normvals eval --help states no parameter index range"
+    grep -qF "$range " "$page" || fail "$page does not state the parameter range \"$range\""
+    echo "ok: $page states the parameter range as the program does ($range)"
+
     # Every option a command's --help lists is documented in that command's part of the man
     # page, and the man page documents no option the command lacks. A command the program
     # does not know (yet) is skipped.

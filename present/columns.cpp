@@ -1,9 +1,39 @@
 #include "present/columns.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
 #include "core/text.h"
 #include "present/rows.h"
 
 namespace normvals {
+
+void FitWrappedColumns(std::span<const TColumn> Table, int OuterWidth, double Scale,
+                       std::span<int> Widths) {
+    int remainder = OuterWidth;
+    int wrapped = 0;
+    std::size_t last = Table.size();
+    for (std::size_t i = 0; i < Table.size(); ++i) {
+        if (Table[i].Wraps) {
+            ++wrapped;
+            last = i;
+        } else {
+            remainder -= Widths[i];
+        }
+    }
+    if (wrapped == 0)
+        return;
+    const int share = remainder / wrapped; // truncates toward zero
+    for (std::size_t i = 0; i < last; ++i) {
+        if (!Table[i].Wraps)
+            continue;
+        const int cap = static_cast<int>(std::lround(Table[i].MaxWidth * Scale));
+        Widths[i] = std::max(Table[i].MaxWidth > 0 && share >= cap ? cap : share, 0);
+        remainder -= Widths[i];
+    }
+    Widths[last] = std::max(remainder, 0);
+}
 
 std::string CellText(const TResRec& Row, TColumnRole Role, char DecimalSeparator) {
     std::string s;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ struct TColumn {
     TColumnAlign HeaderAlign;
     bool Wraps;       // broken into lines at word boundaries; otherwise cut with an ellipsis
     int InitialWidth; // pixels at 96 dots per inch, before the grid's width rule
+    int MaxWidth;     // a wrapped column's most pixels (96 dots per inch) by the width rule;
+                      // 0: no limit
     std::string_view TextKey;   // key of the cell text in JSON and CSV; empty where the text is
                                 // the row's own label or commentary
     std::string_view ClassName; // the web page's class for the column's cells
@@ -37,11 +40,14 @@ struct TColumn {
 inline constexpr int ColumnCount = 5;
 
 inline constexpr std::array<TColumn, ColumnCount> Columns = {{
-    {TColumnRole::Database, "Normative database", TColumnAlign::Left, true, 120, "", "database"},
-    {TColumnRole::MeanSd, "M \u00b1 SD", TColumnAlign::Centre, false, 100, "m_sd_text", "mean-sd"},
-    {TColumnRole::ZScore, "Z-score", TColumnAlign::Centre, false, 64, "z_text", "z-score"},
-    {TColumnRole::PctOfNorm, "% of norm", TColumnAlign::Left, false, 80, "pct_text", "pct-of-norm"},
-    {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, "", "commentary"},
+    {TColumnRole::Database, "Normative database", TColumnAlign::Left, true, 120, 250, "",
+     "database"},
+    {TColumnRole::MeanSd, "M \u00b1 SD", TColumnAlign::Centre, false, 100, 0, "m_sd_text",
+     "mean-sd"},
+    {TColumnRole::ZScore, "Z-score", TColumnAlign::Centre, false, 64, 0, "z_text", "z-score"},
+    {TColumnRole::PctOfNorm, "% of norm", TColumnAlign::Left, false, 80, 0, "pct_text",
+     "pct-of-norm"},
+    {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, 0, "", "commentary"},
 }};
 
 constexpr bool ColumnsInRoleOrder() {
@@ -62,6 +68,16 @@ constexpr const TColumn& ColumnOf(TColumnRole Role) {
 constexpr TColumnRole ColumnRoleAt(int Position) {
     return Columns[static_cast<std::size_t>(Position)].Role;
 }
+
+// The width rule of a grid OuterWidth pixels wide (its whole width, border
+// included) with the columns of Table, Widths holding one width per column.
+// The columns that do not wrap keep the widths Widths holds for them. The
+// wrapped ones share what remains: A is the remainder divided by their number,
+// truncated toward zero; each wrapped column but the last gets A, or its
+// MaxWidth times Scale (rounded) when that is smaller; the last takes the rest.
+// No width is below 0.
+void FitWrappedColumns(std::span<const TColumn> Table, int OuterWidth, double Scale,
+                       std::span<int> Widths);
 
 // The cell text of a result row in the given role, as the grid shows it:
 // "#0.00" numbers with the decimal separator.

@@ -17,28 +17,25 @@ void NormGridCellColors(const TGridCell& Cell, std::uint8_t Kind, int CurrentRow
         Colors.Brush = Source.Morphometric;
 }
 
-TEdgeColumnWidths NormGridEdgeWidths(int OuterWidth, int Middle1, int Middle2, int Middle3,
-                                     int LabelCap) {
-    const int middle = Middle1 + Middle2 + Middle3;
-    const int half = (OuterWidth - middle) / 2; // truncates toward zero
-    TEdgeColumnWidths w;
-    w.Label = std::max(half >= LabelCap ? LabelCap : half, 0);
-    // A column is never narrower than 0, also when the grid is narrower than its
-    // middle columns.
-    w.Comment = std::max(OuterWidth - w.Label - middle, 0);
-    return w;
-}
-
-int NormGridRowHeight(std::span<const TResRec> Rows, int LabelColumnWidth, int CommentColumnWidth,
+int NormGridRowHeight(std::span<const TResRec> Rows, std::span<const TColumn> Table,
+                      std::span<const int> ColumnWidths, char DecimalSeparator,
                       const TTextHeightFunc& TextHeight) {
-    const int labelWidth = LabelColumnWidth - GridTextIndentLeft - GridTextIndentRight;
-    const int commentWidth = CommentColumnWidth - GridTextIndentLeft - GridTextIndentRight;
     int h = 0;
     for (const TResRec& r : Rows) {
-        h = std::max(h, TextHeight(r.Comment, commentWidth));
-        h = std::max(h, TextHeight(r.DbName, labelWidth));
+        for (std::size_t c = 0; c < Table.size(); ++c) {
+            if (!Table[c].Wraps)
+                continue;
+            const int width = ColumnWidths[c] - GridTextIndentLeft - GridTextIndentRight;
+            h = std::max(h, TextHeight(CellText(r, Table[c].Role, DecimalSeparator), width));
+        }
     }
     return h + 2 * GridTextIndentTop + 2;
+}
+
+int CaptionWidth(const QFontMetrics& Metrics, const TColumn& Column) {
+    const QString caption =
+        QString::fromUtf8(Column.Caption.data(), static_cast<qsizetype>(Column.Caption.size()));
+    return Metrics.horizontalAdvance(caption) + GridTextIndentLeft + GridTextIndentRight;
 }
 
 int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Width) {

@@ -1,5 +1,5 @@
 // Presentation rules of the results grid that need no window: cell colours,
-// the split of the grid's width among the columns and the common row height.
+// the common row height and a caption's width.
 #pragma once
 
 #include <QColor>
@@ -27,9 +27,6 @@ struct TGridCell {
 inline constexpr int GridTextIndentLeft = 6;
 inline constexpr int GridTextIndentRight = 6;
 inline constexpr int GridTextIndentTop = 2;
-
-// The database column never grows beyond this many pixels.
-inline constexpr int GridLabelWidthCap = 250;
 
 // Colours the grid draws with.
 inline const QColor GridNavy{0, 0, 128};
@@ -62,22 +59,19 @@ struct TGridColourSource {
 void NormGridCellColors(const TGridCell& Cell, std::uint8_t Kind, int CurrentRow,
                         const TGridColourSource& Source, TCellColors& Colors);
 
-// Widths of the database and the commentary column for a grid of outer width
-// OuterWidth whose three middle columns are Middle1..Middle3 wide.
-struct TEdgeColumnWidths {
-    int Label = 0;
-    int Comment = 0;
-};
-TEdgeColumnWidths NormGridEdgeWidths(int OuterWidth, int Middle1, int Middle2, int Middle3,
-                                     int LabelCap = GridLabelWidthCap);
-
 // Height, in pixels, of Text broken into lines at word boundaries to fit Width.
 using TTextHeightFunc = std::function<int(std::string_view Text, int Width)>;
 
-// The one row height for Rows: the tallest label or commentary, wrapped to its
-// column less the indents, plus twice the top indent plus 2.
-int NormGridRowHeight(std::span<const TResRec> Rows, int LabelColumnWidth, int CommentColumnWidth,
+// The one row height for Rows in a grid of the columns of Table, ColumnWidths
+// wide: the tallest cell text of a wrapped column, wrapped to its column less
+// the indents, plus twice the top indent plus 2.
+int NormGridRowHeight(std::span<const TResRec> Rows, std::span<const TColumn> Table,
+                      std::span<const int> ColumnWidths, char DecimalSeparator,
                       const TTextHeightFunc& TextHeight);
+
+// The width a column needs for its caption in the header font Metrics: the
+// caption's advance and the text indents.
+int CaptionWidth(const QFontMetrics& Metrics, const TColumn& Column);
 
 // Height of Text drawn in Metrics' font, wrapped between words to Width (a word
 // wider than Width is not split), as the grid draws the wrapped columns.

@@ -7,22 +7,33 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "present/rows.h"
 
 namespace normvals {
 
+namespace {
+
+// The line below the rows, or the line of a grid without rows.
+constexpr int GridEmptyLineHeight = 24;
+
+} // namespace
+
 TNormGridModel::TNormGridModel(const TResRecs& Rows, std::function<char()> Separator,
-                               QObject* Parent)
-    : QAbstractTableModel(Parent), Recs(Rows), DecimalSeparator(std::move(Separator)) {}
+                               QObject* Parent, std::span<const TColumn> Shown)
+    : QAbstractTableModel(Parent), Recs(Rows), Table(Shown),
+      DecimalSeparator(std::move(Separator)) {}
 
 int TNormGridModel::rowCount(const QModelIndex& Parent) const {
     return Parent.isValid() ? 0 : Count;
 }
 
 int TNormGridModel::columnCount(const QModelIndex& Parent) const {
-    return Parent.isValid() ? 0 : ColumnCount;
+    return Parent.isValid() ? 0 : static_cast<int>(Table.size());
 }
 
 QVariant TNormGridModel::data(const QModelIndex& Index, int Role) const {
@@ -36,9 +47,9 @@ QVariant TNormGridModel::data(const QModelIndex& Index, int Role) const {
 }
 
 QVariant TNormGridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-    if (Orientation != Qt::Horizontal || Section < 0 || Section >= ColumnCount)
+    if (Orientation != Qt::Horizontal || Section < 0 || Section >= columnCount())
         return {};
-    const TColumn& column = Columns[static_cast<std::size_t>(Section)];
+    const TColumn& column = Column(Section);
     if (Role == Qt::DisplayRole)
         return QString::fromUtf8(column.Caption.data(),
                                  static_cast<qsizetype>(column.Caption.size()));
@@ -57,15 +68,15 @@ void TNormGridModel::SetRowCount(int NewCount) {
 }
 
 bool TNormGridModel::CellIsFinding(const TGridCell& Cell) const {
-    return Cell.Row >= 0 && Cell.Row < Count && Cell.Column >= 0 && Cell.Column < ColumnCount &&
-           ColumnRoleAt(Cell.Column) == TColumnRole::ZScore && ZScoreOutsideLimits(Row(Cell.Row));
+    return Cell.Row >= 0 && Cell.Row < Count && Cell.Column >= 0 && Cell.Column < columnCount() &&
+           Column(Cell.Column).Role == TColumnRole::ZScore && ZScoreOutsideLimits(Row(Cell.Row));
 }
 
 QString TNormGridModel::CellText(const TGridCell& Cell) const {
-    if (Cell.Row < 0 || Cell.Row >= Count || Cell.Column < 0 || Cell.Column >= ColumnCount)
+    if (Cell.Row < 0 || Cell.Row >= Count || Cell.Column < 0 || Cell.Column >= columnCount())
         return {};
     return QString::fromStdString(
-        normvals::CellText(Row(Cell.Row), ColumnRoleAt(Cell.Column), DecimalSeparator()));
+        normvals::CellText(Row(Cell.Row), Column(Cell.Column).Role, DecimalSeparator()));
 }
 
 TNormGridDelegate::TNormGridDelegate(TDrawCell OnDrawCell, TGetCellColors OnGetCellColors,
@@ -94,7 +105,7 @@ void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
         font.setBold(model && model->CellIsFinding(cell));
         Painter->setFont(font);
         Painter->setPen(colors.Font);
-        if (Columns[static_cast<std::size_t>(cell.Column)].Wraps) {
+        if (model && model->Column(cell.Column).Wraps) {
             Painter->drawText(textRect, GridWrapFlags, text);
         } else {
             const QString shown =
@@ -108,6 +119,63 @@ void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
 }
 
 TNormGridView::TNormGridView(QWidget* Parent) : QTableView(Parent) {}
+
+const TNormGridModel* TNormGridView::GridModel() const {
+    return qobject_cast<const TNormGridModel*>(model());
+}
+
+void TNormGridView::SetLayoutScale(double Scale) {
+    LayoutScale = Scale;
+}
+
+void TNormGridView::SetShowsEveryRow(bool Every) {
+    ShowsEveryRow = Every;
+}
+
+void TNormGridView::FitColumns() {
+    const TNormGridModel* m = GridModel();
+    if (!m)
+        return;
+    const std::span<const TColumn> table = m->ColumnTable();
+    const QFontMetrics captions(horizontalHeader()->font());
+    std::vector<int> widths(table.size());
+    for (std::size_t c = 0; c < table.size(); ++c)
+        if (!table[c].Wraps)
+            widths[c] = std::max(static_cast<int>(std::lround(table[c].InitialWidth * LayoutScale)),
+                                 CaptionWidth(captions, table[c]));
+    FitWrappedColumns(table, width(), LayoutScale, widths);
+    for (std::size_t c = 0; c < table.size(); ++c)
+        horizontalHeader()->resizeSection(static_cast<int>(c), widths[c]);
+    FitRows();
+}
+
+void TNormGridView::FitRows() {
+    const TNormGridModel* m = GridModel();
+    if (!m)
+        return;
+    const std::span<const TColumn> table = m->ColumnTable();
+    std::vector<int> widths(table.size());
+    for (std::size_t c = 0; c < table.size(); ++c)
+        widths[c] = horizontalHeader()->sectionSize(static_cast<int>(c));
+    const QFontMetrics fm(font());
+    const int rows = m->RowCount();
+    const int height = NormGridRowHeight(
+        m->Rows(), table, widths, m->Separator(), [&fm](std::string_view Text, int Width) {
+            return WrappedTextHeight(
+                fm, QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())), Width);
+        });
+    verticalHeader()->setDefaultSectionSize(height);
+    if (ShowsEveryRow) {
+        const int line = Empty.isEmpty() ? 0 : GridEmptyLineHeight;
+        const int body = rows > 0 ? rows * height + line : GridEmptyLineHeight;
+        setFixedHeight(horizontalHeader()->height() + body + 2 * frameWidth());
+    }
+}
+
+void TNormGridView::resizeEvent(QResizeEvent* Event) {
+    QTableView::resizeEvent(Event);
+    FitColumns();
+}
 
 QString TNormGridView::DetailsActionText() {
     return QStringLiteral("Details of this row\u2026");
@@ -201,7 +269,7 @@ void TNormGridView::focusOutEvent(QFocusEvent* Event) {
     viewport()->update();
 }
 
-void SetUpResultsGrid(TNormGridView& Grid, QAbstractItemModel* Model, TNormGridDelegate* Delegate,
+void SetUpResultsGrid(TNormGridView& Grid, TNormGridModel* Model, TNormGridDelegate* Delegate,
                       const QFont& Font, const QColor& Base) {
     Grid.setHorizontalHeader(new TNormGridHeader(&Grid));
     Grid.setModel(Model);

@@ -538,9 +538,8 @@ void TNormalValuesDlg::ApplyLayout(int LabelSize) {
     for (const TColumn& column : Columns) {
         if (column.Wraps)
             continue; // the width rule sizes the wrapped columns
-        const int need = fm.horizontalAdvance(FromView(column.Caption)) + GridTextIndentLeft +
-                         GridTextIndentRight;
-        Scale = std::max(Scale, static_cast<double>(need) / column.InitialWidth);
+        Scale =
+            std::max(Scale, static_cast<double>(CaptionWidth(fm, column)) / column.InitialWidth);
     }
 
     for (const TControlRow& row : ControlTable()) {
@@ -557,9 +556,7 @@ void TNormalValuesDlg::ApplyLayout(int LabelSize) {
         }
         w->setGeometry(r);
     }
-    QHeaderView* header = NormGrid->horizontalHeader();
-    for (int c = 0; c < ColumnCount; ++c)
-        header->resizeSection(c, DesignToPixels(Columns[static_cast<std::size_t>(c)].InitialWidth));
+    NormGrid->SetLayoutScale(Scale);
     setFixedSize(DesignToPixels(DesignClientWidth), DesignClientHeight);
     NormGridResize();
 }
@@ -729,10 +726,6 @@ bool TNormalValuesDlg::eventFilter(QObject* Watched, QEvent* Event) {
             box->click();
         return true;
     }
-    case QEvent::Resize:
-        if (Watched == NormGrid)
-            NormGridResize();
-        break;
     default:
         break;
     }
@@ -876,28 +869,11 @@ void TNormalValuesDlg::NormGridDrawCell(QPainter& Canvas, const TGridCell&, QRec
 }
 
 void TNormalValuesDlg::NormGridResize() {
-    QHeaderView* header = NormGrid->horizontalHeader();
-    const TEdgeColumnWidths w = NormGridEdgeWidths(
-        NormGrid->width(), header->sectionSize(ColumnPosition(TColumnRole::MeanSd)),
-        header->sectionSize(ColumnPosition(TColumnRole::ZScore)),
-        header->sectionSize(ColumnPosition(TColumnRole::PctOfNorm)),
-        DesignToPixels(GridLabelWidthCap));
-    header->resizeSection(ColumnPosition(TColumnRole::Database), w.Label);
-    header->resizeSection(ColumnPosition(TColumnRole::Commentary), w.Comment);
-    AdjustRowHeight();
+    NormGrid->FitColumns();
 }
 
 void TNormalValuesDlg::AdjustRowHeight() {
-    const QHeaderView* header = NormGrid->horizontalHeader();
-    const QFontMetrics fm(NormGrid->font());
-    const int height = NormGridRowHeight(
-        std::span<const TResRec>(ResRecs.data(), static_cast<std::size_t>(GridModel->RowCount())),
-        header->sectionSize(ColumnPosition(TColumnRole::Database)),
-        header->sectionSize(ColumnPosition(TColumnRole::Commentary)),
-        [&fm](std::string_view Text, int Width) {
-            return WrappedTextHeight(fm, FromView(Text), Width);
-        });
-    NormGrid->verticalHeader()->setDefaultSectionSize(height);
+    NormGrid->FitRows();
 }
 
 // ---- Export -----------------------------------------------------------------

@@ -39,7 +39,6 @@ const QColor Navy{0, 0, 128};
 const QColor MarkColour{160, 0, 0};
 constexpr char16_t MarkSymbol[] = u"\u26a0 ";
 
-constexpr int GridEmptyLineHeight = 24;
 constexpr int FieldWidth = 60;
 constexpr int WindowWidth = 820;
 constexpr int WindowHeight = 700;
@@ -238,6 +237,7 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
     // The rows are read here, not worked in: the fields keep the focus.
     s.Grid->setFocusPolicy(Qt::NoFocus);
     s.Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s.Grid->SetShowsEveryRow(true);
     s.Grid->installEventFilter(this);
 }
 
@@ -288,8 +288,6 @@ bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
                         Key = FilterTypedChar(Key, false, field->text(), sep);
                     }))
                 return true;
-        } else if (Event->type() == QEvent::Resize && Watched == s.Grid) {
-            FitGrid(p);
         }
     }
     return QWidget::eventFilter(Watched, Event);
@@ -372,44 +370,7 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
     const std::string mark = OutsideLimitsText(limits);
     s.Mark->setText(mark.empty() ? QString()
                                  : QString::fromUtf16(MarkSymbol) + QString::fromStdString(mark));
-    FitGrid(ParamIndex);
-}
-
-void TWholeHeartWindow::FitGrid(int ParamIndex) {
-    TSection& s = Sections[static_cast<std::size_t>(ParamIndex)];
-    QHeaderView* header = s.Grid->horizontalHeader();
-    const QFontMetrics captions(header->font());
-    // The middle columns as designed, wider where a caption needs it.
-    int middle[3] = {};
-    int k = 0;
-    for (const TColumn& c : Columns) {
-        if (c.Wraps)
-            continue;
-        const int need = captions.horizontalAdvance(FromView(c.Caption)) + GridTextIndentLeft +
-                         GridTextIndentRight;
-        const int width = std::max(c.InitialWidth, need);
-        header->resizeSection(ColumnPosition(c.Role), width);
-        if (k < 3)
-            middle[k++] = width;
-    }
-    const int inner = s.Grid->width() - 2 * s.Grid->frameWidth();
-    const TEdgeColumnWidths edges = NormGridEdgeWidths(inner, middle[0], middle[1], middle[2]);
-    header->resizeSection(ColumnPosition(TColumnRole::Database), edges.Label);
-    header->resizeSection(ColumnPosition(TColumnRole::Commentary), edges.Comment);
-
-    const int rows = s.Model->RowCount();
-    const QFontMetrics fm(s.Grid->font());
-    const int rowHeight =
-        NormGridRowHeight(std::span<const TResRec>(s.Recs.data(), static_cast<std::size_t>(rows)),
-                          edges.Label, edges.Comment, [&fm](std::string_view Text, int Width) {
-                              return WrappedTextHeight(fm, FromView(Text), Width);
-                          });
-    s.Grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    // Every row shown, and the grey line below them: the window scrolls, not
-    // the grid.
-    const int line = s.Grid->EmptyText().isEmpty() ? 0 : GridEmptyLineHeight;
-    const int body = rows > 0 ? rows * rowHeight + line : GridEmptyLineHeight;
-    s.Grid->setFixedHeight(header->height() + body + 2 * s.Grid->frameWidth());
+    s.Grid->FitRows();
 }
 
 void TWholeHeartWindow::UpdatePatientLine() {

@@ -108,7 +108,6 @@ private:
                        const QFont& FieldFont);
     TPatientInput InputFor(int ParamIndex) const;
     void Evaluate(int ParamIndex);
-    void FitGrid(int ParamIndex);
     void UpdatePatientLine();
     int SectionOf(const QObject* Object) const;
 

@@ -40,6 +40,7 @@ TEST(EvaluateNorms, TypicalEventGivesOneCappsRow) {
     EXPECT_NEAR(r.ZScore, -1.5294117647, 1e-9);
     EXPECT_NEAR(r.PctOfNorm, 88.4955752212, 1e-9);
     const char* cells[] = {"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""};
+    static_assert(std::size(cells) == ColumnCount, "one expected text per column");
     for (const TColumn& c : Columns)
         EXPECT_EQ(CellText(r, c.Role, '.'), cells[ColumnPosition(c.Role)]) << c.Caption;
 }

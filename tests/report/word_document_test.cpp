@@ -125,7 +125,7 @@ TEST(WordDocument, TypicalPatientOnA4) {
     EXPECT_EQ(CellTexts(d.Rows[0]), GridCaptionTexts());
     EXPECT_EQ(CellTexts(d.Rows[1]), test::Texts(TypicalReport().Cells[0]));
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 5; ++c) {
+        for (int c = 0; c < ColumnCount; ++c) {
             const test::TDocxCell& cell = d.Rows[r][c];
             EXPECT_EQ(cell.WidthTwips, d.GridTwips[c]) << r << "," << c;
             if (r == 0) {
@@ -136,8 +136,9 @@ TEST(WordDocument, TypicalPatientOnA4) {
             }
         }
     // The empty commentary stays empty: one paragraph without text.
-    EXPECT_EQ(d.Rows[1][4].Runs, 0);
-    EXPECT_EQ(d.Rows[1][4].Paragraphs, 1);
+    const int commentary = ColumnPosition(TColumnRole::Commentary);
+    EXPECT_EQ(d.Rows[1][commentary].Runs, 0);
+    EXPECT_EQ(d.Rows[1][commentary].Paragraphs, 1);
 }
 
 TEST(WordDocument, ColumnWidthsInSinglePrecision) {
@@ -178,7 +179,7 @@ TEST(WordDocument, RowsInGridOrderAndEmptyCellsStayEmpty) {
     EXPECT_EQ(CellTexts(d.Rows[0]), GridCaptionTexts());
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(CellTexts(d.Rows[i + 1]), test::Texts(r.Cells[static_cast<std::size_t>(i)])) << i;
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < ColumnCount; ++c)
             EXPECT_EQ(d.Rows[i + 1][c].Runs,
                       r.Cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)].empty() ? 0
                                                                                                 : 1)
@@ -305,10 +306,13 @@ TEST(WordDocument, MiddleColumnsShareTheRestByWhatTheyNeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<int> w = TableColumnTwips(c.page, c.cells);
-        ASSERT_EQ(w.size(), 5u);
+        ASSERT_EQ(w.size(), std::size_t(ColumnCount));
         // The table spans the text width.
         EXPECT_EQ(std::accumulate(w.begin(), w.end(), 0), c.page.WidthTwips - 2000);
-        for (int col = 1; col <= 3; ++col) {
+        for (int col = 0; col < ColumnCount; ++col) {
+            const TColumnRole role = ColumnRoleAt(col);
+            if (role == TColumnRole::Database || role == TColumnRole::Commentary)
+                continue; // a share of the page
             double need = TextPoints(captions[col].toStdString(), true);
             for (const TReportRow& row : c.cells)
                 need = std::max(need, TextPoints(row[static_cast<std::size_t>(col)], false));

@@ -473,31 +473,37 @@ void DialogTest::readoutsAreOnlyWrittenByHeightAndWeight() {
 void DialogTest::typicalEventRowTextsAndColours() {
     TypeTypical();
     QCOMPARE(Model().RowCount(), 1);
-    const QString cells[] = {QStringLiteral("S.B.Capps et al., 2000"), S("22#60 \u00b1 1#70"),
-                             S("-1#53"), S("88#50"), QString()};
+    const std::pair<TColumnRole, QString> cells[] = {
+        {TColumnRole::Database, QStringLiteral("S.B.Capps et al., 2000")},
+        {TColumnRole::MeanSd, S("22#60 \u00b1 1#70")},
+        {TColumnRole::ZScore, S("-1#53")},
+        {TColumnRole::PctOfNorm, S("88#50")},
+        {TColumnRole::Commentary, QString()}};
+    for (const auto& [role, cell] : cells)
+        QCOMPARE(Probe().CellText({ColumnPosition(role), 0}), cell);
     const QColor text = Grid()->palette().color(QPalette::Text);
     const QColor shadow = GridCommentText;
-    for (int c = 0; c < 5; ++c) {
-        QCOMPARE(Probe().CellText({c, 0}), cells[c]);
+    for (int c = 0; c < ColumnCount; ++c) {
         TCellColors colors{text, Qt::white};
         colors = Probe().CellColors({c, 0}, colors);
         QCOMPARE(colors.Brush, Pink);
         // The only row is the current row.
-        QCOMPARE(colors.Font, c == 4 ? shadow : Navy);
+        QCOMPARE(colors.Font, ColumnRoleAt(c) == TColumnRole::Commentary ? shadow : Navy);
     }
+    auto cellOf = [&](TColumnRole Role) { return Model().CellText({ColumnPosition(Role), 0}); };
     // Without a measured value Z-score and percentage are empty.
     Edit("ParEdit")->clear();
     QCOMPARE(Model().RowCount(), 1);
-    QCOMPARE(Model().CellText({2, 0}), QString());
-    QCOMPARE(Model().CellText({3, 0}), QString());
+    QCOMPARE(cellOf(TColumnRole::ZScore), QString());
+    QCOMPARE(cellOf(TColumnRole::PctOfNorm), QString());
     // Fixed: Kitzman, a norm without a spread.
     Type(Edit("ParEdit"), "20");
     Box()->setChecked(true);
     QCOMPARE(Model().RowCount(), 1);
-    QCOMPARE(Model().CellText({0, 0}), QStringLiteral("D.W.Kitzman et al., 1988"));
-    QCOMPARE(Model().CellText({1, 0}), S("22#00"));
-    QCOMPARE(Model().CellText({2, 0}), QString());
-    QCOMPARE(Model().CellText({3, 0}), S("90#91"));
+    QCOMPARE(cellOf(TColumnRole::Database), QStringLiteral("D.W.Kitzman et al., 1988"));
+    QCOMPARE(cellOf(TColumnRole::MeanSd), S("22#00"));
+    QCOMPARE(cellOf(TColumnRole::ZScore), QString());
+    QCOMPARE(cellOf(TColumnRole::PctOfNorm), S("90#91"));
 }
 
 void DialogTest::rowsAreColouredByKindAndCurrentRowIsNavy() {
@@ -513,12 +519,14 @@ void DialogTest::rowsAreColouredByKindAndCurrentRowIsNavy() {
     auto check = [&](int Current) {
         QCOMPARE(Grid()->currentIndex().row(), Current);
         for (int r = 0; r < 4; ++r) {
-            QCOMPARE(Model().CellText({0, r}), labels[r]);
-            for (int c = 0; c < 5; ++c) {
+            QCOMPARE(Model().CellText({ColumnPosition(TColumnRole::Database), r}), labels[r]);
+            for (int c = 0; c < ColumnCount; ++c) {
                 TCellColors colors{text, Qt::white};
                 colors = Probe().CellColors({c, r}, colors);
                 QCOMPARE(colors.Brush, brushes[r]);
-                QCOMPARE(colors.Font, c == 4 ? shadow : r == Current ? Navy : text);
+                QCOMPARE(colors.Font, ColumnRoleAt(c) == TColumnRole::Commentary ? shadow
+                                      : r == Current                             ? Navy
+                                                                                 : text);
             }
         }
     };
@@ -655,18 +663,25 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
 }
 
 void DialogTest::widthRuleOnActivationAndResize() {
+    const int label = ColumnPosition(TColumnRole::Database);
     auto check = [&](int Width) {
-        const int middle = Section(1) + Section(2) + Section(3);
-        const int cap = static_cast<int>(std::lround(GridLabelWidthCap * Probe().LayoutScale()));
+        int fixed = 0, all = 0;
+        for (int c = 0; c < ColumnCount; ++c) {
+            all += Section(c);
+            fixed += Columns[static_cast<std::size_t>(c)].Wraps ? 0 : Section(c);
+        }
+        const int cap = static_cast<int>(
+            std::lround(ColumnOf(TColumnRole::Database).MaxWidth * Probe().LayoutScale()));
         QCOMPARE(Grid()->width(), Width);
-        QCOMPARE(Section(0), std::min(cap, (Width - middle) / 2));
-        QCOMPARE(Section(0) + middle + Section(4), Width);
+        QCOMPARE(Section(label), std::min(cap, (Width - fixed) / 2));
+        QCOMPARE(all, Width);
     };
-    // The middle columns keep their designed widths.
-    for (int c = 1; c <= 3; ++c)
-        QCOMPARE(Section(c),
-                 static_cast<int>(std::lround(Columns[static_cast<std::size_t>(c)].InitialWidth *
-                                              Probe().LayoutScale())));
+    // The columns that do not wrap keep their designed widths.
+    for (int c = 0; c < ColumnCount; ++c)
+        if (!Columns[static_cast<std::size_t>(c)].Wraps)
+            QCOMPARE(Section(c), static_cast<int>(
+                                     std::lround(Columns[static_cast<std::size_t>(c)].InitialWidth *
+                                                 Probe().LayoutScale())));
     check(static_cast<int>(std::lround(801 * Probe().LayoutScale())) -
           static_cast<int>(std::lround(4 * Probe().LayoutScale())));
     Grid()->resize(600, Grid()->height());
@@ -681,9 +696,10 @@ void DialogTest::rowHeightFollowsTallestText() {
     // No rows: nothing measured, 0 + 6.
     QCOMPARE(rows->defaultSectionSize(), 6);
 
+    const int label = ColumnPosition(TColumnRole::Database);
     TypeTypical();
     const int single =
-        WrappedTextHeight(fm, QStringLiteral("S.B.Capps et al., 2000"), Section(0) - 12) + 6;
+        WrappedTextHeight(fm, QStringLiteral("S.B.Capps et al., 2000"), Section(label) - 12) + 6;
     QCOMPARE(Grid()->rowHeight(0), single);
     QCOMPARE(single, fm.height() + 6);
 
@@ -691,7 +707,8 @@ void DialogTest::rowHeightFollowsTallestText() {
         static_cast<QLineEdit*>(e)->clear();
     QCOMPARE(rows->defaultSectionSize(), 6);
     TypeChild();
-    const int twoLines = WrappedTextHeight(fm, Model().CellText({0, 0}), Section(0) - 12) + 6;
+    const int twoLines =
+        WrappedTextHeight(fm, Model().CellText({label, 0}), Section(label) - 12) + 6;
     QVERIFY2(twoLines > single, "the long label should need two lines");
     for (int r = 0; r < Model().RowCount(); ++r)
         QCOMPARE(Grid()->rowHeight(r), twoLines);
@@ -759,16 +776,19 @@ void DialogTest::noTextIsClipped() {
     TypeTypical();
     const QFontMetrics header(Grid()->horizontalHeader()->font());
     const QFontMetrics cells(Grid()->font());
-    for (int c = 0; c < 5; ++c) {
+    for (int c = 0; c < ColumnCount; ++c) {
         const QString caption = Model().headerData(c, Qt::Horizontal).toString();
         QVERIFY2(header.horizontalAdvance(caption) + 12 <= Section(c), qPrintable(caption));
         QVERIFY(cells.horizontalAdvance(Model().CellText({c, 0})) + 12 <= Section(c));
     }
     // Wide numbers of other parameters still fit the middle columns.
     // Heart mass runs to hundreds of grams, with an SD of a tenth or less.
-    QVERIFY(cells.horizontalAdvance(S("888#88 \u00b1 88#88")) + 12 <= Section(1));
-    QVERIFY(cells.horizontalAdvance(S("-88#88")) + 12 <= Section(2));
-    QVERIFY(cells.horizontalAdvance(S("888#88")) + 12 <= Section(3));
+    QVERIFY(cells.horizontalAdvance(S("888#88 \u00b1 88#88")) + 12 <=
+            Section(ColumnPosition(TColumnRole::MeanSd)));
+    QVERIFY(cells.horizontalAdvance(S("-88#88")) + 12 <=
+            Section(ColumnPosition(TColumnRole::ZScore)));
+    QVERIFY(cells.horizontalAdvance(S("888#88")) + 12 <=
+            Section(ColumnPosition(TColumnRole::PctOfNorm)));
 }
 
 void DialogTest::screenshotOption() {
@@ -786,7 +806,8 @@ void DialogTest::screenshotOption() {
     QCOMPARE(image.size(), Dlg->size());
     // The same row as when typed here: pink, at the same place.
     TypeTypical();
-    const QRect cell = Grid()->visualRect(Grid()->model()->index(0, 4));
+    const QRect cell =
+        Grid()->visualRect(Grid()->model()->index(0, ColumnPosition(TColumnRole::Commentary)));
     const QPoint at = Grid()->viewport()->mapTo(Dlg.get(), cell.center());
     QCOMPARE(QColor(image.pixel(at)), Pink);
 

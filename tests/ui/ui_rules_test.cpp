@@ -22,11 +22,10 @@ Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 class UiRulesTest : public QObject {
     Q_OBJECT
 private slots:
-    void edgeWidths_data();
-    void edgeWidths();
     void rowHeight_data();
     void rowHeight();
     void rowHeightMeasuresWithColumnWidthLessIndents();
+    void rowHeightMeasuresTheColumnsTheTableWraps();
     void wrappedTextHeight();
     void cellColours_data();
     void cellColours();
@@ -42,39 +41,17 @@ private slots:
     void decimalSeparator();
 };
 
-void UiRulesTest::edgeWidths_data() {
-    QTest::addColumn<int>("outer");
-    QTest::addColumn<QList<int>>("middle");
-    QTest::addColumn<int>("cap");
-    QTest::addColumn<int>("label");
-    QTest::addColumn<int>("comment");
-    const QList<int> design{100, 64, 80};
-    // clang-format off
-    QTest::newRow("dialog layout 797: capped")  << 797 << design << 250 << 250 << 303;
-    QTest::newRow("600: halves")                << 600 << design << 250 << 178 << 178;
-    QTest::newRow("601: odd, half pixel lost")  << 601 << design << 250 << 178 << 179;
-    QTest::newRow("743: just below the cap")    << 743 << design << 250 << 249 << 250;
-    QTest::newRow("744: exactly the cap")       << 744 << design << 250 << 250 << 250;
-    QTest::newRow("745: above the cap")         << 745 << design << 250 << 250 << 251;
-    QTest::newRow("244: middle columns only")   << 244 << design << 250 <<   0 <<   0;
-    QTest::newRow("243: truncates toward zero") << 243 << design << 250 <<   0 <<   0;
-    QTest::newRow("200: narrower than middle")  << 200 << design << 250 <<   0 <<   0;
-    QTest::newRow("scaled layout")              << 996 << QList<int>{125, 80, 100} << 313 << 313 << 378;
-    // clang-format on
+// The dialog's widths: 250 for the database and 303 for the commentary (by the
+// width rule), the others as designed.
+constexpr std::array<int, ColumnCount> DialogWidths() {
+    std::array<int, ColumnCount> w{};
+    for (std::size_t c = 0; c < w.size(); ++c)
+        w[c] = Columns[c].Role == TColumnRole::Database     ? 250
+               : Columns[c].Role == TColumnRole::Commentary ? 303
+                                                            : Columns[c].InitialWidth;
+    return w;
 }
-
-void UiRulesTest::edgeWidths() {
-    QFETCH(int, outer);
-    QFETCH(QList<int>, middle);
-    QFETCH(int, cap);
-    QFETCH(int, label);
-    QFETCH(int, comment);
-    const TEdgeColumnWidths w = NormGridEdgeWidths(outer, middle[0], middle[1], middle[2], cap);
-    QCOMPARE(w.Label, label);
-    QCOMPARE(w.Comment, comment);
-    if (outer >= middle[0] + middle[1] + middle[2]) // the five widths fill the grid
-        QCOMPARE(w.Label + middle[0] + middle[1] + middle[2] + w.Comment, outer);
-}
+constexpr std::array<int, ColumnCount> Widths = DialogWidths();
 
 // A fake measurer: one line is 14 pixels, and every "\n" in the text adds one.
 int FakeHeight(std::string_view Text, int) {
@@ -107,10 +84,11 @@ void UiRulesTest::rowHeight() {
         rows[i].Comment = texts[i + rows.size()];
     }
     int calls = 0;
-    const int h = NormGridRowHeight(rows, 250, 303, [&](std::string_view Text, int Width) {
-        ++calls;
-        return FakeHeight(Text, Width);
-    });
+    const int h =
+        NormGridRowHeight(rows, Columns, Widths, '.', [&](std::string_view Text, int Width) {
+            ++calls;
+            return FakeHeight(Text, Width);
+        });
     QCOMPARE(h, height);
     QCOMPARE(calls, 2 * static_cast<int>(rows.size()));
 }
@@ -118,13 +96,34 @@ void UiRulesTest::rowHeight() {
 void UiRulesTest::rowHeightMeasuresWithColumnWidthLessIndents() {
     const std::array<TResRec, 1> rows{TResRec{"label", "comment", 1, 1, 0, 0, nkEquation}};
     std::vector<std::pair<std::string, int>> seen;
-    NormGridRowHeight(rows, 250, 303, [&](std::string_view Text, int Width) {
+    NormGridRowHeight(rows, Columns, Widths, '.', [&](std::string_view Text, int Width) {
         seen.emplace_back(std::string(Text), Width);
         return 14;
     });
     QCOMPARE(seen.size(), std::size_t(2));
     for (const auto& [text, width] : seen)
         QCOMPARE(width, text == "label" ? 238 : 291);
+}
+
+void UiRulesTest::rowHeightMeasuresTheColumnsTheTableWraps() {
+    // A grid whose label stays on one line and whose M ± SD wraps: only the
+    // wrapped columns' texts count, each at its own width.
+    const std::array<TColumn, 3> table{{
+        {TColumnRole::Database, "Normative database", TColumnAlign::Left, false, 120, 0, "", "a"},
+        {TColumnRole::MeanSd, "M \u00b1 SD", TColumnAlign::Centre, true, 100, 0, "m", "b"},
+        {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, 0, "", "c"},
+    }};
+    const std::array<int, 3> widths{120, 60, 200};
+    const std::array<TResRec, 1> rows{TResRec{"a\nb\nc\nd", "x", 22.6, 1.7, 0, 0, nkEquation}};
+    std::vector<std::pair<std::string, int>> seen;
+    const int h =
+        NormGridRowHeight(rows, table, widths, ',', [&](std::string_view Text, int Width) {
+            seen.emplace_back(std::string(Text), Width);
+            return FakeHeight(Text, Width);
+        });
+    QCOMPARE(h, 20);
+    const std::vector<std::pair<std::string, int>> expected{{"22,60 \u00b1 1,70", 48}, {"x", 188}};
+    QCOMPARE(seen, expected);
 }
 
 void UiRulesTest::wrappedTextHeight() {
@@ -154,16 +153,17 @@ void UiRulesTest::cellColours_data() {
     QTest::addColumn<QColor>("brush");
     const QColor eq(205, 236, 255), morph(255, 232, 232), text(1, 2, 3), shadow = GridCommentText;
     const QColor navy(0, 0, 128), dflt(7, 8, 9);
+    const auto at = [](TColumnRole Role) { return ColumnPosition(Role); };
     // clang-format off
-    QTest::newRow("label, current row, equation")     << 0 << 0 <<  0 << 1 << navy   << eq;
-    QTest::newRow("M±SD, current row, morphometric")  << 1 << 2 <<  2 << 2 << navy   << morph;
-    QTest::newRow("Z-score, other row")               << 2 << 1 <<  0 << 1 << text   << eq;
-    QTest::newRow("% of norm, other row")             << 3 << 3 <<  1 << 2 << text   << morph;
-    QTest::newRow("commentary, current row")          << 4 << 0 <<  0 << 2 << shadow << morph;
-    QTest::newRow("commentary, other row")            << 4 << 1 <<  0 << 1 << shadow << eq;
-    QTest::newRow("no current row")                   << 0 << 0 << -1 << 2 << text   << morph;
-    QTest::newRow("unknown kind keeps the brush")     << 2 << 0 <<  0 << 0 << navy   << dflt;
-    QTest::newRow("kind 3 keeps the brush")           << 4 << 0 <<  1 << 3 << shadow << dflt;
+    QTest::newRow("label, current row, equation")    << at(TColumnRole::Database)   << 0 <<  0 << 1 << navy   << eq;
+    QTest::newRow("M±SD, current row, morphometric") << at(TColumnRole::MeanSd)     << 2 <<  2 << 2 << navy   << morph;
+    QTest::newRow("Z-score, other row")              << at(TColumnRole::ZScore)     << 1 <<  0 << 1 << text   << eq;
+    QTest::newRow("% of norm, other row")            << at(TColumnRole::PctOfNorm)  << 3 <<  1 << 2 << text   << morph;
+    QTest::newRow("commentary, current row")         << at(TColumnRole::Commentary) << 0 <<  0 << 2 << shadow << morph;
+    QTest::newRow("commentary, other row")           << at(TColumnRole::Commentary) << 1 <<  0 << 1 << shadow << eq;
+    QTest::newRow("no current row")                  << at(TColumnRole::Database)   << 0 << -1 << 2 << text   << morph;
+    QTest::newRow("unknown kind keeps the brush")    << at(TColumnRole::ZScore)     << 0 <<  0 << 0 << navy   << dflt;
+    QTest::newRow("kind 3 keeps the brush")          << at(TColumnRole::Commentary) << 0 <<  1 << 3 << shadow << dflt;
     // clang-format on
 }
 

@@ -15,11 +15,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+#include <cmath>
 #include <memory>
 
 #include <unistd.h>
 
 #include "docx_reader.h"
+#include "present/columns.h"
 #include "report/word_document.h"
 #include "ui/dialog_probe.h"
 #include "ui/norm_grid.h"
@@ -65,8 +68,11 @@ private slots:
     void exportByKeyboardFromAValueField();
     void caseNumberAndExaminerGoToTheDocument();
     void zScoresBeyondTwoAreBold();
+    void bothWindowsFitTheirGridsByTheColumnTable();
+    void aGridOfAnotherColumnTable();
 
 private:
+    static QList<int> Sections(const TNormGridView& Grid);
     std::unique_ptr<TNormalValuesDlg> Dlg;
     TWholeHeartWindow* Win = nullptr;
     int Asks = 0;
@@ -235,7 +241,7 @@ void WholeHeartTest::rowsAreTheDialogsRows() {
     QCOMPARE(window.RowCount(), dialog.RowCount());
     for (int r = 0; r < dialog.RowCount(); ++r)
         QCOMPARE(Texts(window, r), Texts(dialog, r));
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < ColumnCount; ++c)
         QCOMPARE(window.headerData(c, Qt::Horizontal), dialog.headerData(c, Qt::Horizontal));
     // Every row shown: the grid is as tall as its rows.
     const TNormGridView* grid = Win->Grid(param);
@@ -569,6 +575,93 @@ void WholeHeartTest::zScoresBeyondTwoAreBold() {
         bold += m.CellIsFinding({ColumnPosition(TColumnRole::ZScore), r}) ? 1 : 0;
     // As many as the mark counts: "3 of 4 datasets".
     QCOMPARE(bold, 3);
+}
+
+QList<int> WholeHeartTest::Sections(const TNormGridView& Grid) {
+    QList<int> widths;
+    for (int c = 0; c < Grid.model()->columnCount(); ++c)
+        widths.append(Grid.horizontalHeader()->sectionSize(c));
+    return widths;
+}
+
+// One grid, one rule: each window's grid has the table's columns, the fixed
+// ones at their initial width scaled (wider where a caption needs it), the
+// wrapped ones filling the grid's whole width; at the same width and scale
+// the whole-heart grid splits exactly as the dialog's.
+void WholeHeartTest::bothWindowsFitTheirGridsByTheColumnTable() {
+    TypeTypical();
+    Dlg->findChild<QComboBox*>("NormChb")->setCurrentIndex(LvWall);
+    Type(Edit("ParEdit"), "17");
+    Open();
+    Type(Win->ValueField(LvWall), "17");
+    TNormGridView& dialog = TDialogProbe(*Dlg).Grid();
+    TNormGridView& window = *Win->Grid(LvWall);
+    const double dialogScale = TDialogProbe(*Dlg).LayoutScale();
+    for (auto [grid, scale] : {std::pair{&dialog, dialogScale}, std::pair{&window, 1.0}}) {
+        QCOMPARE(grid->model()->columnCount(), ColumnCount);
+        const QFontMetrics captions(grid->horizontalHeader()->font());
+        int sum = 0;
+        for (int c = 0; c < ColumnCount; ++c) {
+            const TColumn& column = Columns[static_cast<std::size_t>(c)];
+            const int width = grid->horizontalHeader()->sectionSize(c);
+            sum += width;
+            if (!column.Wraps)
+                QCOMPARE(width, std::max(static_cast<int>(std::lround(column.InitialWidth * scale)),
+                                         CaptionWidth(captions, column)));
+            const auto align = grid->model()
+                                   ->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)
+                                   .value<Qt::Alignment>();
+            QCOMPARE(bool(align & Qt::AlignHCenter), column.HeaderAlign == TColumnAlign::Centre);
+        }
+        QCOMPARE(sum, grid->width());
+    }
+    window.SetLayoutScale(dialogScale);
+    window.resize(dialog.width(), window.height());
+    QCOMPARE(Sections(window), Sections(dialog));
+    // The same rows, one height: the tallest wrapped text at its column's width.
+    QCOMPARE(Win->Model(LvWall).RowCount(), TDialogProbe(*Dlg).Model().RowCount());
+    QCOMPARE(window.rowHeight(0), dialog.rowHeight(0));
+}
+
+// A table of three columns: the grid has three, splits its width among them
+// by their flags and fits its rows to the columns the table wraps.
+void WholeHeartTest::aGridOfAnotherColumnTable() {
+    static constexpr std::array<TColumn, 3> table{{
+        {TColumnRole::ZScore, "Z-score", TColumnAlign::Centre, false, 64, 0, "z", "z"},
+        {TColumnRole::Database, "Normative database", TColumnAlign::Left, true, 120, 150, "", "d"},
+        {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, 0, "", "c"},
+    }};
+    const TResRecs rows{
+        {"A label of several words that wraps", "Short", 1, 1, 2.5, 0, nkEquation, 0, true}};
+    TNormGridView grid;
+    auto* model = new TNormGridModel(
+        rows, [] { return '.'; }, &grid, table);
+    SetUpResultsGrid(grid, model,
+                     new TNormGridDelegate([](QPainter&, const TGridCell&, QRect&, bool&) {},
+                                           [](const TGridCell&, TCellColors&) {}, &grid),
+                     Dlg->font(), Qt::white);
+    model->SetRowCount(1);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.resize(500, 200);
+    const QFontMetrics captions(grid.horizontalHeader()->font());
+    const int z = std::max(64, CaptionWidth(captions, table[0]));
+    QCOMPARE(grid.model()->columnCount(), 3);
+    QCOMPARE(Sections(grid), (QList<int>{z, 150, 500 - z - 150}));
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                 Qt::AlignHCenter,
+             Qt::AlignHCenter);
+    QCOMPARE(model->CellText({0, 0}), QStringLiteral("2.50"));
+    // The label wraps in its narrow column: two lines or more.
+    const QFontMetrics fm(grid.font());
+    const int height = grid.rowHeight(0);
+    QCOMPARE(
+        height,
+        WrappedTextHeight(fm, QStringLiteral("A label of several words that wraps"), 150 - 12) + 6);
+    QVERIFY(height > fm.height() + 6);
+    // Narrower than the fixed column: the wrapped ones get nothing, never less.
+    grid.resize(40, 200);
+    QCOMPARE(Sections(grid), (QList<int>{z, 0, 0}));
 }
 
 QTEST_MAIN(WholeHeartTest)
