@@ -7,6 +7,7 @@
 
 #include "norms/parameters.h"
 #include "present/columns.h"
+#include "present/message_text.h"
 #include "report/xml_writer.h"
 #include "report/zip_writer.h"
 
@@ -72,17 +73,10 @@ int ToTwips(float Points) {
 // The code point starting at Text[i] (U+FFFD for a byte that starts none);
 // advances i past it.
 char32_t NextCodePoint(std::string_view Text, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(Text[i]);
-    std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-    if ((b & 0xC0) == 0x80 || (b & 0xF8) == 0xF8 || i + length > Text.size()) {
-        ++i;
-        return U'\ufffd';
-    }
-    char32_t c = length == 1 ? b : b & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k)
-        c = (c << 6) | (static_cast<unsigned char>(Text[i + k]) & 0x3Fu);
-    i += length;
-    return c;
+    char32_t c = 0;
+    const std::size_t length = Utf8SequenceAt(Text, i, c);
+    i += length ? length : 1;
+    return length ? c : U'\ufffd';
 }
 
 class TWordXml : public TXmlWriter {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "present/message_text.h"
+
 namespace normvals {
 namespace {
 
@@ -35,58 +37,31 @@ void Escape(std::string& Out, std::string_view Text) {
     }
 }
 
-void AppendUtf8(std::string& Out, std::uint32_t C) {
-    if (C < 0x80) {
-        Out += static_cast<char>(C);
-    } else if (C < 0x800) {
-        Out += static_cast<char>(0xC0 | (C >> 6));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    } else if (C < 0x10000) {
-        Out += static_cast<char>(0xE0 | (C >> 12));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (C >> 18));
-        Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string XmlSafeText(std::string_view Text) {
     std::string out;
     out.reserve(Text.size());
-    std::size_t i = 0;
-    while (i < Text.size()) {
-        const auto b = static_cast<unsigned char>(Text[i]);
-        std::uint32_t c = 0;
-        std::size_t length = 0;
-        std::uint32_t min = 0;
-        if (b < 0x80) {
-            c = b, length = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1Fu, length = 2, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0Fu, length = 3, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07u, length = 4, min = 0x10000;
-        }
-        bool valid = length > 0 && i + length <= Text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto t = static_cast<unsigned char>(Text[i + k]);
-            valid = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3Fu);
-        }
-        if (!valid || c < min || c > 0x10FFFF) {
-            AppendUtf8(out, 0xFFFD);
-            ++i;
+    for (std::size_t i = 0; i < Text.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8SequenceAt(Text, i, c);
+        if (length == 0) {
+            // A surrogate's three bytes are left out whole; any other byte that
+            // starts no character becomes U+FFFD.
+            const bool surrogate = Text.size() - i >= 3 && Text[i] == '\xed' &&
+                                   (static_cast<unsigned char>(Text[i + 1]) & 0xE0) == 0xA0 &&
+                                   (static_cast<unsigned char>(Text[i + 2]) & 0xC0) == 0x80;
+            if (surrogate) {
+                i += 3;
+            } else {
+                AppendUtf8(out, 0xFFFD);
+                ++i;
+            }
             continue;
         }
         i += length;
-        const bool forbidden = (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) ||
-                               (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF;
+        const bool forbidden =
+            (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
         if (!forbidden)
             AppendUtf8(out, c);
     }

@@ -4,6 +4,7 @@
 // stays valid until the next call that returns a text.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "core/text.h"
 #include "core/types.h"
@@ -391,6 +393,36 @@ NV_EXPORT int nv_column_centred(int Column) {
 NV_EXPORT const char* nv_column_class(int Column) {
     return Return(ValidColumn(Column) ? Columns[static_cast<std::size_t>(Column)].ClassName
                                       : std::string_view());
+}
+
+// A column's width in pixels before the grid's width rule.
+NV_EXPORT int nv_column_width(int Column) {
+    return ValidColumn(Column) ? Columns[static_cast<std::size_t>(Column)].InitialWidth : 0;
+}
+
+// The grid's width rule for a grid OuterWidth pixels wide: Widths holds one
+// width per column, separated by blanks (those of wrapped columns are not
+// read); returns every column's width in the same form, empty when Widths does
+// not hold a number for every column.
+NV_EXPORT const char* nv_fit_columns(int OuterWidth, const char* Widths) {
+    std::array<int, ColumnCount> widths{};
+    std::string_view text = View(Widths);
+    for (int& w : widths) {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), w);
+        if (error != std::errc())
+            return Return({});
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    }
+    FitWrappedColumns(Columns, OuterWidth, 1.0, widths);
+    std::string out;
+    for (const int w : widths) {
+        if (!out.empty())
+            out += ' ';
+        out += std::to_string(w);
+    }
+    return Return(out);
 }
 
 // Legend text of a kind of norm.

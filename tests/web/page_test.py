@@ -581,6 +581,41 @@ class PageCheckTest(BrowserTest):
             # The basis stays the row's description, longer than its name.
             self.assertGreater(len(r.get_attribute("title")), len(r.get_attribute("aria-label")))
 
+    def column_widths(self, table):
+        return self.driver.execute_script("""
+            const t = document.getElementById(arguments[0]);
+            return [t.parentElement.clientWidth,
+                    [...t.querySelectorAll('thead th')].map((th) => th.getBoundingClientRect().width),
+                    [...t.querySelectorAll('thead th')].map((th) => th.scrollWidth > th.clientWidth)];""",
+            table)
+
+    def assert_columns_fit(self, table, label):
+        frame, widths, cut = self.column_widths(table)
+        self.assertEqual(cut, [False] * len(widths), f"{label}: a caption is cut")
+        rest = frame - sum(widths[1:4])
+        self.assertAlmostEqual(widths[0], min(250, rest // 2), delta=1, msg=label)
+        self.assertAlmostEqual(widths[4], rest - widths[0], delta=1, msg=label)
+
+    def test_grid_columns_fit_by_the_window_s_width_rule(self):
+        """The label and the commentary share what the other columns leave, the
+        label at most 250 px; no caption is cut; the whole heart's grids too."""
+        d = self.driver
+
+        def fitted(table):
+            frame, widths, _ = self.column_widths(table)
+            return frame > 0 and abs(sum(widths) - frame) <= 1
+        try:
+            for width in (1100, 760):
+                d.set_window_size(width, 900)
+                WebDriverWait(d, 10).until(lambda d: fitted("NormGrid"))
+                self.assert_columns_fit("NormGrid", f"single view at {width} px")
+                self.el("HeartViewBut").click()
+                WebDriverWait(d, 10).until(lambda d: fitted("Grid0"))
+                self.assert_columns_fit("Grid0", f"whole heart at {width} px")
+                self.el("SingleViewBut").click()
+        finally:
+            d.set_window_size(1100, 900)
+
     def test_z_scores_outside_the_limits_are_bold(self):
         cases = [("20", "-1.53", False), ("30", "4.35", True), ("18", "-2.71", True), ("26", "2.00", False)]
         for value, z, bold in cases:

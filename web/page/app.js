@@ -43,6 +43,8 @@
       columnWraps: m.cwrap("nv_column_wraps", n, [n]),
       columnCentred: m.cwrap("nv_column_centred", n, [n]),
       columnClass: m.cwrap("nv_column_class", s, [n]),
+      columnWidth: m.cwrap("nv_column_width", n, [n]),
+      fitColumns: m.cwrap("nv_fit_columns", s, [n, s]),
       legend: m.cwrap("nv_legend", s, [n]),
       report: m.cwrap("nv_report", s, []),
       reportRowCount: m.cwrap("nv_report_row_count", n, []),
@@ -472,6 +474,26 @@
       th.textContent = column.caption;
       head.appendChild(th);
     }
+    fitGrid(table);
+    if (typeof ResizeObserver === "function") new ResizeObserver(() => fitGrid(table)).observe(table.parentElement);
+  }
+
+  // The grid's column widths by the column table, as the window fits its
+  // grid: a column that does not wrap is as wide as its table width or its
+  // caption, whichever is wider; the wrapped ones share the rest by the
+  // engine's width rule. Nothing to do while the grid is not laid out as a
+  // table (hidden, or a phone's stacked rows).
+  function fitGrid(table) {
+    const frame = table.parentElement;
+    const cols = table.querySelectorAll("col");
+    const heads = table.tHead.rows[0].cells;
+    if (!frame.clientWidth || getComputedStyle(table.tHead).display === "none") return;
+    // The wrapped columns take whatever is left while the others are measured.
+    columns.forEach((column, c) => { cols[c].style.width = column.wraps ? "" : column.width + "px"; });
+    const widths = columns.map((column, c) => (column.wraps ? 0 : Math.max(column.width, heads[c].scrollWidth)));
+    const fitted = engine.fitColumns(frame.clientWidth, widths.join(" ")).split(" ");
+    if (fitted.length !== columns.length) return;
+    fitted.forEach((w, c) => { cols[c].style.width = w + "px"; });
   }
 
   // ---- The whole heart: every parameter with its measured value -------------
@@ -555,7 +577,7 @@
     for (let c = 0; c < engine.columnCount(); ++c) {
       const role = engine.columnClass(c);
       columns.push({ caption: engine.caption(c), role, centred: engine.columnCentred(c) === 1,
-        wraps: engine.columnWraps(c) === 1,
+        wraps: engine.columnWraps(c) === 1, width: engine.columnWidth(c),
         className: role + (engine.columnWraps(c) ? " wrap" : " nowrap") });
     }
     makeGridHead($("NormGrid"));
