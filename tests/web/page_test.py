@@ -586,7 +586,15 @@ class PageCheckTest(BrowserTest):
             const t = document.getElementById(arguments[0]);
             return [t.parentElement.clientWidth,
                     [...t.querySelectorAll('thead th')].map((th) => th.getBoundingClientRect().width),
-                    [...t.querySelectorAll('thead th')].map((th) => th.scrollWidth > th.clientWidth)];""",
+                    [...t.querySelectorAll('thead th')].map((th) => {
+                        // Text wider than the cell's content box is cut (the
+                        // cell's scrollWidth does not show it).
+                        const r = document.createRange();
+                        r.selectNodeContents(th);
+                        const s = getComputedStyle(th);
+                        return r.getBoundingClientRect().width > th.clientWidth
+                            - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight);
+                    })];""",
             table)
 
     def assert_columns_fit(self, table, label):

@@ -490,10 +490,20 @@
     if (!frame.clientWidth || getComputedStyle(table.tHead).display === "none") return;
     // The wrapped columns take whatever is left while the others are measured.
     columns.forEach((column, c) => { cols[c].style.width = column.wraps ? "" : column.width + "px"; });
-    const widths = columns.map((column, c) => (column.wraps ? 0 : Math.max(column.width, heads[c].scrollWidth)));
+    const widths = columns.map((column, c) => (column.wraps ? 0 : Math.max(column.width, captionWidth(heads[c]))));
     const fitted = engine.fitColumns(frame.clientWidth, widths.join(" ")).split(" ");
     if (fitted.length !== columns.length) return;
     fitted.forEach((w, c) => { cols[c].style.width = w + "px"; });
+  }
+
+  // The width a caption cell needs to show its text whole (a cut caption's
+  // scrollWidth does not say it is cut).
+  function captionWidth(th) {
+    const range = document.createRange();
+    range.selectNodeContents(th);
+    const style = getComputedStyle(th);
+    return Math.ceil(range.getBoundingClientRect().width + parseFloat(style.paddingLeft) +
+      parseFloat(style.paddingRight) + parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth));
   }
 
   // ---- The whole heart: every parameter with its measured value -------------
