@@ -133,7 +133,8 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     auto* buttons = new QHBoxLayout;
     ExportBut = new QPushButton(QStringLiteral("Export to the word processor"), this);
     ExportBut->setObjectName(QStringLiteral("ExportBut"));
-    ExportBut->setToolTip(QStringLiteral("One document with every measured parameter (Ctrl+E)"));
+    ExportBut->setToolTip(QStringLiteral("One document with every measured parameter (Ctrl+E). ") +
+                          ExportedFileNote());
 
     // As the dialog's buttons: reached by its shortcut, not by Tab or Enter.
     ExportBut->setFocusPolicy(Qt::NoFocus);
@@ -406,7 +407,7 @@ void TWholeHeartWindow::SaveAs() {
 void TWholeHeartWindow::Export() {
     if (!HasValues())
         return;
-    ExportCaseToWord(this, Report(), Open);
+    ExportCaseToWord(this, Report(), Open, AskPath ? AskPath : TAskDocumentPath(AskDocumentPath));
 }
 
 } // namespace normvals

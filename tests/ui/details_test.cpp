@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,7 @@ private slots:
     void detailsOpen_data();
     void detailsOpen();
     void oneWindowThatEscapeCloses();
+    void detailsFitTheScreen();
     void detailsFollowTheInputs();
     void detailsFollowTheCurrentRow();
     void saveChart_data();
@@ -262,6 +264,28 @@ void DetailsTest::oneWindowThatEscapeCloses() {
     QCOMPARE(Dlg->findChildren<TRowDetailsWnd*>().size(), 1);
     QVERIFY(w->isVisible());
     QCOMPARE(w->Details().Text, ExpectedRows(InputOf(Child), Sep())[0].Text);
+}
+
+void DetailsTest::detailsFitTheScreen() {
+    // The offscreen screen (800 x 600) is smaller than the details would like
+    // beside the dialog: they are moved and shrunk onto it, the chart drawn smaller.
+    Type(Child);
+    TRowDetailsWnd* w = OpenByEnter(1);
+    QVERIFY(w);
+    const QRect room = w->screen()->availableGeometry();
+    QVERIFY2(room.contains(w->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                            .arg(w->frameGeometry().x())
+                            .arg(w->frameGeometry().y())
+                            .arg(w->frameGeometry().width())
+                            .arg(w->frameGeometry().height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    for (const char* name : {"DetailsSave", "DetailsClose", "DetailsChart"}) {
+        auto* part = w->findChild<QWidget*>(name);
+        QVERIFY(part && part->isVisible());
+        QVERIFY2(w->rect().contains(QRect(part->mapTo(w, QPoint(0, 0)), part->size())), name);
+    }
 }
 
 // ---- Following ------------------------------------------------------------------------

@@ -28,6 +28,8 @@
 #include <cmath>
 #include <memory>
 
+#include <unistd.h>
+
 #include "ui/controls.h"
 #include "ui/dialog_probe.h"
 #include "ui/grid_rules.h"
@@ -78,6 +80,7 @@ private slots:
     void windowHasFixedSizeAndNoMaximise();
     void noTextIsClipped();
     void screenshotOption();
+    void startRemovesTemplatesOfEndedRuns();
 
     // What users met in a real window.
     void exportButtonFollowsRowsFilledBeforeActivation_data();
@@ -789,6 +792,30 @@ void DialogTest::noTextIsClipped() {
             Section(ColumnPosition(TColumnRole::ZScore)));
     QVERIFY(cells.horizontalAdvance(S("888#88")) + 12 <=
             Section(ColumnPosition(TColumnRole::PctOfNorm)));
+}
+
+void DialogTest::startRemovesTemplatesOfEndedRuns() {
+    // A run ended within a minute of its export left its template; the next
+    // start removes it, and leaves what it cannot tell to be a run's.
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString exports = tmp.path() + "/normvals-" + QString::number(getuid());
+    QVERIFY(QDir().mkpath(exports));
+    const QString left = exports + "/normvals-r0123456789abcdef-20260101-120000-1.dotx";
+    const QString foreign = exports + "/notes.dotx";
+    for (const QString& name : {left, foreign}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1 && f.flush());
+    }
+    QProcess gui;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp.path());
+    gui.setProcessEnvironment(env);
+    gui.start(QStringLiteral(NORMVALS_GUI_EXE), {"--screenshot", tmp.filePath("shot.png")});
+    QVERIFY(gui.waitForFinished(60000));
+    QCOMPARE(gui.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(QFileInfo::exists(foreign));
 }
 
 void DialogTest::screenshotOption() {
