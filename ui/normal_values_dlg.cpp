@@ -478,6 +478,15 @@ void TNormalValuesDlg::CreateControls() {
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_H), [this] { HeartButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { ExitButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsClick(); });
+    // The details of the grid's current row (the first when none is current).
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
+        if (GridModel->RowCount() == 0)
+            return;
+        if (!NormGrid->currentIndex().isValid())
+            NormGrid->setCurrentIndex(GridModel->index(0, 0));
+        NormGridRowOpened();
+    });
+    NormGrid->setAccessibleDescription(TNormGridView::DetailsKeysText());
     // Save document as on the export button's context menu, its key named.
     WordBut->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* saveAs = new QAction(QStringLiteral("Save document as\u2026"), WordBut);

@@ -80,6 +80,8 @@ private slots:
     void exportWithoutAProgramOffersSaveAs();
     void templatesOfEndedRunsGoAtTheNextStart();
     void fitsTheScreen();
+    void commandsByKeyboardFromEveryField_data();
+    void commandsByKeyboardFromEveryField();
 
 private:
     // A desktop whose xdg-mime names DefaultApp (none when empty) as the
@@ -270,6 +272,53 @@ void WholeHeartTest::templatesOfEndedRunsGoAtTheNextStart() {
                  left[0] != "normvals-run-00000000000000aa.lock" &&
                  left[0] != "normvals-run-00000000000000dd.lock",
              qPrintable(left.join(' ')));
+}
+
+void WholeHeartTest::commandsByKeyboardFromEveryField_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("case number") << "CaseIdEdit";
+    QTest::newRow("examiner") << "ExaminerEdit";
+    QTest::newRow("first value") << "ValueEdit0";
+    QTest::newRow("last value") << QStringLiteral("ValueEdit%1").arg(ParameterCount - 1);
+}
+
+void WholeHeartTest::commandsByKeyboardFromEveryField() {
+    QFETCH(QString, focus);
+    TypeTypical();
+    Open();
+    int opened = 0;
+    int asked = 0;
+    Win->SetOpener([&](const QUrl&) {
+        ++opened;
+        return true;
+    });
+    Win->SetDocumentPathAsker([&](QWidget*) {
+        ++asked;
+        return QString();
+    });
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    Win->ValueField(HeartMass)->setText(QStringLiteral("420"));
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    auto* field = Win->findChild<QLineEdit*>(focus);
+    QVERIFY(field);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    const QString before = field->text();
+    QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    qputenv("TMPDIR", oldTmp);
+    QTRY_COMPARE(opened, 1);
+    QTRY_COMPARE(asked, 1);
+    QCOMPARE(field->text(), before);
+    QVERIFY(Win->SaveAsButton()->toolTip().contains("Ctrl+S"));
+    auto* closeBut = Win->findChild<QPushButton*>("CloseBut");
+    QVERIFY(closeBut && closeBut->toolTip().contains("(Esc)"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTRY_VERIFY(!Win->isVisible());
+    QCOMPARE(Win->ValueField(HeartMass)->text(), QStringLiteral("420")); // kept
 }
 
 void WholeHeartTest::fitsTheScreen() {
