@@ -48,12 +48,12 @@ namespace {
 //
 // Each run's templates carry its run token, "normvals-rTOKEN-STAMP-N.dotx";
 // while the run lives it holds an exclusive advisory lock (flock) on
-// "normvals-run-TOKEN.lock" in the same folder, taken before it writes a
+// "runs/TOKEN.lock" below the templates' folder, taken before it writes a
 // template. A template whose token's lock file is missing or not held belongs
 // to a run that has ended, whatever process has its PID now.
 constexpr char FilePrefix[] = "normvals-";
 constexpr char FileSuffix[] = ".dotx";
-constexpr char RunLockPrefix[] = "normvals-run-";
+constexpr char RunFolder[] = "runs";
 constexpr char RunLockSuffix[] = ".lock";
 constexpr qint64 StaleSeconds = 3600;
 // The MIME type of the templates, when the MIME database does not know ".dotx".
@@ -129,9 +129,17 @@ TRunLock& RunLock() {
 }
 
 QString RunLockPath(const QString& Dir, const QString& Token) {
-    return Dir + QLatin1Char('/') + QLatin1String(RunLockPrefix) + Token +
+    return Dir + QLatin1Char('/') + QLatin1String(RunFolder) + QLatin1Char('/') + Token +
            QLatin1String(RunLockSuffix);
 }
+
+#ifdef Q_OS_UNIX
+// Whether Path is a real folder of this user.
+bool IsOwnFolder(const QByteArray& Path) {
+    struct stat st {};
+    return ::lstat(Path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+#endif
 
 // The token of a template's name ("normvals-rTOKEN-..."), empty for any other name.
 QString TokenOfTemplate(const QString& Name) {
@@ -160,6 +168,9 @@ QString HeldRunToken(const QString& Dir) {
         ::close(run.Fd);
         run = {};
     }
+    const QByteArray runs = QFile::encodeName(Dir + QLatin1Char('/') + QLatin1String(RunFolder));
+    if ((::mkdir(runs.constData(), 0700) != 0 && errno != EEXIST) || !IsOwnFolder(runs))
+        return {};
     for (int attempt = 0; attempt < 10; ++attempt) {
         const QString token =
             QStringLiteral("%1%2")
@@ -297,9 +308,7 @@ int RemoveTemplatesOfEndedRuns() {
     if (dir.isEmpty())
         return 0;
     // Only a private folder of this user (as an export makes it) is cleaned.
-    struct stat st {};
-    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::getuid())
+    if (!IsOwnFolder(QFile::encodeName(dir)))
         return 0;
     // Whether each token's run still lives; the lock files of ended runs are
     // removed once judged, under their lock.
@@ -343,15 +352,16 @@ int RemoveTemplatesOfEndedRuns() {
             ++removed;
     }
     // Lock files of ended runs without templates.
-    const QStringList locks = folder.entryList(
-        {QLatin1String(RunLockPrefix) + QStringLiteral("*") + QLatin1String(RunLockSuffix)},
-        QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : locks) {
-        const QString token =
-            name.mid(int(std::strlen(RunLockPrefix))).chopped(int(std::strlen(RunLockSuffix)));
-        static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{16}$"));
-        if (hex.match(token).hasMatch())
-            isRunning(token);
+    const QDir runs(folder.filePath(QLatin1String(RunFolder)));
+    if (IsOwnFolder(QFile::encodeName(runs.path()))) {
+        static const QRegularExpression lockName(
+            QStringLiteral("^([0-9a-f]{16})%1$")
+                .arg(QRegularExpression::escape(QLatin1String(RunLockSuffix))));
+        for (const QString& name : runs.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QRegularExpressionMatch m = lockName.match(name);
+            if (m.hasMatch())
+                isRunning(m.captured(1));
+        }
     }
 #endif
     return removed;

@@ -29,11 +29,13 @@ QString AskDocumentPath(QWidget* Parent);
 // nothing is written and a message box offers Save document as, which asks
 // for the place with Ask.
 bool ExportToWord(QWidget* Parent, const TReport& Data,
-                  const std::function<bool(const QUrl&)>& Open, const TAskDocumentPath& Ask);
+                  const std::function<bool(const QUrl&)>& Open,
+                  const TAskDocumentPath& Ask = AskDocumentPath);
 
 // The document of a whole heart, written and opened in the same way.
 bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
-                      const std::function<bool(const QUrl&)>& Open, const TAskDocumentPath& Ask);
+                      const std::function<bool(const QUrl&)>& Open,
+                      const TAskDocumentPath& Ask = AskDocumentPath);
 
 // The desktop's default program for MimeType as xdg-mime names it (its
 // .desktop entry); empty when there is none; nullopt when the desktop cannot

@@ -249,29 +249,30 @@ void WholeHeartTest::templatesOfEndedRunsGoAtTheNextStart() {
     const QString running = "normvals-r00000000000000cc-20260101-000000-2.dotx";
     const QString other = "normvals-20260101-000000-0badcafe.dotx";
     for (const QString& name :
-         {ended, killed, running, other, QStringLiteral("normvals-run-00000000000000aa.lock"),
-          QStringLiteral("normvals-run-00000000000000cc.lock"),
-          QStringLiteral("normvals-run-00000000000000dd.lock")})
+         {ended, killed, running, other, QStringLiteral("runs/00000000000000aa.lock"),
+          QStringLiteral("runs/00000000000000cc.lock"),
+          QStringLiteral("runs/00000000000000dd.lock")})
         QVERIFY(touch(name));
-    const int held = ::open(
-        QFile::encodeName(exports.filePath("normvals-run-00000000000000cc.lock")).constData(),
-        O_RDONLY | O_CLOEXEC);
+    const int held =
+        ::open(QFile::encodeName(exports.filePath("runs/00000000000000cc.lock")).constData(),
+               O_RDONLY | O_CLOEXEC);
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
     QCOMPARE(RemoveTemplatesOfEndedRuns(), 2);
     ::close(held);
     qputenv("TMPDIR", oldTmp);
     QStringList left = exports.entryList(QDir::Files | QDir::Hidden);
-    QVERIFY(left.removeOne(QFileInfo(mine).fileName())); // this run's
-    QVERIFY(left.removeOne(running));
-    QVERIFY(left.removeOne(other)); // left to the age rule
-    QVERIFY(left.removeOne("normvals-run-00000000000000cc.lock"));
-    // This run's own lock file; the ended runs' lock files are gone.
-    QCOMPARE(left.size(), 1);
-    QVERIFY2(left[0].startsWith("normvals-run-") &&
-                 left[0] != "normvals-run-00000000000000aa.lock" &&
-                 left[0] != "normvals-run-00000000000000dd.lock",
-             qPrintable(left.join(' ')));
+    left.sort();
+    QStringList kept = {QFileInfo(mine).fileName(), running, other}; // other: left to the age rule
+    kept.sort();
+    QCOMPARE(left, kept);
+    // The running runs' lock files: the held one and this run's own; the ended
+    // runs' lock files are gone.
+    const QStringList locks = QDir(exports.filePath("runs")).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(locks.size(), 2);
+    QVERIFY2(locks.contains("00000000000000cc.lock") && !locks.contains("00000000000000aa.lock") &&
+                 !locks.contains("00000000000000dd.lock"),
+             qPrintable(locks.join(' ')));
 }
 
 void WholeHeartTest::commandsByKeyboardFromEveryField_data() {
