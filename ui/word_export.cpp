@@ -546,10 +546,10 @@ bool SaveCaseDocumentAs(QWidget* Parent, const TCaseReport& Report, const TAskDo
 }
 
 QString ExportedFileNote() {
-    return QCoreApplication::translate("WordExport",
-                                       "It opens as a new document; the exported file is "
-                                       "removed when this program closes, so save the document "
-                                       "in the word processor to keep it.");
+    return QCoreApplication::translate(
+        "WordExport", "It opens as a new document; the exported file is removed when this "
+                      "program closes (one exported in its last minute, at its next start), so "
+                      "save the document in the word processor to keep it.");
 }
 
 bool OpenWithDesktop(const QUrl& Url) {
