@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -236,7 +237,12 @@ void WholeHeartTest::templatesOfEndedRunsGoAtTheNextStart() {
     Win->Export();
     QCOMPARE(opened.size(), 1);
     const QString mine = opened[0].toLocalFile();
+    // Named by this run's token, which its lock file in runs/ carries.
+    const QRegularExpressionMatch own =
+        QRegularExpression("^normvals-r([0-9a-f]{16})-").match(QFileInfo(mine).fileName());
+    QVERIFY2(own.hasMatch(), qPrintable(mine));
     const QDir exports(QFileInfo(mine).absolutePath());
+    QVERIFY(QFileInfo(exports.filePath("runs/" + own.captured(1) + ".lock")).isFile());
     auto touch = [&](const QString& Name) {
         QFile f(exports.filePath(Name));
         return f.open(QIODevice::WriteOnly) && f.write("x") == 1 && f.flush();
