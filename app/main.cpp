@@ -163,6 +163,8 @@ int main(int argc, char* argv[]) {
     for (const QString& m : HeldMessages)
         qWarning("%s", qPrintable(m));
     HeldMessages.clear();
+    // Exported files of runs that have ended: they hold patient data.
+    RemoveTemplatesOfEndedRuns();
 
     // The launcher's id, so desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(NORMVALS_APP_ID));

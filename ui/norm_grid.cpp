@@ -181,6 +181,10 @@ QString TNormGridView::DetailsActionText() {
     return QStringLiteral("Details of this row\u2026");
 }
 
+QString TNormGridView::DetailsKeysText() {
+    return QStringLiteral("Details of a row: Enter on the row, or Ctrl+D anywhere in the window");
+}
+
 void TNormGridView::keyPressEvent(QKeyEvent* Event) {
     const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
     // Either Enter key, the keypad's too.
@@ -220,7 +224,17 @@ void TNormGridView::contextMenuEvent(QContextMenuEvent* Event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* details = menu->addAction(DetailsActionText(), this, [this] { emit RowOpened(); });
     details->setShortcut(QKeySequence(Qt::Key_Enter));
+    details->setToolTip(DetailsKeysText());
+    menu->setToolTipsVisible(true);
     menu->setDefaultAction(details);
+    // The default item is drawn bold, but styles (Fusion among them) size an
+    // item that shows its key by the normal font: without the difference the
+    // bold label is cut.
+    QFont bold = menu->font();
+    bold.setBold(true);
+    const int boldExtra = QFontMetrics(bold).horizontalAdvance(details->text()) -
+                          QFontMetrics(menu->font()).horizontalAdvance(details->text());
+    menu->setMinimumWidth(menu->sizeHint().width() + std::max(0, boldExtra));
     menu->popup(where, details);
     Event->accept();
 }

@@ -113,6 +113,8 @@ public:
 
     // The context menu's item that opens the details.
     static QString DetailsActionText();
+    // Which keys open the details, as the window names them.
+    static QString DetailsKeysText();
 
 signals:
     void RowOpened();

@@ -47,6 +47,7 @@
 #include "ui/input_rules.h"
 #include "ui/norm_grid.h"
 #include "ui/row_details_wnd.h"
+#include "ui/screen_fit.h"
 #include "ui/whole_heart.h"
 #include "ui/word_export.h"
 
@@ -311,7 +312,10 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
     setAutoFillBackground(true);
     setFont(LabelFont());
     ReadDecimalSeparator();
-    Exporter = [](QWidget* Owner, const TReport& Data) { ExportToWord(Owner, Data); };
+    Exporter = [this](QWidget* Owner, const TReport& Data) {
+        ExportToWord(Owner, Data, OpenWithDesktop,
+                     AskDocumentPlace ? AskDocumentPlace : TAskDocumentPath(AskDocumentPath));
+    };
 
     CreateControls();
     ApplyLayout(LabelPixelSize);
@@ -457,8 +461,9 @@ void TNormalValuesDlg::CreateControls() {
             static_cast<QLabel*>(ControlOf(row))->setBuddy(ControlNamed(row.Buddy));
 
     WordBut->setIcon(SvgIcon(QStringLiteral(":/glyphs/word.svg")));
-    WordBut->setToolTip(QStringLiteral(
-        "Export to the word processor (Ctrl+E); Save document as\u2026 (Ctrl+S) on its menu"));
+    WordBut->setToolTip(QStringLiteral("Export to the word processor (Ctrl+E); Save document "
+                                       "as\u2026 (Ctrl+S) on its menu. ") +
+                        ExportedFileNote());
     WordBut->setAccessibleName(QStringLiteral("Export to the word processor"));
 
     ExitBut->setIcon(
@@ -473,6 +478,15 @@ void TNormalValuesDlg::CreateControls() {
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_H), [this] { HeartButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { ExitButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsClick(); });
+    // The details of the grid's current row (the first when none is current).
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
+        if (GridModel->RowCount() == 0)
+            return;
+        if (!NormGrid->currentIndex().isValid())
+            NormGrid->setCurrentIndex(GridModel->index(0, 0));
+        NormGridRowOpened();
+    });
+    NormGrid->setAccessibleDescription(TNormGridView::DetailsKeysText());
     // Save document as on the export button's context menu, its key named.
     WordBut->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* saveAs = new QAction(QStringLiteral("Save document as\u2026"), WordBut);
@@ -985,19 +999,10 @@ void TNormalValuesDlg::NormGridRowOpened() {
         Details = new TRowDetailsWnd(this);
     UpdateDetails();
     if (!Details->isVisible()) {
-        Details->resize(Details->sizeHint().expandedTo(QSize(680, 560)));
-        // Beside the grid's window, frame and all within the screen; its
-        // frame is taken to be as wide as this window's.
-        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
-        if (const QScreen* s = screen()) {
-            const QRect room = s->availableGeometry();
-            const QSize outer = Details->size() + (frameGeometry().size() - size());
-            at.setX(std::clamp(at.x(), room.left(),
-                               std::max(room.left(), room.left() + room.width() - outer.width())));
-            at.setY(std::clamp(at.y(), room.top(),
-                               std::max(room.top(), room.top() + room.height() - outer.height())));
-        }
-        Details->move(at);
+        // Beside the grid's window, frame and all within the screen; smaller
+        // than it would like where the screen is small (the chart scales).
+        FitOnScreen(*Details, Details->sizeHint().expandedTo(QSize(680, 560)),
+                    frameGeometry().topRight() + QPoint(8, 0));
     }
     const bool opening = !Details->isVisible();
     Details->show();
@@ -1028,6 +1033,11 @@ void TNormalValuesDlg::HeartButClick() {
         WholeHeart =
             new TWholeHeartWindow([this] { return GridColours(); }, font(), AgyEdit->font(), this);
         WholeHeart->SetPatient(CasePatient());
+        // One title bar below and right of this window, within the screen;
+        // its parameters scroll when the screen is lower than it would like.
+        const int step = WindowFrame(*this).top();
+        FitOnScreen(*WholeHeart, WholeHeart->size(),
+                    frameGeometry().topLeft() + QPoint(step, step));
     }
     WholeHeart->show();
     WholeHeart->raise();

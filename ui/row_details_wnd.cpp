@@ -189,7 +189,8 @@ TRowDetailsWnd::TRowDetailsWnd(QWidget* Owner)
     TextLabel->setAccessibleName(QStringLiteral("Basis, percentile and normal limits"));
 
     Chart->setObjectName(QStringLiteral("DetailsChart"));
-    Chart->setMinimumSize(480, 300);
+    // The chart scales to the room it has: on a small screen the window is smaller.
+    Chart->setMinimumSize(240, 150);
 
     StatusLabel->setObjectName(QStringLiteral("DetailsStatus"));
     StatusLabel->setTextFormat(Qt::PlainText);

@@ -133,7 +133,8 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     auto* buttons = new QHBoxLayout;
     ExportBut = new QPushButton(QStringLiteral("Export to the word processor"), this);
     ExportBut->setObjectName(QStringLiteral("ExportBut"));
-    ExportBut->setToolTip(QStringLiteral("One document with every measured parameter (Ctrl+E)"));
+    ExportBut->setToolTip(QStringLiteral("One document with every measured parameter (Ctrl+E). ") +
+                          ExportedFileNote());
 
     // As the dialog's buttons: reached by its shortcut, not by Tab or Enter.
     ExportBut->setFocusPolicy(Qt::NoFocus);
@@ -149,13 +150,20 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     SaveAsBut->setEnabled(false);
     connect(SaveAsBut, &QPushButton::clicked, this, [this] { SaveAs(); });
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAs(); });
+    // Escape closes the window; its values stay for the next opening.
+    auto* closeBut = new QPushButton(QStringLiteral("Close"), this);
+    closeBut->setObjectName(QStringLiteral("CloseBut"));
+    closeBut->setToolTip(QStringLiteral("Close this window; its values stay for the next "
+                                        "opening (Esc)"));
+    closeBut->setFocusPolicy(Qt::NoFocus);
+    closeBut->setAutoDefault(false);
+    connect(closeBut, &QPushButton::clicked, this, [this] { close(); });
+    AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
     buttons->addStretch(1);
     buttons->addWidget(SaveAsBut);
     buttons->addWidget(ExportBut);
+    buttons->addWidget(closeBut);
     outer->addLayout(buttons);
-
-    // Escape closes the window; its values stay for the next opening.
-    AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 
     for (int p = 0; p + 1 < ParameterCount; ++p)
         QWidget::setTabOrder(Sections[static_cast<std::size_t>(p)].Field,
@@ -406,7 +414,7 @@ void TWholeHeartWindow::SaveAs() {
 void TWholeHeartWindow::Export() {
     if (!HasValues())
         return;
-    ExportCaseToWord(this, Report(), Open);
+    ExportCaseToWord(this, Report(), Open, AskPath ? AskPath : TAskDocumentPath(AskDocumentPath));
 }
 
 } // namespace normvals

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "present/case.h"
 #include "present/report.h"
@@ -17,19 +18,29 @@ namespace normvals {
 // and returns false. Changes nothing in the window.
 bool ExportToWord(QWidget* Parent, const TReport& Data);
 
-// The same with the step that hands the written file to an application given:
-// Open returns false when no application could open it.
-bool ExportToWord(QWidget* Parent, const TReport& Data,
-                  const std::function<bool(const QUrl&)>& Open);
-
-// The document of a whole heart, written and opened in the same way.
-bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
-                      const std::function<bool(const QUrl&)>& Open);
-
 // Where the user wants a document kept: a file dialog over Parent, the name
 // ending ".docx"; empty when cancelled.
 using TAskDocumentPath = std::function<QString(QWidget* Parent)>;
 QString AskDocumentPath(QWidget* Parent);
+
+// The same with the step that hands the written file to an application given:
+// Open returns false when no application could open it. First the desktop is
+// asked for its program for templates (DesktopProgramFor); when it has none,
+// nothing is written and a message box offers Save document as, which asks
+// for the place with Ask.
+bool ExportToWord(QWidget* Parent, const TReport& Data,
+                  const std::function<bool(const QUrl&)>& Open,
+                  const TAskDocumentPath& Ask = AskDocumentPath);
+
+// The document of a whole heart, written and opened in the same way.
+bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
+                      const std::function<bool(const QUrl&)>& Open,
+                      const TAskDocumentPath& Ask = AskDocumentPath);
+
+// The desktop's default program for MimeType as xdg-mime names it (its
+// .desktop entry); empty when there is none; nullopt when the desktop cannot
+// be asked (no xdg-mime, or it failed).
+std::optional<QString> DesktopProgramFor(const QString& MimeType);
 
 // Save document as: asks for the place, then writes the document there as a
 // .docx, whole or not at all; the program never removes it. On failure a
@@ -46,6 +57,15 @@ bool OpenWithDesktop(const QUrl& Url);
 // word processor has read them by then); returns how many. The program calls
 // it when it ends; any later export removes templates older than an hour.
 int RemoveWrittenTemplates(std::chrono::seconds MinAge = std::chrono::minutes(1));
+
+// Removes the templates of runs that have ended (killed, or ended within a
+// minute of an export) from the export folder: those whose run no longer
+// holds its lock, whatever their age. The program calls it when it starts;
+// returns how many.
+int RemoveTemplatesOfEndedRuns();
+
+// What the export buttons' tooltips say about the exported file.
+QString ExportedFileNote();
 
 // Folder of the exported documents: a per-user folder in the temporary folder;
 // empty when there is no temporary folder.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,44 @@ TEST_F(WordExport, WritesATemplateAndOpensIt) {
     ASSERT_EQ(opened.size(), 2);
     EXPECT_NE(opened[0], opened[1]);
     EXPECT_EQ(Templates().size(), 2);
+}
+
+TEST_F(WordExport, NoDesktopProgramWritesNothingAndOffersSaveAs) {
+    // The desktop names no program for templates: nothing is written or
+    // opened, and the message offers Save document as.
+    qputenv("NORMVALS_TEST_DEFAULT_APP", "");
+    QStringList buttons;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            buttons << box->text();
+            box->reject();
+        }
+    });
+    timer.start(20);
+    int calls = 0;
+    int asked = 0;
+    const bool exported = ExportToWord(
+        nullptr, Typical(),
+        [&](const QUrl&) {
+            ++calls;
+            return true;
+        },
+        [&](QWidget*) {
+            ++asked;
+            return QString();
+        });
+    qputenv("NORMVALS_TEST_DEFAULT_APP", "writer.desktop");
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(asked, 0); // cancelled
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Save document as\u2026")))
+        << buttons.join('|').toStdString();
+    EXPECT_TRUE(buttons.join('|').contains("No program on this desktop opens Word templates"))
+        << buttons.join('|').toStdString();
+    EXPECT_TRUE(Templates().isEmpty()) << Templates().join(' ').toStdString();
 }
 
 TEST_F(WordExport, NoApplicationShowsWhereTheFileIs) {
@@ -248,6 +287,27 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A desktop whose xdg-mime names NORMVALS_TEST_DEFAULT_APP as the program
+    // for every type (none when it is empty).
+    QTemporaryDir desktop;
+    if (!desktop.isValid())
+        return 1;
+    {
+        QFile script(desktop.filePath("xdg-mime"));
+        if (!script.open(QIODevice::WriteOnly) ||
+            script.write("#!/bin/sh\n"
+                         "[ \"$1\" = query ] && [ \"$2\" = default ] || exit 2\n"
+                         "[ -z \"$NORMVALS_TEST_DEFAULT_APP\" ] || echo "
+                         "\"$NORMVALS_TEST_DEFAULT_APP\"\n") < 0 ||
+            !script.flush())
+            return 1;
+        script.close();
+        if (!script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner))
+            return 1;
+    }
+    qputenv("PATH", desktop.path().toLocal8Bit() + ":" + qgetenv("PATH"));
+    qputenv("NORMVALS_TEST_DEFAULT_APP", "writer.desktop");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +89,8 @@ private slots:
     void detailsOpen_data();
     void detailsOpen();
     void oneWindowThatEscapeCloses();
+    void detailsFitTheScreen();
+    void contextMenuShowsTheItemWhole();
     void detailsFollowTheInputs();
     void detailsFollowTheCurrentRow();
     void saveChart_data();
@@ -262,6 +267,75 @@ void DetailsTest::oneWindowThatEscapeCloses() {
     QCOMPARE(Dlg->findChildren<TRowDetailsWnd*>().size(), 1);
     QVERIFY(w->isVisible());
     QCOMPARE(w->Details().Text, ExpectedRows(InputOf(Child), Sep())[0].Text);
+}
+
+namespace {
+
+// The style's view of a menu item, as the menu paints it.
+class TMenuPeek : public QMenu {
+public:
+    static QStyleOptionMenuItem Option(QMenu* Menu, QAction* Action) {
+        QStyleOptionMenuItem option;
+        static_cast<TMenuPeek*>(Menu)->initStyleOption(&option, Action);
+        option.rect = Menu->actionGeometry(Action);
+        return option;
+    }
+};
+
+} // namespace
+
+void DetailsTest::contextMenuShowsTheItemWhole() {
+    // The item names its key, and the menu is wide enough for the item in the
+    // bold of the default item and its key: nothing elided.
+    Type(Child);
+    Grid().setFocus();
+    Grid().setCurrentIndex(Grid().model()->index(1, 0));
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(&Grid(), &e);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* details = menu->defaultAction();
+    QVERIFY(details);
+    QCOMPARE(details->text(), QStringLiteral("Details of this row\u2026"));
+    QCOMPARE(details->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Enter"));
+    const QStyleOptionMenuItem option = TMenuPeek::Option(menu, details);
+    QFont bold = option.font;
+    bold.setBold(true);
+    const int label = QFontMetrics(bold).horizontalAdvance(details->text());
+    // The same item drawn in the normal font gets the width of a plain menu;
+    // the bold label needs the difference more.
+    QMenu plain;
+    plain.setFont(menu->font());
+    QAction* same = plain.addAction(details->text());
+    same->setShortcut(details->shortcut());
+    const int normal = QFontMetrics(option.font).horizontalAdvance(details->text());
+    const int needed = plain.actionGeometry(same).width() + (label - normal);
+    QVERIFY2(
+        option.rect.width() >= needed,
+        qPrintable(QStringLiteral("item %1 wide, %2 needed").arg(option.rect.width()).arg(needed)));
+    menu->close();
+}
+
+void DetailsTest::detailsFitTheScreen() {
+    // The offscreen screen (800 x 600) is smaller than the details would like
+    // beside the dialog: they are moved and shrunk onto it, the chart drawn smaller.
+    Type(Child);
+    TRowDetailsWnd* w = OpenByEnter(1);
+    QVERIFY(w);
+    const QRect room = w->screen()->availableGeometry();
+    QVERIFY2(room.contains(w->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                            .arg(w->frameGeometry().x())
+                            .arg(w->frameGeometry().y())
+                            .arg(w->frameGeometry().width())
+                            .arg(w->frameGeometry().height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    for (const char* name : {"DetailsSave", "DetailsClose", "DetailsChart"}) {
+        auto* part = w->findChild<QWidget*>(name);
+        QVERIFY(part && part->isVisible());
+        QVERIFY2(w->rect().contains(QRect(part->mapTo(w, QPoint(0, 0)), part->size())), name);
+    }
 }
 
 // ---- Following ------------------------------------------------------------------------

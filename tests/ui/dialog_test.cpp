@@ -28,12 +28,15 @@
 #include <cmath>
 #include <memory>
 
+#include <unistd.h>
+
 #include "ui/controls.h"
 #include "ui/dialog_probe.h"
 #include "ui/grid_rules.h"
 #include "ui/instance_slot.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
+#include "ui/whole_heart.h"
 #include "ui/word_export.h"
 
 using namespace normvals;
@@ -78,6 +81,9 @@ private slots:
     void windowHasFixedSizeAndNoMaximise();
     void noTextIsClipped();
     void screenshotOption();
+    void startRemovesTemplatesOfEndedRuns();
+    void commandsByKeyboardFromEveryControl_data();
+    void commandsByKeyboardFromEveryControl();
 
     // What users met in a real window.
     void exportButtonFollowsRowsFilledBeforeActivation_data();
@@ -789,6 +795,91 @@ void DialogTest::noTextIsClipped() {
             Section(ColumnPosition(TColumnRole::ZScore)));
     QVERIFY(cells.horizontalAdvance(S("888#88")) + 12 <=
             Section(ColumnPosition(TColumnRole::PctOfNorm)));
+}
+
+void DialogTest::commandsByKeyboardFromEveryControl_data() {
+    QTest::addColumn<QString>("focus");
+    for (const char* name : {"AgyEdit", "AgmEdit", "AgdEdit", "SexChb", "LsmEdit", "WkgEdit",
+                             "NormChb", "FixpCmb", "ParEdit", "NormGrid"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void DialogTest::commandsByKeyboardFromEveryControl() {
+    // Export, Save document as, whole heart, details and close, each by its
+    // key wherever the focus is, the key named in a tooltip.
+    QFETCH(QString, focus);
+    int exported = 0;
+    int asked = 0;
+    Probe().SetExporter([&](QWidget*, const TReport&) { ++exported; });
+    Probe().SetDocumentPathAsker([&](QWidget*) {
+        ++asked;
+        return QString();
+    });
+    TypeTypical();
+    QWidget* control = Probe().Control<QWidget>(focus.toLatin1().constData());
+    QVERIFY(control);
+    const QString texts = Button("WordBut")->toolTip() + Button("HeartBut")->toolTip() +
+                          Button("ExitBut")->toolTip() + Probe().Grid().accessibleDescription();
+    auto focusControl = [&] {
+        Dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
+        control->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+    };
+    struct TCommand {
+        QKeyCombination Keys;
+        const char* Named;
+    };
+    for (const TCommand& c :
+         {TCommand{Qt::CTRL | Qt::Key_E, "Ctrl+E"}, TCommand{Qt::CTRL | Qt::Key_S, "Ctrl+S"},
+          TCommand{Qt::CTRL | Qt::Key_H, "Ctrl+H"}, TCommand{Qt::CTRL | Qt::Key_D, "Ctrl+D"},
+          TCommand{Qt::Key_Escape, "Esc"}})
+        QVERIFY2(texts.contains(QLatin1String(c.Named)), c.Named);
+
+    focusControl();
+    const QString before = Edit("ParEdit")->text();
+    QTest::keyClick(control, Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE(exported, 1);
+    QTest::keyClick(control, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(asked, 1);
+    QCOMPARE(Edit("ParEdit")->text(), before); // no letter typed
+
+    QTest::keyClick(control, Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(Probe().Details() && Probe().Details()->isVisible());
+    Probe().Details()->close();
+    focusControl();
+    QTest::keyClick(control, Qt::Key_H, Qt::ControlModifier);
+    auto* heart = Dlg->findChild<TWholeHeartWindow*>();
+    QTRY_VERIFY(heart && heart->isVisible());
+    heart->close();
+    focusControl();
+    QCOMPARE(Dlg->ModalResult(), 0);
+    QTest::keyClick(control, Qt::Key_Escape);
+    QTRY_COMPARE(Dlg->ModalResult(), 1);
+}
+
+void DialogTest::startRemovesTemplatesOfEndedRuns() {
+    // A run ended within a minute of its export left its template; the next
+    // start removes it, and leaves what it cannot tell to be a run's.
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString exports = tmp.path() + "/normvals-" + QString::number(getuid());
+    QVERIFY(QDir().mkpath(exports));
+    const QString left = exports + "/normvals-r0123456789abcdef-20260101-120000-1.dotx";
+    const QString foreign = exports + "/notes.dotx";
+    for (const QString& name : {left, foreign}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1 && f.flush());
+    }
+    QProcess gui;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmp.path());
+    gui.setProcessEnvironment(env);
+    gui.start(QStringLiteral(NORMVALS_GUI_EXE), {"--screenshot", tmp.filePath("shot.png")});
+    QVERIFY(gui.waitForFinished(60000));
+    QCOMPARE(gui.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(QFileInfo::exists(foreign));
 }
 
 void DialogTest::screenshotOption() {

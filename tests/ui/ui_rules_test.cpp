@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMargins>
+#include <QRect>
 #include <QTest>
 
 #include <vector>
@@ -14,6 +16,7 @@
 #include "tests/present/keystroke_sweep.h"
 #include "ui/grid_rules.h"
 #include "ui/input_rules.h"
+#include "ui/screen_fit.h"
 
 using namespace normvals;
 
@@ -39,6 +42,8 @@ private slots:
     void typedChar();
     void decimalSeparator_data();
     void decimalSeparator();
+    void fittedGeometry_data();
+    void fittedGeometry();
 };
 
 // The dialog's widths: 250 for the database and 303 for the commentary (by the
@@ -328,6 +333,44 @@ void UiRulesTest::decimalSeparator() {
     QFETCH(QLocale, locale);
     QFETCH(char, separator);
     QCOMPARE(DecimalSeparatorOf(locale), separator);
+}
+
+void UiRulesTest::fittedGeometry_data() {
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QPoint>("preferred");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    // Frame: 4 pixels, title bar 24. 1280 x 1024 at 150 %: 853 x 682, a
+    // panel of 32 at the top.
+    const QRect scaled(0, 32, 853, 650);
+    QTest::newRow("fits where wanted") << QSize(600, 400) << QSize(100, 100) << QPoint(10, 40)
+                                       << scaled << QRect(14, 68, 600, 400);
+    QTest::newRow("too tall at 150 %: as tall as the area")
+        << QSize(820, 700) << QSize(300, 200) << QPoint(24, 56) << scaled
+        << QRect(28, 60, 820, 650 - 32);
+    QTest::newRow("off to the right and below: moved in")
+        << QSize(680, 560) << QSize(300, 200) << QPoint(700, 300) << scaled
+        << QRect(853 - 680 - 4, 32 + 650 - 560 - 4, 680, 560);
+    QTest::newRow("too wide: as wide as the area")
+        << QSize(1000, 300) << QSize(300, 200) << QPoint(50, 100) << scaled
+        << QRect(4, 128, 853 - 8, 300);
+    QTest::newRow("minimum larger than the area: top left, title bar on the screen")
+        << QSize(900, 900) << QSize(900, 700) << QPoint(-50, -50) << QRect(100, 0, 640, 480)
+        << QRect(104, 28, 900, 700);
+}
+
+void UiRulesTest::fittedGeometry() {
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, minimum);
+    QFETCH(QPoint, preferred);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    const QMargins frame(4, 28, 4, 4);
+    const QRect got = FittedGeometry(wanted, minimum, preferred, frame, available);
+    QCOMPARE(got, fitted);
+    if (minimum.width() <= available.width() - 8 && minimum.height() <= available.height() - 32)
+        QVERIFY(available.contains(got.marginsAdded(frame)));
 }
 
 QTEST_MAIN(UiRulesTest)

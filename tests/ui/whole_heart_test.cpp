@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +23,8 @@
 #include <cmath>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "docx_reader.h"
@@ -47,6 +53,7 @@ constexpr int Aorta = 7;
 class WholeHeartTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -70,8 +77,19 @@ private slots:
     void zScoresBeyondTwoAreBold();
     void bothWindowsFitTheirGridsByTheColumnTable();
     void aGridOfAnotherColumnTable();
+    void exportWithoutAProgramOffersSaveAs_data();
+    void exportWithoutAProgramOffersSaveAs();
+    void templatesOfEndedRunsGoAtTheNextStart();
+    void fitsTheScreen();
+    void commandsByKeyboardFromEveryField_data();
+    void commandsByKeyboardFromEveryField();
 
 private:
+    // A desktop whose xdg-mime names DefaultApp (none when empty) as the
+    // program for every type and logs the types it was asked about.
+    QTemporaryDir FakeDesktop;
+    void SetDesktopProgram(const QByteArray& DefaultApp);
+    QStringList AskedTypes() const;
     static QList<int> Sections(const TNormGridView& Grid);
     std::unique_ptr<TNormalValuesDlg> Dlg;
     TWholeHeartWindow* Win = nullptr;
@@ -86,7 +104,36 @@ private:
     QStringList Texts(const TNormGridModel& Model, int Row) const;
 };
 
+void WholeHeartTest::initTestCase() {
+    QVERIFY(FakeDesktop.isValid());
+    QFile script(FakeDesktop.filePath("xdg-mime"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "[ \"$1\" = query ] && [ \"$2\" = default ] || exit 2\n"
+                 "printf '%s\\n' \"$3\" >> \"$NORMVALS_TEST_MIME_LOG\"\n"
+                 "[ -z \"$NORMVALS_TEST_DEFAULT_APP\" ] || echo \"$NORMVALS_TEST_DEFAULT_APP\"\n");
+    QVERIFY(script.flush());
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner));
+    qputenv("PATH", FakeDesktop.path().toLocal8Bit() + ":" + qgetenv("PATH"));
+    qputenv("NORMVALS_TEST_MIME_LOG", FakeDesktop.filePath("asked").toLocal8Bit());
+}
+
+void WholeHeartTest::SetDesktopProgram(const QByteArray& DefaultApp) {
+    qputenv("NORMVALS_TEST_DEFAULT_APP", DefaultApp);
+    QFile::remove(FakeDesktop.filePath("asked"));
+}
+
+QStringList WholeHeartTest::AskedTypes() const {
+    QFile log(FakeDesktop.filePath("asked"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(log.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
 void WholeHeartTest::init() {
+    SetDesktopProgram("writer.desktop");
     Dlg = std::make_unique<TNormalValuesDlg>();
     Dlg->show();
     QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
@@ -97,6 +144,216 @@ void WholeHeartTest::init() {
 
 void WholeHeartTest::cleanup() {
     Dlg.reset();
+}
+
+void WholeHeartTest::exportWithoutAProgramOffersSaveAs_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("Save document as") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
+    QFETCH(bool, save);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    SetDesktopProgram("");
+    TypeTypical();
+    Open();
+    QList<QUrl> opened;
+    Win->SetOpener([&](const QUrl& Url) {
+        opened << Url;
+        return true;
+    });
+    const QString kept = tmp.filePath("kept.docx");
+    Win->SetDocumentPathAsker([&](QWidget*) { return kept; });
+    // The exported file's fate is said where the export is offered.
+    QVERIFY2(Win->ExportButton()->toolTip().contains("removed when this program closes"),
+             qPrintable(Win->ExportButton()->toolTip()));
+    QVERIFY(TDialogProbe(*Dlg).Control<QWidget>("WordBut")->toolTip().contains(
+        "removed when this program closes"));
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    QLineEdit* field = Win->ValueField(HeartMass);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    Type(field, "420");
+    QString said;
+    QStringList buttons;
+    QTimer::singleShot(100, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        said = box->text();
+        QAbstractButton* pick = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            buttons << b->text();
+            if (b->text() == (save ? QStringLiteral("Save document as\u2026")
+                                   : box->button(QMessageBox::Cancel)->text()))
+                pick = b;
+        }
+        if (pick)
+            pick->click();
+        else
+            box->reject();
+    });
+    QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+    qputenv("TMPDIR", oldTmp);
+    QVERIFY2(said.startsWith("No program on this desktop opens Word templates"), qPrintable(said));
+    QVERIFY2(buttons.contains(QStringLiteral("Save document as\u2026")),
+             qPrintable(buttons.join('|')));
+    QVERIFY(opened.isEmpty()); // nothing handed to a program that does not exist
+    QCOMPARE(
+        AskedTypes(),
+        QStringList{"application/vnd.openxmlformats-officedocument.wordprocessingml.template"});
+    // No template left in the temporary folder.
+    const QDir exports(tmp.path() + "/normvals-" + QString::number(getuid()));
+    QVERIFY2(exports.entryList({"*.dotx*"}, QDir::Files | QDir::Hidden).isEmpty(),
+             qPrintable(exports.entryList().join(' ')));
+    QCOMPARE(QFileInfo::exists(kept), save);
+    if (save) {
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        test::TDocx d;
+        QString error;
+        QVERIFY2(test::ReadDocx(f.readAll(), d, error), qPrintable(error));
+        QCOMPARE(d.Tables, 1);
+    }
+}
+
+void WholeHeartTest::templatesOfEndedRunsGoAtTheNextStart() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    TypeTypical();
+    Open();
+    QList<QUrl> opened;
+    Win->SetOpener([&](const QUrl& Url) {
+        opened << Url;
+        return true;
+    });
+    Type(Win->ValueField(HeartMass), "420");
+    Win->Export();
+    QCOMPARE(opened.size(), 1);
+    const QString mine = opened[0].toLocalFile();
+    // Named by this run's token, which its lock file in runs/ carries.
+    const QRegularExpressionMatch own =
+        QRegularExpression("^normvals-r([0-9a-f]{16})-").match(QFileInfo(mine).fileName());
+    QVERIFY2(own.hasMatch(), qPrintable(mine));
+    const QDir exports(QFileInfo(mine).absolutePath());
+    QVERIFY(QFileInfo(exports.filePath("runs/" + own.captured(1) + ".lock")).isFile());
+    auto touch = [&](const QString& Name) {
+        QFile f(exports.filePath(Name));
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1 && f.flush();
+    };
+    // An ended run (its lock file left, nobody holds it), a run killed before
+    // its lock file could go (none), a running one (its lock held) and a file
+    // not named by a run.
+    const QString ended = "normvals-r00000000000000aa-20260101-000000-1.dotx";
+    const QString killed = "normvals-r00000000000000bb-20260101-000000-1.dotx";
+    const QString running = "normvals-r00000000000000cc-20260101-000000-2.dotx";
+    const QString other = "normvals-20260101-000000-0badcafe.dotx";
+    for (const QString& name :
+         {ended, killed, running, other, QStringLiteral("runs/00000000000000aa.lock"),
+          QStringLiteral("runs/00000000000000cc.lock"),
+          QStringLiteral("runs/00000000000000dd.lock")})
+        QVERIFY(touch(name));
+    const int held =
+        ::open(QFile::encodeName(exports.filePath("runs/00000000000000cc.lock")).constData(),
+               O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    QCOMPARE(RemoveTemplatesOfEndedRuns(), 2);
+    ::close(held);
+    qputenv("TMPDIR", oldTmp);
+    QStringList left = exports.entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList kept = {QFileInfo(mine).fileName(), running, other}; // other: left to the age rule
+    kept.sort();
+    QCOMPARE(left, kept);
+    // The running runs' lock files: the held one and this run's own; the ended
+    // runs' lock files are gone.
+    const QStringList locks = QDir(exports.filePath("runs")).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(locks.size(), 2);
+    QVERIFY2(locks.contains("00000000000000cc.lock") && !locks.contains("00000000000000aa.lock") &&
+                 !locks.contains("00000000000000dd.lock"),
+             qPrintable(locks.join(' ')));
+}
+
+void WholeHeartTest::commandsByKeyboardFromEveryField_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("case number") << "CaseIdEdit";
+    QTest::newRow("examiner") << "ExaminerEdit";
+    QTest::newRow("first value") << "ValueEdit0";
+    QTest::newRow("last value") << QStringLiteral("ValueEdit%1").arg(ParameterCount - 1);
+}
+
+void WholeHeartTest::commandsByKeyboardFromEveryField() {
+    QFETCH(QString, focus);
+    TypeTypical();
+    Open();
+    int opened = 0;
+    int asked = 0;
+    Win->SetOpener([&](const QUrl&) {
+        ++opened;
+        return true;
+    });
+    Win->SetDocumentPathAsker([&](QWidget*) {
+        ++asked;
+        return QString();
+    });
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    Win->ValueField(HeartMass)->setText(QStringLiteral("420"));
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    auto* field = Win->findChild<QLineEdit*>(focus);
+    QVERIFY(field);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    const QString before = field->text();
+    QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    qputenv("TMPDIR", oldTmp);
+    QTRY_COMPARE(opened, 1);
+    QTRY_COMPARE(asked, 1);
+    QCOMPARE(field->text(), before);
+    QVERIFY(Win->SaveAsButton()->toolTip().contains("Ctrl+S"));
+    auto* closeBut = Win->findChild<QPushButton*>("CloseBut");
+    QVERIFY(closeBut && closeBut->toolTip().contains("(Esc)"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTRY_VERIFY(!Win->isVisible());
+    QCOMPARE(Win->ValueField(HeartMass)->text(), QStringLiteral("420")); // kept
+}
+
+void WholeHeartTest::fitsTheScreen() {
+    // The offscreen screen (800 x 600) is lower than the window would like, as
+    // 1280 x 1024 at 150 % is: the window fits it and its parameters scroll,
+    // the buttons in sight.
+    Open();
+    QVERIFY(QTest::qWaitForWindowExposed(Win));
+    const QRect room = Win->screen()->availableGeometry();
+    const QRect outer = Win->frameGeometry();
+    QVERIFY2(room.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                  .arg(outer.x())
+                                                  .arg(outer.y())
+                                                  .arg(outer.width())
+                                                  .arg(outer.height())
+                                                  .arg(room.width())
+                                                  .arg(room.height())));
+    for (QWidget* button :
+         {static_cast<QWidget*>(Win->ExportButton()), static_cast<QWidget*>(Win->SaveAsButton())})
+        QVERIFY(Win->rect().contains(QRect(button->mapTo(Win, QPoint(0, 0)), button->size())));
+    auto* area = Win->findChild<QScrollArea*>();
+    QVERIFY(area);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    // The last parameter's field is reached by scrolling.
+    QLineEdit* last = Win->ValueField(ParameterCount - 1);
+    last->setFocus();
+    QTRY_VERIFY(area->viewport()->rect().contains(
+        QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size())));
 }
 
 QString WholeHeartTest::S(QString Text) const {

@@ -1,8 +1,9 @@
 #!/bin/bash
 # What only a real X server with a window manager shows of the window: its size
 # and place on a 1280 x 1024 screen at 100 % and 150 %, the focus frame on the
-# gender list after three Enters, the wheel over a list without the focus, and
-# a second window's place, the details window opened and closed by keyboard.
+# gender list after three Enters, the wheel over a list without the focus, the
+# whole heart's size and place, a second window's place, the details window
+# opened and closed by keyboard.
 # Exits 77 (skipped) when a tool is missing.
 #
 # usage: xvfb_check.sh NORMVALS-GUI [PICTURE-FOLDER]
@@ -187,6 +188,36 @@ for scale in 1 1.5; do
     else
         fail "at $scale the wheel does not reach the focused gender list (no control)"
     fi
+
+    # The whole heart by Ctrl+H lies on the screen with its frame (its
+    # parameters scroll); Escape closes it and leaves the main window.
+    main=$wid
+    xdotool key ctrl+h
+    heart=
+    for _ in $(seq 50); do
+        heart=$(xdotool search --onlyvisible --name '^Whole heart$' 2>/dev/null | head -n1 || true)
+        [[ -n $heart ]] && break
+        sleep 0.1
+    done
+    if [[ -n $heart ]]; then
+        sleep 1
+        wid=$heart
+        geometry
+        if ((X - FL >= 0 && Y - FT >= 0 && X + WIDTH + FR <= 1280 && Y + HEIGHT + FB <= 1024)); then
+            ok "at $scale the whole heart ($WIDTH x $HEIGHT at $X,$Y) is on the screen"
+        else
+            fail "at $scale the whole heart ($WIDTH x $HEIGHT at $X,$Y, frame $FL,$FR,$FT,$FB) leaves the screen"
+        fi
+        picture "whole-heart-$scale"
+        xdotool key Escape
+        sleep 0.5
+        xdotool search --onlyvisible --name '^Whole heart$' >/dev/null 2>&1 &&
+            fail "at $scale Escape leaves the whole heart open"
+    else
+        fail "at $scale Ctrl+H opens no whole-heart window"
+    fi
+    wid=$main
+    xdotool windowactivate --sync "$wid" 2>/dev/null || true
     xdotool key Escape
     sleep 0.5
 done
