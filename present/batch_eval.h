@@ -129,8 +129,10 @@ private:
         void End() { ended_ = true; }
         std::ptrdiff_t Read(char* Buffer, std::size_t Size) override;
         bool WouldWait() const override { return pos_ >= text_.size() && !ended_; }
-        // Whether a first read finds a byte order mark whole, or the end.
-        bool ReadyToStart() const { return ended_ || text_.size() - pos_ >= 3; }
+        // Whether the reader's first read may start: it takes a byte order
+        // mark whole and then needs a byte after it (a read that finds none
+        // means the end), or the input is complete.
+        bool ReadyToStart() const { return ended_ || text_.size() - pos_ > 3; }
 
     private:
         std::string text_;
