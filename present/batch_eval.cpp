@@ -241,7 +241,7 @@ TBatchFeed::TBatchFeed(const TBatchOptions& Options)
     columns_.fill(-1);
 }
 
-TBatchFeed::TState TBatchFeed::Run(TBatchPiece& Out) {
+TBatchFeed::TState TBatchFeed::Run(TBatchPiece& Out, std::int64_t MaxCases) {
     if (done_)
         return headerRead_ ? TState::Done : TState::HeaderFailed;
     if (!headerRead_) {
@@ -271,10 +271,13 @@ TBatchFeed::TState TBatchFeed::Run(TBatchPiece& Out) {
         if (options_.Format == TBatchFormat::Csv)
             Out.Lines += BatchCsvHeader();
     }
-    for (;;) {
+    for (std::int64_t cases = 0;;) {
+        if (MaxCases >= 0 && cases >= MaxCases)
+            return TState::More;
         switch (reader_.Next(record_, true)) {
         case TCsvReader::TStatus::Record:
             evaluator_.Process(record_.Line, record_.Fields, record_.Error, Out);
+            ++cases;
             break;
         case TCsvReader::TStatus::Paused:
             break;

@@ -114,10 +114,13 @@ public:
     // No more input comes.
     void End() { source_.End(); }
 
-    enum class TState { NeedInput, Done, HeaderFailed };
-    // Evaluates the cases the input given so far holds, appending their lines,
-    // messages and counts to Out.
-    TState Run(TBatchPiece& Out);
+    // More: MaxCases cases were evaluated and the input holds more; call Run
+    // again.
+    enum class TState { NeedInput, Done, HeaderFailed, More };
+    // Evaluates the cases the input given so far holds, at most MaxCases of
+    // them (no limit when negative), appending their lines, messages and
+    // counts to Out.
+    TState Run(TBatchPiece& Out, std::int64_t MaxCases = -1);
 
     std::int64_t CurrentLine() const { return reader_.CurrentLine(); }
     std::uint64_t BytesRead() const { return reader_.BytesRead(); }

@@ -666,11 +666,13 @@ NV_EXPORT char* nv_batch_input(int Size) {
     return in.data();
 }
 
-// Evaluates the piece in nv_batch_input's buffer (its first Size bytes); End 1
-// says the input ends after it. Returns 0 when the next piece is wanted, 1 at
-// the end, 2 when the header row cannot be used (the messages say why), -1
-// without a batch.
-NV_EXPORT int nv_batch_feed(int Size, int End) {
+// Evaluates the piece in nv_batch_input's buffer (its first Size bytes; 0 to
+// go on with what was fed before), at most MaxCases cases of it (no limit when
+// negative); End 1 says the input ends after it. Returns 0 when the next piece
+// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 1 at the
+// end, 2 when the header row cannot be used (the messages say why), -1 without
+// a batch.
+NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
     TBatchRun& run = BatchRun();
     if (!run.Feed)
         return -1;
@@ -680,7 +682,7 @@ NV_EXPORT int nv_batch_feed(int Size, int End) {
         run.Feed->Add(std::string_view(run.Input.data(), n));
     if (End)
         run.Feed->End();
-    const TBatchFeed::TState state = run.Feed->Run(run.Piece);
+    const TBatchFeed::TState state = run.Feed->Run(run.Piece, MaxCases);
     run.Counts += run.Piece.Counts;
     switch (state) {
     case TBatchFeed::TState::NeedInput:
@@ -689,6 +691,8 @@ NV_EXPORT int nv_batch_feed(int Size, int End) {
         return 1;
     case TBatchFeed::TState::HeaderFailed:
         return 2;
+    case TBatchFeed::TState::More:
+        return 3;
     }
     return -1;
 }

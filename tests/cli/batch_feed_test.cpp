@@ -46,8 +46,10 @@ TOutcome ByCommandLine(const std::string& Input, const TBatchOptions& Options) {
     return r;
 }
 
-// Feeds Input in pieces of Step bytes, the last one with the end.
-TOutcome ByFeed(const std::string& Input, const TBatchOptions& Options, std::size_t Step) {
+// Feeds Input in pieces of Step bytes, the last one with the end, evaluating
+// at most MaxCases cases a call.
+TOutcome ByFeed(const std::string& Input, const TBatchOptions& Options, std::size_t Step,
+                std::int64_t MaxCases = -1) {
     TBatchFeed feed(Options);
     TOutcome r;
     TBatchPiece piece;
@@ -58,11 +60,15 @@ TOutcome ByFeed(const std::string& Input, const TBatchOptions& Options, std::siz
         at += n;
         if (at == Input.size())
             feed.End();
-        const TBatchFeed::TState state = feed.Run(piece);
-        r.Lines += piece.Lines;
-        r.Messages += piece.Messages;
-        r.Counts += piece.Counts;
-        piece.Clear();
+        TBatchFeed::TState state;
+        do {
+            state = feed.Run(piece, MaxCases);
+            EXPECT_LE(piece.Counts.Cases, MaxCases < 0 ? piece.Counts.Cases : MaxCases);
+            r.Lines += piece.Lines;
+            r.Messages += piece.Messages;
+            r.Counts += piece.Counts;
+            piece.Clear();
+        } while (state == TBatchFeed::TState::More);
         if (state == TBatchFeed::TState::HeaderFailed)
             return r;
         if (state == TBatchFeed::TState::Done) {
@@ -117,6 +123,8 @@ TEST(BatchFeed, SameAsTheCommandLineHoweverCut) {
             SCOPED_TRACE("pieces of " + std::to_string(step));
             ExpectSame(ByFeed(input, options, step), expected);
         }
+        SCOPED_TRACE("at most 7 cases a call");
+        ExpectSame(ByFeed(input, options, 65536, 7), expected);
     }
 }
 

@@ -13,7 +13,7 @@
 extern "C" int nv_filter_key(int Key, int AgeField, const char* Text, int Separator);
 extern "C" int nv_batch_begin(const char* Separator, int Jsonl, const char* InputName);
 extern "C" char* nv_batch_input(int Size);
-extern "C" int nv_batch_feed(int Size, int End);
+extern "C" int nv_batch_feed(int Size, int End, int MaxCases);
 extern "C" const char* nv_batch_output();
 extern "C" int nv_batch_output_size();
 extern "C" const char* nv_batch_messages();
@@ -68,10 +68,16 @@ TEST(PageBindings, BatchFedInPiecesGivesTheBatchsBytesAndCounts) {
             const std::size_t n = std::min<std::size_t>(7, input.size() - at);
             std::memcpy(nv_batch_input(static_cast<int>(n)), input.data() + at, n);
             at += n;
-            state = nv_batch_feed(static_cast<int>(n), at == input.size() ? 1 : 0);
-            lines.append(nv_batch_output(), static_cast<std::size_t>(nv_batch_output_size()));
-            messages.append(nv_batch_messages(),
-                            static_cast<std::size_t>(nv_batch_messages_size()));
+            // At most one case a call: the rest of a piece is taken with no
+            // more input.
+            for (int size = static_cast<int>(n);; size = 0) {
+                state = nv_batch_feed(size, at == input.size() ? 1 : 0, 1);
+                lines.append(nv_batch_output(), static_cast<std::size_t>(nv_batch_output_size()));
+                messages.append(nv_batch_messages(),
+                                static_cast<std::size_t>(nv_batch_messages_size()));
+                if (state != 3)
+                    break;
+            }
             ASSERT_TRUE(state == 1 || at < input.size()) << "state " << state;
         }
         EXPECT_EQ(state, 1);
@@ -85,7 +91,7 @@ TEST(PageBindings, BatchFedInPiecesGivesTheBatchsBytesAndCounts) {
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(nv_batch_count(i), counts[i]) << "count " << i;
         nv_batch_end();
-        EXPECT_EQ(nv_batch_feed(0, 1), -1) << "no batch after its end";
+        EXPECT_EQ(nv_batch_feed(0, 1, -1), -1) << "no batch after its end";
     }
 }
 
@@ -96,7 +102,7 @@ TEST(PageBindings, BatchRefusesAsTheCommandLine) {
     ASSERT_EQ(nv_batch_begin(";", 0, "x.csv"), 0);
     const std::string input = "id,years\n1,2\n";
     std::memcpy(nv_batch_input(static_cast<int>(input.size())), input.data(), input.size());
-    EXPECT_EQ(nv_batch_feed(static_cast<int>(input.size()), 1), 2);
+    EXPECT_EQ(nv_batch_feed(static_cast<int>(input.size()), 1, -1), 2);
     EXPECT_EQ(nv_batch_output_size(), 0);
     const std::string messages(nv_batch_messages(),
                                static_cast<std::size_t>(nv_batch_messages_size()));
