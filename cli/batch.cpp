@@ -2,18 +2,12 @@
 #include "cli/batch_workers.h"
 
 #include <atomic>
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
-#include "core/text.h"
 #include "files/stop_signals.h"
-#include "norms/catalogue.h"
-#include "norms/parameters.h"
-#include "present/fields.h"
-#include "present/rows.h"
 
 namespace normvals {
 namespace {
@@ -21,157 +15,7 @@ namespace {
 // Output collected before it is written, on one thread.
 constexpr std::size_t FlushBytes = 1 << 20;
 
-// A parameter field that names no parameter: " is not a parameter (index 0 to
-// 8 or a name such as ...)".
-constexpr std::string_view NotAParameterHead = " is not a parameter (";
-constexpr std::string_view NotAParameterTail =
-    " or a name such as aortic-valve; see normvals eval --help)";
-constexpr std::string_view NotAParameter =
-    JoinedText<NotAParameterHead, ParameterIndexRange, NotAParameterTail>;
-
-void AppendLineNumber(std::string& Out, std::int64_t Line) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, Line);
-    Out.append(buf, r.ptr);
-}
-
 } // namespace
-
-// ---- One case ---------------------------------------------------------------
-
-void TCaseEvaluator::Message(std::int64_t Line, std::string_view Text) {
-    std::string& m = out_->Messages;
-    if (options_.ClearLineForMessages)
-        m += "\r\x1b[K";
-    m += "normvals batch: ";
-    if (Line > 0) {
-        m += "line ";
-        AppendLineNumber(m, Line);
-        m += ": ";
-    }
-    m += Text;
-    m += '\n';
-}
-
-bool TCaseEvaluator::ParseCase(std::span<const std::string_view> Fields, TBatchCase& Case) {
-    const char sep = options_.DecimalSeparator;
-    reasons_.clear();
-    auto field = [&](TBatchColumn c) -> std::string_view {
-        const int i = columns_[static_cast<std::size_t>(c)];
-        return i < 0 ? std::string_view() : Fields[static_cast<std::size_t>(i)];
-    };
-    auto startReason = [&]() -> std::string& {
-        if (!reasons_.empty())
-            reasons_ += "; ";
-        return reasons_;
-    };
-    auto reason = [&](TBatchColumn c, std::string_view what) {
-        startReason() += BatchColumnName(c);
-        reasons_ += ' ';
-        AppendQuotedForMessage(reasons_, field(c));
-        reasons_ += what;
-    };
-    auto problem = [&](TBatchColumn c, TFieldProblem p) {
-        if (p == TFieldProblem::None)
-            return;
-        std::string what;
-        AppendFieldProblem(what, p, sep);
-        reason(c, what);
-    };
-    auto integer = [&](TBatchColumn c) -> std::int32_t {
-        const TWholeField f = ReadWholeStrictly(field(c));
-        problem(c, f.Problem);
-        return f.Value;
-    };
-    auto real = [&](TBatchColumn c) -> double {
-        const TRealField f = ReadRealStrictly(field(c), sep);
-        problem(c, f.Problem);
-        return f.Value;
-    };
-
-    if (columns_[bcId] >= 0) {
-        const std::string_view id = field(bcId);
-        if (IsValidUtf8(id))
-            Case.Id = id;
-        else
-            startReason() += "id is not valid UTF-8";
-    }
-    if (const auto p = ParameterFromText(field(bcParameter)))
-        Case.Parameter = *p;
-    else
-        reason(bcParameter, NotAParameter);
-    const std::int32_t years = integer(bcYears);
-    const std::int32_t months = integer(bcMonths);
-    const std::int32_t days = integer(bcDays);
-    if (const std::optional<std::string_view> sex = SexCodeFromText(field(bcSex)))
-        input_.Sex = *sex;
-    else
-        reason(bcSex, " is not M or F");
-    input_.Height = real(bcHeight);
-    input_.Weight = real(bcWeight);
-    input_.Value = real(bcValue);
-    if (const auto fixed = FixedFromText(field(bcFixed)))
-        input_.Fixed = *fixed;
-    else
-        reason(bcFixed, " is not 1/0, yes/no or true/false");
-    input_.Age = AgeFromParts(years, months, days);
-    input_.ParamIndex = Case.Parameter.value_or(-1);
-    Case.Input = input_;
-    ageGiven_ = !(TrimText(field(bcYears)).empty() && TrimText(field(bcMonths)).empty() &&
-                  TrimText(field(bcDays)).empty());
-    return reasons_.empty();
-}
-
-void TCaseEvaluator::Process(std::int64_t Line, std::span<const std::string_view> Fields,
-                             std::string_view Error, TBatchPiece& Out) {
-    out_ = &Out;
-    ++Out.Counts.Cases;
-    TBatchCase c;
-    c.Line = Line;
-    if (!Error.empty() || !ParseCase(Fields, c)) {
-        Fail(c, Error.empty() ? std::string_view(reasons_) : Error);
-        return;
-    }
-    for (const std::string& w :
-         PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator)) {
-        message_.assign("warning: ");
-        message_ += w;
-        Message(c.Line, message_);
-    }
-    c.Surface = BodySurfaceOf(input_.Weight, input_.Height);
-    const std::int32_t n = EvaluateNorms(input_, rows_);
-    const std::string problem = NonFiniteProblem(
-        input_, c.Surface, std::span<const TResRec>(rows_.data(), static_cast<std::size_t>(n)));
-    if (!problem.empty()) {
-        c.Surface.reset();
-        Fail(c, problem);
-        return;
-    }
-    if (n == 0) {
-        ++Out.Counts.NoNorm;
-        WriteLine(c, "no norm", nullptr);
-        return;
-    }
-    ++Out.Counts.Ok;
-    Out.Counts.OutputLines += n;
-    AppendBatchLines(Out.Lines, options_.Format, c, "ok",
-                     std::span<const TResRec>(rows_.data(), static_cast<std::size_t>(n)),
-                     options_.DecimalSeparator);
-}
-
-void TCaseEvaluator::Fail(const TBatchCase& Case, std::string_view Why) {
-    Message(Case.Line, Why);
-    status_.assign("error: ");
-    status_ += Why;
-    ++out_->Counts.Failed;
-    WriteLine(Case, status_, nullptr);
-}
-
-void TCaseEvaluator::WriteLine(const TBatchCase& Case, std::string_view Status,
-                               const TResRec* Row) {
-    ++out_->Counts.OutputLines;
-    AppendBatchLine(out_->Lines, options_.Format, Case, Status, Row, options_.DecimalSeparator);
-}
 
 // ---- The batch --------------------------------------------------------------
 
@@ -189,12 +33,9 @@ void TBatch::ReadFailed() {
 }
 
 void TBatch::Message(std::int64_t Line, std::string_view Text) {
-    if (options_.ClearLineForMessages)
-        err_ << "\r\x1b[K";
-    err_ << "normvals batch: ";
-    if (Line > 0)
-        err_ << "line " << Line << ": ";
-    err_ << Text << "\n";
+    std::string text;
+    AppendBatchMessage(text, options_.ClearLineForMessages, Line, Text);
+    err_ << text;
 }
 
 bool TBatch::ReadHeader() {
@@ -214,45 +55,10 @@ bool TBatch::ReadHeader() {
         Message(record_.Line, "cannot read the header row: " + record_.Error);
         return false;
     }
-    std::string problems;
-    for (std::size_t f = 0; f < record_.Fields.size(); ++f) {
-        std::string_view name = TrimText(record_.Fields[f]);
-        // The reader takes one byte order mark; a file saved twice over may
-        // carry more, which would hide the first column's name.
-        constexpr std::string_view Bom = "\xEF\xBB\xBF";
-        if (f == 0 && name.substr(0, Bom.size()) == Bom) {
-            while (name.substr(0, Bom.size()) == Bom)
-                name.remove_prefix(Bom.size());
-            name = TrimText(name);
-            Message(record_.Line, "warning: the file starts with more than one byte order mark "
-                                  "(U+FEFF); the extra ones are ignored");
-        }
-        const std::optional<TBatchColumn> column = BatchColumnFromName(name);
-        if (!column) {
-            std::string text = "column ";
-            AppendQuotedForMessage(text, name);
-            text += " is not used";
-            Message(record_.Line, text);
-        } else if (columns_[static_cast<std::size_t>(*column)] >= 0) {
-            problems += problems.empty() ? "" : "; ";
-            problems += "column \"" + std::string(BatchColumnName(*column)) + "\" appears twice";
-        } else {
-            columns_[static_cast<std::size_t>(*column)] = static_cast<int>(f);
-        }
-    }
-    std::string missing;
-    for (const TBatchInputColumn& c : BatchInputColumns)
-        if (c.Required && columns_[static_cast<std::size_t>(c.Column)] < 0)
-            missing += (missing.empty() ? "" : ", ") + std::string(c.Name);
-    if (!missing.empty()) {
-        problems += problems.empty() ? "" : "; ";
-        problems += MissingColumnsText(missing);
-    }
-    if (!problems.empty()) {
-        Message(record_.Line, problems);
-        return false;
-    }
-    return true;
+    std::string messages;
+    const bool ok = ReadBatchHeader(record_, options_, columns_, messages);
+    err_ << messages;
+    return ok;
 }
 
 bool TBatch::Emit(TBatchPiece& Piece, TByteSink& Output) {

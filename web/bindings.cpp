@@ -19,6 +19,7 @@
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
+#include "present/batch_eval.h"
 #include "present/case.h"
 #include "present/columns.h"
 #include "present/empty_grid.h"
@@ -602,4 +603,143 @@ NV_EXPORT int nv_document_size() {
 
 NV_EXPORT const char* nv_document_error() {
     return Return(Page().DocumentError);
+}
+
+// ---- Batch --------------------------------------------------------------------
+//
+// A batch fed in pieces, for the page's worker: nv_batch_begin, then for each
+// piece of the file nv_batch_input and nv_batch_feed, taking the output and the
+// messages after each feed, until it reports the end. The bytes are those of
+// `normvals batch` on one thread: the same evaluator writes them.
+
+namespace {
+
+struct TBatchRun {
+    std::optional<TBatchFeed> Feed;
+    std::string Input;   // the piece being passed in
+    TBatchPiece Piece;   // what the last feed gave
+    TBatchCounts Counts; // every feed so far
+};
+
+TBatchRun& BatchRun() {
+    static TBatchRun run;
+    return run;
+}
+
+} // namespace
+
+// Starts a batch over input called InputName (for messages) with the decimal
+// separator Separator (a text, as the command line's option takes it) and
+// JSON lines (Jsonl 1) or CSV. 0 when started; otherwise the separator is
+// refused and nv_batch_separator_rule says why.
+NV_EXPORT int nv_batch_begin(const char* Separator, int Jsonl, const char* InputName) {
+    TBatchRun& run = BatchRun();
+    run.Feed.reset();
+    run.Input = std::string();
+    run.Piece = TBatchPiece();
+    run.Counts = {};
+    const std::optional<char> sep = DecimalSeparatorFromText(View(Separator));
+    if (!sep)
+        return -1;
+    TBatchOptions options;
+    options.Format = Jsonl ? TBatchFormat::Jsonl : TBatchFormat::Csv;
+    options.DecimalSeparator = *sep;
+    options.InputName = std::string(View(InputName));
+    run.Feed.emplace(options);
+    return 0;
+}
+
+// The input columns as the command line's help lists them.
+NV_EXPORT const char* nv_batch_columns() {
+    return Return(BatchInputColumnsHelp());
+}
+
+// What the decimal separator must be.
+NV_EXPORT const char* nv_batch_separator_rule() {
+    return Return(DecimalSeparatorRuleText);
+}
+
+// A buffer of Size bytes for the next piece of input.
+NV_EXPORT char* nv_batch_input(int Size) {
+    std::string& in = BatchRun().Input;
+    in.resize(static_cast<std::size_t>(std::max(Size, 0)));
+    return in.data();
+}
+
+// Evaluates the piece in nv_batch_input's buffer (its first Size bytes; 0 to
+// go on with what was fed before), at most MaxCases cases of it (no limit when
+// negative); End 1 says the input ends after it. Returns 0 when the next piece
+// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 1 at the
+// end, 2 when the header row cannot be used (the messages say why), -1 without
+// a batch.
+NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
+    TBatchRun& run = BatchRun();
+    if (!run.Feed)
+        return -1;
+    run.Piece.Clear();
+    const std::size_t n = std::min(run.Input.size(), static_cast<std::size_t>(std::max(Size, 0)));
+    if (n)
+        run.Feed->Add(std::string_view(run.Input.data(), n));
+    if (End)
+        run.Feed->End();
+    const TBatchFeed::TState state = run.Feed->Run(run.Piece, MaxCases);
+    run.Counts += run.Piece.Counts;
+    switch (state) {
+    case TBatchFeed::TState::NeedInput:
+        return 0;
+    case TBatchFeed::TState::Done:
+        return 1;
+    case TBatchFeed::TState::HeaderFailed:
+        return 2;
+    case TBatchFeed::TState::More:
+        return 3;
+    }
+    return -1;
+}
+
+// The output lines and the messages of the last feed: address and size.
+NV_EXPORT const char* nv_batch_output() {
+    return BatchRun().Piece.Lines.data();
+}
+NV_EXPORT int nv_batch_output_size() {
+    return static_cast<int>(BatchRun().Piece.Lines.size());
+}
+NV_EXPORT const char* nv_batch_messages() {
+    return BatchRun().Piece.Messages.data();
+}
+NV_EXPORT int nv_batch_messages_size() {
+    return static_cast<int>(BatchRun().Piece.Messages.size());
+}
+
+// The counts so far: 0 cases, 1 ok, 2 no norm, 3 failed, 4 output lines, 5 the
+// input line the reader is on, 6 bytes read.
+NV_EXPORT double nv_batch_count(int Which) {
+    const TBatchRun& run = BatchRun();
+    const TBatchCounts& c = run.Counts;
+    switch (Which) {
+    case 0:
+        return static_cast<double>(c.Cases);
+    case 1:
+        return static_cast<double>(c.Ok);
+    case 2:
+        return static_cast<double>(c.NoNorm);
+    case 3:
+        return static_cast<double>(c.Failed);
+    case 4:
+        return static_cast<double>(c.OutputLines);
+    case 5:
+        return run.Feed ? static_cast<double>(run.Feed->CurrentLine()) : 0;
+    case 6:
+        return run.Feed ? static_cast<double>(run.Feed->BytesRead()) : 0;
+    default:
+        return 0;
+    }
+}
+
+// Ends the batch and frees its buffers.
+NV_EXPORT void nv_batch_end() {
+    TBatchRun& run = BatchRun();
+    run.Feed.reset();
+    run.Input = std::string();
+    run.Piece = TBatchPiece();
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -61,11 +62,34 @@ inline std::to_chars_result Shortest(char* First, char* Last, double Value) {
     // The fewest significant digits that read back as Value: "%.*e" rounds to
     // the nearest such text, which reads back whenever any of that length does.
     char sci[40];
+    auto readsBack = [&](int Digits) {
+        std::snprintf(sci, sizeof sci, "%.*e", Digits - 1, Value);
+        return std::strtod(sci, nullptr) == Value;
+    };
     int digits = 1;
-    for (; digits <= 17; ++digits) {
-        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, Value);
-        if (std::strtod(sci, nullptr) == Value)
-            break;
+    if (std::fabs(Value) < DBL_MIN || std::fabs(Value) > 1e307) {
+        // Subnormal or near the largest: every length in turn.
+        while (digits < 17 && !readsBack(digits))
+            ++digits;
+        if (digits == 17)
+            readsBack(17);
+    } else if (readsBack(15)) {
+        // A normal number's text of up to 15 digits reads back as itself
+        // (DBL_DIG): a shorter text that reads back as Value is the 15-digit
+        // one without its trailing zeros, and none is shorter than that.
+        const char* end = std::strchr(sci, 'e');
+        while (end[-1] == '0')
+            --end;
+        digits = 0;
+        for (const char* c = sci; c != end; ++c)
+            digits += *c >= '0' && *c <= '9';
+        if (digits < 15)
+            readsBack(digits);
+    } else {
+        // No text of 15 digits or fewer reads back: 16 or 17.
+        digits = readsBack(16) ? 16 : 17;
+        if (digits == 17)
+            readsBack(17);
     }
     // sci is [-]d[.ddd]e(+|-)XX: its digits and decimal exponent.
     const bool negative = sci[0] == '-';

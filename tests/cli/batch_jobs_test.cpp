@@ -15,6 +15,7 @@
 
 #include <QTemporaryDir>
 
+#include "batch_cases.h"
 #include "child_process.h"
 #include "cli/batch.h"
 #include "file_bytes.h"
@@ -28,59 +29,7 @@ using test::TChild;
 using test::TChildResult;
 using test::TChildSetup;
 
-const std::string Header = "id,years,months,days,sex,height,weight,parameter,value,fixed\n";
-
-// Cases of every kind a real file has: good ones over every parameter, bad
-// fields, broken quoting, wrong field counts, records over several lines,
-// quoted ids, implausible values (a warning), blank lines, CR LF endings.
-// Reals with the decimal separator Sep (quoted when it is a comma).
-std::string MixedCases(int Count, unsigned Seed, char Sep = '.') {
-    std::mt19937 gen(Seed);
-    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
-    auto real = [&](int from, int span, int decimals) {
-        std::string r = std::to_string(from + pick(span)) + Sep + std::to_string(pick(decimals));
-        return Sep == ',' ? "\"" + r + "\"" : r;
-    };
-    const char* bad[] = {"x", "-3", "1e400", "0x10", "\"4,5\"", "\xff"};
-    std::string s = Header;
-    for (int i = 0; i < Count; ++i) {
-        std::vector<std::string> f = {"c" + std::to_string(i),  std::to_string(pick(90)),
-                                      std::to_string(pick(12)), std::to_string(pick(31)),
-                                      pick(2) ? "M" : "f",      real(40, 160, 10),
-                                      real(2, 118, 10),         std::to_string(pick(9)),
-                                      real(3, 37, 100),         pick(2) ? "1" : "no"};
-        switch (pick(40)) {
-        case 0:
-        case 1:
-            f[static_cast<std::size_t>(1 + pick(9))] = bad[pick(6)];
-            break;
-        case 2:
-            f[0] = "\"id, \"\"quoted\"\" " + std::to_string(i) + "\"";
-            break;
-        case 3:
-            f[5] = "300"; // implausible height: a warning, and rows
-            break;
-        case 4:
-            f.resize(7);
-            break;
-        case 5:
-            f[0] = "\"two\nlines " + std::to_string(i) + "\"";
-            break;
-        case 6:
-            f[0] = "\"never closed";
-            break;
-        default:
-            break;
-        }
-        std::string line;
-        for (const std::string& field : f)
-            line += (line.empty() ? "" : ",") + field;
-        s += line + (pick(4) ? "\n" : "\r\n");
-        if (pick(100) == 0)
-            s += "  \n";
-    }
-    return s;
-}
+const std::string& Header = test::BatchHeader;
 
 bool Contains(const std::string& Text, const std::string& Part) {
     return Text.find(Part) != std::string::npos;
@@ -111,7 +60,7 @@ TEST_F(BatchJobs, SameBytesForAnyNumberOfJobs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string in = Path("cases.csv");
-        WriteBytes(in, MixedCases(12000, 17, c.separator));
+        WriteBytes(in, test::MixedCases(12000, 17, c.separator));
         auto run = [&](const std::vector<std::string>& jobs, const std::string& out) {
             std::vector<std::string> args = {"batch", in, "-o", out};
             args.insert(args.end(), c.options.begin(), c.options.end());
@@ -139,7 +88,7 @@ TEST_F(BatchJobs, SameBytesForAnyNumberOfJobs) {
 // The same through a pipe that delivers the input in small pieces, so that
 // the reader pauses while workers hold chunks, on standard output.
 TEST_F(BatchJobs, SameBytesFromATricklingPipe) {
-    const std::string input = MixedCases(3000, 5);
+    const std::string input = test::MixedCases(3000, 5);
     auto run = [&](const char* jobs) {
         TChildSetup s;
         std::size_t at = 0;
@@ -300,7 +249,7 @@ TInProcessRun RunInProcess(TByteSource& In, int Jobs, int FailWriteAt = -1,
 // A read error part way: every case before it is reported on standard error
 // in input order, then the error, on any number of threads.
 TEST(BatchJobsInProcess, ReadErrorAfterTheSameMessages) {
-    const std::string input = MixedCases(4000, 9);
+    const std::string input = test::MixedCases(4000, 9);
     for (std::size_t limit : {input.size() / 3, input.size() - 10, std::string::npos}) {
         SCOPED_TRACE("read error after " + std::to_string(limit) + " bytes");
         TTrickle one(input, limit);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "cli/csv_reader.h"
+#include "present/csv_reader.h"
 #include "run_normvals.h"
 
 namespace normvals {

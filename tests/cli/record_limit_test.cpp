@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_reader.h"
+#include "present/csv_reader.h"
 
 namespace normvals {
 namespace {

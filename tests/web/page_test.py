@@ -2,8 +2,8 @@
 """The web page in headless Chromium, opened from file:// and used with the
 keyboard: the typical case typed key by key, the keystroke filter, Enter
 navigation, the copied header and table, the printed page, the Word documents
-against the native command line's ($NORMVALS, or build/cli/normvals in the
-source tree).
+and the batch's output against the native command line's ($NORMVALS, or
+build/cli/normvals in the source tree).
 
     /usr/bin/python3 page_test.py NORMVALS_HTML [SCREENSHOT_DIR]
 """
@@ -13,6 +13,7 @@ import datetime
 import io
 import os
 import pathlib
+import random
 import re
 import shutil
 import subprocess
@@ -26,7 +27,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 PAGE = None
 SHOTS = None
@@ -701,6 +702,8 @@ class AccessibilityTest(unittest.TestCase):
                 d.find_element(By.ID, "HeartViewBut").click()
                 set_fields(d, {"ValueEdit0": "30", "ValueEdit1": "20,5"})
                 self.assertEqual(axe_violations(d), [], f"whole heart at {width} px")
+                d.find_element(By.ID, "BatchViewBut").click()
+                self.assertEqual(axe_violations(d), [], f"batch at {width} px")
             finally:
                 d.quit()
 
@@ -776,6 +779,218 @@ def package_parts(data):
                 body = pattern.sub(b"TIME", body)
             parts.append((info.filename, body, stamps))
     return parts
+
+
+def batch_input(count, seed, comma=False):
+    """A batch file of count cases (more physical lines) with bad lines of every
+    kind: fields that are no number, negative or out of range, too few fields,
+    a quote where none may be, a quote never closed, an id over two lines,
+    bytes that are not UTF-8, implausible heights (warnings), blank lines, CR LF
+    and LF endings, and a byte order mark. Reals with the decimal comma (then
+    quoted) when comma is set."""
+    rng = random.Random(seed)
+
+    def real(low, high, decimals):
+        whole, fraction = rng.randrange(low, high), rng.randrange(decimals)
+        return b'"%d,%d"' % (whole, fraction) if comma else b"%d.%d" % (whole, fraction)
+
+    out = [b"\xef\xbb\xbfid,years,months,days,sex,height,weight,parameter,value,fixed\r\n"]
+    bad = [b"x", b"-3", b"1e400", b"0x10", b'"4,5"', b"\xff", b""]
+    for i in range(count):
+        f = [b"c%d" % i, b"%d" % rng.randrange(90), b"%d" % rng.randrange(12),
+             b"%d" % rng.randrange(31), rng.choice([b"M", b"F", b"f"]),
+             real(40, 200, 10), real(2, 120, 10), b"%d" % rng.randrange(9), real(3, 40, 100),
+             rng.choice([b"1", b"0", b"no"])]
+        kind = rng.randrange(60)
+        if kind < 2:
+            f[rng.randrange(1, 10)] = rng.choice(bad)
+        elif kind == 2:
+            f = f[:7]
+        elif kind == 3:
+            f[0] = b'"two\nlines %d"' % i
+        elif kind == 4:
+            f[0] = b'"never closed'
+        elif kind == 5:
+            f[0] = b'a"b'
+        elif kind == 6:
+            f[5] = b"300"
+        elif kind == 7:
+            f[0] = b'"id, ""quoted"" %d"' % i
+        out.append(b",".join(f) + rng.choice([b"\n", b"\r\n"]))
+        if kind == 8:
+            out.append(b"  \n")
+    return b"".join(out)
+
+
+# A number as the batch writes it (round-trip digits, a decimal point).
+BATCH_NUMBER = re.compile(rb"-?\d+(?:\.\d+)?(?:e[-+]?\d+)?")
+
+
+def batch_difference(page, native):
+    """None when the page's batch output equals the command line's; otherwise
+    what differs. The bytes are the same but for the last bits of computed
+    numbers: the native build computes in x87 extended precision where the
+    engine has double precision (its long double functions are the double
+    ones), so the round-trip digits of a number may differ where the two
+    agree to 1e-12; every text, line and field around them is the same."""
+    if page == native:
+        return None
+    page_lines, native_lines = page.split(b"\n"), native.split(b"\n")
+    if len(page_lines) != len(native_lines):
+        return f"{len(page_lines)} lines, not {len(native_lines)}"
+    for n, (a, b) in enumerate(zip(page_lines, native_lines), 1):
+        if a == b:
+            continue
+        if BATCH_NUMBER.split(a) != BATCH_NUMBER.split(b):
+            return f"line {n}: {a[:300]!r} is not {b[:300]!r}"
+        for x, y in zip(BATCH_NUMBER.findall(a), BATCH_NUMBER.findall(b)):
+            u, v = float(x), float(y)
+            if x != y and abs(u - v) > 1e-12 * max(abs(u), abs(v)):
+                return f"line {n}: {x!r} is not {y!r}"
+    return None
+
+
+class BatchTest(unittest.TestCase):
+    """The batch view evaluates a file in a worker and saves what `normvals
+    batch FILE -o OUT` writes (see batch_difference), with either engine; its
+    messages are the command line's standard error, byte for byte. Cancel
+    stops a run and saves nothing; axe-core finds no violation in the view.
+    The JavaScript engine without a JIT evaluates about 20 cases a second:
+    it runs a smaller file to its end."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.normvals = native_normvals()
+        cls.scratch = pathlib.Path(tempfile.mkdtemp(prefix="normvals-batch-"))
+        cls.input = cls.scratch / "cases.csv"
+        cls.input.write_bytes(batch_input(100000, 7))
+        cls.expected, cls.messages = cls.native(cls.input, [])
+        cls.few = cls.scratch / "few.csv"
+        cls.few.write_bytes(batch_input(300, 5))
+        cls.few_expected, cls.few_messages = cls.native(cls.few, [])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    @classmethod
+    def native(cls, path, options):
+        out = cls.scratch / (path.stem + ".native")
+        env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+        r = subprocess.run([str(cls.normvals), "batch", str(path), "-o", str(out)] + options,
+                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if r.returncode != 1:
+            raise AssertionError(f"normvals batch: exit status {r.returncode}, not 1 (bad lines)")
+        return out.read_bytes(), r.stderr
+
+    def wait_for(self, d, state, timeout):
+        WebDriverWait(d, timeout).until(
+            lambda d: d.execute_script("return document.body.dataset.batch") == state)
+
+    def saved(self, folder, link_id, d):
+        """Clicks a link and returns the file it saves (moved out of folder)."""
+        if link_id:
+            d.find_element(By.ID, link_id).click()
+        f = wait_for_download(folder, timeout=60)
+        moved = self.scratch / (folder.name + "-" + f.name)
+        f.rename(moved)
+        return moved
+
+    def run_and_compare(self, d, folder, label, name, expected, expected_messages):
+        status = d.find_element(By.ID, "BatchStatus")
+        self.wait_for(d, "done", 900)
+        text = status.get_attribute("textContent")
+        print(f"\n  batch of {name}, {label}: {text}", file=sys.stderr)
+        self.assertRegex(text, r"^\d+ lines, [\d.]+ s: \d+ ok, \d+ no norm, [1-9]\d* failed$")
+        result = self.saved(folder, None, d)  # saved on its own at the end
+        self.assertEqual(result.name.split("-", 1)[1], name.replace(".csv", "-normvals.csv"))
+        self.assertIsNone(batch_difference(result.read_bytes(), expected), label)
+        messages = self.saved(folder, "BatchMessagesLink", d)
+        self.assertEqual(messages.read_bytes(), expected_messages, label)
+        shown = d.execute_script(
+            "return [...document.querySelectorAll('#BatchMessages li')].map((li) => li.textContent)")
+        self.assertEqual(shown, expected_messages.decode().split("\n")[:20])
+
+    def test_webassembly_engine_equals_the_command_line(self):
+        folder = self.scratch / "wasm"
+        folder.mkdir()
+        d = start_browser("de-DE", downloads=folder)
+        try:
+            d.set_script_timeout(60)
+            self.assertEqual(d.execute_script("return document.body.dataset.engine"), "WebAssembly")
+            d.find_element(By.ID, "BatchViewBut").click()
+            self.assertFalse(d.find_element(By.ID, "Inputs").is_displayed())
+            self.assertTrue(d.find_element(By.ID, "BatchFileEdit").is_displayed())
+            self.assertEqual(axe_violations(d), [], "batch view, no file")
+            # The options pass on: a decimal comma and JSON lines, the file
+            # dropped onto the drop zone.
+            small = batch_input(3000, 11, comma=True)
+            small_path = self.scratch / "small.csv"
+            small_path.write_bytes(small)
+            expected, messages = self.native(small_path, ["--decimal-separator", ",",
+                                                          "--format", "jsonl"])
+            sep = d.find_element(By.ID, "BatchSepEdit")
+            sep.clear()
+            sep.send_keys("ab")
+            Select(d.find_element(By.ID, "BatchFormatChb")).select_by_value("jsonl")
+            drop = """
+                const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+                const data = new DataTransfer();
+                data.items.add(new File([bytes], "small.csv", { type: "text/csv" }));
+                document.getElementById("BatchDrop").dispatchEvent(
+                  new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }));"""
+            d.execute_script(drop, base64.b64encode(small).decode())
+            WebDriverWait(d, 30).until(lambda d: d.find_element(By.ID, "BatchStatus").text
+                                       .startswith("The decimal separator takes one ASCII"))
+            sep.clear()
+            sep.send_keys(",")
+            d.find_element(By.ID, "BatchRunBut").click()
+            self.wait_for(d, "done", 120)
+            saved = self.saved(folder, None, d)
+            self.assertEqual(saved.name.split("-", 1)[1], "small-normvals.jsonl")
+            self.assertIsNone(batch_difference(saved.read_bytes(), expected),
+                              "JSON lines with a decimal comma")
+            self.assertEqual(self.saved(folder, "BatchMessagesLink", d).read_bytes(), messages)
+            # 100,000 lines in CSV with the decimal point, chosen in the file
+            # chooser.
+            sep.clear()
+            sep.send_keys(".")
+            Select(d.find_element(By.ID, "BatchFormatChb")).select_by_value("csv")
+            d.find_element(By.ID, "BatchFileEdit").send_keys(str(self.input))
+            self.run_and_compare(d, folder, "WebAssembly", "cases.csv", self.expected,
+                                 self.messages)
+            self.assertEqual(axe_violations(d), [], "batch view, done")
+        finally:
+            d.quit()
+
+    def test_javascript_engine_jitless_equals_the_command_line_and_cancels(self):
+        folder = self.scratch / "jitless"
+        folder.mkdir()
+        d = start_browser("en-US", extra=("--js-flags=--jitless",), downloads=folder)
+        try:
+            self.assertEqual(d.execute_script("return document.body.dataset.engine"), "JavaScript")
+            d.find_element(By.ID, "BatchViewBut").click()
+            d.find_element(By.ID, "BatchFileEdit").send_keys(str(self.input))
+            # The page answers while the worker runs: the count of lines done
+            # and the progress bar move on; Cancel stops the run, nothing saved.
+            status = d.find_element(By.ID, "BatchStatus")
+            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ lines done", status.text))
+            first = int(status.text.split()[0])
+            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ lines done", status.text)
+                                       and int(status.text.split()[0]) > first)
+            self.assertGreater(float(d.find_element(By.ID, "BatchProgress").get_attribute("value")), 0)
+            d.find_element(By.ID, "BatchCancelBut").click()
+            self.assertRegex(status.text, r"^Cancelled \(\d+ lines done\); nothing was saved\.$")
+            self.assertEqual(d.execute_script("return document.body.dataset.batch"), "idle")
+            self.assertFalse(d.find_element(By.ID, "BatchResultLink").is_displayed())
+            self.assertFalse(d.find_element(By.ID, "BatchCancelBut").is_displayed())
+            time.sleep(1)
+            self.assertEqual(list(folder.iterdir()), [], "a cancelled run saved a file")
+            d.find_element(By.ID, "BatchFileEdit").send_keys(str(self.few))
+            self.run_and_compare(d, folder, "JavaScript engine, jitless", "few.csv",
+                                 self.few_expected, self.few_messages)
+        finally:
+            d.quit()
 
 
 class DocumentTest(unittest.TestCase):

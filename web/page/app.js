@@ -53,6 +53,7 @@
       rowBasis: m.cwrap("nv_row_basis", s, [n]),
       rowChart: m.cwrap("nv_row_chart", s, [n]),
       rowChartAt: m.cwrap("nv_row_chart_at", s, [n, n]),
+      batchColumns: m.cwrap("nv_batch_columns", s, []),
     };
   }
 
@@ -74,6 +75,7 @@
   let writer = null;
   let engine = null;
   let engineName = "";
+  let engineSourceId = ""; // the script element holding the engine's text
   let separator = ".";
   let rows = []; // the last evaluation: {kind, cells[], basis, bold, entry}
   let columns = []; // {caption, className}: the column table, in grid order
@@ -570,12 +572,244 @@
       .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
   }
 
+  // ---- Batch ------------------------------------------------------------------
+
+  // The batch worker: runs in a Web Worker after the engine's text (the same
+  // engine as the page's). It reads the file in pieces and feeds each to the
+  // engine, a number of cases at a time that takes about a fifth of a second
+  // (an engine without a JIT is far slower than one with), and posts the
+  // output lines and messages of every call with the counts.
+  function batchWorker() {
+    const pieceBytes = 1 << 18;
+    const callMs = 200;
+    self.onmessage = (e) => {
+      const job = e.data;
+      createNormvalsEngine().then((m) => {
+        const n = "number";
+        const s = "string";
+        const begin = m.cwrap("nv_batch_begin", n, [s, n, s]);
+        const input = m.cwrap("nv_batch_input", n, [n]);
+        const feed = m.cwrap("nv_batch_feed", n, [n, n, n]);
+        const output = m.cwrap("nv_batch_output", n, []);
+        const outputSize = m.cwrap("nv_batch_output_size", n, []);
+        const messages = m.cwrap("nv_batch_messages", n, []);
+        const messagesSize = m.cwrap("nv_batch_messages_size", n, []);
+        const count = m.cwrap("nv_batch_count", n, [n]);
+        if (begin(job.separator, job.jsonl ? 1 : 0, job.file.name) !== 0) {
+          self.postMessage({ kind: "refused", text: m.cwrap("nv_batch_separator_rule", s, [])() });
+          return;
+        }
+        const reader = new FileReaderSync();
+        const size = job.file.size;
+        let at = 0;
+        let cases = 50; // a call's cases, adapted to the engine's speed
+        for (let state = 0; ;) {
+          let fed = 0;
+          if (state === 0) {
+            const end = Math.min(at + pieceBytes, size);
+            const bytes = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(at, end)));
+            const to = input(bytes.length); // may grow the memory: HEAPU8 after it
+            m.HEAPU8.set(bytes, to);
+            fed = bytes.length;
+            at = end;
+          }
+          const started = performance.now();
+          state = feed(fed, at >= size ? 1 : 0, cases);
+          const took = performance.now() - started;
+          if (state === 3 && took > 0)
+            cases = Math.max(10, Math.min(100000, Math.round(cases * callMs / took)));
+          const outAt = output();
+          const out = m.HEAPU8.slice(outAt, outAt + outputSize());
+          const messagesAt = messages();
+          const text = m.HEAPU8.slice(messagesAt, messagesAt + messagesSize());
+          const counts = [0, 1, 2, 3, 4, 5].map(count);
+          const kind = state === 0 || state === 3 ? "piece" : state === 1 ? "done" : "header";
+          self.postMessage({ kind, at, size, out, text, counts }, [out.buffer, text.buffer]);
+          if (kind !== "piece") return;
+        }
+      }).catch((err) => self.postMessage({ kind: "failed", text: String(err) }));
+    };
+  }
+
+  const batch = {
+    workerUrl: null,
+    worker: null,
+    file: null,
+    result: [], // Blob parts of the output
+    messages: [], // Blob parts of the messages
+    messageCount: 0,
+    started: 0,
+    resultUrl: null,
+    messagesUrl: null,
+  };
+  const batchShownMessages = 20;
+
+  function batchWorkerUrl() {
+    if (!batch.workerUrl) {
+      const text = [$(engineSourceId).text, "\n(", batchWorker.toString(), ")();\n"];
+      batch.workerUrl = URL.createObjectURL(new Blob(text, { type: "text/javascript" }));
+    }
+    return batch.workerUrl;
+  }
+
+  function setLink(id, url, name) {
+    const link = $(id);
+    link.hidden = !url;
+    if (url) {
+      link.href = url;
+      link.download = name;
+    } else {
+      link.removeAttribute("href");
+    }
+  }
+
+  function clearBatchResult() {
+    for (const key of ["resultUrl", "messagesUrl"]) {
+      if (batch[key]) URL.revokeObjectURL(batch[key]);
+      batch[key] = null;
+    }
+    setLink("BatchResultLink", null);
+    setLink("BatchMessagesLink", null);
+    $("BatchMessages").textContent = "";
+    batch.result = [];
+    batch.messages = [];
+    batch.messageCount = 0;
+  }
+
+  // Parts kept as one Blob every few megabytes: the browser holds (or spills)
+  // the bytes, the page only a list of small parts.
+  function addPart(list, bytes) {
+    if (!bytes.length) return;
+    list.push(bytes);
+    if (list.length > 64) list.splice(0, list.length, new Blob(list));
+  }
+
+  function stopWorker() {
+    if (batch.worker) batch.worker.terminate();
+    batch.worker = null;
+    $("BatchCancelBut").hidden = true;
+    $("BatchProgress").hidden = true;
+    $("BatchRunBut").disabled = !batch.file;
+    document.body.dataset.batch = "idle";
+  }
+
+  function batchStatus(text) {
+    $("BatchStatus").textContent = text;
+  }
+
+  function startBatch(file) {
+    stopWorker();
+    clearBatchResult();
+    batch.file = file;
+    if (!file) return;
+    const worker = new Worker(batchWorkerUrl());
+    batch.worker = worker;
+    batch.started = performance.now();
+    $("BatchProgress").value = 0;
+    $("BatchProgress").hidden = false;
+    $("BatchCancelBut").hidden = false;
+    $("BatchRunBut").disabled = true;
+    document.body.dataset.batch = "running";
+    batchStatus("Evaluating " + file.name + "\u2026");
+    worker.onmessage = (e) => {
+      if (batch.worker === worker) onBatchMessage(e.data);
+    };
+    worker.onerror = (e) => {
+      if (batch.worker !== worker) return;
+      stopWorker();
+      batchStatus("The batch could not run: " + (e.message || "the worker failed"));
+    };
+    worker.postMessage({ file, separator: $("BatchSepEdit").value,
+      jsonl: $("BatchFormatChb").value === "jsonl" });
+  }
+
+  function showBatchMessages(bytes) {
+    if (!bytes.length) return;
+    addPart(batch.messages, bytes);
+    const lines = new TextDecoder().decode(bytes).split("\n");
+    lines.pop(); // after the last line end
+    const list = $("BatchMessages");
+    for (const line of lines) {
+      if (batch.messageCount++ >= batchShownMessages) continue;
+      const item = document.createElement("li");
+      item.textContent = line;
+      list.appendChild(item);
+    }
+  }
+
+  // What the worker posted: a piece of output, the end, or why it stopped.
+  function onBatchMessage(d) {
+    if (d.kind === "refused" || d.kind === "failed") {
+      stopWorker();
+      batchStatus(d.kind === "refused" ? "The decimal separator " + d.text + "."
+        : "The batch could not run: " + d.text);
+      return;
+    }
+    addPart(batch.result, d.out);
+    showBatchMessages(d.text);
+    const lines = Math.max(d.counts[5] - 1, 0); // the reader is on the line after them
+    $("BatchProgress").value = d.size ? d.at / d.size : 1;
+    if (d.kind === "piece") {
+      batchStatus(lines + " lines done (" + Math.floor(d.size ? d.at * 100 / d.size : 100) + "%)");
+      return;
+    }
+    const name = batch.file.name.replace(/\.[^.]*$/, "") || "cases";
+    stopWorker();
+    if (batch.messageCount) {
+      batch.messagesUrl = URL.createObjectURL(new Blob(batch.messages, { type: "text/plain" }));
+      setLink("BatchMessagesLink", batch.messagesUrl, name + "-messages.txt");
+      $("BatchMessagesLink").textContent = "Download the messages (" + batch.messageCount + ")";
+    }
+    if (d.kind === "header") {
+      batchStatus("Not evaluated: the header row cannot be used (see the messages).");
+      return;
+    }
+    const seconds = ((performance.now() - batch.started) / 1000).toFixed(1);
+    const jsonl = $("BatchFormatChb").value === "jsonl";
+    batch.resultUrl = URL.createObjectURL(new Blob(batch.result,
+      { type: jsonl ? "application/jsonl" : "text/csv" }));
+    batch.result = [];
+    setLink("BatchResultLink", batch.resultUrl, name + "-normvals" + (jsonl ? ".jsonl" : ".csv"));
+    batchStatus(lines + " lines, " + seconds + " s: " + d.counts[1] + " ok, " + d.counts[2] +
+      " no norm, " + d.counts[3] + " failed");
+    document.body.dataset.batch = "done";
+    $("BatchResultLink").click();
+  }
+
+  function initBatch() {
+    $("BatchColumns").textContent = engine.batchColumns();
+    const drop = $("BatchDrop");
+    $("BatchFileEdit").addEventListener("change", (e) => startBatch(e.target.files[0] || null));
+    $("BatchRunBut").addEventListener("click", () => startBatch(batch.file));
+    $("BatchCancelBut").addEventListener("click", () => {
+      const line = $("BatchStatus").textContent;
+      stopWorker();
+      clearBatchResult();
+      batchStatus("Cancelled (" + line.replace(/ \(.*$/, "") + "); nothing was saved.");
+      $("BatchRunBut").focus();
+    });
+    drop.addEventListener("dragover", (e) => {
+      e.preventDefault();
+      drop.classList.add("over");
+    });
+    drop.addEventListener("dragleave", () => drop.classList.remove("over"));
+    drop.addEventListener("drop", (e) => {
+      e.preventDefault();
+      drop.classList.remove("over");
+      if (e.dataTransfer.files.length) startBatch(e.dataTransfer.files[0]);
+    });
+  }
+
   function showView(name) {
     const heart = name === "heart";
-    $("SingleViewBut").setAttribute("aria-pressed", heart ? "false" : "true");
+    const batchView = name === "batch";
+    $("SingleViewBut").setAttribute("aria-pressed", name === "single" ? "true" : "false");
     $("HeartViewBut").setAttribute("aria-pressed", heart ? "true" : "false");
-    for (const el of document.querySelectorAll(".single-only")) el.hidden = heart;
+    $("BatchViewBut").setAttribute("aria-pressed", batchView ? "true" : "false");
+    for (const el of document.querySelectorAll(".single-only")) el.hidden = name !== "single";
     $("WholeHeart").hidden = !heart;
+    $("Inputs").hidden = batchView;
+    $("Batch").hidden = !batchView;
     document.body.dataset.view = name;
     if (heart) recomputeHeart();
   }
@@ -620,6 +854,8 @@
     $("HeartWordBut").addEventListener("click", () => downloadDocument(true));
     $("SingleViewBut").addEventListener("click", () => showView("single"));
     $("HeartViewBut").addEventListener("click", () => showView("heart"));
+    $("BatchViewBut").addEventListener("click", () => showView("batch"));
+    initBatch();
     document.addEventListener("copy", onCopyEvent);
     $("NormGrid").addEventListener("keydown", onGridKey);
     $("NormGrid").addEventListener("click", (e) => {
@@ -652,6 +888,7 @@
   // Called by the loader with the engine it chose.
   window.normvalsStart = function (boot) {
     engineName = boot.name;
+    engineSourceId = boot.sourceId;
     boot.factory().then(init).catch((e) => boot.fail(String(e)));
   };
 })();

@@ -1,4 +1,4 @@
-#include "cli/csv_reader.h"
+#include "present/csv_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,10 +6,9 @@
 namespace normvals {
 namespace {
 
-// Longest piece handed to the parser at once, so that a line without an end
+// Longest piece handed to the splitter at once, so that a line without an end
 // cannot grow the field list far past the record limit before it is checked.
 constexpr std::size_t MaxPieceBytes = 64 * 1024;
-constexpr unsigned char ParserOptions = CSV_STRICT | CSV_STRICT_FINI;
 constexpr const char* NulText = "the record holds a NUL byte (\\0), which no text field may";
 
 bool IsBlank(char c) {
@@ -48,32 +47,117 @@ std::ptrdiff_t TStringSource::Read(char* Buffer, std::size_t Size) {
 
 TCsvReader::TCsvReader(TByteSource& Source, std::size_t BufferBytes)
     : source_(Source), buffer_(new char[std::max<std::size_t>(BufferBytes, 16)]),
-      bufferSize_(std::max<std::size_t>(BufferBytes, 16)) {
-    parserReady_ = csv_init(&parser_, ParserOptions) == 0;
-    // Grow the field buffer in larger steps than the default 128 bytes.
-    csv_set_blk_size(&parser_, 4096);
-}
+      bufferSize_(std::max<std::size_t>(BufferBytes, 16)) {}
 
-TCsvReader::~TCsvReader() {
-    if (parserReady_)
-        csv_free(&parser_);
-}
-
-void TCsvReader::OnField(void* Data, std::size_t Size, void* Self) {
-    auto& r = *static_cast<TCsvReader*>(Self);
-    if (r.fieldEnds_.size() >= MaxRecordBytes) {
-        r.tooManyFields_ = true;
-        return;
+void TCsvReader::SubmitField() {
+    if (!quoted_)
+        entry_.resize(entry_.size() - spaces_);
+    if (fieldEnds_.size() >= MaxRecordBytes) {
+        tooManyFields_ = true;
+    } else {
+        fieldText_.append(entry_);
+        fieldEnds_.push_back(fieldText_.size());
     }
-    if (Size)
-        r.fieldText_.append(static_cast<const char*>(Data), Size);
-    r.fieldEnds_.push_back(r.fieldText_.size());
+    split_ = TSplit::FieldNotBegun;
+    entry_.clear();
+    quoted_ = false;
+    spaces_ = 0;
 }
 
-void TCsvReader::OnRecordEnd(int, void* Self) {
-    auto& r = *static_cast<TCsvReader*>(Self);
-    r.recordEnded_ = true;
-    r.recordEndLine_ = r.line_;
+void TCsvReader::SubmitRecord() {
+    recordEnded_ = true;
+    recordEndLine_ = line_;
+    split_ = TSplit::RowNotBegun;
+    entry_.clear();
+    quoted_ = false;
+    spaces_ = 0;
+}
+
+void TCsvReader::ResetSplitter() {
+    split_ = TSplit::RowNotBegun;
+    entry_.clear();
+    quoted_ = false;
+    spaces_ = 0;
+}
+
+std::size_t TCsvReader::Split(std::string_view Piece) {
+    for (std::size_t i = 0; i < Piece.size(); ++i) {
+        const char c = Piece[i];
+        const bool end = c == '\r' || c == '\n';
+        switch (split_) {
+        case TSplit::RowNotBegun:
+        case TSplit::FieldNotBegun:
+            if (IsBlank(c))
+                break; // blanks before a field
+            if (end) {
+                // A line end before any field is a blank line: no record.
+                if (split_ == TSplit::FieldNotBegun) {
+                    SubmitField();
+                    SubmitRecord();
+                }
+            } else if (c == ',') {
+                SubmitField();
+            } else {
+                split_ = TSplit::FieldBegun;
+                quoted_ = c == '"';
+                if (!quoted_)
+                    entry_ += c;
+            }
+            break;
+        case TSplit::FieldBegun:
+            if (c == '"') {
+                if (!quoted_)
+                    return i; // a quote inside an unquoted field
+                // Either the closing quote or the first of two: kept until
+                // the next byte tells.
+                entry_ += c;
+                split_ = TSplit::FieldMightHaveEnded;
+            } else if (quoted_ || (c != ',' && !end)) {
+                entry_ += c;
+                spaces_ = !quoted_ && IsBlank(c) ? spaces_ + 1 : 0;
+            } else {
+                SubmitField();
+                if (end)
+                    SubmitRecord();
+            }
+            break;
+        case TSplit::FieldMightHaveEnded:
+            if (c == ',' || end) {
+                entry_.resize(entry_.size() - spaces_ - 1); // the blanks and the closing quote
+                SubmitField();
+                if (end)
+                    SubmitRecord();
+            } else if (IsBlank(c)) {
+                entry_ += c;
+                ++spaces_;
+            } else if (c == '"' && spaces_ == 0) {
+                split_ = TSplit::FieldBegun; // two quotes: one kept
+            } else {
+                return i; // text after a closing quote
+            }
+            break;
+        }
+    }
+    return Piece.size();
+}
+
+bool TCsvReader::SplitEnd() {
+    if (split_ == TSplit::FieldBegun && quoted_)
+        return false;
+    switch (split_) {
+    case TSplit::FieldMightHaveEnded:
+        entry_.resize(entry_.size() - spaces_ - 1);
+        [[fallthrough]];
+    case TSplit::FieldNotBegun:
+    case TSplit::FieldBegun:
+        SubmitField();
+        SubmitRecord();
+        break;
+    case TSplit::RowNotBegun:
+        break;
+    }
+    ResetSplitter();
+    return true;
 }
 
 bool TCsvReader::Refill() {
@@ -110,14 +194,6 @@ bool TCsvReader::Refill() {
     return false;
 }
 
-void TCsvReader::ResetParser() {
-    // csv_fini resets the state; without the strict options it also does so in
-    // an open quoted field. Nothing is reported (no callbacks).
-    csv_set_opts(&parser_, 0);
-    csv_fini(&parser_, nullptr, nullptr, nullptr);
-    csv_set_opts(&parser_, ParserOptions);
-}
-
 void TCsvReader::ClearRecord() {
     inRecord_ = false;
     recordHasNul_ = false;
@@ -133,7 +209,7 @@ void TCsvReader::Reject(TCsvRecord& Record, std::string Reason, std::int64_t End
     Record.EndLine = EndLine;
     Record.Fields.clear();
     Record.Error = std::move(Reason);
-    ResetParser();
+    ResetSplitter();
     ClearRecord();
     if (line_ == recordLine_) {
         // Still on the record's first line: drop the rest of it.
@@ -161,7 +237,7 @@ void TCsvReader::RejectOverlong(TCsvRecord& Record, std::int64_t EndLine) {
     Record.Fields.clear();
     Record.Error = "the record is longer than 64 KiB (is a quote not closed?)";
     skipInQuotes_ = recordInQuotes_;
-    ResetParser();
+    ResetSplitter();
     ClearRecord();
     // The bytes after its first line stay in tail_, in case its quote turns
     // out never to close.
@@ -272,9 +348,9 @@ std::size_t TCsvReader::WithinRecordLimit(std::string_view Piece) const {
 }
 
 bool TCsvReader::SplitPlainLine(std::string_view Piece) {
-    // A whole line without quotes is split at its commas as the parser would
+    // A whole line without quotes is split at its commas as the splitter would
     // split it: blanks and tabs around each field dropped. Anything else (a
-    // quote, a CR, a line that does not end in the piece) goes to the parser.
+    // quote, a CR, a line that does not end in the piece) goes to the splitter.
     if (Piece.size() > MaxPlainLineBytes || Piece.back() != '\n' ||
         std::memchr(Piece.data(), '"', Piece.size()) != nullptr)
         return false;
@@ -320,15 +396,15 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
     }
     if (!inRecord_) {
         if (std::all_of(Piece.begin(), Piece.end(), IsBlankOrEnd)) {
-            endPiece(); // a blank line, or blanks before a record: the parser skips them
+            endPiece(); // a blank line, or blanks before a record: the splitter skips them
             return false;
         }
         if (clearTextOnNext_) {
             fieldText_.clear();
             clearTextOnNext_ = false;
         }
-        // A record holding a NUL goes through the parser like any other and is
-        // refused once it is whole, so that an error the parser finds before
+        // A record holding a NUL goes through the splitter like any other and is
+        // refused once it is whole, so that an error the splitter finds before
         // the NUL wins wherever the read buffer splits the record.
         const bool nul = std::memchr(Piece.data(), '\0', Piece.size()) != nullptr;
         if (!nul && SplitPlainLine(Piece)) {
@@ -354,14 +430,10 @@ bool TCsvReader::FeedPiece(std::string_view Piece, TCsvRecord& Record) {
         recordInQuotes_ = !recordInQuotes_;
 
     const std::int64_t pieceLine = line_;
-    const std::size_t done =
-        csv_parse(&parser_, Piece.data(), Piece.size(), OnField, OnRecordEnd, this);
+    const std::size_t done = Split(Piece);
     endPiece();
     if (done < Piece.size()) {
-        Reject(Record,
-               csv_error(&parser_) == CSV_EPARSE
-                   ? "a quote inside an unquoted field, or text after a closing quote"
-                   : "the record does not fit in memory",
+        Reject(Record, "a quote inside an unquoted field, or text after a closing quote",
                pieceLine);
         return true;
     }
@@ -382,7 +454,7 @@ bool TCsvReader::Finish(TCsvRecord& Record) {
         finished_ = true;
         return false;
     }
-    if (csv_fini(&parser_, OnField, OnRecordEnd, this) != 0) {
+    if (!SplitEnd()) {
         Reject(Record, "a quoted field is not closed before the end of the input", line_);
         return true;
     }
@@ -393,8 +465,6 @@ bool TCsvReader::Finish(TCsvRecord& Record) {
 }
 
 TCsvReader::TStatus TCsvReader::Next(TCsvRecord& Record, bool MayPause) {
-    if (!parserReady_)
-        return TStatus::ReadError;
     const std::uint64_t readsBefore = reads_;
     for (;;) {
         std::string_view piece;

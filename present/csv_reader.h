@@ -1,8 +1,11 @@
 // Streaming CSV records (RFC 4180, UTF-8, optional byte order mark) with the
-// physical line each record starts on. Fields are split by libcsv in strict
-// mode; this layer counts lines, checks the field count against the header
-// and recovers from broken records so that one bad line never swallows the
-// lines after it.
+// physical line each record starts on. Fields are split strictly: a quote
+// inside an unquoted field, text after a closing quote and a quoted field
+// still open at the end are errors; blanks and tabs around a field are
+// dropped, those inside quotes kept. This layer also counts lines, checks the
+// field count against the header and recovers from broken records so that one
+// bad line never swallows the lines after it. Standard library only: the
+// command line and the web page read with it.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <csv.h>
 
 namespace normvals {
 
@@ -70,12 +71,11 @@ public:
 
     static constexpr std::size_t DefaultBufferBytes = 1 << 20;
 
-    // Lines up to this long without a quote are split without the parser (far
+    // Lines up to this long without a quote are split without the splitter (far
     // below the record limit and the field limit).
     static constexpr std::size_t MaxPlainLineBytes = 4096;
 
     explicit TCsvReader(TByteSource& Source, std::size_t BufferBytes = DefaultBufferBytes);
-    ~TCsvReader();
     TCsvReader(const TCsvReader&) = delete;
     TCsvReader& operator=(const TCsvReader&) = delete;
 
@@ -91,11 +91,21 @@ public:
     std::int64_t CurrentLine() const { return line_; }
 
 private:
-    static void OnField(void* Data, std::size_t Size, void* Self);
-    static void OnRecordEnd(int Terminator, void* Self);
+    // The field splitter's state between pieces of a record.
+    enum class TSplit { RowNotBegun, FieldNotBegun, FieldBegun, FieldMightHaveEnded };
+
+    // Splits Piece into fields; returns how much of it was taken, less than
+    // all of it at a quote where none may be.
+    std::size_t Split(std::string_view Piece);
+    // The input ended: the last field and record, if any. False when a quoted
+    // field is still open.
+    bool SplitEnd();
+    void SubmitField();
+    void SubmitRecord();
+    void ResetSplitter();
 
     bool Refill();
-    // How much of Piece may go to the parser without passing the record limit.
+    // How much of Piece may go to the splitter without passing the record limit.
     std::size_t WithinRecordLimit(std::string_view Piece) const;
     // Splits a piece that is a whole record on one line without quotes into
     // the fields; false, with nothing done, for any other piece.
@@ -112,12 +122,13 @@ private:
     void SkipPiece(std::string_view Piece, bool NewLine);
     // The input ended while skipping: true, with Record set, when lines are lost.
     bool FinishSkipping(TCsvRecord& Record);
-    void ResetParser();
     void ClearRecord();
 
     TByteSource& source_;
-    csv_parser parser_{};
-    bool parserReady_ = false;
+    TSplit split_ = TSplit::RowNotBegun;
+    bool quoted_ = false;    // the field began with a quote
+    std::size_t spaces_ = 0; // blanks at the end of the field so far
+    std::string entry_;      // the field so far
 
     // Input: the read buffer, then bytes to read again after a rejection.
     std::unique_ptr<char[]> buffer_;
