@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -362,9 +363,9 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
         if (Now && Now->window() == this)
             setAttribute(Qt::WA_KeyboardFocusChange);
-        // The control that takes the focus, however it got there, is scrolled
-        // into view.
-        if (Now && HScroll)
+        // The control that takes the focus is scrolled into view, unless a
+        // mouse button is down on it: what was clicked stays under the pointer.
+        if (Now && HScroll && QGuiApplication::mouseButtons() == Qt::NoButton)
             for (QWidget* w = Now; w && w != this; w = w->parentWidget())
                 if (w->parentWidget() == this) {
                     ScrollIntoView(w);

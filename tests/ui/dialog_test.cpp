@@ -1187,9 +1187,22 @@ void DialogTest::fitsTheScreen() {
         down->setValue(place.top());
         QVERIFY2(inView(w), qPrintable(w->objectName()));
     }
+    // A click on the part of the grid in view (its top 40 pixels, its right
+    // end) leaves the window where it is.
+    Edit("AgyEdit")->setFocus();
+    const QRect grid = Grid()->geometry().translated(across->value(), down->value());
+    across->setValue(across->maximum());
+    down->setValue(std::clamp(grid.top() - view.height() + 40, 0, down->maximum()));
+    const QPoint shown(across->value(), down->value());
+    const QRect part = view.intersected(Grid()->geometry());
+    QVERIFY(!part.isEmpty());
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      Grid()->viewport()->mapFrom(Dlg.get(), part.center()));
+    QCOMPARE(QApplication::focusWidget(), Grid());
+    QCOMPARE(QPoint(across->value(), down->value()), shown);
     // The wheel over the window (a control that takes none passes it on)
     // scrolls it back up.
-    QVERIFY(down->value() > 0 || down->maximum() == 0);
+    down->setValue(down->maximum());
     QWheelEvent wheel(QPointF(10, 10), Dlg->mapToGlobal(QPointF(10, 10)), QPoint(),
                       QPoint(0, 120 * 20), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(Dlg.get(), &wheel);
