@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -20,9 +21,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QSvgRenderer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -360,6 +363,14 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
         if (Now && Now->window() == this)
             setAttribute(Qt::WA_KeyboardFocusChange);
+        // The control that takes the focus is scrolled into view, unless a
+        // mouse button is down on it: what was clicked stays under the pointer.
+        if (Now && HScroll && QGuiApplication::mouseButtons() == Qt::NoButton)
+            for (QWidget* w = Now; w && w != this; w = w->parentWidget())
+                if (w->parentWidget() == this) {
+                    ScrollIntoView(w);
+                    break;
+                }
     });
     setAttribute(Qt::WA_KeyboardFocusChange);
 
@@ -537,6 +548,7 @@ void TNormalValuesDlg::ApplyLayout(int LabelSize) {
     setFont(labelFont);
     NormGrid->horizontalHeader()->setFont(labelFont);
     const QFontMetrics fm(labelFont);
+    ScrollTo({0, 0});
     Scale = 1.0;
     int overhang = 0;
     for (const TControlRow& row : ControlTable()) {
@@ -571,8 +583,76 @@ void TNormalValuesDlg::ApplyLayout(int LabelSize) {
         w->setGeometry(r);
     }
     NormGrid->SetLayoutScale(Scale);
-    setFixedSize(DesignToPixels(DesignClientWidth), DesignClientHeight);
+    LayoutSize = QSize(DesignToPixels(DesignClientWidth), DesignClientHeight);
+    setFixedSize(LayoutSize);
+    UpdateScrollBars();
     NormGridResize();
+}
+
+void TNormalValuesDlg::UpdateScrollBars() {
+    // A bar takes room from the other direction.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool across = LayoutSize.width() > width();
+    const bool down = LayoutSize.height() > height() - (across ? bar : 0);
+    across = across || (down && LayoutSize.width() > width() - bar);
+    if (!across && !down && !HScroll)
+        return;
+    if (!HScroll) {
+        HScroll = new QScrollBar(Qt::Horizontal, this);
+        HScroll->setObjectName(QStringLiteral("HorizontalScroll"));
+        VScroll = new QScrollBar(Qt::Vertical, this);
+        VScroll->setObjectName(QStringLiteral("VerticalScroll"));
+        for (QScrollBar* b : {HScroll, VScroll}) {
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setSingleStep(LabelPixelSize * 2);
+            connect(b, &QScrollBar::valueChanged, this, [this] {
+                ScrollTo({HScroll->value(), VScroll->value()});
+            });
+        }
+    }
+    const QSize view(width() - (down ? bar : 0), height() - (across ? bar : 0));
+    HScroll->setRange(0, across ? LayoutSize.width() - view.width() : 0);
+    HScroll->setPageStep(view.width());
+    HScroll->setGeometry(across ? QRect(0, view.height(), view.width(), bar) : QRect());
+    HScroll->setVisible(across);
+    VScroll->setRange(0, down ? LayoutSize.height() - view.height() : 0);
+    VScroll->setPageStep(view.height());
+    VScroll->setGeometry(down ? QRect(view.width(), 0, bar, view.height()) : QRect());
+    VScroll->setVisible(down);
+    HScroll->raise();
+    VScroll->raise();
+    ScrollTo({HScroll->value(), VScroll->value()});
+}
+
+void TNormalValuesDlg::ScrollTo(QPoint Offset) {
+    const QPoint by = Offset - ScrollOffset;
+    if (by.isNull())
+        return;
+    ScrollOffset = Offset;
+    for (const TControlRow& row : ControlTable()) {
+        QWidget* w = ControlOf(row);
+        w->move(w->pos() - by);
+    }
+}
+
+void TNormalValuesDlg::ScrollIntoView(const QWidget* Control) {
+    if (!HScroll)
+        return;
+    const QSize view(width() - (VScroll->isVisible() ? VScroll->width() : 0),
+                     height() - (HScroll->isVisible() ? HScroll->height() : 0));
+    const QRect r = Control->geometry().translated(ScrollOffset);
+    const int margin = 4;
+    // Along one direction: the far edge in view, then the near one, which wins
+    // for a control larger than the view.
+    auto along = [margin](int Now, int Near, int Far, int View) {
+        if (Far + margin >= Now + View)
+            Now = Far + margin - View + 1;
+        if (Near - margin < Now)
+            Now = Near - margin;
+        return Now;
+    };
+    HScroll->setValue(along(HScroll->value(), r.left(), r.right(), view.width()));
+    VScroll->setValue(along(VScroll->value(), r.top(), r.bottom(), view.height()));
 }
 
 void TNormalValuesDlg::SetTabOrder() {
@@ -589,19 +669,37 @@ void TNormalValuesDlg::SetTabOrder() {
 }
 
 void TNormalValuesDlg::PlaceOnScreen(const QRect& Available, int Slot) {
-    // The frame a window manager adds, as the style knows it.
+    // The frame a window manager adds: the one the window has, else the
+    // style's title bar and thin borders.
+    const QMargins frame = WindowFrame(*this);
+    const int frameW = frame.left() + frame.right();
+    const int frameH = frame.top() + frame.bottom();
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const int border = 4;
-    const QSize frame(2 * border, titleBar + border);
+    // A smaller label font makes the window narrower only while the layout is
+    // stretched for it.
     for (int size = LabelPixelSize;
-         size > LeastLabelPixelSize && (width() + frame.width() > Available.width() ||
-                                        height() + frame.height() > Available.height());
-         --size)
+         size > LeastLabelPixelSize && Scale > 1.0 && width() + frameW > Available.width(); --size)
         ApplyLayout(size - 1);
+    // Still larger than the room: as large as the room, the controls
+    // scrolling inside; a scroll bar's room is added where there is room.
+    const QSize room(Available.width() - frameW, Available.height() - frameH);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QSize wanted = LayoutSize;
+    const bool across = wanted.width() > room.width();
+    const bool down = wanted.height() + (across ? bar : 0) > room.height();
+    if (across)
+        wanted.rheight() += bar;
+    if (down)
+        wanted.rwidth() += bar;
+    if (down && !across && wanted.width() > room.width())
+        wanted.rheight() += bar;
+    const QRect fitted = FittedGeometry(wanted, QSize(1, 1), Available.topLeft(), frame, Available);
+    setFixedSize(fitted.size());
+    UpdateScrollBars();
     // Each further window one title bar lower and to the right, round again
     // once the cascade would leave the screen.
-    const int roomX = std::max(0, Available.width() - width() - frame.width());
-    const int roomY = std::max(0, Available.height() - height() - frame.height());
+    const int roomX = std::max(0, Available.width() - width() - frameW);
+    const int roomY = std::max(0, Available.height() - height() - frameH);
     const int steps = std::max(1, std::min(roomX, roomY) / std::max(1, titleBar) + 1);
     const int offset = (std::max(0, Slot) % steps) * titleBar;
     move(Available.left() + std::min(offset, roomX), Available.top() + std::min(offset, roomY));
@@ -657,6 +755,20 @@ void TNormalValuesDlg::changeEvent(QEvent* Event) {
             UpdateDetails();
     }
     QWidget::changeEvent(Event);
+}
+
+void TNormalValuesDlg::wheelEvent(QWheelEvent* Event) {
+    // A wheel turned over the window scrolls the controls when they do not fit.
+    QScrollBar* bar = nullptr;
+    if (VScroll && VScroll->isVisible() && !(Event->modifiers() & Qt::ShiftModifier))
+        bar = VScroll;
+    else if (HScroll && HScroll->isVisible())
+        bar = HScroll;
+    if (!bar) {
+        QWidget::wheelEvent(Event);
+        return;
+    }
+    QCoreApplication::sendEvent(bar, Event);
 }
 
 void TNormalValuesDlg::closeEvent(QCloseEvent* Event) {

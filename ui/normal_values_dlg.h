@@ -20,6 +20,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollBar;
 
 namespace normvals {
 
@@ -61,8 +62,9 @@ public:
     // Places the window inside Available (the screen's work area, frame
     // included) at the place of the Slot-th running window: each further window
     // one title bar lower and to the right. When the window with its frame is
-    // wider or taller than Available, the label font is made smaller until it
-    // fits, down to a least size.
+    // wider than Available, the label font is made smaller until it fits, down
+    // to a least size; a window still larger than Available is made as large
+    // as Available, and its controls scroll inside it.
     void PlaceOnScreen(const QRect& Available, int Slot);
 
     // 1 (OK) once OK has been pressed, else 0.
@@ -73,6 +75,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
 private:
     friend class TDialogProbe; // the tests' view of the window (ui/dialog_probe.h)
@@ -122,6 +125,13 @@ private:
     QWidget* ControlNamed(const char* Name) const;
     void CreateControls();
     void ApplyLayout(int LabelPixelSize);
+    // Scroll bars for the directions in which the laid-out controls do not
+    // fit the window; none while they fit.
+    void UpdateScrollBars();
+    // Moves the controls so that Offset (in the layout) is the window's top left.
+    void ScrollTo(QPoint Offset);
+    // Scrolls Control into view, a small margin around it where there is room.
+    void ScrollIntoView(const QWidget* Control);
     void SetTabOrder();
     void ReadDecimalSeparator();
     bool IsEdit(const QObject* Object) const;
@@ -167,6 +177,13 @@ private:
     QLabel* Label14 = nullptr;
     QLabel* Label15 = nullptr;
     QLabel* Label16 = nullptr;
+
+    // The size of the laid-out controls, the part of it scrolled past, and
+    // the bars that scroll it (made when first needed).
+    QSize LayoutSize;
+    QPoint ScrollOffset;
+    QScrollBar* HScroll = nullptr;
+    QScrollBar* VScroll = nullptr;
 
     // True once the window has been activated for the first time.
     bool Activated = false;

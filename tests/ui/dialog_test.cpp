@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -95,6 +97,8 @@ private slots:
     void designedFontsKeepTheDesignedSize();
     void placedWithinTheAvailableScreen_data();
     void placedWithinTheAvailableScreen();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
     void startsWithoutDisplay_data();
     void startsWithoutDisplay();
     void keyboardExportsAndLeaves();
@@ -1075,6 +1079,134 @@ void DialogTest::placedWithinTheAvailableScreen() {
     first.PlaceOnScreen(available, 0);
     if (slot > 0 && available.width() >= 1000)
         QCOMPARE(fresh.pos() - first.pos(), QPoint(titleBar, titleBar) * slot);
+}
+
+void DialogTest::fitsTheScreen_data() {
+    QTest::addColumn<QRect>("available"); // empty: the screen's own
+    // clang-format off
+    QTest::newRow("this screen")                  << QRect();
+    QTest::newRow("640 x 480")                    << QRect(0, 0, 640, 480);
+    QTest::newRow("1366 x 768 at 150 %, a panel") << QRect(0, 0, 910, 488);
+    QTest::newRow("only too narrow")              << QRect(30, 0, 700, 1024);
+    QTest::newRow("only too low")                 << QRect(0, 40, 1280, 400);
+    QTest::newRow("1280 x 1024")                  << QRect(0, 0, 1280, 1024);
+    // clang-format on
+}
+
+void DialogTest::fitsTheScreen() {
+    // A window larger than the room is as large as the room, frame included,
+    // its controls scrolling inside: the one that takes the focus comes into
+    // view, and every one can be scrolled to. One that fits keeps its
+    // designed size and places, without scroll bars.
+    QFETCH(QRect, available);
+    if (available.isEmpty())
+        available = Dlg->screen()->availableGeometry();
+    const double scale = Probe().LayoutScale();
+    QList<QWidget*> controls = Dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QList<QRect> places;
+    for (const QWidget* w : controls)
+        places << w->geometry();
+    Dlg->PlaceOnScreen(available, 0);
+    QCoreApplication::processEvents();
+    // The frame is the one the platform gives the shown window.
+    const QRect framed = Dlg->frameGeometry();
+    const QSize frame = framed.size() - Dlg->size();
+    const auto show = [](const QRect& r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(available.contains(framed), qPrintable(show(framed) + " outside " + show(available)));
+    // A label font made smaller only where that makes the window narrower.
+    if (Probe().LayoutScale() == scale)
+        for (int i = 0; i < controls.size(); ++i)
+            QVERIFY2(controls[i]->geometry() == places[i], qPrintable(controls[i]->objectName()));
+
+    QScrollBar* across = nullptr;
+    QScrollBar* down = nullptr;
+    for (QScrollBar* bar : Dlg->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        (bar->orientation() == Qt::Horizontal ? across : down) = bar;
+    const QSize layout(static_cast<int>(std::lround(805 * Probe().LayoutScale())), 519);
+    if (layout.width() + frame.width() <= available.width() &&
+        layout.height() + frame.height() <= available.height()) {
+        QCOMPARE(Dlg->size(), layout);
+        QVERIFY(!across || !across->isVisible());
+        QVERIFY(!down || !down->isVisible());
+        return;
+    }
+    QVERIFY(across && down);
+    QVERIFY(across->isVisible() || down->isVisible());
+    // No larger than the room, nor than the controls and their bars.
+    const QRect view(0, 0, Dlg->width() - (down->isVisible() ? down->width() : 0),
+                     Dlg->height() - (across->isVisible() ? across->height() : 0));
+    QCOMPARE(across->maximum(), std::max(0, layout.width() - view.width()));
+    QCOMPARE(down->maximum(), std::max(0, layout.height() - view.height()));
+    QVERIFY(framed.width() == available.width() || across->maximum() == 0);
+    QVERIFY(framed.height() == available.height() || down->maximum() == 0);
+    QVERIFY(across->geometry().bottom() == Dlg->height() - 1 || !across->isVisible());
+    QVERIFY(down->geometry().right() == Dlg->width() - 1 || !down->isVisible());
+
+    controls.removeAll(across);
+    controls.removeAll(down);
+    // W lies in view; one larger than the view fills it from its top left.
+    const auto inView = [&](const QWidget* W) {
+        const QRect r = W->geometry();
+        const bool wide = r.width() > view.width();
+        const bool high = r.height() > view.height();
+        return r.left() >= view.left() && r.top() >= view.top() &&
+               (wide ? r.right() >= view.right() && r.left() < view.left() + 8
+                     : r.right() <= view.right()) &&
+               (high ? r.bottom() >= view.bottom() && r.top() < view.top() + 8
+                     : r.bottom() <= view.bottom());
+    };
+    // Tab from the first field to the last control and back: the control
+    // that takes the focus is scrolled into view.
+    Edit("AgyEdit")->setFocus();
+    QVERIFY(inView(Edit("AgyEdit")));
+    bool outOfView = false;
+    for (const QWidget* w : controls)
+        outOfView = outOfView || ((w->focusPolicy() & Qt::TabFocus) && !inView(w));
+    QStringList visited;
+    bool scrolled = false;
+    for (int step = 0; step < 24; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                        step < 12 ? Qt::NoModifier : Qt::ShiftModifier);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now && controls.contains(now));
+        QVERIFY2(inView(now), qPrintable(now->objectName() + " at " + show(now->geometry()) +
+                                         " outside " + show(view)));
+        scrolled = scrolled || across->value() > 0 || down->value() > 0;
+        visited << now->objectName();
+    }
+    QVERIFY2(scrolled || !outOfView, qPrintable(visited.join(' ')));
+    QCOMPARE(QApplication::focusWidget(), Edit("AgyEdit"));
+    // Every control, focusable or not, can be scrolled to with the bars.
+    for (const QWidget* w : controls) {
+        if (w->isHidden())
+            continue;
+        const QRect place = w->geometry().translated(across->value(), down->value());
+        across->setValue(place.left());
+        down->setValue(place.top());
+        QVERIFY2(inView(w), qPrintable(w->objectName()));
+    }
+    // A click on the part of the grid in view (its top 40 pixels, its right
+    // end) leaves the window where it is.
+    Edit("AgyEdit")->setFocus();
+    const QRect grid = Grid()->geometry().translated(across->value(), down->value());
+    across->setValue(across->maximum());
+    down->setValue(std::clamp(grid.top() - view.height() + 40, 0, down->maximum()));
+    const QPoint shown(across->value(), down->value());
+    const QRect part = view.intersected(Grid()->geometry());
+    QVERIFY(!part.isEmpty());
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      Grid()->viewport()->mapFrom(Dlg.get(), part.center()));
+    QCOMPARE(QApplication::focusWidget(), Grid());
+    QCOMPARE(QPoint(across->value(), down->value()), shown);
+    // The wheel over the window (a control that takes none passes it on)
+    // scrolls it back up.
+    down->setValue(down->maximum());
+    QWheelEvent wheel(QPointF(10, 10), Dlg->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, 120 * 20), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Dlg.get(), &wheel);
+    QCOMPARE(down->value(), 0);
 }
 
 void DialogTest::startsWithoutDisplay_data() {

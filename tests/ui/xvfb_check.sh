@@ -3,7 +3,7 @@
 # and place on a 1280 x 1024 screen at 100 % and 150 %, the focus frame on the
 # gender list after three Enters, the wheel over a list without the focus, the
 # whole heart's size and place, a second window's place, the details window
-# opened and closed by keyboard.
+# opened and closed by keyboard, and the window on a 1366 x 768 screen at 150 %.
 # Exits 77 (skipped) when a tool is missing.
 #
 # usage: xvfb_check.sh NORMVALS-GUI [PICTURE-FOLDER]
@@ -280,5 +280,59 @@ if ((dx > 0 && dx == dy)); then
 else
     fail "a second window is at +$dx,+$dy of the first"
 fi
+
+# A small screen: 1366 x 768 at 150 % is lower than the window's layout. The
+# window with its frame lies on the screen, its controls scrolling inside: the
+# wheel over the "Age:" label moves them, and Tab to the grid brings it into
+# view.
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display-small" 2>"$work/xvfb-small.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $work/display-small ]] && break; sleep 0.1; done
+[[ -s $work/display-small ]] || { echo "Xvfb did not start"; cat "$work/xvfb-small.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display-small")
+openbox >"$work/openbox-small.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]] && break
+    sleep 0.1
+done
+start small QT_SCALE_FACTOR=1.5 -- "${typical[@]}"
+geometry
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+sleep 0.3
+if ((X - FL >= 0 && Y - FT >= 0 && X + WIDTH + FR <= 1366 && Y + HEIGHT + FB <= 768)); then
+    ok "on 1366 x 768 at 150 % the window ($WIDTH x $HEIGHT at $X,$Y) is on the screen"
+else
+    fail "on 1366 x 768 at 150 % the window ($WIDTH x $HEIGHT at $X,$Y, frame $FL,$FR,$FT,$FB) leaves the screen"
+fi
+((HEIGHT < 519 * 3 / 2)) || fail "on 1366 x 768 at 150 % the window is $HEIGHT high, as the layout"
+picture small-screen-1.5
+# The top left corner holds the "Age:" label and no control that shows a focus.
+corner() { import -silent -window root -crop "80x60+${X}+${Y}" +repage "$1"; }
+corner "$work/small-top.png"
+xdotool mousemove "$((X + 45))" "$((Y + 22))" click 5 click 5
+sleep 0.5
+corner "$work/small-wheel.png"
+if (($(differs "$work/small-top.png" "$work/small-wheel.png") > 0)); then
+    ok "on the small screen the wheel scrolls the window"
+else
+    fail "on the small screen the wheel does not scroll the window"
+fi
+xdotool mousemove "$((X + 45))" "$((Y + 22))" click 4 click 4 click 4
+sleep 0.5
+corner "$work/small-back.png"
+(($(differs "$work/small-top.png" "$work/small-back.png") == 0)) ||
+    fail "on the small screen the wheel does not scroll the window back"
+# Shift+Tab from the years field to the grid, whose bottom lies below the
+# window: the grid comes into view.
+xdotool key shift+Tab
+sleep 0.5
+corner "$work/small-tab.png"
+if (($(differs "$work/small-top.png" "$work/small-tab.png") > 0)); then
+    ok "on the small screen Tab to the grid scrolls the window"
+else
+    fail "on the small screen Tab to the grid leaves the window where it was"
+fi
+picture small-screen-grid-1.5
 
 ((failures == 0)) || exit 1
