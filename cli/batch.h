@@ -26,6 +26,16 @@ public:
     virtual bool Write(std::string_view Bytes) = 0;
 };
 
+// A sink that keeps everything written to it, for callers that compare outputs.
+class TStringSink final : public TByteSink {
+public:
+    bool Write(std::string_view Bytes) override {
+        Text.append(Bytes);
+        return true;
+    }
+    std::string Text;
+};
+
 class TBatch {
 public:
     TBatch(TByteSource& Input, const TBatchOptions& Options, std::ostream& Err);

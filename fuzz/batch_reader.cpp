@@ -24,15 +24,6 @@ namespace {
     std::abort();
 }
 
-class TStringSink final : public TByteSink {
-public:
-    bool Write(std::string_view Bytes) override {
-        text.append(Bytes);
-        return true;
-    }
-    std::string text;
-};
-
 class TDripSource final : public TByteSource {
 public:
     TDripSource(std::string_view Text, std::size_t Step) : text_(Text), step_(Step) {}
@@ -64,7 +55,7 @@ TResult RunBatch(TByteSource& in, const TBatchOptions& options) {
     TStringSink sink;
     if (!batch.Run(sink))
         Fail("Run failed on a string source");
-    r.out = std::move(sink.text);
+    r.out = std::move(sink.Text);
     r.counts = batch.Counts();
     return r;
 }

@@ -21,15 +21,6 @@ struct TOutcome {
     TBatchCounts Counts;
 };
 
-class TStringSink final : public TByteSink {
-public:
-    bool Write(std::string_view Bytes) override {
-        text.append(Bytes);
-        return true;
-    }
-    std::string text;
-};
-
 TOutcome ByCommandLine(const std::string& Input, const TBatchOptions& Options) {
     TStringSource source(Input);
     std::ostringstream err;
@@ -39,7 +30,7 @@ TOutcome ByCommandLine(const std::string& Input, const TBatchOptions& Options) {
     if (r.HeaderOk) {
         TStringSink sink;
         EXPECT_TRUE(batch.Run(sink));
-        r.Lines = sink.text;
+        r.Lines = sink.Text;
         r.Counts = batch.Counts();
     }
     r.Messages = err.str();

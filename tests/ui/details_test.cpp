@@ -271,12 +271,15 @@ void DetailsTest::oneWindowThatEscapeCloses() {
 
 namespace {
 
-// The style's view of a menu item, as the menu paints it.
+// The style's view of a menu item, as the menu paints it. The protected
+// initStyleOption is reached through a pointer to QMenu's member, so that the
+// menu is never taken for an object of another type.
 class TMenuPeek : public QMenu {
 public:
     static QStyleOptionMenuItem Option(QMenu* Menu, QAction* Action) {
         QStyleOptionMenuItem option;
-        static_cast<TMenuPeek*>(Menu)->initStyleOption(&option, Action);
+        constexpr auto init = &TMenuPeek::initStyleOption;
+        (Menu->*init)(&option, Action);
         option.rect = Menu->actionGeometry(Action);
         return option;
     }

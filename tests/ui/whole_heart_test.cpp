@@ -40,6 +40,27 @@ using namespace normvals;
 
 namespace {
 
+// A temporary folder as TMPDIR for one test; the previous TMPDIR comes back
+// when the test ends, also when a failed check returns early.
+class TTemporaryTmpDir : public QTemporaryDir {
+public:
+    TTemporaryTmpDir() : Old(qgetenv("TMPDIR")), HadOld(qEnvironmentVariableIsSet("TMPDIR")) {
+        qputenv("TMPDIR", path().toLocal8Bit());
+    }
+    ~TTemporaryTmpDir() {
+        if (HadOld)
+            qputenv("TMPDIR", Old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TTemporaryTmpDir(const TTemporaryTmpDir&) = delete;
+    TTemporaryTmpDir& operator=(const TTemporaryTmpDir&) = delete;
+
+private:
+    QByteArray Old;
+    bool HadOld;
+};
+
 const QColor Pink(255, 232, 232);
 const QColor LightBlue(205, 236, 255);
 
@@ -154,10 +175,8 @@ void WholeHeartTest::exportWithoutAProgramOffersSaveAs_data() {
 
 void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
     QFETCH(bool, save);
-    QTemporaryDir tmp;
+    TTemporaryTmpDir tmp;
     QVERIFY(tmp.isValid());
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
     SetDesktopProgram("");
     TypeTypical();
     Open();
@@ -198,7 +217,6 @@ void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
             box->reject();
     });
     QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
-    qputenv("TMPDIR", oldTmp);
     QVERIFY2(said.startsWith("No program on this desktop opens Word templates"), qPrintable(said));
     QVERIFY2(buttons.contains(QStringLiteral("Save document as\u2026")),
              qPrintable(buttons.join('|')));
@@ -222,10 +240,8 @@ void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
 }
 
 void WholeHeartTest::templatesOfEndedRunsGoAtTheNextStart() {
-    QTemporaryDir tmp;
+    TTemporaryTmpDir tmp;
     QVERIFY(tmp.isValid());
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
     TypeTypical();
     Open();
     QList<QUrl> opened;
@@ -266,7 +282,6 @@ void WholeHeartTest::templatesOfEndedRunsGoAtTheNextStart() {
     QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
     QCOMPARE(RemoveTemplatesOfEndedRuns(), 2);
     ::close(held);
-    qputenv("TMPDIR", oldTmp);
     QStringList left = exports.entryList(QDir::Files | QDir::Hidden);
     left.sort();
     QStringList kept = {QFileInfo(mine).fileName(), running, other}; // other: left to the age rule
@@ -303,10 +318,8 @@ void WholeHeartTest::commandsByKeyboardFromEveryField() {
         ++asked;
         return QString();
     });
-    QTemporaryDir tmp;
+    TTemporaryTmpDir tmp;
     QVERIFY(tmp.isValid());
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
     Win->ValueField(HeartMass)->setText(QStringLiteral("420"));
     QVERIFY(QTest::qWaitForWindowActive(Win));
     auto* field = Win->findChild<QLineEdit*>(focus);
@@ -316,7 +329,6 @@ void WholeHeartTest::commandsByKeyboardFromEveryField() {
     const QString before = field->text();
     QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
-    qputenv("TMPDIR", oldTmp);
     QTRY_COMPARE(opened, 1);
     QTRY_COMPARE(asked, 1);
     QCOMPARE(field->text(), before);
@@ -590,10 +602,8 @@ void WholeHeartTest::outsideLimitsMark() {
 }
 
 void WholeHeartTest::exportWritesTheCaseDocument() {
-    QTemporaryDir tmp;
+    TTemporaryTmpDir tmp;
     QVERIFY(tmp.isValid());
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
     TypeTypical();
     Open();
     QList<QUrl> opened;
@@ -608,7 +618,6 @@ void WholeHeartTest::exportWritesTheCaseDocument() {
     Type(Win->ValueField(AorticValve), "20");
     QVERIFY(Win->ExportButton()->isEnabled());
     Win->ExportButton()->click();
-    qputenv("TMPDIR", oldTmp);
     QCOMPARE(opened.size(), 1);
     const QString path = opened[0].toLocalFile();
     QCOMPARE(QFileInfo(path).absolutePath(), tmp.path() + "/normvals-" + QString::number(getuid()));
@@ -753,10 +762,8 @@ void WholeHeartTest::keysAfterTheQuestionGoToTheFieldBeingEdited() {
 }
 
 void WholeHeartTest::exportByKeyboardFromAValueField() {
-    QTemporaryDir tmp;
+    TTemporaryTmpDir tmp;
     QVERIFY(tmp.isValid());
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
     TypeTypical();
     Open();
     QList<QUrl> opened;
@@ -770,7 +777,6 @@ void WholeHeartTest::exportByKeyboardFromAValueField() {
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
     Type(field, "420");
     QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
-    qputenv("TMPDIR", oldTmp);
     QTRY_COMPARE(opened.size(), 1);
     QCOMPARE(field->text(), QStringLiteral("420"));
     QVERIFY(Win->ExportButton()->toolTip().contains(QStringLiteral("Ctrl+E")));
