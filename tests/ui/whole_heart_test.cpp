@@ -122,6 +122,10 @@ private:
     void Type(QWidget* Target, const QString& Keys);
     void TypeTypical(); // 45 years, M, 175 cm, 80 kg
     void Open();
+    // The documents the whole-heart window opens from now on, recorded
+    // instead of opened.
+    const QList<QUrl>& RecordOpened();
+    QList<QUrl> Opened;
     QStringList Texts(const TNormGridModel& Model, int Row) const;
 };
 
@@ -180,11 +184,7 @@ void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
     SetDesktopProgram("");
     TypeTypical();
     Open();
-    QList<QUrl> opened;
-    Win->SetOpener([&](const QUrl& Url) {
-        opened << Url;
-        return true;
-    });
+    const QList<QUrl>& opened = RecordOpened();
     const QString kept = tmp.filePath("kept.docx");
     Win->SetDocumentPathAsker([&](QWidget*) { return kept; });
     // The exported file's fate is said where the export is offered.
@@ -244,11 +244,7 @@ void WholeHeartTest::templatesOfEndedRunsGoAtTheNextStart() {
     QVERIFY(tmp.isValid());
     TypeTypical();
     Open();
-    QList<QUrl> opened;
-    Win->SetOpener([&](const QUrl& Url) {
-        opened << Url;
-        return true;
-    });
+    const QList<QUrl>& opened = RecordOpened();
     Type(Win->ValueField(HeartMass), "420");
     Win->Export();
     QCOMPARE(opened.size(), 1);
@@ -390,6 +386,15 @@ void WholeHeartTest::TypeTypical() {
 }
 
 // Opens the window by its button; every question is answered by Answer.
+const QList<QUrl>& WholeHeartTest::RecordOpened() {
+    Opened.clear();
+    Win->SetOpener([this](const QUrl& Url) {
+        Opened << Url;
+        return true;
+    });
+    return Opened;
+}
+
 void WholeHeartTest::Open() {
     auto* button = Dlg->findChild<QPushButton*>("HeartBut");
     QVERIFY(button);
@@ -606,11 +611,7 @@ void WholeHeartTest::exportWritesTheCaseDocument() {
     QVERIFY(tmp.isValid());
     TypeTypical();
     Open();
-    QList<QUrl> opened;
-    Win->SetOpener([&](const QUrl& Url) {
-        opened << Url;
-        return true;
-    });
+    const QList<QUrl>& opened = RecordOpened();
     QVERIFY(!Win->ExportButton()->isEnabled()); // nothing measured yet
     Win->Export();
     QVERIFY(opened.isEmpty());
@@ -766,11 +767,7 @@ void WholeHeartTest::exportByKeyboardFromAValueField() {
     QVERIFY(tmp.isValid());
     TypeTypical();
     Open();
-    QList<QUrl> opened;
-    Win->SetOpener([&](const QUrl& Url) {
-        opened << Url;
-        return true;
-    });
+    const QList<QUrl>& opened = RecordOpened();
     QVERIFY(QTest::qWaitForWindowActive(Win));
     QLineEdit* field = Win->ValueField(HeartMass);
     field->setFocus();
