@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -142,13 +141,8 @@ public:
                     " lines/s";
         if (size_ && *size_ > 0)
             text += ", " + std::to_string(batch_.BytesRead() * 100 / *size_) + "%";
-        if (Final) {
-            const TBatchCounts& c = batch_.Counts();
-            char secs[32];
-            std::snprintf(secs, sizeof secs, "%.1f", seconds);
-            text += ", " + std::string(secs) + " s: " + std::to_string(c.Ok) + " ok, " +
-                    std::to_string(c.NoNorm) + " no norm, " + std::to_string(c.Failed) + " failed";
-        }
+        if (Final)
+            text += ", " + BatchOutcomeText(seconds, batch_.Counts());
         text += "\x1b[K";
         if (Final)
             text += "\n";

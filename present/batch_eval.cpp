@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -31,6 +32,13 @@ void AppendLineNumber(std::string& Out, std::int64_t Line) {
 } // namespace
 
 // ---- One case ---------------------------------------------------------------
+
+std::string BatchOutcomeText(double Seconds, const TBatchCounts& Counts) {
+    char secs[32];
+    std::snprintf(secs, sizeof secs, "%.1f", Seconds);
+    return std::string(secs) + " s: " + std::to_string(Counts.Ok) + " ok, " +
+           std::to_string(Counts.NoNorm) + " no norm, " + std::to_string(Counts.Failed) + " failed";
+}
 
 void AppendBatchMessage(std::string& Out, bool ClearLine, std::int64_t Line,
                         std::string_view Text) {

@@ -63,6 +63,9 @@ struct TBatchPiece {
 // Line 0).
 void AppendBatchMessage(std::string& Out, bool ClearLine, std::int64_t Line, std::string_view Text);
 
+// The end of a batch's summary line: "2.5 s: 10 ok, 1 no norm, 2 failed".
+std::string BatchOutcomeText(double Seconds, const TBatchCounts& Counts);
+
 // The field index of each input column, -1 where the header lacks it.
 using TBatchColumnFields = std::array<int, bcColumnCount>;
 

@@ -67,10 +67,7 @@ void TCsvReader::SubmitField() {
 void TCsvReader::SubmitRecord() {
     recordEnded_ = true;
     recordEndLine_ = line_;
-    split_ = TSplit::RowNotBegun;
-    entry_.clear();
-    quoted_ = false;
-    spaces_ = 0;
+    ResetSplitter();
 }
 
 void TCsvReader::ResetSplitter() {

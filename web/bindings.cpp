@@ -654,6 +654,15 @@ NV_EXPORT const char* nv_batch_columns() {
     return Return(BatchInputColumnsHelp());
 }
 
+// The end of the summary line of a batch that took Seconds, from its counts.
+NV_EXPORT const char* nv_batch_outcome(double Seconds, double Ok, double NoNorm, double Failed) {
+    TBatchCounts counts;
+    counts.Ok = static_cast<std::int64_t>(Ok);
+    counts.NoNorm = static_cast<std::int64_t>(NoNorm);
+    counts.Failed = static_cast<std::int64_t>(Failed);
+    return Return(BatchOutcomeText(Seconds, counts));
+}
+
 // What the decimal separator must be.
 NV_EXPORT const char* nv_batch_separator_rule() {
     return Return(DecimalSeparatorRuleText);

@@ -54,6 +54,7 @@
       rowChart: m.cwrap("nv_row_chart", s, [n]),
       rowChartAt: m.cwrap("nv_row_chart_at", s, [n, n]),
       batchColumns: m.cwrap("nv_batch_columns", s, []),
+      batchOutcome: m.cwrap("nv_batch_outcome", s, [n, n, n, n]),
     };
   }
 
@@ -764,14 +765,13 @@
       batchStatus("Not evaluated: the header row cannot be used (see the messages).");
       return;
     }
-    const seconds = ((performance.now() - batch.started) / 1000).toFixed(1);
+    const seconds = (performance.now() - batch.started) / 1000;
     const jsonl = $("BatchFormatChb").value === "jsonl";
     batch.resultUrl = URL.createObjectURL(new Blob(batch.result,
       { type: jsonl ? "application/jsonl" : "text/csv" }));
     batch.result = [];
     setLink("BatchResultLink", batch.resultUrl, name + "-normvals" + (jsonl ? ".jsonl" : ".csv"));
-    batchStatus(lines + " lines, " + seconds + " s: " + d.counts[1] + " ok, " + d.counts[2] +
-      " no norm, " + d.counts[3] + " failed");
+    batchStatus(lines + " lines, " + engine.batchOutcome(seconds, d.counts[1], d.counts[2], d.counts[3]));
     document.body.dataset.batch = "done";
     $("BatchResultLink").click();
   }
