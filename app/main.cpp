@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "files/qt_text.h"
 #include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
@@ -27,10 +28,6 @@ namespace {
 using namespace normvals;
 
 constexpr char Program[] = "normvals-gui";
-
-QString FromView(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Says on one line why the program stops; values and names in Message are
 // quoted with QuotedForMessage or escaped.

@@ -232,7 +232,8 @@ void TCsvReader::RejectOverlong(TCsvRecord& Record, std::int64_t EndLine) {
     Record.Line = recordLine_;
     Record.EndLine = EndLine;
     Record.Fields.clear();
-    Record.Error = "the record is longer than 64 KiB (is a quote not closed?)";
+    Record.Error =
+        "the record is longer than " + std::string(MaxRecordText) + " (is a quote not closed?)";
     skipInQuotes_ = recordInQuotes_;
     ResetSplitter();
     ClearRecord();

@@ -43,15 +43,6 @@ Examples:
 )";
 }
 
-bool WriteDocx(const TTypedFields& Typed, const std::array<std::string, ParameterCount>& Values,
-               const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error,
-               std::string& NotKept) {
-    const TCaseReport report = MakeCaseReport(Typed, Values, E, Sep);
-    std::string error;
-    const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error, &NotKept);
-}
-
 } // namespace
 
 int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
@@ -66,38 +57,21 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         if (o.Name != PatientOptionDef(poParameter).Name &&
             o.Name != PatientOptionDef(poValue).Name)
             options << QtOption(o);
-    options << QCommandLineOption("format", "Output: table (default), json or csv.",
-                                  "table|json|csv")
-            << QtOption(DecimalSeparatorOption)
-            << QCommandLineOption("docx",
-                                  "Also write the result as a word-processor document (patient "
-                                  "header once, then each parameter's line and table) to FILE, "
-                                  "replacing it.",
-                                  "FILE");
-    options << DocumentHeadingOptions();
+    options << OutputCommandOptions("Also write the result as a word-processor document (patient "
+                                    "header once, then each parameter's line and table) to FILE, "
+                                    "replacing it.");
     const QCommandLineOption measure = QtOption(MeasureOption);
     p.addOptions(options);
     p.addOption(measure);
     if (const std::optional<int> code =
             StartCommand(p, Args, {"case", &options, CaseHelpTail}, Out, Err))
         return *code;
-    std::string format = "table";
-    if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
-        Err << "normvals case: unknown format " << QuotedForMessage(ToStd(p.value("format")))
-            << " (table, json or csv)\n";
-        return 2;
-    }
-    const std::optional<char> separator = ReadSeparatorOption(p, "case", Err);
-    if (!separator)
-        return 2;
-    const char sep = *separator;
-    if (p.isSet("docx") && p.value("docx").isEmpty()) {
-        Err << "normvals case: --docx needs a file name\n";
-        return 2;
-    }
     TTypedFields typed = TypedFields(p, false);
-    if (!DocumentMayGoTo(p, "case", Err) || !ReadDocumentHeading(p, "case", typed, Err))
+    const std::optional<TOutputOptions> output = ReadOutputOptions(p, "case", typed, Err);
+    if (!output)
         return 2;
+    const std::string& format = output->Format;
+    const char sep = output->Separator;
 
     // Every --measure, each parameter once.
     const QStringList measures = p.values(measure);
@@ -139,16 +113,11 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 2;
     }
     if (p.isSet("docx")) {
-        // A failed write is an error of the environment, not of the command line.
-        QString error;
-        std::string notKept;
-        if (!WriteDocx(typed, valueTexts, e, sep, p.value("docx"), error, notKept)) {
-            Err << "normvals case: cannot write the document \""
-                << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
-                << "\n";
+        std::string error;
+        const std::string bytes =
+            CaseWordDocumentBytes(MakeCaseReport(typed, valueTexts, e, sep), DocxOptions(), &error);
+        if (!WriteDocxOption(p, "case", bytes, error, Err))
             return 1;
-        }
-        WarnNotKept(Err, "case", FileNameBytes(p.value("docx")), notKept);
     }
     if (format == "json")
         Out << FormatCaseJson(e, sep);

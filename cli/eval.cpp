@@ -34,15 +34,6 @@ Examples:
 )";
 }
 
-// The document the window's export would make for the same inputs: the field
-// texts as given, the read-outs and cell texts as the window shows them.
-bool WriteDocx(const TPass& Pass, const QString& Path, QString& Error, std::string& NotKept) {
-    const TReport report = MakeReport(Pass);
-    std::string error;
-    const std::string bytes = WordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error, &NotKept);
-}
-
 } // namespace
 
 int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
@@ -51,50 +42,28 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                 "one patient and one measured parameter.");
     p.addHelpOption();
     QList<QCommandLineOption> options = PatientCommandOptions();
-    options << QCommandLineOption("format", "Output: table (default), json or csv.",
-                                  "table|json|csv")
-            << QtOption(DecimalSeparatorOption)
-            << QCommandLineOption("docx",
-                                  "Also write the result as a word-processor document (patient "
-                                  "header and table) to FILE, replacing it.",
-                                  "FILE");
-    options << DocumentHeadingOptions();
+    options << OutputCommandOptions("Also write the result as a word-processor document (patient "
+                                    "header and table) to FILE, replacing it.");
     p.addOptions(options);
     if (const std::optional<int> code =
             StartCommand(p, Args, {"eval", &options, EvalHelpTail}, Out, Err))
         return *code;
-    std::string format = "table";
-    if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
-        Err << "normvals eval: unknown format " << QuotedForMessage(ToStd(p.value("format")))
-            << " (table, json or csv)\n";
-        return 2;
-    }
-    const std::optional<char> sepOption = ReadSeparatorOption(p, "eval", Err);
-    if (!sepOption)
-        return 2;
-    const char sep = *sepOption;
-    if (p.isSet("docx") && p.value("docx").isEmpty()) {
-        Err << "normvals eval: --docx needs a file name\n";
-        return 2;
-    }
     TTypedFields typed = TypedFields(p, true);
-    if (!DocumentMayGoTo(p, "eval", Err) || !ReadDocumentHeading(p, "eval", typed, Err))
+    const std::optional<TOutputOptions> output = ReadOutputOptions(p, "eval", typed, Err);
+    if (!output)
         return 2;
+    const std::string& format = output->Format;
+    const char sep = output->Separator;
     const std::optional<TPass> pass = ReadPatientPass(p, "eval", sep, typed, Err);
     if (!pass)
         return 2;
     const TEvaluation& e = pass->Evaluation;
     if (p.isSet("docx")) {
-        // A failed write is an error of the environment, not of the command line.
-        QString error;
-        std::string notKept;
-        if (!WriteDocx(*pass, p.value("docx"), error, notKept)) {
-            Err << "normvals eval: cannot write the document \""
-                << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
-                << "\n";
+        // The document the window's export would make for the same inputs.
+        std::string error;
+        const std::string bytes = WordDocumentBytes(MakeReport(*pass), DocxOptions(), &error);
+        if (!WriteDocxOption(p, "eval", bytes, error, Err))
             return 1;
-        }
-        WarnNotKept(Err, "eval", FileNameBytes(p.value("docx")), notKept);
     }
     if (format == "json")
         Out << FormatEvaluationJson(e, sep);

@@ -4,6 +4,7 @@
 
 #include "norms/parameters.h"
 #include "batch/batch_schema.h"
+#include "batch/csv_reader.h"
 #include "text/fill_text.h"
 
 namespace normvals {
@@ -21,9 +22,11 @@ names the columns, in any order and any letter case:
                   "Whole numbers take decimal digits only. sex: M or F; parameter: " +
                       std::string(ParameterIndexRange) +
                       " or a name as in eval; fixed: 1/0, yes/no or true/false, any case. A "
-                      "record may be 64 KiB long (from its first character to the line end that "
-                      "ends it, its quoted line breaks included); a longer one is one error line "
-                      "for the whole record, and reading goes on after its end.",
+                      "record may be " +
+                      std::string(MaxRecordText) +
+                      " long (from its first character to the line end that ends it, its quoted "
+                      "line breaks included); a longer one is one error line for the whole "
+                      "record, and reading goes on after its end.",
                   Width);
     s += "\n\n";
     s +=

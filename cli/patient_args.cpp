@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "cli/command.h"
 #include "cli/options.h"
 #include "core/text.h"
 #include "files/save_file.h"
@@ -183,6 +184,52 @@ bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Comm
     return ok;
 }
 
+QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp) {
+    QList<QCommandLineOption> options;
+    options << QCommandLineOption("format", "Output: table (default), json or csv.",
+                                  "table|json|csv")
+            << QtOption(DecimalSeparatorOption) << QCommandLineOption("docx", DocxHelp, "FILE");
+    options << DocumentHeadingOptions();
+    return options;
+}
+
+std::optional<TOutputOptions> ReadOutputOptions(const QCommandLineParser& p,
+                                                std::string_view Command, TTypedFields& Typed,
+                                                std::ostream& Err) {
+    const std::string prefix = "normvals " + std::string(Command) + ": ";
+    TOutputOptions o;
+    if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, o.Format)) {
+        Err << prefix << "unknown format " << QuotedForMessage(ToStd(p.value("format")))
+            << " (table, json or csv)\n";
+        return std::nullopt;
+    }
+    const std::optional<char> sep = ReadSeparatorOption(p, Command, Err);
+    if (!sep)
+        return std::nullopt;
+    o.Separator = *sep;
+    if (p.isSet("docx") && p.value("docx").isEmpty()) {
+        Err << prefix << "--docx needs a file name\n";
+        return std::nullopt;
+    }
+    if (!DocumentMayGoTo(p, Command, Err) || !ReadDocumentHeading(p, Command, Typed, Err))
+        return std::nullopt;
+    return o;
+}
+
+bool WriteDocxOption(const QCommandLineParser& p, std::string_view Command,
+                     const std::string& Bytes, const std::string& BuildError, std::ostream& Err) {
+    const QString path = p.value("docx");
+    QString error;
+    std::string notKept;
+    if (!SaveDocument(path, Bytes, BuildError, error, &notKept)) {
+        Err << "normvals " << Command << ": cannot write the document \""
+            << FileNameForMessage(FileNameBytes(path)) << "\": " << ToStd(error) << "\n";
+        return false;
+    }
+    WarnNotKept(Err, Command, FileNameBytes(path), notKept);
+    return true;
+}
+
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
                   QString& Error, std::string* NotKept) {
     if (Bytes.empty()) {
@@ -202,7 +249,7 @@ TWordOptions DocxOptions() {
 }
 
 std::optional<TPass> ReadPatientPass(const QCommandLineParser& p, std::string_view Command,
-                                    char sep, const TTypedFields& Typed, std::ostream& Err) {
+                                     char sep, const TTypedFields& Typed, std::ostream& Err) {
     const std::string prefix = "normvals " + std::string(Command) + ": ";
     if (!p.isSet("parameter")) {
         Err << prefix << "--parameter is required (" << ParameterChoices << ")\n";

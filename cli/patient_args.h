@@ -54,6 +54,28 @@ QList<QCommandLineOption> DocumentHeadingOptions();
 bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
                          TTypedFields& Fields, std::ostream& Err);
 
+// --format, --decimal-separator, --docx (its help DocxHelp), --case-id and
+// --examiner: the output options of eval and case, in the order the help lists
+// them.
+QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp);
+
+struct TOutputOptions {
+    std::string Format = "table"; // table, json or csv
+    char Separator = DefaultDecimalSeparator;
+};
+
+// Reads the output options in that order, the document's heading into Typed;
+// nullopt, the reason on Err after "normvals COMMAND: ", when one is refused.
+std::optional<TOutputOptions> ReadOutputOptions(const QCommandLineParser& Parser,
+                                                std::string_view Command, TTypedFields& Typed,
+                                                std::ostream& Err);
+
+// Writes the document built (Bytes, or why not: BuildError) to --docx; false,
+// the reason on Err, when it could not be written (an error of the
+// environment, exit 1).
+bool WriteDocxOption(const QCommandLineParser& Parser, std::string_view Command,
+                     const std::string& Bytes, const std::string& BuildError, std::ostream& Err);
+
 // How eval and case write their --docx: a document on the page of the user's
 // locale, written by "normvals VERSION" now.
 TWordOptions DocxOptions();

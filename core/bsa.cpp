@@ -25,8 +25,10 @@ double BodySurface(long double Factor, long double a, long double b, long double
 TSurfaces BothSurfaces(double Weight, double Height) {
     const long double lw = std::log(static_cast<long double>(Weight));
     const long double lh = std::log(static_cast<long double>(Height));
-    return {BodySurface(0.0071845L, 0.425L, 0.725L, lw, lh),
-            BodySurface(0.024265L, 0.5378L, 0.3967L, lw, lh)};
+    auto area = [lw, lh](const TSurfaceFormula& F) {
+        return BodySurface(F.Factor, F.WeightExponent, F.HeightExponent, lw, lh);
+    };
+    return {area(DuBoisFormula), area(HaycockFormula)};
 }
 
 // One patient's areas are asked for by the read-outs and then by every norm
@@ -66,6 +68,12 @@ double BsaDuBois(double Weight, double Height) {
 
 double BsaHaycock(double Weight, double Height) {
     return SurfacesOf(Weight, Height).Haycock;
+}
+
+double PublishedSurface(const TSurfaceFormula& F, double Weight, double Height) {
+    return BodySurface(F.PublishedFactor, F.WeightExponent, F.PublishedHeightExponent,
+                       std::log(static_cast<long double>(Weight)),
+                       std::log(static_cast<long double>(Height)));
 }
 
 } // namespace normvals

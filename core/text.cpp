@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace normvals {
@@ -192,6 +193,34 @@ void AppendWholeFixed2(std::string& Out, double x, char DecimalSeparator) {
 }
 
 } // namespace
+
+void AppendWithSeparator(std::string& Out, std::string_view Number, char DecimalSeparator) {
+    for (const char c : Number)
+        Out += c == '.' ? DecimalSeparator : c;
+}
+
+std::string WithSeparator(std::string Number, char DecimalSeparator) {
+    for (char& c : Number)
+        if (c == '.')
+            c = DecimalSeparator;
+    return Number;
+}
+
+std::string TrimmedFixed(double x, int Decimals) {
+    char buf[64];
+    const auto r =
+        std::to_chars(std::begin(buf), std::end(buf), x, std::chars_format::fixed, Decimals);
+    std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    if (s == "-0")
+        s = "0";
+    return s;
+}
 
 std::string FormatFixed2(double x, char DecimalSeparator) {
     std::string out;

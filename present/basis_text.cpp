@@ -21,21 +21,8 @@ namespace {
 // trailing zeros (and a trailing point) dropped.
 std::string Fixed(double x, int Decimals) {
     const long double scale = std::pow(10.0L, Decimals);
-    const auto rounded =
-        static_cast<double>(std::round(static_cast<long double>(x) * scale) / scale);
-    char buf[64];
-    const auto r =
-        std::to_chars(std::begin(buf), std::end(buf), rounded, std::chars_format::fixed, Decimals);
-    std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0")
-        s = "0";
-    return s;
+    return TrimmedFixed(
+        static_cast<double>(std::round(static_cast<long double>(x) * scale) / scale), Decimals);
 }
 
 int DecimalsOf(TBasisVar Var) {
@@ -119,13 +106,9 @@ std::string HaycockComparison(double Weight, double Height, char Sep) {
     auto fixed3 = [Sep](double x) {
         char text[32];
         const int n = std::snprintf(text, sizeof text, "%.3f", x);
-        std::string s(text, n > 0 ? static_cast<std::size_t>(n) : 0);
-        for (char& c : s)
-            if (c == '.')
-                c = Sep;
-        return s;
+        return WithSeparator(std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0), Sep);
     };
-    const double published = 0.024265 * std::pow(Weight, 0.5378) * std::pow(Height, 0.3964);
+    const double published = PublishedSurface(HaycockFormula, Weight, Height);
     std::string s = " (" + fixed3(published) + " instead of " + fixed3(BsaHaycock(Weight, Height)) +
                     " m\u00b2 for ";
     AppendNumber(s, Height, Sep);
@@ -138,26 +121,25 @@ std::string HaycockComparison(double Weight, double Height, char Sep) {
 } // namespace
 
 std::string SurfaceFormulaText(TBasisVar Var, char Sep, double Weight, double Height) {
-    // A decimal literal with the separator.
-    auto n = [Sep](std::string_view Literal) {
-        std::string t(Literal);
-        for (char& c : t)
-            if (c == '.')
-                c = Sep;
-        return t;
-    };
+    // A constant of the formulas, with the separator.
+    auto n = [Sep](long double Constant) { return NumberText(static_cast<double>(Constant), Sep); };
     switch (Var) {
-    case TBasisVar::BsaDuBois:
-        return "Du Bois body surface area = " + n("0.0071845") + " \u00d7 W^" + n("0.425") +
-               " \u00d7 H^" + n("0.725") +
+    case TBasisVar::BsaDuBois: {
+        const TSurfaceFormula& f = DuBoisFormula;
+        return "Du Bois body surface area = " + n(f.Factor) + " \u00d7 W^" + n(f.WeightExponent) +
+               " \u00d7 H^" + n(f.HeightExponent) +
                " (W body mass in kg, H height in cm); with the commonly published factor " +
-               n("0.007184") + " another calculator shows about " + n("0.007") + " % less.";
-    case TBasisVar::BsaHaycock:
-        return "Haycock body surface area = " + n("0.024265") + " \u00d7 W^" + n("0.5378") +
-               " \u00d7 H^" + n("0.3967") +
+               n(f.PublishedFactor) + " another calculator shows about " + NumberText(0.007, Sep) +
+               " % less.";
+    }
+    case TBasisVar::BsaHaycock: {
+        const TSurfaceFormula& f = HaycockFormula;
+        return "Haycock body surface area = " + n(f.Factor) + " \u00d7 W^" + n(f.WeightExponent) +
+               " \u00d7 H^" + n(f.HeightExponent) +
                " (W body mass in kg, H height in cm); with the commonly published exponent " +
-               n("0.3964") + " another calculator shows up to about " + n("0.2") + " % less" +
-               HaycockComparison(Weight, Height, Sep) + ".";
+               n(f.PublishedHeightExponent) + " another calculator shows up to about " +
+               NumberText(0.2, Sep) + " % less" + HaycockComparison(Weight, Height, Sep) + ".";
+    }
     case TBasisVar::None:
     case TBasisVar::Age:
     case TBasisVar::Height:
@@ -177,12 +159,8 @@ std::string BasisValueText(TBasisVar Var, double Value, char Sep, double Bound1,
         std::from_chars(s.data(), s.data() + s.size(), shown);
         const bool misleading =
             (shown == Bound1 && Value != Bound1) || (shown == Bound2 && Value != Bound2);
-        if (!misleading) {
-            for (char& c : s)
-                if (c == '.')
-                    c = Sep;
-            return s;
-        }
+        if (!misleading)
+            return WithSeparator(std::move(s), Sep);
     }
     return NumberText(Value, Sep);
 }

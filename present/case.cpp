@@ -153,7 +153,9 @@ std::string FormatCaseTable(const TCaseEvaluation& E, char Sep) {
     const TPatientInput& in = E.Patient;
     std::string out;
     AppendPatientLine(out, in, Sep);
-    out += in.Fixed ? ", fixed preparation\n" : ", not fixed\n";
+    out += ", ";
+    out += PreparationText(in.Fixed);
+    out += "\n";
     AppendBodySurfaceLine(out, E.Surface, Sep);
     for (const TCaseParameter& p : E.Parameters) {
         out += "\n";
@@ -165,6 +167,24 @@ std::string FormatCaseTable(const TCaseEvaluation& E, char Sep) {
         AppendRowsTable(out, p.Evaluation.Rows, p.Evaluation.Input, Sep);
     }
     return out;
+}
+
+std::string CasePatientLines(const TPass& Pass) {
+    std::string text = ReportPatientText(Pass.Fields, Pass.Readouts);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    std::string lines;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "\r\n") == 0) {
+            lines += '\n';
+            ++at;
+        } else {
+            lines += text[at];
+        }
+    }
+    std::string state(PreparationText(Pass.Input().Fixed));
+    state[0] = static_cast<char>(state[0] - 'a' + 'A');
+    return lines + "\n" + state;
 }
 
 TCaseSection CaseSection(const TPass& Pass) {

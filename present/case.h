@@ -118,6 +118,12 @@ struct TCaseReport {
 // The section of one measured parameter's pass.
 TCaseSection CaseSection(const TPass& Pass);
 
+// The whole heart's patient as the window and the page show it above the
+// parameters: the document's patient lines, each ended by a line feed, and the
+// preparation state ("Fixed preparation", "Not fixed"); from any of the
+// patient's passes.
+std::string CasePatientLines(const TPass& Pass);
+
 // The report of a case evaluated from Typed (read strictly): Typed holds the
 // years, months, days, height and weight texts as typed, ValueTexts each
 // parameter's measured value as typed (by parameter index); everything else

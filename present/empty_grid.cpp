@@ -15,9 +15,8 @@ std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const T
         return r.ParamIndex == ParamIndex && r.Fixed == Fixed;
     });
     if (!hasDataset)
-        return Fixed ? "No normative dataset covers this parameter in a fixed preparation."
-                     : "No normative dataset covers this parameter in a heart that is not a "
-                       "fixed preparation.";
+        return std::string("No normative dataset covers this parameter in ") +
+               (Fixed ? "a " : "a heart that is not a ") + std::string(FixedPreparationText) + ".";
     for (const TNumberField& f : Fields) {
         // Read as the pass reads it: blank is 0, anything else must parse.
         if (TrimText(f.Text).empty())

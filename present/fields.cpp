@@ -138,8 +138,8 @@ void AppendFieldProblem(std::string& Out, TFieldProblem Problem, char DecimalSep
 void AppendNumber(std::string& Out, double Value, char DecimalSeparator) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, Value);
-    for (char* c = buf; c != r.ptr; ++c)
-        Out += *c == '.' ? DecimalSeparator : *c;
+    AppendWithSeparator(Out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)),
+                        DecimalSeparator);
 }
 
 std::string NumberText(double Value, char DecimalSeparator) {

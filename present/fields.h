@@ -86,9 +86,9 @@ struct TTypedFields {
     std::string Months;
     std::string Days;
     std::string Sex = std::string(SexCodeMale); // "M" or "F", as the sex list shows it
-    std::string Height; // cm
-    std::string Weight; // kg
-    std::string Value;  // the measured value in the parameter's unit
+    std::string Height;                         // cm
+    std::string Weight;                         // kg
+    std::string Value;                          // the measured value in the parameter's unit
     std::int32_t ParamIndex = 0;
     bool Fixed = false;
     std::string CaseId;
@@ -157,6 +157,15 @@ inline constexpr double MaxPlausibleWeightKg = 400;
 // is assumed.
 std::vector<std::string> PlausibilityWarnings(const TPatientInput& Input, bool AgeGiven,
                                               char DecimalSeparator);
+
+// ---- Preparation state --------------------------------------------------------
+
+// The preparation state in words, as every text says it.
+inline constexpr std::string_view FixedPreparationText = "fixed preparation";
+inline constexpr std::string_view NotFixedText = "not fixed";
+constexpr std::string_view PreparationText(bool Fixed) {
+    return Fixed ? FixedPreparationText : NotFixedText;
+}
 
 // ---- Sex code and fixed flag ------------------------------------------------
 

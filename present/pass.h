@@ -28,6 +28,12 @@ struct TFieldNames {
     std::string_view Value;
 };
 
+// The names of the input fields in the window and the page, as their labels
+// say them.
+inline constexpr TFieldNames InputFieldNames = {"Age (years)",    "Age (months)",
+                                                "Age (days)",     "Height (cm)",
+                                                "Body mass (kg)", "Actual (measured) value"};
+
 // How many rows have a Z-score, and in how many of them the value lies outside
 // the normal limits (|Z| > 2).
 struct TLimitsCount {

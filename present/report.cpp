@@ -43,8 +43,11 @@ std::string ReportParameterLine(std::string_view Parameter, std::string_view Val
     std::string s(Parameter);
     s += ": ";
     s += Value;
-    if (Fixed)
-        s += "  (fixed preparation)";
+    if (Fixed) {
+        s += "  (";
+        s += FixedPreparationText;
+        s += ')';
+    }
     return s;
 }
 

@@ -428,7 +428,9 @@ std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
     out += "Parameter: ";
     const TParameter* par = ParameterOf(in.ParamIndex);
     out += par ? std::string(par->Text) : std::to_string(in.ParamIndex);
-    out += in.Fixed ? ", fixed preparation\n" : ", not fixed\n";
+    out += ", ";
+    out += PreparationText(in.Fixed);
+    out += "\n";
     AppendBodySurfaceLine(out, E.Surface, Sep);
     out += "\n";
     AppendRowsTable(out, E.Rows, in, Sep);

@@ -36,6 +36,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "files/qt_text.h"
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
@@ -151,24 +152,24 @@ std::span<const TControlRow> TNormalValuesDlg::ControlTable() {
         {&D::ExitBut,   "ExitBut",   "OK",                                 {725,   7,  60,  53}, nullptr,   -1, no, 0, none},
         {&D::HeartBut,  "HeartBut",  "Whole heart",                        {681, 489, 120,  26}, nullptr,   -1, no, 0, none}, // right of the legend
         {&D::Label2,    "Label2",    "Age:",                               { 24,  10,  27,  18}, "AgyEdit", -1, no, 0, none},
-        {&D::AgyEdit,   "AgyEdit",   "Age (years)",                        { 57,   8,  28,  21}, nullptr,    0, pc, cfAgeField, poYears},
+        {&D::AgyEdit,   "AgyEdit",   InputFieldNames.Years,                { 57,   8,  28,  21}, nullptr,    0, pc, cfAgeField, poYears},
         {&D::Label8,    "Label8",    "years",                              { 89,  10,  34,  18}, "AgyEdit", -1, no, 0, none},
-        {&D::AgmEdit,   "AgmEdit",   "Age (months)",                       {134,   8,  28,  21}, nullptr,    1, pc, cfAgeField, poMonths},
+        {&D::AgmEdit,   "AgmEdit",   InputFieldNames.Months,               {134,   8,  28,  21}, nullptr,    1, pc, cfAgeField, poMonths},
         {&D::Label9,    "Label9",    "months",                             {166,  10,  44,  18}, "AgmEdit", -1, no, 0, none},
-        {&D::AgdEdit,   "AgdEdit",   "Age (days)",                         {220,   8,  28,  21}, nullptr,    2, pc, cfAgeField, poDays},
+        {&D::AgdEdit,   "AgdEdit",   InputFieldNames.Days,                 {220,   8,  28,  21}, nullptr,    2, pc, cfAgeField, poDays},
         {&D::Label10,   "Label10",   "days",                               {252,  10,  29,  18}, "AgdEdit", -1, no, 0, none},
         {&D::Label7,    "Label7",    "Gender:",                            {296,  10,  49,  18}, "SexChb",  -1, no, 0, none},
         {&D::SexChb,    "SexChb",    "Gender",                             {349,   8,  36,  22}, nullptr,    3, pc, 0, poSex},
         {&D::Label3,    "Label3",    "Height (cm):",                       {406,  10,  76,  18}, "LsmEdit", -1, no, cfRightAligned, none},
-        {&D::LsmEdit,   "LsmEdit",   "Height (cm)",                        {486,   8,  40,  21}, nullptr,    4, lw, 0, poHeight},
+        {&D::LsmEdit,   "LsmEdit",   InputFieldNames.Height,               {486,   8,  40,  21}, nullptr,    4, lw, 0, poHeight},
         {&D::Label1,    "Label1",    "Body mass (kg):",                    {537,  10,  98,  18}, "WkgEdit", -1, no, cfRightAligned, none},
-        {&D::WkgEdit,   "WkgEdit",   "Body mass (kg)",                     {639,   8,  40,  21}, nullptr,    5, lw, 0, poWeight},
+        {&D::WkgEdit,   "WkgEdit",   InputFieldNames.Weight,               {639,   8,  40,  21}, nullptr,    5, lw, 0, poWeight},
         {&D::Label5,    "Label5",    "D.Du Bois, 1916",                    {533,  53,  98,  18}, "SBDEdit", -1, no, cfRightAligned, none},
         {&D::SBDEdit,   "SBDEdit",   "Body surface area, D.Du Bois (m\u00b2)",  {639,  50,  40,  21}, nullptr,    6, no, cfReadOnly, none},
         {&D::Label6,    "Label6",    "G.B.Haycock, 1978",                  {512,  80, 118,  18}, "SBHEdit", -1, no, cfRightAligned, none},
         {&D::SBHEdit,   "SBHEdit",   "Body surface area, G.B.Haycock (m\u00b2)", {639,  77,  40,  21}, nullptr,    7, no, cfReadOnly, none},
         {&D::ParamText, "ParamText", "Actual (measured) value:",           { 24, 150, 155,  18}, "ParEdit", -1, no, 0, none},
-        {&D::ParEdit,   "ParEdit",   "Actual (measured) value",            {190, 149,  40,  21}, nullptr,    9, pc, 0, poValue},
+        {&D::ParEdit,   "ParEdit",   InputFieldNames.Value,                {190, 149,  40,  21}, nullptr,    9, pc, 0, poValue},
         {&D::FixpCmb,   "FixpCmb",   "Fixes preparation",                  {664, 150,  15,  17}, nullptr,   10, pc, 0, poFixed},
         {&D::NormGrid,  "NormGrid",  "Results",                            {  4, 184, 797, 297}, nullptr,   11, no, 0, none},
         {&D::Label4,    "Label4",    "Body surface area (m",               {369,  53, 132,  18}, nullptr,   -1, no, cfRightAligned, none},
@@ -202,8 +203,10 @@ constexpr int LeastLabelPixelSize = 9;
 const QColor Maroon{128, 0, 0};
 const QColor Navy{0, 0, 128};
 // Legend colours: equation rows light blue, morphometric rows light pink.
-const QColor EquationColour{205, 236, 255};
-const QColor MorphometricColour{255, 232, 232};
+QColor KindColour(TNormKind Kind) {
+    const TKindStyle* s = KindStyleOf(Kind);
+    return s ? QColor(s->Red, s->Green, s->Blue) : QColor();
+}
 
 // The designed fonts first, then free fonts of about their width, narrowest
 // first: Liberation Sans Narrow sets every label inside its designed box, so
@@ -281,10 +284,6 @@ public:
 
 bool IsEnter(int Key) {
     return IsEnterKey(Key);
-}
-
-QString FromView(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // Sends Text to Edit one key press at a time, as typed.
@@ -452,7 +451,8 @@ void TNormalValuesDlg::CreateControls() {
             w->installEventFilter(this);
         } else if constexpr (std::is_same_v<T, TShape>) {
             // A legend shape: its text is the legend it colours.
-            w = new TShape(Row.Text == EquationLegend ? EquationColour : MorphometricColour, this);
+            w = new TShape(KindColour(Row.Text == EquationLegend ? nkEquation : nkMorphometric),
+                           this);
         } else if constexpr (std::is_same_v<T, QFrame>) {
             w = new QFrame(this);
             w->setFrameShape(QFrame::Box);
@@ -878,7 +878,7 @@ void TNormalValuesDlg::ParamChange() {
     // details are open, on their dataset where it gives a row.
     const int current = NormGrid->currentIndex().row();
     const std::int32_t keep = DetailsShown() ? DetailsEntry : -1;
-    Pass = EvaluatePass(TypedFields(), Separator, FieldNames());
+    Pass = EvaluatePass(TypedFields(), Separator, InputFieldNames);
     const int count = Pass.RowCount();
 
     InPass = true;
@@ -898,17 +898,6 @@ void TNormalValuesDlg::ParamChange() {
     WordBut->setEnabled(count > 0);
     if (WholeHeart)
         WholeHeart->SetPatient(CasePatient());
-}
-
-TFieldNames TNormalValuesDlg::FieldNames() const {
-    auto name = [this](const QWidget* Control) {
-        for (const TControlRow& row : ControlTable())
-            if (ControlOf(row) == Control)
-                return row.Text;
-        return std::string_view();
-    };
-    return {name(AgyEdit), name(AgmEdit), name(AgdEdit),
-            name(LsmEdit), name(WkgEdit), name(ParEdit)};
 }
 
 void TNormalValuesDlg::LWEditChange() {
@@ -1077,7 +1066,6 @@ TCasePatient TNormalValuesDlg::CasePatient() const {
     p.Fields = TypedFields();
     p.Fields.Value.clear();
     p.Separator = Separator;
-    p.Names = FieldNames();
     return p;
 }
 

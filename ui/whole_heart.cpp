@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "core/text.h"
+#include "files/qt_text.h"
 #include "norms/catalogue.h"
 #include "present/columns.h"
 #include "present/empty_grid.h"
@@ -44,10 +45,6 @@ constexpr std::string_view ValueName = "Measured value";
 constexpr int FieldWidth = 60;
 constexpr int WindowWidth = 820;
 constexpr int WindowHeight = 700;
-
-QString FromView(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 bool AskToClear(QWidget* Parent) {
     return QMessageBox::question(Parent, QStringLiteral("Whole heart"),
@@ -349,7 +346,7 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
     TTypedFields fields = Patient.Fields;
     fields.ParamIndex = ParamIndex;
     fields.Value = s.Field->text().toStdString();
-    TFieldNames names = Patient.Names;
+    TFieldNames names = InputFieldNames;
     names.Value = ValueName;
     s.Pass = EvaluatePass(fields, Patient.Separator, names);
     s.Model->SetRowCount(s.Pass.RowCount());
@@ -359,15 +356,7 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
 }
 
 void TWholeHeartWindow::UpdatePatientLine() {
-    const TPass& first = Sections.front().Pass;
-    std::string text = ReportPatientText(first.Fields, first.Readouts);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
-    QString line = QString::fromStdString(text);
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    line += Patient.Fields.Fixed ? QStringLiteral("\nFixed preparation")
-                                 : QStringLiteral("\nNot fixed");
-    PatientLabel->setText(line);
+    PatientLabel->setText(QString::fromStdString(CasePatientLines(Sections.front().Pass)));
 }
 
 TCaseReport TWholeHeartWindow::Report() const {

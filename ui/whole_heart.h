@@ -35,9 +35,6 @@ struct TCasePatient {
     // weight, the fixed flag. Parameter and Value unused.
     TTypedFields Fields;
     char Separator = '.';
-    // The dialog's names of its fields, for the lines about them; the
-    // measured value is the window's own.
-    TFieldNames Names;
 };
 
 class TWholeHeartWindow : public QWidget {

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +30,8 @@
 #include "chart/row_chart.h"
 #include "present/rows.h"
 #include "report/word_document.h"
+#include "text/json_writer.h"
+#include "web/bindings.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -97,13 +101,18 @@ std::string_view NextLine(std::string_view& Text) {
     return line;
 }
 
-// The page's names of the years, months, days, height, body-mass and
-// measured-value fields, one a line.
-TFieldNames FieldNamesOf(std::string_view Names) {
-    TFieldNames n;
-    for (std::string_view* name : {&n.Years, &n.Months, &n.Days, &n.Height, &n.Weight, &n.Value})
-        *name = NextLine(Names);
-    return n;
+// The patient's fields as the page gives them.
+TTypedFields PatientFields(const char* Years, const char* Months, const char* Days, int SexIndex,
+                           const char* Height, const char* Weight, int Fixed) {
+    TTypedFields f;
+    f.Years = View(Years);
+    f.Months = View(Months);
+    f.Days = View(Days);
+    f.Sex = SexCodeOfIndex(SexIndex);
+    f.Height = View(Height);
+    f.Weight = View(Weight);
+    f.Fixed = Fixed != 0;
+    return f;
 }
 
 const char* CellOf(const TPass* Pass, int Row, int Column) {
@@ -125,6 +134,54 @@ const char* BasisOf(const TPass* Pass, int Row) {
 
 } // namespace
 
+// The named constants of the interface (web/bindings.h) as one JSON object.
+NV_EXPORT const char* nv_constants() {
+    struct TConstant {
+        std::string_view Name;
+        int Value;
+    };
+    struct TGroup {
+        std::string_view Name;
+        std::span<const TConstant> Constants;
+    };
+    static constexpr TConstant kinds[] = {{"equation", nkEquation},
+                                          {"morphometric", nkMorphometric}};
+    static constexpr TConstant numbers[] = {
+        {"m", wnM}, {"sd", wnSD}, {"zScore", wnZScore}, {"pctOfNorm", wnPctOfNorm}};
+    static constexpr TConstant readouts[] = {{"duBois", wrDuBois}, {"haycock", wrHaycock}};
+    static constexpr TConstant ageFields[] = {
+        {"years", waYears}, {"months", waMonths}, {"days", waDays}};
+    static constexpr TConstant noteParts[] = {{"label", wpLabel}, {"text", wpText}};
+    static constexpr TConstant feed[] = {{"noBatch", wfNoBatch},
+                                         {"needInput", wfNeedInput},
+                                         {"done", wfDone},
+                                         {"headerFailed", wfHeaderFailed},
+                                         {"more", wfMore}};
+    static constexpr TConstant counts[] = {{"cases", wcCases},
+                                           {"ok", wcOk},
+                                           {"noNorm", wcNoNorm},
+                                           {"failed", wcFailed},
+                                           {"outputLines", wcOutputLines},
+                                           {"line", wcLine},
+                                           {"bytesRead", wcBytesRead}};
+    static_assert(std::size(counts) == WebBatchCountCount);
+    static constexpr TGroup groups[] = {{"kind", kinds},         {"number", numbers},
+                                        {"readout", readouts},   {"ageField", ageFields},
+                                        {"notePart", noteParts}, {"feed", feed},
+                                        {"count", counts}};
+    std::string out;
+    JsonWriter w(out);
+    w.BeginObject();
+    for (const TGroup& g : groups) {
+        w.Key(g.Name).BeginObject();
+        for (const TConstant& c : g.Constants)
+            w.Key(c.Name).Integer(c.Value);
+        w.EndObject();
+    }
+    w.EndObject();
+    return Return(out);
+}
+
 // The decimal separator for the character the browser's language uses, by the
 // rule of every front end: "." when that character cannot serve.
 NV_EXPORT int nv_separator_of(int Code) {
@@ -141,25 +198,16 @@ NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, int Separat
 }
 
 // One evaluation pass over the fields' texts, read leniently as the window
-// reads them; Names holds the page's names of the years, months, days,
-// height, body-mass and measured-value fields, one a line, for the lines
-// about them. Returns the number of rows.
+// reads them; returns the number of rows.
 NV_EXPORT int nv_evaluate(const char* Years, const char* Months, const char* Days, int SexIndex,
                           const char* Height, const char* Weight, const char* Value, int ParamIndex,
-                          int Fixed, int Separator, const char* Names) {
+                          int Fixed, int Separator) {
     TPage& p = Page();
     p.Separator = SeparatorOf(Separator);
-    TTypedFields typed;
-    typed.Years = View(Years);
-    typed.Months = View(Months);
-    typed.Days = View(Days);
-    typed.Sex = SexCodeOfIndex(SexIndex);
-    typed.Height = View(Height);
-    typed.Weight = View(Weight);
+    TTypedFields typed = PatientFields(Years, Months, Days, SexIndex, Height, Weight, Fixed);
     typed.Value = View(Value);
     typed.ParamIndex = ParamIndex;
-    typed.Fixed = Fixed != 0;
-    p.Single = EvaluatePass(typed, p.Separator, FieldNamesOf(View(Names)));
+    p.Single = EvaluatePass(typed, p.Separator, InputFieldNames);
     return p.Single.RowCount();
 }
 
@@ -191,10 +239,10 @@ NV_EXPORT const char* nv_missing_result_line() {
 // The most characters an age field takes: years (0), months (1), days (2);
 // 0 (no limit) for any other field.
 NV_EXPORT int nv_field_max_length(int Field) {
-    return Field == 0   ? FieldMaxLength(poYears)
-           : Field == 1 ? FieldMaxLength(poMonths)
-           : Field == 2 ? FieldMaxLength(poDays)
-                        : 0;
+    return Field == waYears    ? FieldMaxLength(poYears)
+           : Field == waMonths ? FieldMaxLength(poMonths)
+           : Field == waDays   ? FieldMaxLength(poDays)
+                               : 0;
 }
 
 // Text of cell (Row, Column) of the last evaluation; empty outside it.
@@ -234,13 +282,13 @@ NV_EXPORT double nv_number(int Row, int Field) {
         return std::nan("");
     const double value = Page().Single.Input().Value;
     switch (Field) {
-    case 0:
+    case wnM:
         return r->M;
-    case 1:
+    case wnSD:
         return r->SD;
-    case 2:
+    case wnZScore:
         return ZScoreComputed(*r) ? r->ZScore : std::nan("");
-    case 3:
+    case wnPctOfNorm:
         return PctOfNormComputed(value) ? r->PctOfNorm : std::nan("");
     default:
         return std::nan("");
@@ -279,7 +327,7 @@ NV_EXPORT const char* nv_row_chart_at(int Row, double Width) {
 // The body-surface read-outs of the last evaluation: Du Bois (0), Haycock (1).
 NV_EXPORT const char* nv_bsa_text(int Which) {
     const TSurfaceTexts& r = Page().Single.Readouts;
-    return Return(Which == 0 ? r.DuBois : Which == 1 ? r.Haycock : std::string());
+    return Return(Which == wrDuBois ? r.DuBois : Which == wrHaycock ? r.Haycock : std::string());
 }
 
 // The body surface areas behind the read-outs; NaN when there are none.
@@ -287,13 +335,25 @@ NV_EXPORT double nv_bsa_value(int Which) {
     const std::optional<TBodySurface>& s = Page().Single.Evaluation.Surface;
     if (!s)
         return std::nan("");
-    return Which == 0 ? s->DuBois : Which == 1 ? s->Haycock : std::nan("");
+    return Which == wrDuBois ? s->DuBois : Which == wrHaycock ? s->Haycock : std::nan("");
 }
 
-// Why the last evaluation gave no rows, as the window's empty grid says it,
-// the fields named as nv_evaluate was given them. Empty when there are rows.
+// Why the last evaluation gave no rows, as the window's empty grid says it.
+// Empty when there are rows.
 NV_EXPORT const char* nv_empty_line() {
     return Return(Page().Single.NoRowsLine);
+}
+
+// The names of the years, months, days, height, body-mass and measured-value
+// fields (InputFieldNames), one a line.
+NV_EXPORT const char* nv_field_names() {
+    const TFieldNames& n = InputFieldNames;
+    std::string text;
+    for (const std::string_view name : {n.Years, n.Months, n.Days, n.Height, n.Weight, n.Value}) {
+        text += name;
+        text += '\n';
+    }
+    return Return(text);
 }
 
 NV_EXPORT int nv_parameter_count() {
@@ -373,6 +433,17 @@ NV_EXPORT const char* nv_legend(int Kind) {
                                          : std::string_view());
 }
 
+// The background of a kind's rows as "#rrggbb"; empty for no kind.
+NV_EXPORT const char* nv_kind_colour(int Kind) {
+    const TKindStyle* s =
+        Kind > 0 && Kind < 256 ? KindStyleOf(static_cast<std::uint8_t>(Kind)) : nullptr;
+    if (!s)
+        return Return({});
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", s->Red, s->Green, s->Blue);
+    return Return(text);
+}
+
 // ---- The exported report ----------------------------------------------------
 
 // Assembles the report of the last evaluation, as the window exports it, and
@@ -402,32 +473,24 @@ NV_EXPORT const char* nv_report_note(int Row, int Part) {
     if (Row < 0 || static_cast<std::size_t>(Row) >= r.Notes.size())
         return Return({});
     const TReportNote& n = r.Notes[static_cast<std::size_t>(Row)];
-    return Return(Part == 0 ? n.Label : Part == 1 ? n.Text : std::string());
+    return Return(Part == wpLabel ? n.Label : Part == wpText ? n.Text : std::string());
 }
 
 // ---- The whole heart ----------------------------------------------------------
 
 // One evaluation pass per parameter over the patient's fields and that
 // parameter's measured value, as the whole-heart window evaluates them; Values
-// holds the nine measured values' texts, each ended by a line break, Names the
-// page's names of the years, months, days, height and body-mass fields, one a
-// line (a measured value is named by its parameter's text). Returns the number
-// of rows of all parameters.
+// holds the nine measured values' texts, each ended by a line break (a
+// measured value is named by its parameter's text). Returns the number of rows
+// of all parameters.
 NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
                                int SexIndex, const char* Height, const char* Weight, int Fixed,
-                               int Separator, const char* Values, const char* Names) {
+                               int Separator, const char* Values) {
     TPage& page = Page();
     page.Separator = SeparatorOf(Separator);
     std::string_view values = View(Values);
-    TFieldNames names = FieldNamesOf(View(Names));
-    TTypedFields typed;
-    typed.Years = View(Years);
-    typed.Months = View(Months);
-    typed.Days = View(Days);
-    typed.Sex = SexCodeOfIndex(SexIndex);
-    typed.Height = View(Height);
-    typed.Weight = View(Weight);
-    typed.Fixed = Fixed != 0;
+    TFieldNames names = InputFieldNames;
+    TTypedFields typed = PatientFields(Years, Months, Days, SexIndex, Height, Weight, Fixed);
     int total = 0;
     for (int i = 0; i < ParameterCount; ++i) {
         typed.ParamIndex = i;
@@ -487,11 +550,10 @@ NV_EXPORT const char* nv_case_missing_result_line(int ParamIndex) {
     return Return(p ? p->MissingResult : std::string());
 }
 
-// The patient as the whole heart's document heads it: age, sex, height, body
-// mass and body surface, lines ended by a line break.
+// The whole heart's patient as the window shows it (CasePatientLines): age,
+// sex, height, body mass, body surface and the preparation state.
 NV_EXPORT const char* nv_case_patient_text() {
-    const TPass& p = Page().Heart[0];
-    return Return(ReportPatientText(p.Fields, p.Readouts));
+    return Return(CasePatientLines(Page().Heart[0]));
 }
 
 // ---- The document -------------------------------------------------------------
@@ -619,7 +681,7 @@ NV_EXPORT char* nv_batch_input(int Size) {
 NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
     TBatchRun& run = BatchRun();
     if (!run.Feed)
-        return -1;
+        return wfNoBatch;
     run.Piece.Clear();
     const std::size_t n = std::min(run.Input.size(), static_cast<std::size_t>(std::max(Size, 0)));
     if (n)
@@ -630,15 +692,15 @@ NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
     run.Counts += run.Piece.Counts;
     switch (state) {
     case TBatchFeed::TState::NeedInput:
-        return 0;
+        return wfNeedInput;
     case TBatchFeed::TState::Done:
-        return 1;
+        return wfDone;
     case TBatchFeed::TState::HeaderFailed:
-        return 2;
+        return wfHeaderFailed;
     case TBatchFeed::TState::More:
-        return 3;
+        return wfMore;
     }
-    return -1;
+    return wfNoBatch;
 }
 
 // The output lines and the messages of the last feed: address and size.
@@ -661,19 +723,19 @@ NV_EXPORT double nv_batch_count(int Which) {
     const TBatchRun& run = BatchRun();
     const TBatchCounts& c = run.Counts;
     switch (Which) {
-    case 0:
+    case wcCases:
         return static_cast<double>(c.Cases);
-    case 1:
+    case wcOk:
         return static_cast<double>(c.Ok);
-    case 2:
+    case wcNoNorm:
         return static_cast<double>(c.NoNorm);
-    case 3:
+    case wcFailed:
         return static_cast<double>(c.Failed);
-    case 4:
+    case wcOutputLines:
         return static_cast<double>(c.OutputLines);
-    case 5:
+    case wcLine:
         return run.Feed ? static_cast<double>(run.Feed->CurrentLine()) : 0;
-    case 6:
+    case wcBytesRead:
         return run.Feed ? static_cast<double>(run.Feed->BytesRead()) : 0;
     default:
         return 0;

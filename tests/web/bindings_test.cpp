@@ -7,19 +7,11 @@
 #include <string_view>
 
 #include "batch/batch_eval.h"
+#include "norms/parameters.h"
 #include "present/fields.h"
+#include "present/pass.h"
 #include "tests/present/keystroke_sweep.h"
-
-extern "C" int nv_filter_key(int Key, int AgeField, const char* Text, int Separator);
-extern "C" int nv_batch_begin(const char* Separator, int Jsonl, const char* InputName);
-extern "C" char* nv_batch_input(int Size);
-extern "C" int nv_batch_feed(int Size, int End, int MaxCases);
-extern "C" const char* nv_batch_output();
-extern "C" int nv_batch_output_size();
-extern "C" const char* nv_batch_messages();
-extern "C" int nv_batch_messages_size();
-extern "C" double nv_batch_count(int Which);
-extern "C" void nv_batch_end();
+#include "web/bindings.h"
 
 namespace normvals {
 namespace {
@@ -110,6 +102,71 @@ TEST(PageBindings, BatchRefusesAsTheCommandLine) {
               std::string::npos)
         << messages;
     nv_batch_end();
+}
+
+// The page shows the pass every front end makes: its read-outs, its lines
+// with the fields' names, its warnings and the whole heart's marks, one pass
+// per parameter.
+TEST(PageBindings, EvaluationIsTheOnePass) {
+    TTypedFields typed;
+    typed.Years = "45";
+    typed.Height = "175";
+    typed.Weight = "80";
+    typed.Value = "20";
+    const TFieldNames& fieldNames = InputFieldNames;
+    const TPass pass = EvaluatePass(typed, ',', fieldNames);
+    ASSERT_EQ(nv_evaluate("45", "", "", 0, "175", "80", "20", 0, 0, ','),
+              pass.RowCount());
+    EXPECT_EQ(std::string(nv_bsa_text(wrDuBois)), pass.Readouts.DuBois);
+    EXPECT_EQ(std::string(nv_bsa_text(wrHaycock)), pass.Readouts.Haycock);
+    EXPECT_EQ(std::string(nv_empty_line()), "");
+    EXPECT_EQ(std::string(nv_warnings()), "");
+
+    // No rows: the line names the page's field; no patient field typed, no warning.
+    EXPECT_EQ(nv_evaluate("", "", "", 0, "", "80", "20", 0, 0, '.'), 0);
+    EXPECT_EQ(std::string(nv_empty_line()), "Height (cm) is empty.");
+    EXPECT_EQ(std::string(nv_warnings()), "no age given (years, months or days): a newborn is "
+                                          "assumed\n");
+    EXPECT_EQ(nv_evaluate("", "", "", 0, "", "", "", 0, 0, '.'), 0);
+    EXPECT_EQ(std::string(nv_warnings()), "");
+    EXPECT_EQ(nv_evaluate("45", "", "", 0, "175", "80", "0", 0, 0, '.'), 1);
+    EXPECT_EQ(std::string(nv_missing_result_line()),
+              "No Z-score and no % of norm: Actual (measured) value is 0.");
+
+    // The whole heart: nine passes, a value named by its parameter.
+    const std::string values = "20\n\n\n\n\n17\nx\n\n\n";
+    nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values.c_str());
+    std::string marks;
+    for (int p = 0; p < ParameterCount; ++p) {
+        TTypedFields heart = typed;
+        heart.ParamIndex = p;
+        heart.Value = p == 0 ? "20" : p == 5 ? "17" : p == 6 ? "x" : "";
+        TFieldNames heartNames = fieldNames;
+        heartNames.Value = Parameters[static_cast<std::size_t>(p)].Text;
+        const TPass one = EvaluatePass(heart, '.', heartNames);
+        EXPECT_EQ(nv_case_row_count(p), one.RowCount()) << p;
+        EXPECT_EQ(std::string(nv_case_mark(p)), one.Findings.Mark) << p;
+        EXPECT_EQ(std::string(nv_case_missing_result_line(p)), one.MissingResult) << p;
+        marks += nv_case_mark(p);
+    }
+    EXPECT_NE(marks.find("\u26a0 outside the limits of "), std::string::npos) << marks;
+    EXPECT_EQ(std::string(nv_case_patient_text()).substr(0, 35),
+              "Patients age: 45 years   Gender: M\n");
+}
+
+// The constants the script takes are the interface's.
+TEST(PageBindings, ConstantsNameTheInterfacesNumbers) {
+    const std::string k = nv_constants();
+    for (const char* part :
+         {"\"kind\":{\"equation\":1,\"morphometric\":2}",
+          "\"readout\":{\"duBois\":0,\"haycock\":1}",
+          "\"feed\":{\"noBatch\":-1,\"needInput\":0,\"done\":1,\"headerFailed\":2,\"more\":3}",
+          "\"count\":{\"cases\":0,\"ok\":1,\"noNorm\":2,\"failed\":3,\"outputLines\":4,\"line\":5,"
+          "\"bytesRead\":6}"})
+        EXPECT_NE(k.find(part), std::string::npos) << part << " in " << k;
+    EXPECT_EQ(std::string(nv_kind_colour(nkEquation)), "#cdecff");
+    EXPECT_EQ(std::string(nv_kind_colour(nkMorphometric)), "#ffe8e8");
+    EXPECT_EQ(std::string(nv_kind_colour(0)), "");
 }
 
 } // namespace

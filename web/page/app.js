@@ -11,9 +11,12 @@
     const s = "string";
     const n = "number";
     return {
+      constants: m.cwrap("nv_constants", s, []),
+      fieldNames: m.cwrap("nv_field_names", s, []),
+      kindColour: m.cwrap("nv_kind_colour", s, [n]),
       separatorOf: m.cwrap("nv_separator_of", n, [n]),
       filterKey: m.cwrap("nv_filter_key", n, [n, n, s, n]),
-      evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n, s]),
+      evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n]),
       cell: m.cwrap("nv_cell", s, [n, n]),
       kind: m.cwrap("nv_kind", n, [n]),
       outsideLimits: m.cwrap("nv_outside_limits", n, [n]),
@@ -23,7 +26,7 @@
       warnings: m.cwrap("nv_warnings", s, []),
       missingResultLine: m.cwrap("nv_missing_result_line", s, []),
       fieldMaxLength: m.cwrap("nv_field_max_length", n, [n]),
-      caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s, s]),
+      caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s]),
       caseRowCount: m.cwrap("nv_case_row_count", n, [n]),
       caseCell: m.cwrap("nv_case_cell", s, [n, n, n]),
       caseKind: m.cwrap("nv_case_kind", n, [n, n]),
@@ -75,6 +78,8 @@
 
   let writer = null;
   let engine = null;
+  // The named constants of the engine's interface (nv_constants in web/bindings.h).
+  let K = null;
   let engineName = "";
   let engineSourceId = ""; // the script element holding the engine's text
   let separator = ".";
@@ -85,9 +90,9 @@
 
   const ageEdits = ["AgyEdit", "AgmEdit", "AgdEdit"];
   const numberEdits = ["LsmEdit", "WkgEdit", "SBDEdit", "SBHEdit", "ParEdit"];
-  // The fields that decide whether rows exist, in the order the empty grid's
-  // line checks them; each names itself in data-name.
-  const decisiveEdits = ["AgyEdit", "AgmEdit", "AgdEdit", "LsmEdit", "WkgEdit"];
+  // The fields the engine names (nv_field_names), in its order; each keeps its
+  // name in data-name for the page's own messages.
+  const namedEdits = ["AgyEdit", "AgmEdit", "AgdEdit", "LsmEdit", "WkgEdit", "ParEdit"];
 
   // The decimal separator of the browser's language, by the engine's rule.
   function readSeparator() {
@@ -177,10 +182,6 @@
     };
   }
 
-  function fieldNames() {
-    return decisiveEdits.map((id) => $(id).dataset.name);
-  }
-
   function showLine(id, text) {
     $(id).textContent = text;
     $(id).hidden = !text;
@@ -190,12 +191,11 @@
   function recompute() {
     const f = fieldTexts();
     const count = engine.evaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-      f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0),
-      [...fieldNames(), $("ParEdit").dataset.name].join("\n"));
+      f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0));
     // Numbers that are not finite are refused, as the command line refuses them.
     const problem = engine.problem();
-    $("SBDEdit").value = problem ? "" : engine.bsaText(0);
-    $("SBHEdit").value = problem ? "" : engine.bsaText(1);
+    $("SBDEdit").value = problem ? "" : engine.bsaText(K.readout.duBois);
+    $("SBHEdit").value = problem ? "" : engine.bsaText(K.readout.haycock);
     rows = [];
     for (let r = 0; !problem && r < count; ++r) {
       const cells = [];
@@ -329,7 +329,7 @@
       cells.push(row);
     }
     const notes = [];
-    for (let r = 0; r < cells.length; ++r) notes.push({ label: engine.reportNote(r, 0), text: engine.reportNote(r, 1) });
+    for (let r = 0; r < cells.length; ++r) notes.push({ label: engine.reportNote(r, K.notePart.label), text: engine.reportNote(r, K.notePart.text) });
     return { lines, cells, notes };
   }
 
@@ -547,7 +547,7 @@
     let values = "";
     for (let p = 0; p < count; ++p) values += $("ValueEdit" + p).value + "\n";
     engine.caseEvaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-      f.fixed ? 1 : 0, separator.charCodeAt(0), values, fieldNames().join("\n"));
+      f.fixed ? 1 : 0, separator.charCodeAt(0), values);
     let refused = false; // a number that cannot be shown: no document, as on the command line
     for (let p = 0; p < count; ++p) {
       const problem = engine.caseProblem(p);
@@ -567,8 +567,7 @@
     }
     $("HeartWordBut").hidden = !writer || refused ||
       Array.from({ length: count }, (_, p) => $("ValueEdit" + p).value.trim()).every((v) => !v);
-    $("PatientLine").textContent = engine.casePatientText().replace(/(\r\n)+$/, "")
-      .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
+    $("PatientLine").textContent = engine.casePatientText();
   }
 
   // ---- Batch ------------------------------------------------------------------
@@ -594,6 +593,8 @@
         const messages = m.cwrap("nv_batch_messages", n, []);
         const messagesSize = m.cwrap("nv_batch_messages_size", n, []);
         const count = m.cwrap("nv_batch_count", n, [n]);
+        const K = JSON.parse(m.cwrap("nv_constants", s, [])());
+        const feedState = K.feed;
         if (begin(job.separator, job.jsonl ? 1 : 0, job.file.name) !== 0) {
           self.postMessage({ kind: "refused", text: m.cwrap("nv_batch_separator_rule", s, [])() });
           return;
@@ -602,9 +603,9 @@
         const size = job.file.size;
         let at = 0;
         let cases = 50; // a call's cases, adapted to the engine's speed
-        for (let state = 0; ;) {
+        for (let state = feedState.needInput; ;) {
           let fed = 0;
-          if (state === 0) {
+          if (state === feedState.needInput) {
             const end = Math.min(at + pieceBytes, size);
             const bytes = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(at, end)));
             const to = input(bytes.length); // may grow the memory: HEAPU8 after it
@@ -615,14 +616,16 @@
           const started = performance.now();
           state = feed(fed, at >= size ? 1 : 0, cases);
           const took = performance.now() - started;
-          if (state === 3 && took > 0)
+          if (state === feedState.more && took > 0)
             cases = Math.max(10, Math.min(100000, Math.round(cases * callMs / took)));
           const outAt = output();
           const out = m.HEAPU8.slice(outAt, outAt + outputSize());
           const messagesAt = messages();
           const text = m.HEAPU8.slice(messagesAt, messagesAt + messagesSize());
-          const counts = [0, 1, 2, 3, 4, 5].map(count);
-          const kind = state === 0 || state === 3 ? "piece" : state === 1 ? "done" : "header";
+          const counts = {};
+          for (const [name, which] of Object.entries(K.count)) counts[name] = count(which);
+          const kind = state === feedState.needInput || state === feedState.more ? "piece"
+            : state === feedState.done ? "done" : "header";
           self.postMessage({ kind, at, size, out, text, counts }, [out.buffer, text.buffer]);
           if (kind !== "piece") return;
         }
@@ -746,7 +749,7 @@
     }
     addPart(batch.result, d.out);
     showBatchMessages(d.text);
-    const lines = Math.max(d.counts[5] - 1, 0); // the reader is on the line after them
+    const lines = Math.max(d.counts.line - 1, 0); // the reader is on the line after them
     $("BatchProgress").value = d.size ? d.at / d.size : 1;
     if (d.kind === "piece") {
       batchStatus(lines + " lines done (" + Math.floor(d.size ? d.at * 100 / d.size : 100) + "%)");
@@ -769,7 +772,7 @@
       { type: jsonl ? "application/jsonl" : "text/csv" }));
     batch.result = [];
     setLink("BatchResultLink", batch.resultUrl, name + "-normvals" + (jsonl ? ".jsonl" : ".csv"));
-    batchStatus(lines + " lines, " + engine.batchOutcome(seconds, d.counts[1], d.counts[2], d.counts[3]));
+    batchStatus(lines + " lines, " + engine.batchOutcome(seconds, d.counts.ok, d.counts.noNorm, d.counts.failed));
     document.body.dataset.batch = "done";
     $("BatchResultLink").click();
   }
@@ -814,7 +817,14 @@
 
   function init(m) {
     engine = wrapEngine(m);
+    K = JSON.parse(engine.constants());
     writer = wrapDocument(m);
+    // The fields' names in messages, as the window's.
+    const names = engine.fieldNames().split("\n");
+    namedEdits.forEach((id, i) => { $(id).dataset.name = names[i]; });
+    // The rows' colours, as the window's.
+    for (const kind of Object.values(K.kind))
+      document.documentElement.style.setProperty("--kind-" + kind, engine.kindColour(kind));
     separator = readSeparator();
     for (let c = 0; c < engine.columnCount(); ++c) {
       const role = engine.columnClass(c);
@@ -825,16 +835,16 @@
     makeGridHead($("NormGrid"));
     // The age fields' lengths by the engine's rule.
     for (const id of ageEdits) {
-      const length = engine.fieldMaxLength(Number($(id).dataset.field));
+      const length = engine.fieldMaxLength(K.ageField[$(id).dataset.field]);
       if (length > 0) $(id).maxLength = length;
     }
     const list = $("NormChb");
     for (let i = 0; i < engine.parameterCount(); ++i) list.add(new Option(engine.parameterText(i), String(i)));
     list.selectedIndex = 0;
-    $("EquationLegend").textContent = engine.legend(1);
-    $("MorphometricLegend").textContent = engine.legend(2);
-    for (const el of document.querySelectorAll(".equation-legend")) el.textContent = engine.legend(1);
-    for (const el of document.querySelectorAll(".morphometric-legend")) el.textContent = engine.legend(2);
+    $("EquationLegend").textContent = engine.legend(K.kind.equation);
+    $("MorphometricLegend").textContent = engine.legend(K.kind.morphometric);
+    for (const el of document.querySelectorAll(".equation-legend")) el.textContent = engine.legend(K.kind.equation);
+    for (const el of document.querySelectorAll(".morphometric-legend")) el.textContent = engine.legend(K.kind.morphometric);
     makeHeartSections();
 
     for (const id of ageEdits.concat(numberEdits)) $(id).addEventListener("beforeinput", onBeforeInput);

@@ -1,0 +1,32 @@
+#include "text/xml_text.h"
+
+#include "text/message_text.h"
+
+namespace normvals {
+
+std::string XmlSafeText(std::string_view Text) {
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8SequenceAt(Text, i, c);
+        if (length == 0) {
+            const bool surrogate = Text.size() - i >= 3 && Text[i] == '\xed' &&
+                                   (static_cast<unsigned char>(Text[i + 1]) & 0xE0) == 0xA0 &&
+                                   (static_cast<unsigned char>(Text[i + 2]) & 0xC0) == 0x80;
+            if (surrogate) {
+                i += 3;
+            } else {
+                AppendUtf8(out, 0xFFFD);
+                ++i;
+            }
+            continue;
+        }
+        if (XmlAllows(c))
+            out.append(Text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+} // namespace normvals
