@@ -113,16 +113,9 @@ int main(int argc, char* argv[]) {
         return Fail("unexpected argument " +
                     QuotedForMessage(FileNameBytes(p.positionalArguments()[0])));
 
-    auto value = [&](TPatientOption Option) {
-        return p.value(FromView(PatientOptionDef(Option).Name)).toStdString();
-    };
     TTypedFields fields;
-    fields.Years = value(poYears);
-    fields.Months = value(poMonths);
-    fields.Days = value(poDays);
-    fields.Height = value(poHeight);
-    fields.Weight = value(poWeight);
-    fields.Value = value(poValue);
+    for (const TPatientOption o : {poYears, poMonths, poDays, poHeight, poWeight, poValue})
+        fields.*TypedTextOf(o) = p.value(FromView(PatientOptionDef(o).Name)).toStdString();
     if (p.isSet(FromView(PatientOptionDef(poSex).Name))) {
         const std::string text = FileNameBytes(p.value(FromView(PatientOptionDef(poSex).Name)));
         const std::optional<std::string_view> code = SexCodeFromText(text);

@@ -111,13 +111,9 @@ bool ReadPatientOptions(const QCommandLineParser& p, std::string_view Command, c
 
 TTypedFields TypedFields(const QCommandLineParser& p, bool Value) {
     TTypedFields typed;
-    typed.Years = PatientOptionText(p, poYears);
-    typed.Months = PatientOptionText(p, poMonths);
-    typed.Days = PatientOptionText(p, poDays);
-    typed.Height = PatientOptionText(p, poHeight);
-    typed.Weight = PatientOptionText(p, poWeight);
-    if (Value)
-        typed.Value = PatientOptionText(p, poValue);
+    for (const TPatientOption o : {poYears, poMonths, poDays, poHeight, poWeight, poValue})
+        if (o != poValue || Value)
+            typed.*TypedTextOf(o) = PatientOptionText(p, o);
     return typed;
 }
 

@@ -257,6 +257,27 @@ constexpr const TOptionDef& PatientOptionDef(TPatientOption Option) {
     return PatientOptions[static_cast<std::size_t>(Option)];
 }
 
+// The member of TTypedFields that holds the text of a patient option, or
+// nullptr for an option that is no text (parameter, sex, fixed).
+constexpr std::string TTypedFields::*TypedTextOf(TPatientOption Option) {
+    switch (Option) {
+    case poYears:
+        return &TTypedFields::Years;
+    case poMonths:
+        return &TTypedFields::Months;
+    case poDays:
+        return &TTypedFields::Days;
+    case poHeight:
+        return &TTypedFields::Height;
+    case poWeight:
+        return &TTypedFields::Weight;
+    case poValue:
+        return &TTypedFields::Value;
+    default:
+        return nullptr;
+    }
+}
+
 // The most characters the input field of a patient option takes, 0 for no
 // limit: the years three digits (the oldest people live past 100), the months
 // and days two. The window and the page both size their fields by it.
