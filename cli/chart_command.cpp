@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -32,6 +34,18 @@ Examples:
   normvals chart --row 0 --parameter aortic-valve --years 45 --height 175 --weight 80 --value 20 -o capps.svg
   normvals chart --row 1 --parameter lv-wall --years 60 --height 175 --weight 80 --value 12 > olivetti.svg
 )";
+}
+
+// A name the SVG may go to: one ending in .svg, one without an extension, or
+// a stream, device or FIFO (written into as it is). Another extension (.png,
+// .pdf) would promise a format the file does not have.
+bool SvgName(const QString& Output) {
+    const QString base = Output.section(QLatin1Char('/'), -1);
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || base.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return true;
+    struct stat st {};
+    return stat(FileNameBytes(Output).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -76,12 +90,17 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals chart: --output needs a file name (- for standard output)\n";
         return 2;
     }
-    if (output != QLatin1String("-"))
-        if (const std::string why = OutputRefusal(FileNameBytes(output), false); !why.empty()) {
+    if (output != QLatin1String("-")) {
+        std::string why = OutputRefusal(FileNameBytes(output), TOutputUse::Results);
+        if (why.empty() && !SvgName(output))
+            why = "the chart is an SVG picture: give a name ending in .svg (the window's Save "
+                  "chart also writes PNG)";
+        if (!why.empty()) {
             Err << "normvals chart: cannot write \"" << FileNameForMessage(FileNameBytes(output))
                 << "\": " << why << "\n";
             return 2;
         }
+    }
     const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "chart", sep, Err);
     if (!evaluation)
         return 2;

@@ -1,11 +1,15 @@
 // Writing files so that a failure never costs what was there before.
 //
-// A regular file (or a new one) is written to a temporary file in the same
-// folder, flushed to the disk and then renamed over the name: readers see the
-// old file or the complete new one, never a part, and on any error the old
+// A regular file (or a new one) is written to a private temporary file in the
+// same folder, flushed to the disk and then renamed over the name: readers see
+// the old file or the complete new one, never a part, and on any error the old
 // file stays as it was. Anything that is not a regular file (a device such as
-// /dev/null, a FIFO, an already open descriptor named /dev/stdout or
-// /dev/fd/N) is written directly: it cannot be replaced, only written to.
+// /dev/null, a FIFO) is written directly: it cannot be replaced, only written
+// to. So is the standard output or error under any of its names (/dev/stdout,
+// /dev/./stdout, /proc/self/fd/1, the name of the file or terminal behind
+// it), through the open descriptor: at its offset, appending where it
+// appends. A name that leads to a file no folder holds (deleted while open,
+// or in memory only) is refused.
 #pragma once
 
 #include <sys/types.h>
@@ -86,12 +90,15 @@ public:
 
 private:
     bool Fail(int Errno);
+    bool OpenDirect(int Fd);
     void CloseQuietly();
 
     int fd_ = -1;
+    int dirFd_ = -1; // the folder of the temporary and the target
     bool direct_ = false;
-    std::string target_; // the name that gets the file (symbolic links resolved)
-    std::string temp_;   // the temporary, while there is one
+    std::string target_;     // the name that gets the file (symbolic links resolved)
+    std::string targetName_; // its last component, in dirFd_
+    std::string temp_;       // the temporary's name in dirFd_, while there is one
     bool replaces_ = false;
     struct {
         mode_t Mode = 0;
