@@ -18,10 +18,10 @@ namespace {
 
 std::array<bool, 3> ClosedAtStart{};
 
-// The stack the program needs, with room to spare: the evaluation's and the
-// toolkit's deepest calls, on the main thread and on every worker (whose
-// stacks get the same limit).
-constexpr rlim_t MinStackBytes = 256 * 1024;
+// The stack the program needs, with room to spare: every command runs in 24
+// KiB, on the main thread and on every worker (whose stacks get the same
+// limit); 16 KiB is too little.
+constexpr rlim_t MinStackBytes = 64 * 1024;
 
 // How long, after a stop signal, a message may wait for the standard error.
 constexpr int StoppedWaitMs = 200;

@@ -371,6 +371,8 @@ bool TOutputFile::Open(const std::string& Path) {
         old_.Links = st.st_nlink;
     } else if (errno != ENOENT) {
         return Fail(errno);
+    } else if (OpenDescriptorName(Path)) {
+        return Fail(EBADF); // a descriptor the program does not have
     } else if (Path.back() == '/') {
         return Fail(ENOENT); // a folder that is not there
     }
