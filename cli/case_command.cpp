@@ -45,14 +45,15 @@ Examples:
 
 bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading,
                const std::array<std::string, ParameterCount>& Values, const TCaseEvaluation& E,
-               char Sep, const QString& Path, QString& Error, std::string& NotKept) {
+               char Sep, const QString& Path, QString& Error, std::string& NotKept,
+               int& ErrorNumber) {
     TReportFields typed = TypedReportFields(p, false);
     typed.CaseId = Heading.CaseId;
     typed.Examiner = Heading.Examiner;
     const TCaseReport report = MakeCaseReport(typed, Values, E, Sep);
     std::string error;
     const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error, &NotKept);
+    return SaveDocument(Path, bytes, error, Error, &NotKept, &ErrorNumber);
 }
 
 } // namespace
@@ -145,11 +146,13 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
         std::string notKept;
-        if (!WriteDocx(p, heading, valueTexts, e, sep, p.value("docx"), error, notKept)) {
+        int errorNumber = 0;
+        if (!WriteDocx(p, heading, valueTexts, e, sep, p.value("docx"), error, notKept,
+                       errorNumber)) {
             Err << "normvals case: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";
-            return 1;
+            return WriteFailureStatus(errorNumber);
         }
         WarnNotKept(Err, "case", FileNameBytes(p.value("docx")), notKept);
     }

@@ -125,10 +125,12 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     }
     QString error;
     std::string notKept;
-    if (!SaveFileAtomically(output, QByteArray::fromStdString(svg), error, &notKept)) {
+    int errorNumber = 0;
+    if (!SaveFileAtomically(output, QByteArray::fromStdString(svg), error, &notKept,
+                            &errorNumber)) {
         Err << "normvals chart: cannot write \"" << FileNameForMessage(FileNameBytes(output))
             << "\": " << ToStd(error) << "\n";
-        return 1;
+        return WriteFailureStatus(errorNumber);
     }
     WarnNotKept(Err, "chart", FileNameBytes(output), notKept);
     return 0;

@@ -24,7 +24,7 @@ std::array<bool, 3> ClosedAtStart{};
 constexpr rlim_t MinStackBytes = 64 * 1024;
 
 // How long, after a stop signal, a message may wait for the standard error.
-constexpr int StoppedWaitMs = 200;
+constexpr int StoppedWaitMs = 100;
 
 } // namespace
 

@@ -290,6 +290,7 @@ TOutputFile::~TOutputFile() {
 }
 
 bool TOutputFile::Fail(int Errno) {
+    errno_ = Errno;
     error_ = ErrnoText(Errno);
     return false;
 }
@@ -325,6 +326,7 @@ bool TOutputFile::OpenDirect(int Fd) {
 bool TOutputFile::Open(const std::string& Path) {
     Discard();
     error_.clear();
+    errno_ = 0;
     direct_ = false;
     replaces_ = false;
     if (Path.empty())
@@ -338,6 +340,7 @@ bool TOutputFile::Open(const std::string& Path) {
         // only) is reached through a descriptor's name: there is no name to
         // rename a result to, and writing into it would give it to no one.
         if (S_ISREG(st.st_mode) && st.st_nlink == 0) {
+            errno_ = 0;
             error_ = DeletedFileText;
             return false;
         }
@@ -526,12 +529,14 @@ bool TOutputFile::Commit() {
 }
 
 bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error,
-                        std::string* NotKept) {
+                        std::string* NotKept, int* ErrorNumber) {
     TOutputFile f;
     if (!f.Open(FileNameBytes(Path)) ||
         !f.Write(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size()))) ||
         !f.Commit()) {
         Error = QString::fromStdString(f.ErrorText());
+        if (ErrorNumber)
+            *ErrorNumber = f.ErrorNumber();
         return false;
     }
     if (NotKept)

@@ -14,6 +14,8 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +89,8 @@ public:
     bool Direct() const { return direct_; }
     // Why the last call failed, as the system says it ("No space left on device").
     const std::string& ErrorText() const { return error_; }
+    // The system's error number of that failure; 0 for a refusal of its own.
+    int ErrorNumber() const { return errno_; }
 
 private:
     bool Fail(int Errno);
@@ -108,12 +112,20 @@ private:
         bool ExtendedAttributes = false;
     } old_;
     std::string error_;
+    int errno_ = 0;
     std::string notKept_;
 };
 
 // Writes Bytes to Path with TOutputFile. On failure Path is untouched and
-// Error tells why. NotKept, when given, receives TOutputFile::NotKept.
+// Error tells why. NotKept, when given, receives TOutputFile::NotKept;
+// ErrorNumber, TOutputFile::ErrorNumber.
 bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error,
-                        std::string* NotKept = nullptr);
+                        std::string* NotKept = nullptr, int* ErrorNumber = nullptr);
+
+// A failure that is a limit of the system's resources (a file-size limit,
+// memory) rather than of the file: the command's exit status is then 2.
+inline bool ResourceLimitError(int ErrorNumber) {
+    return ErrorNumber == EFBIG || ErrorNumber == ENOMEM;
+}
 
 } // namespace normvals
