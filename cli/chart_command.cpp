@@ -44,8 +44,9 @@ bool SvgName(const QString& Output) {
     const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || base.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
         return true;
+    const std::string path = FileNameBytes(Output);
     struct stat st {};
-    return stat(FileNameBytes(Output).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || IsStandardStream(path));
 }
 
 } // namespace

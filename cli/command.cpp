@@ -107,6 +107,12 @@ std::string OutputRefusal(const std::string& Path, TOutputUse Use) {
     return {};
 }
 
+bool IsStandardStream(const std::string& Path) {
+    struct stat st {};
+    return stat(Path.c_str(), &st) == 0 &&
+           (Same(st, StatOfDescriptor(STDOUT_FILENO)) || Same(st, StatOfDescriptor(STDERR_FILENO)));
+}
+
 bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command,
                      std::ostream& Err) {
     if (!Parser.isSet(QStringLiteral("docx")))

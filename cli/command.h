@@ -45,6 +45,9 @@ enum class TOutputUse { Results, Document };
 // error is written in place (see TOutputFile).
 std::string OutputRefusal(const std::string& Path, TOutputUse Use);
 
+// Path (bytes) leads to the standard output or error, under whatever name.
+bool IsStandardStream(const std::string& Path);
+
 // --docx of eval and case, when given: false, with the reason on Err, when
 // it is "-" or OutputRefusal refuses it (the table goes to the standard
 // output).
