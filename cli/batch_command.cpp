@@ -313,6 +313,7 @@ void SayStopped(std::ostream& Err, const std::string& Where, const std::string& 
 // outcome said on Err, in one line.
 TOutcome FinishBatch(bool Done, const TBatch& Batch, const TBatchPaths& Paths, TOutputFile& File,
                      std::optional<TProgress>& Progress, std::ostream& Out, std::ostream& Err) {
+    const std::string notWritten = NotWritten(Paths, File);
     if (Done && StopSignalReceived() == 0) {
         if (Paths.ToStdout) {
             if (const std::string why = FinishOutput(Out); !why.empty()) {
@@ -320,17 +321,21 @@ TOutcome FinishBatch(bool Done, const TBatch& Batch, const TBatchPaths& Paths, T
                 return {2};
             }
         } else if (!File.Commit()) {
-            Err << "normvals batch: cannot write " << Paths.OutputName << ": " << File.ErrorText()
-                << NotWritten(Paths, File) << "\n";
-            return {2};
+            // A stop signal during the commit is said as the stop it is.
+            if (StopSignalReceived() == 0) {
+                Err << "normvals batch: cannot write " << Paths.OutputName << ": "
+                    << File.ErrorText() << notWritten << "\n";
+                return {2};
+            }
         } else {
             WarnNotKept(Err, "batch", Paths.Output, File.NotKept());
         }
-        if (Progress)
-            Progress->Show(true);
-        return {Batch.Counts().Failed > 0 ? 1 : 0};
+        if (StopSignalReceived() == 0) {
+            if (Progress)
+                Progress->Show(true);
+            return {Batch.Counts().Failed > 0 ? 1 : 0};
+        }
     }
-    const std::string notWritten = NotWritten(Paths, File);
     File.Discard(); // the temporary goes; the name keeps what it had
     if (Progress)
         Err << "\n";
@@ -374,7 +379,11 @@ TOutcome RunParsedBatch(TBatchOptions& options, const TBatchPaths& paths, std::o
     TBatch batch(source, options, Err);
     if (!batch.ReadHeader()) {
         if (StopSignalReceived())
-            SayStopped(Err, "while reading the header row of " + options.InputName, "");
+            SayStopped(Err,
+                       "while reading the header row of " +
+                           (paths.Input == "-" ? std::string("the standard input")
+                                               : options.InputName),
+                       "");
         return {2, StopSignalReceived()};
     }
 

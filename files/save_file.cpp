@@ -495,6 +495,11 @@ bool TOutputFile::Commit() {
         // killed run) is never readable by others. No stop signal between
         // the two, nor before the temporary leaves the handler's list.
         const TStopSignalsHeld held;
+        if (StopSignalReceived()) {
+            // Stopped while the data went to the disk: the old file stays.
+            Discard();
+            return Fail(EINTR);
+        }
         static_cast<void>(fchmod(fd_, mode));
         if (::renameat(dirFd_, temp_.c_str(), dirFd_, targetName_.c_str()) != 0) {
             const int e = errno;
