@@ -173,6 +173,7 @@ TEST_F(FileSafety, FullDiskFailsAndKeepsThePreviousFile) {
         } else {
             EXPECT_NE(r.Code, 0);
             EXPECT_TRUE(Contains(r.Err, "No space left on device")) << r.Err;
+            EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << "one line: " << r.Err;
             EXPECT_EQ(ReadBytes(out), "earlier results\n");
         }
         EXPECT_EQ(Entries(mountPoint), (std::vector<std::string>{"filler", "out"}));
