@@ -62,8 +62,8 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     options << PatientCommandOptions();
     options << QtOption(DecimalSeparatorOption)
             << QCommandLineOption({"o", "output"},
-                                  "Write the SVG to FILE, replacing it (default: standard output, "
-                                  "also for -).",
+                                  "Write the SVG to FILE (a name ending in .svg), replacing it "
+                                  "(default: standard output, also for -).",
                                   "FILE");
     p.addOptions(options);
     if (const std::optional<int> code =
