@@ -11,7 +11,7 @@
 
 #include "child_process.h"
 #include "file_bytes.h"
-#include "present/batch_eval.h"
+#include "batch/batch_eval.h"
 
 namespace normvals {
 namespace {
