@@ -10,8 +10,7 @@ namespace {
 // cannot grow the field list far past the record limit before it is checked.
 constexpr std::size_t MaxPieceBytes = 64 * 1024;
 constexpr const char* NulText = "the record holds a NUL byte (\\0), which no text field may";
-constexpr const char* WideText =
-    "the input is UTF-16 or UTF-32 text, not UTF-8 (save it as UTF-8)";
+constexpr const char* WideText = "the input is UTF-16 or UTF-32 text, not UTF-8 (save it as UTF-8)";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -187,9 +186,9 @@ bool TCsvReader::Refill() {
             // A byte order mark of UTF-16 or UTF-32, or an ASCII character
             // next to a NUL: the NULs of its records are the encoding's.
             const auto* b = reinterpret_cast<const unsigned char*>(buffer_.get());
-            wideText_ = bufferEnd_ >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) ||
-                                            (b[0] == 0xFE && b[1] == 0xFF) ||
-                                            ((b[0] == 0) != (b[1] == 0) && (b[0] | b[1]) < 0x80));
+            wideText_ = bufferEnd_ >= 2 &&
+                        ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||
+                         ((b[0] == 0) != (b[1] == 0) && (b[0] | b[1]) < 0x80));
             if (bufferEnd_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0)
                 bufferPos_ = 3;
         }
@@ -242,7 +241,7 @@ void TCsvReader::RejectOverlong(TCsvRecord& Record, std::int64_t EndLine) {
     Record.Fields.clear();
     // Inside an open quote the record may run on because a quote is missing;
     // outside, on its first line, it is one line too long.
-    Record.Error = recordInQuotes_          ? "the record is longer than 64 KiB (is a quote not closed?)"
+    Record.Error = recordInQuotes_ ? "the record is longer than 64 KiB (is a quote not closed?)"
                    : EndLine == recordLine_ ? "the record is longer than 64 KiB (line too long)"
                                             : "the record is longer than 64 KiB";
     skipInQuotes_ = recordInQuotes_;

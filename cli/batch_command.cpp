@@ -290,7 +290,8 @@ bool OutputIsNotTheInput(const TFileSource& Source, const TBatchPaths& Paths,
         return false;
     }
     if (!Paths.ToStdout)
-        if (const std::string why = OutputRefusal(Paths.Output, TOutputUse::Results); !why.empty()) {
+        if (const std::string why = OutputRefusal(Paths.Output, TOutputUse::Results);
+            !why.empty()) {
             Err << "normvals batch: cannot write \"" << Paths.OutputName << "\": " << why << "\n";
             return false;
         }
@@ -380,9 +381,9 @@ TOutcome RunParsedBatch(TBatchOptions& options, const TBatchPaths& paths, std::o
     if (!batch.ReadHeader()) {
         if (StopSignalReceived())
             SayStopped(Err,
-                       "while reading the header row of " +
-                           (paths.Input == "-" ? std::string("the standard input")
-                                               : options.InputName),
+                       "while reading the header row of " + (paths.Input == "-"
+                                                                 ? std::string("the standard input")
+                                                                 : options.InputName),
                        "");
         return {2, StopSignalReceived()};
     }

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>

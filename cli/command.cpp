@@ -87,8 +87,10 @@ std::string OutputRefusal(const std::string& Path, TOutputUse Use) {
         (isErr && StandardStreamClosed(STDERR_FILENO)))
         return "it is closed";
     if (Use == TOutputUse::Document) {
-        const bool plain =
-            PlainDevice(st, Path, isOut ? STDOUT_FILENO : isErr ? STDERR_FILENO : -1);
+        const bool plain = PlainDevice(st, Path,
+                                       isOut   ? STDOUT_FILENO
+                                       : isErr ? STDERR_FILENO
+                                               : -1);
         if (isOut && !plain)
             return "it is the standard output, where the results go";
         if (isErr && !plain)

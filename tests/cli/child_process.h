@@ -118,8 +118,8 @@ public:
             place(setup_.Err, err[1], 2);
             // The dispositions and mask a shell gives a command it starts (the
             // test's feeding thread ignores SIGPIPE for the whole process).
-            for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-                          SIGXFSZ})
+            for (int s :
+                 {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ})
                 signal(s, SIG_DFL);
             sigset_t none;
             sigemptyset(&none);

@@ -9,9 +9,9 @@
 
 #include <QTemporaryDir>
 
+#include "batch/batch_eval.h"
 #include "child_process.h"
 #include "file_bytes.h"
-#include "batch/batch_eval.h"
 
 namespace normvals {
 namespace {
@@ -114,10 +114,10 @@ TEST_F(GermanLocale, NoTextFollowsTheLocale) {
     const std::string in = dir.path().toStdString() + "/in.csv";
     WriteBytes(in, Header + OneCase + "y,3,0,0,F,95,14,5,60,1\n");
     const std::vector<std::vector<std::string>> commands = {
-        {"eval", "--parameter", "0", "--years", "45", "--height", "175", "--weight", "80", "--value",
-         "20"},
-        {"eval", "--parameter", "0", "--years", "45", "--height", "175", "--weight", "80", "--value",
-         "20", "--format", "json"},
+        {"eval", "--parameter", "0", "--years", "45", "--height", "175", "--weight", "80",
+         "--value", "20"},
+        {"eval", "--parameter", "0", "--years", "45", "--height", "175", "--weight", "80",
+         "--value", "20", "--format", "json"},
         {"case", "--years", "45", "--height", "175", "--weight", "80", "--measure", "0=20",
          "--measure", "5=400", "--format", "csv"},
         {"batch", in, "--format", "jsonl"},

@@ -305,9 +305,11 @@ TEST_F(StopSignals, FileSizeLimitIsAWriteErrorWithStatusTwo) {
         bool toStdout;
     };
     const TCase cases[] = {
-        {"batch -o, --jobs 1", {"batch", Path("in.csv"), "--jobs", "1", "-o", Path("out/out.csv")},
+        {"batch -o, --jobs 1",
+         {"batch", Path("in.csv"), "--jobs", "1", "-o", Path("out/out.csv")},
          false},
-        {"batch -o, --jobs 8", {"batch", Path("in.csv"), "--jobs", "8", "-o", Path("out/out.csv")},
+        {"batch -o, --jobs 8",
+         {"batch", Path("in.csv"), "--jobs", "8", "-o", Path("out/out.csv")},
          false},
         {"batch > file", {"batch", Path("in.csv")}, true},
         {"eval --docx", Eval + std::vector<std::string>{"--docx", Path("out/out.csv")}, false},
@@ -353,8 +355,8 @@ TEST_F(StopSignals, MemoryExhaustionOnAnyThreadIsStatusTwo) {
             EXPECT_EQ(r.Code, 2);
             // The batch's own line, or the program's when the toolkit's start
             // ran out first.
-            EXPECT_TRUE(r.Err == "normvals batch: out of memory; " + dir +
-                                     "/out.csv not written\n" ||
+            EXPECT_TRUE(r.Err ==
+                            "normvals batch: out of memory; " + dir + "/out.csv not written\n" ||
                         r.Err.rfind("normvals: out of memory;", 0) == 0)
                 << r.Err;
             EXPECT_EQ(Lines(r.Err), 1u);

@@ -120,11 +120,11 @@ TEST_F(StreamNames, StandardOutputUnderAnyNameIsWrittenInPlace) {
                 const std::string before = *redirection == '>' && redirection[1] == '>'
                                                ? std::string("earlier\n")
                                                : std::string();
-                EXPECT_EQ(ReadBytes(report),
-                          before + "HEADER\n" + results + "status 0\nFOOTER\n")
+                EXPECT_EQ(ReadBytes(report), before + "HEADER\n" + results + "status 0\nFOOTER\n")
                     << ReadBytes(Path("err"));
                 EXPECT_EQ(InodeOf(report), inode) << "the file was replaced";
-                EXPECT_EQ(Entries(Dir()), (std::vector<std::string>{"err", "in.csv", "report.txt"}));
+                EXPECT_EQ(Entries(Dir()),
+                          (std::vector<std::string>{"err", "in.csv", "report.txt"}));
             }
     }
 }
@@ -207,7 +207,8 @@ TEST_F(StreamNames, DeletedOrAnonymousFileIsRefused) {
             SCOPED_TRACE(writer.front() + (fd == deleted ? ", deleted file" : ", memfd"));
             // Reached through the test's descriptor, and as the child's
             // standard output.
-            const TChildResult r = RunChild(writer + std::vector<std::string>{self + std::to_string(fd)});
+            const TChildResult r =
+                RunChild(writer + std::vector<std::string>{self + std::to_string(fd)});
             EXPECT_NE(r.Code, 0);
             EXPECT_TRUE(Contains(r.Err, "a deleted file or a file in memory only")) << r.Err;
             EXPECT_EQ(Lines(r.Err), 1u) << r.Err;
@@ -262,7 +263,8 @@ TEST_F(StreamNames, DocumentIntoAStreamIsRefused) {
             TChildSetup s;
             s.Out = c.out;
             s.Err = c.err;
-            const TChildResult r = RunChild(command + std::vector<std::string>{"--docx", c.docx}, s);
+            const TChildResult r =
+                RunChild(command + std::vector<std::string>{"--docx", c.docx}, s);
             EXPECT_EQ(r.Code, 2);
             const std::string err = c.err.Kind == TStream::TKind::File ? ReadBytes(log) : r.Err;
             EXPECT_TRUE(Contains(err, c.reason)) << err;
@@ -304,15 +306,27 @@ TEST_F(StreamNames, ClosedStreamsSayItIsClosed) {
         const char* message;
     };
     const TCase cases[] = {
-        {"batch > closed", {"batch", In()}, TStream::Pipe(), TStream::Closed(),
+        {"batch > closed",
+         {"batch", In()},
+         TStream::Pipe(),
+         TStream::Closed(),
          "cannot write the standard output: it is closed"},
-        {"batch -o /dev/stdout > closed", {"batch", In(), "-o", "/dev/stdout"}, TStream::Pipe(),
-         TStream::Closed(), "cannot write \"/dev/stdout\": it is closed"},
-        {"batch -o /dev/./stdout > closed", {"batch", In(), "-o", "/dev/./stdout"},
-         TStream::Pipe(), TStream::Closed(), "cannot write \"/dev/./stdout\": it is closed"},
+        {"batch -o /dev/stdout > closed",
+         {"batch", In(), "-o", "/dev/stdout"},
+         TStream::Pipe(),
+         TStream::Closed(),
+         "cannot write \"/dev/stdout\": it is closed"},
+        {"batch -o /dev/./stdout > closed",
+         {"batch", In(), "-o", "/dev/./stdout"},
+         TStream::Pipe(),
+         TStream::Closed(),
+         "cannot write \"/dev/./stdout\": it is closed"},
         {"chart -o /dev/fd/1 > closed", Chart + std::vector<std::string>{"-o", "/dev/fd/1"},
          TStream::Pipe(), TStream::Closed(), "cannot write \"/dev/fd/1\": it is closed"},
-        {"batch - < closed", {"batch", "-"}, TStream::Closed(), TStream::Pipe(),
+        {"batch - < closed",
+         {"batch", "-"},
+         TStream::Closed(),
+         TStream::Pipe(),
          "cannot read the standard input: it is closed"},
     };
     for (const TCase& c : cases) {
