@@ -116,8 +116,8 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         std::string error;
         const std::string bytes =
             CaseWordDocumentBytes(MakeCaseReport(typed, valueTexts, e, sep), DocxOptions(), &error);
-        if (!WriteDocxOption(p, "case", bytes, error, Err))
-            return 1;
+        if (const int status = WriteDocxOption(p, "case", bytes, error, Err))
+            return status;
     }
     if (format == "json")
         Out << FormatCaseJson(e, sep);

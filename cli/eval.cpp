@@ -62,8 +62,8 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         // The document the window's export would make for the same inputs.
         std::string error;
         const std::string bytes = WordDocumentBytes(MakeReport(*pass), DocxOptions(), &error);
-        if (!WriteDocxOption(p, "eval", bytes, error, Err))
-            return 1;
+        if (const int status = WriteDocxOption(p, "eval", bytes, error, Err))
+            return status;
     }
     if (format == "json")
         Out << FormatEvaluationJson(e, sep);

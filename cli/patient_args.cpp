@@ -212,28 +212,34 @@ std::optional<TOutputOptions> ReadOutputOptions(const QCommandLineParser& p,
     return o;
 }
 
-bool WriteDocxOption(const QCommandLineParser& p, std::string_view Command,
-                     const std::string& Bytes, const std::string& BuildError, std::ostream& Err) {
+int WriteDocxOption(const QCommandLineParser& p, std::string_view Command, const std::string& Bytes,
+                    const std::string& BuildError, std::ostream& Err) {
+    // A failed write is an error of the environment, not of the command line.
     const QString path = p.value("docx");
     QString error;
     std::string notKept;
-    if (!SaveDocument(path, Bytes, BuildError, error, &notKept)) {
+    int errorNumber = 0;
+    if (!SaveDocument(path, Bytes, BuildError, error, &notKept, &errorNumber)) {
         Err << "normvals " << Command << ": cannot write the document \""
             << FileNameForMessage(FileNameBytes(path)) << "\": " << ToStd(error) << "\n";
-        return false;
+        return WriteFailureStatus(errorNumber);
     }
     WarnNotKept(Err, Command, FileNameBytes(path), notKept);
-    return true;
+    return 0;
+}
+
+int WriteFailureStatus(int ErrorNumber) {
+    return ResourceLimitError(ErrorNumber) ? 2 : 1;
 }
 
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
-                  QString& Error, std::string* NotKept) {
+                  QString& Error, std::string* NotKept, int* ErrorNumber) {
     if (Bytes.empty()) {
         Error = QString::fromStdString(BuildError);
         return false;
     }
     return SaveFileAtomically(Path, QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())),
-                              Error, NotKept);
+                              Error, NotKept, ErrorNumber);
 }
 
 TWordOptions DocxOptions() {

@@ -70,11 +70,11 @@ std::optional<TOutputOptions> ReadOutputOptions(const QCommandLineParser& Parser
                                                 std::string_view Command, TTypedFields& Typed,
                                                 std::ostream& Err);
 
-// Writes the document built (Bytes, or why not: BuildError) to --docx; false,
-// the reason on Err, when it could not be written (an error of the
-// environment, exit 1).
-bool WriteDocxOption(const QCommandLineParser& Parser, std::string_view Command,
-                     const std::string& Bytes, const std::string& BuildError, std::ostream& Err);
+// Writes the document built (Bytes, or why not: BuildError) to --docx: 0 when
+// written, else the command's exit status (WriteFailureStatus), the reason on
+// Err.
+int WriteDocxOption(const QCommandLineParser& Parser, std::string_view Command,
+                    const std::string& Bytes, const std::string& BuildError, std::ostream& Err);
 
 // How eval and case write their --docx: a document on the page of the user's
 // locale, written by "normvals VERSION" now.
@@ -83,7 +83,11 @@ TWordOptions DocxOptions();
 // Saves a built document at Path through the atomic writer; false with Error
 // set when it was not built (BuildError) or could not be written.
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
-                  QString& Error, std::string* NotKept = nullptr);
+                  QString& Error, std::string* NotKept = nullptr, int* ErrorNumber = nullptr);
+
+// The exit status of a command whose file could not be written: 2 for a
+// limit of the system's resources, 1 for anything else.
+int WriteFailureStatus(int ErrorNumber);
 
 // The patient read strictly and evaluated, the pass of Typed (the options'
 // texts as given): the parameter, sex and numbers checked (every refusal on
