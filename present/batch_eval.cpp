@@ -133,14 +133,15 @@ const TCaseOutcome& TCaseEvaluator::Evaluate(std::int64_t Line,
     messages_ = &Messages;
     outcome_.Case = TBatchCase{};
     outcome_.Rows = {};
+    outcome_.Warnings.clear();
     TBatchCase& c = outcome_.Case;
     c.Line = Line;
     if (!Error.empty() || !ParseCase(Fields, c)) {
         Fail(Error.empty() ? std::string_view(reasons_) : Error);
         return outcome_;
     }
-    for (const std::string& w :
-         PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator)) {
+    outcome_.Warnings = PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator);
+    for (const std::string& w : outcome_.Warnings) {
         message_.assign("warning: ");
         message_ += w;
         Message(c.Line, message_);

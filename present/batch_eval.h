@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/types.h"
 #include "present/batch_schema.h"
@@ -83,6 +84,7 @@ struct TCaseOutcome {
     TBatchCase Case;
     std::string_view Status; // "ok", "no norm" or "error: ..."
     std::span<const TResRec> Rows;
+    std::vector<std::string> Warnings; // the warning messages' texts
 };
 
 // Evaluates one case at a time into a piece. One per thread: it keeps the
