@@ -225,7 +225,12 @@ static_assert(OutColumns[0].Field == TField::Case);
 
 constexpr int OutColumnCount = static_cast<int>(OutColumns.size());
 
-// A text column: a code per row into a dictionary of its distinct texts.
+// A text column: a code per row into a dictionary of texts. A text equal to
+// the row before's shares its code (a case's rows repeat its id and status);
+// the others are looked up among the first LookupLimit distinct texts, so that
+// the many repeated texts (labels, statuses, cell texts of tabulated norms and
+// rounded Z-scores) are stored once while the lookup stays small. Ids and
+// percentages of norm are not looked up: they are nearly all distinct.
 class TTextColumn {
 public:
     void Add(std::optional<std::string_view> Text) {
@@ -233,22 +238,52 @@ public:
             Codes.push_back(-1);
             return;
         }
-        if (lastCode_ >= 0 && *Dictionary[static_cast<std::size_t>(lastCode_)] == *Text) {
+        if (lastCode_ >= 0 && Entry(static_cast<std::size_t>(lastCode_)) == *Text) {
             Codes.push_back(lastCode_);
             return;
         }
-        auto it = index_.find(*Text);
-        if (it == index_.end()) {
-            it = index_.emplace(std::string(*Text), static_cast<std::int32_t>(Dictionary.size()))
-                     .first;
-            Dictionary.push_back(&it->first);
+        // A text of the constant catalogue is known by where it lies.
+        TStatic* slot = nullptr;
+        if (Static) {
+            slot = &static_[(reinterpret_cast<std::uintptr_t>(Text->data()) >> 3) % static_.size()];
+            if (slot->Data == Text->data() && slot->Size == Text->size()) {
+                lastCode_ = slot->Code;
+                Codes.push_back(lastCode_);
+                return;
+            }
         }
-        lastCode_ = it->second;
+        if (Lookup) {
+            const auto it = index_.find(*Text);
+            if (it != index_.end()) {
+                lastCode_ = it->second;
+                Codes.push_back(lastCode_);
+                if (slot)
+                    *slot = {Text->data(), Text->size(), lastCode_};
+                return;
+            }
+        }
+        lastCode_ = static_cast<std::int32_t>(starts_.size());
+        starts_.push_back(chars_.size());
+        chars_.append(*Text);
+        chars_.push_back('\0');
+        if (Lookup && index_.size() < LookupLimit)
+            index_.emplace(std::string(*Text), lastCode_);
+        if (slot)
+            *slot = {Text->data(), Text->size(), lastCode_};
         Codes.push_back(lastCode_);
     }
 
+    std::size_t Size() const { return starts_.size(); }
+    // A text, with the NUL that ends it after its last character.
+    std::string_view Entry(std::size_t Code) const {
+        const std::size_t end = Code + 1 < starts_.size() ? starts_[Code + 1] : chars_.size();
+        return std::string_view(chars_).substr(starts_[Code], end - 1 - starts_[Code]);
+    }
+
+    static constexpr std::size_t LookupLimit = 1 << 14;
+    bool Lookup = false;
+    bool Static = false; // every text lies in the constant catalogue
     std::vector<std::int32_t> Codes;
-    std::vector<const std::string*> Dictionary;
 
 private:
     struct THash {
@@ -257,6 +292,14 @@ private:
             return std::hash<std::string_view>{}(s);
         }
     };
+    struct TStatic {
+        const char* Data = nullptr;
+        std::size_t Size = 0;
+        std::int32_t Code = -1;
+    };
+    std::array<TStatic, 256> static_{};
+    std::string chars_;
+    std::vector<std::size_t> starts_;
     std::unordered_map<std::string, std::int32_t, THash, std::equal_to<>> index_;
     std::int32_t lastCode_ = -1;
 };
@@ -404,14 +447,23 @@ int EvaluateCases(const nv_cases& Cases, nv_result** Out) {
     TCaseEvaluator evaluator(options, fields);
     auto result = std::make_unique<nv_result>();
     nv_result& r = *result;
+    // About two norm rows per case: one allocation for most batches.
+    const std::size_t rows = Cases.count * 2;
     r.CaseStatus.reserve(Cases.count);
     for (std::size_t k = 0; k < OutColumns.size(); ++k) {
         if (OutColumns[k].Type == NV_TYPE_INT)
-            r.Ints[k].reserve(Cases.count);
+            r.Ints[k].reserve(rows);
         else if (OutColumns[k].Type == NV_TYPE_REAL)
-            r.Reals[k].reserve(Cases.count);
-        else
-            r.Texts[k].Codes.reserve(Cases.count);
+            r.Reals[k].reserve(rows);
+        else {
+            r.Texts[k].Codes.reserve(rows);
+            const TField f = OutColumns[k].Field;
+            r.Texts[k].Static = f == TField::Database || f == TField::Commentary ||
+                                f == TField::BasisVariable;
+            r.Texts[k].Lookup = OutColumns[k].Field != TField::Id &&
+                                !(OutColumns[k].Field == TField::CellText &&
+                                  OutColumns[k].Role == TColumnRole::PctOfNorm);
+        }
     }
 
     std::array<std::string, NV_IN_COUNT> numberTexts;
@@ -728,7 +780,7 @@ const int32_t* nv_result_text_codes(const nv_result* result, int column) {
 size_t nv_result_text_dictionary_size(const nv_result* result, int column) {
     if (!result || nv_output_column_type(column) != NV_TYPE_TEXT)
         return 0;
-    return result->Texts[static_cast<std::size_t>(column)].Dictionary.size();
+    return result->Texts[static_cast<std::size_t>(column)].Size();
 }
 
 const char* nv_result_text_dictionary(const nv_result* result, int column, size_t code,
@@ -738,12 +790,12 @@ const char* nv_result_text_dictionary(const nv_result* result, int column, size_
     if (!result || nv_output_column_type(column) != NV_TYPE_TEXT)
         return nullptr;
     const TTextColumn& t = result->Texts[static_cast<std::size_t>(column)];
-    if (code >= t.Dictionary.size())
+    if (code >= t.Size())
         return nullptr;
-    const std::string& s = *t.Dictionary[code];
+    const std::string_view s = t.Entry(code);
     if (length)
         *length = s.size();
-    return s.c_str();
+    return s.data();
 }
 
 const char* nv_result_text(const nv_result* result, int column, size_t row) {

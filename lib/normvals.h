@@ -143,7 +143,7 @@ typedef struct nv_cases {
 typedef enum nv_type {
     NV_TYPE_INT = 1,  /* int64_t, NV_NA_INT where the batch's field is empty */
     NV_TYPE_REAL = 2, /* double, NaN where the batch's field is empty */
-    NV_TYPE_TEXT = 3  /* codes into a dictionary of texts, -1 where the field is empty */
+    NV_TYPE_TEXT = 3  /* int32_t codes into a dictionary of texts, -1 where the field is empty */
 } nv_type;
 #define NV_NA_INT INT64_MIN
 
@@ -181,7 +181,8 @@ NV_API const char* nv_result_case_warnings(const nv_result* result, size_t case_
 NV_API const int64_t* nv_result_int(const nv_result* result, int column);
 NV_API const double* nv_result_real(const nv_result* result, int column);
 NV_API const int32_t* nv_result_text_codes(const nv_result* result, int column);
-/* The column's dictionary: its distinct texts, code 0 up. */
+/* The column's dictionary: its texts, code 0 up (equal texts may have
+ * different codes). */
 NV_API size_t nv_result_text_dictionary_size(const nv_result* result, int column);
 NV_API const char* nv_result_text_dictionary(const nv_result* result, int column, size_t code,
                                              size_t* length);

@@ -23,6 +23,7 @@ the ``status`` column (``ok``, ``no norm`` or ``error: ...``), as in the batch.
 from __future__ import annotations
 
 import math
+import warnings as warnings_module
 import numbers
 from typing import Any, Optional
 
@@ -46,6 +47,7 @@ __all__ = [
 __version__ = _normvals.version()
 
 _INPUT = _normvals.input_columns()  # [(name, required)], the batch's order
+_ID = [name for name, _ in _INPUT].index("id")
 
 
 def input_columns() -> list[str]:
@@ -76,14 +78,18 @@ def _column(values: np.ndarray):
         return np.ascontiguousarray(values, dtype=np.float64)
     if kind in "US":
         return values.tolist()
-    # Objects: numbers (with missing values) stay numbers, anything else is text.
+    # Objects: texts, numbers (with missing values) or a mix.
+    inferred = pd.api.types.infer_dtype(values, skipna=True)
+    missing = pd.isna(values)
+    if inferred == "string":
+        if missing.any():
+            values = np.where(missing, None, values)
+        return values.tolist()
+    if inferred in ("integer", "floating", "mixed-integer-float", "decimal", "empty"):
+        if inferred == "empty":
+            return [None] * len(values)
+        return np.where(missing, np.nan, values).astype(np.float64)
     items = values.tolist()
-    if all(
-        _is_missing(v) or (isinstance(v, numbers.Real) and not isinstance(v, bool))
-        or isinstance(v, (bool, np.bool_))
-        for v in items
-    ):
-        return np.array([np.nan if _is_missing(v) else float(v) for v in items], dtype=np.float64)
     out = []
     for v in items:
         if _is_missing(v):
@@ -122,10 +128,15 @@ def _as_array(v: Any) -> np.ndarray:
 # ---- Output ----------------------------------------------------------------------
 
 
-def _frame(columns, index=None) -> pd.DataFrame:
+def _frame(columns, ids=None) -> pd.DataFrame:
     data = {}
     for name, kind, values in columns:
-        if kind == _normvals.TYPE_TEXT:
+        if kind == _normvals.TYPE_TEXT and values[1] is None:
+            # The id column: the caller's texts, where the library kept them.
+            codes = values[0]
+            case = columns[0][2]
+            data[name] = np.where(codes < 0, None, np.asarray(ids, dtype=object)[case])
+        elif kind == _normvals.TYPE_TEXT:
             codes, texts = values
             lookup = np.empty(len(texts) + 1, dtype=object)
             lookup[: len(texts)] = texts
@@ -139,14 +150,17 @@ def _frame(columns, index=None) -> pd.DataFrame:
                 data[name] = pd.arrays.IntegerArray(np.where(missing, 0, values), missing)
         else:
             data[name] = values
-    return pd.DataFrame(data, index=index, copy=False)
+    return pd.DataFrame(data, copy=False)
 
 
 def _run(columns: list, count: int, decimal_separator: str, warnings: bool) -> pd.DataFrame:
+    # Ids given as Python texts come back as the same objects.
+    ids = columns[_ID]
+    reuse = isinstance(ids, list) and all(type(v) is str for v in ids)
     out_columns, case_status, case_warnings = _normvals.evaluate(
-        columns, count, decimal_separator
+        columns, count, decimal_separator, reuse
     )
-    frame = _frame(out_columns)
+    frame = _frame(out_columns, ids if reuse else None)
     if warnings:
         cases = frame["case"].to_numpy()
         texts = np.full(count, None, dtype=object)
@@ -268,12 +282,13 @@ def evaluate_frame(
     ]
     out = _run(columns, count, decimal_separator, warnings)
     taken = set(out.columns)
-    left = cases.iloc[out["case"].to_numpy()]
-    left = left.rename(columns={c: f"{c}_input" for c in left.columns if str(c) in taken})
-    index = left.index
-    left = left.reset_index(drop=True)
-    joined = pd.concat([left, out.reset_index(drop=True)], axis=1)
-    joined.index = index
+    joined = cases.iloc[out["case"].to_numpy()]
+    joined = joined.rename(columns={c: f"{c}_input" for c in joined.columns if str(c) in taken})
+    # Column by column: the frame's blocks stay as they are (no copy of them all).
+    with warnings_module.catch_warnings():
+        warnings_module.simplefilter("ignore", pd.errors.PerformanceWarning)
+        for name in out.columns:
+            joined[name] = out[name].array
     return joined
 
 

@@ -18,10 +18,6 @@ namespace py = pybind11;
 
 namespace {
 
-struct TResultDeleter {
-    void operator()(nv_result* r) const { nv_result_free(r); }
-};
-
 [[noreturn]] void Raise(int Status) {
     if (Status == NV_E_MEMORY)
         throw std::bad_alloc();
@@ -54,7 +50,10 @@ struct TInputColumn {
 // empty). Returns (columns, case_status, warnings): columns a list of (name,
 // type, data), data an array for numbers and integers and (codes, texts) for
 // texts; warnings a dict case -> text for the cases that have warnings.
-py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string& Separator) {
+// With CodesOnly, the id column's texts are left out (None in their place):
+// the caller has them as it gave them.
+py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string& Separator,
+                   bool IdCodesOnly) {
     if (Columns.size() != NV_IN_COUNT)
         throw std::invalid_argument("one item per input column is needed");
     if (Separator.size() != 1)
@@ -78,7 +77,9 @@ py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string
             continue;
         }
         col.IsText = true;
-        const py::sequence seq = py::reinterpret_borrow<py::sequence>(item);
+        if (!PyList_Check(item.ptr()))
+            throw std::invalid_argument("a text column is a list");
+        const py::list seq = py::reinterpret_borrow<py::list>(item);
         if (seq.size() != Count)
             throw std::invalid_argument("a column's length is not the number of cases");
         col.Texts.resize(Count);
@@ -89,18 +90,29 @@ py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string
                 col.Pointers[i] = nullptr;
                 continue;
             }
-            if (PyBytes_Check(v.ptr()))
-                col.Texts[i] = std::string(PyBytes_AS_STRING(v.ptr()),
-                                           static_cast<std::size_t>(PyBytes_GET_SIZE(v.ptr())));
-            else {
+            if (PyUnicode_Check(v.ptr())) {
+                // The text's own UTF-8 form, kept by the text object, which
+                // the caller's sequence holds for the call.
+                Py_ssize_t size = 0;
+                const char* utf8 = PyUnicode_AsUTF8AndSize(v.ptr(), &size);
+                if (utf8) {
+                    if (std::strlen(utf8) != static_cast<std::size_t>(size))
+                        throw std::invalid_argument("a text holds a NUL character");
+                    col.Pointers[i] = utf8;
+                    continue;
+                }
                 // Undecodable bytes read with errors="surrogateescape" go
                 // through as the bytes they were, as the batch reads them.
-                const py::str text(v);
-                PyObject* b = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+                PyErr_Clear();
+                PyObject* b = PyUnicode_AsEncodedString(v.ptr(), "utf-8", "surrogateescape");
                 if (!b)
                     throw py::error_already_set();
-                const py::bytes bytes = py::reinterpret_steal<py::bytes>(b);
-                col.Texts[i] = bytes.cast<std::string>();
+                col.Texts[i] = py::reinterpret_steal<py::bytes>(b).cast<std::string>();
+            } else if (PyBytes_Check(v.ptr())) {
+                col.Texts[i] = std::string(PyBytes_AS_STRING(v.ptr()),
+                                           static_cast<std::size_t>(PyBytes_GET_SIZE(v.ptr())));
+            } else {
+                throw std::invalid_argument("a text column holds something that is not a text");
             }
             // A NUL would end the field early: the batch reads such a field
             // from a file, where it is a character like any other.
@@ -118,23 +130,25 @@ py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string
     }
     if (status != NV_OK)
         Raise(status);
-    const std::unique_ptr<nv_result, TResultDeleter> r(raw);
+    // The arrays view the result's columns; the last of them frees it.
+    const py::capsule owner(raw, [](void* p) { nv_result_free(static_cast<nv_result*>(p)); });
     const std::size_t rows = nv_result_rows(raw);
+    const auto n = static_cast<py::ssize_t>(rows);
     py::list columns;
     for (int c = 0; c < nv_output_column_count(); ++c) {
         const int type = nv_output_column_type(c);
         py::object data;
         if (type == NV_TYPE_INT) {
-            py::array_t<std::int64_t> a(static_cast<py::ssize_t>(rows));
-            std::copy_n(nv_result_int(raw, c), rows, a.mutable_data());
-            data = a;
+            data = py::array_t<std::int64_t>(n, nv_result_int(raw, c), owner);
         } else if (type == NV_TYPE_REAL) {
-            py::array_t<double> a(static_cast<py::ssize_t>(rows));
-            std::copy_n(nv_result_real(raw, c), rows, a.mutable_data());
-            data = a;
+            data = py::array_t<double>(n, nv_result_real(raw, c), owner);
         } else {
-            py::array_t<std::int32_t> codes(static_cast<py::ssize_t>(rows));
-            std::copy_n(nv_result_text_codes(raw, c), rows, codes.mutable_data());
+            py::array_t<std::int32_t> codes(n, nv_result_text_codes(raw, c), owner);
+            if (IdCodesOnly && std::strcmp(nv_output_column_name(c), "id") == 0) {
+                columns.append(py::make_tuple(nv_output_column_name(c), type,
+                                              py::make_tuple(codes, py::none())));
+                continue;
+            }
             const std::size_t n = nv_result_text_dictionary_size(raw, c);
             py::list texts(n);
             for (std::size_t k = 0; k < n; ++k) {
@@ -147,8 +161,7 @@ py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string
         columns.append(py::make_tuple(nv_output_column_name(c), type, data));
     }
     const std::size_t count = nv_result_cases(raw);
-    py::array_t<std::int32_t> caseStatus(static_cast<py::ssize_t>(count));
-    std::copy_n(nv_result_case_status(raw), count, caseStatus.mutable_data());
+    py::array_t<std::int32_t> caseStatus(static_cast<py::ssize_t>(count), nv_result_case_status(raw), owner);
     py::dict warnings;
     for (std::size_t i = 0; i < count; ++i)
         if (const char* w = nv_result_case_warnings(raw, i); w && *w)
