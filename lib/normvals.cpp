@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "batch/batch_eval.h"
+#include "batch/batch_schema.h"
 #include "core/evaluate.h"
 #include "core/text.h"
 #include "norms/basis.h"
@@ -25,8 +27,6 @@
 #include "norms/parameters.h"
 #include "norms/value_at.h"
 #include "present/basis_text.h"
-#include "present/batch_eval.h"
-#include "present/batch_schema.h"
 #include "present/columns.h"
 #include "present/fields.h"
 #include "present/rows.h"

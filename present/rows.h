@@ -14,7 +14,7 @@
 #include "norms/value_at.h"
 #include "present/columns.h"
 #include "present/fields.h"
-#include "present/json_writer.h"
+#include "text/json_writer.h"
 
 namespace normvals {
 

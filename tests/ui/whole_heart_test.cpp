@@ -30,7 +30,7 @@
 #include "docx_reader.h"
 #include "present/columns.h"
 #include "report/word_document.h"
-#include "ui/dialog_probe.h"
+#include "dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/whole_heart.h"
@@ -891,7 +891,7 @@ void WholeHeartTest::aGridOfAnotherColumnTable() {
         {TColumnRole::Database, "Normative database", TColumnAlign::Left, true, 120, 150, "", "d"},
         {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, 0, "", "c"},
     }};
-    const TResRecs rows{
+    const std::vector<TResRec> rows{
         {"A label of several words that wraps", "Short", 1, 1, 2.5, 0, nkEquation, 0, true}};
     TNormGridView grid;
     auto* model = new TNormGridModel(
