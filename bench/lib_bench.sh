@@ -13,9 +13,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/tests/lib/normvals_lib_cases" "$count" 7 >"$work/cases.csv"
 echo "cases: $count; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-/usr/bin/time -f "batch --jobs 1: %e s wall, %U s user + %S s sys" \
-    "$build/cli/normvals" batch --jobs 1 -o "$work/out.csv" "$work/cases.csv" 2>&1 >/dev/null |
-    tail -1
+# The batch exits 1: some generated cases fail on purpose.
+{ /usr/bin/time -f "batch --jobs 1: %e s wall, %U s user + %S s sys" \
+    "$build/cli/normvals" batch --jobs 1 -o "$work/out.csv" "$work/cases.csv" 2>&1 >/dev/null ||
+    true; } | tail -1
 PYTHONPATH=$build/python /usr/bin/python3 "$root/bench/lib_bench.py" "$work/cases.csv"
 if [[ -d $build/tests/lib/r/library/normvals ]]; then
     R_LIBS=$build/tests/lib/r/library Rscript "$root/bench/lib_bench.R" "$work/cases.csv"
