@@ -167,8 +167,10 @@ man)
             grep -vxE -- '-h|--help|--help-all' || true)
         part=$(sed -n "/^\\.SS $command\$/,/^\\.S[SH] /p" "$page")
         [[ -n $part ]] || fail "$page has no \".SS $command\" part"
+        # A short option stands after a blank or a bracket, not inside a long one
+        # ("\-\-at\-z" holds no "\-z").
         from_man=$( (grep -oE '\\-\\-[a-z][a-z0-9\\-]*[a-z0-9]' <<<"$part" || true
-            grep -oE '(^|[^-])\\-[a-zA-Z]([^a-zA-Z-]|$)' <<<"$part" |
+            grep -oE '(^|[^-a-zA-Z0-9])\\-[a-zA-Z]([^a-zA-Z-]|$)' <<<"$part" |
                 grep -oE '\\-[a-zA-Z]' || true) | tr -d '\\' | sort -u)
         compare_lists "options of normvals $command (< --help, > man page)" "$from_help" "$from_man"
         echo "ok: the man page documents every option of normvals $command:" $from_help
