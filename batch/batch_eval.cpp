@@ -57,7 +57,7 @@ void AppendBatchMessage(std::string& Out, bool ClearLine, std::int64_t Line,
 }
 
 void TCaseEvaluator::Message(std::int64_t Line, std::string_view Text) {
-    AppendBatchMessage(out_->Messages, options_.ClearLineForMessages, Line, Text);
+    AppendBatchMessage(*messages_, options_.ClearLineForMessages, Line, Text);
 }
 
 bool TCaseEvaluator::ParseCase(std::span<const std::string_view> Fields, TBatchCase& Case) {
@@ -129,55 +129,74 @@ bool TCaseEvaluator::ParseCase(std::span<const std::string_view> Fields, TBatchC
     return reasons_.empty();
 }
 
-void TCaseEvaluator::Process(std::int64_t Line, std::span<const std::string_view> Fields,
-                             std::string_view Error, TBatchPiece& Out) {
-    out_ = &Out;
-    ++Out.Counts.Cases;
-    TBatchCase c;
+const TCaseOutcome& TCaseEvaluator::Evaluate(std::int64_t Line,
+                                             std::span<const std::string_view> Fields,
+                                             std::string_view Error, std::string& Messages) {
+    messages_ = &Messages;
+    outcome_.Case = TBatchCase{};
+    outcome_.Rows = {};
+    outcome_.Warnings.clear();
+    TBatchCase& c = outcome_.Case;
     c.Line = Line;
     if (!Error.empty() || !ParseCase(Fields, c)) {
-        Fail(c, Error.empty() ? std::string_view(reasons_) : Error);
-        return;
+        Fail(Error.empty() ? std::string_view(reasons_) : Error);
+        return outcome_;
     }
-    for (const std::string& w :
-         PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator)) {
+    outcome_.Warnings = PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator);
+    for (const std::string& w : outcome_.Warnings) {
         message_.assign("warning: ");
         message_ += w;
         Message(c.Line, message_);
     }
     c.Surface = BodySurfaceOf(input_.Weight, input_.Height);
     const std::int32_t n = EvaluateNorms(input_, rows_);
-    const std::string problem = NonFiniteProblem(
-        input_, c.Surface, std::span<const TResRec>(rows_.data(), static_cast<std::size_t>(n)));
+    const std::span<const TResRec> rows(rows_.data(), static_cast<std::size_t>(n));
+    const std::string problem = NonFiniteProblem(input_, c.Surface, rows);
     if (!problem.empty()) {
         c.Surface.reset();
-        Fail(c, problem);
-        return;
+        Fail(problem);
+        return outcome_;
     }
     if (n == 0) {
-        ++Out.Counts.NoNorm;
-        WriteLine(c, "no norm", nullptr);
-        return;
+        outcome_.Result = TCaseResult::NoNorm;
+        outcome_.Status = "no norm";
+        return outcome_;
     }
-    ++Out.Counts.Ok;
-    Out.Counts.OutputLines += n;
-    AppendBatchLines(Out.Lines, options_.Format, c, "ok",
-                     std::span<const TResRec>(rows_.data(), static_cast<std::size_t>(n)),
-                     options_.DecimalSeparator);
+    outcome_.Result = TCaseResult::Ok;
+    outcome_.Status = "ok";
+    outcome_.Rows = rows;
+    return outcome_;
 }
 
-void TCaseEvaluator::Fail(const TBatchCase& Case, std::string_view Why) {
-    Message(Case.Line, Why);
+void TCaseEvaluator::Fail(std::string_view Why) {
+    Message(outcome_.Case.Line, Why);
     status_.assign("error: ");
     status_ += Why;
-    ++out_->Counts.Failed;
-    WriteLine(Case, status_, nullptr);
+    outcome_.Result = TCaseResult::Failed;
+    outcome_.Status = status_;
 }
 
-void TCaseEvaluator::WriteLine(const TBatchCase& Case, std::string_view Status,
-                               const TResRec* Row) {
-    ++out_->Counts.OutputLines;
-    AppendBatchLine(out_->Lines, options_.Format, Case, Status, Row, options_.DecimalSeparator);
+void TCaseEvaluator::Process(std::int64_t Line, std::span<const std::string_view> Fields,
+                             std::string_view Error, TBatchPiece& Out) {
+    ++Out.Counts.Cases;
+    const TCaseOutcome& o = Evaluate(Line, Fields, Error, Out.Messages);
+    switch (o.Result) {
+    case TCaseResult::Failed:
+        ++Out.Counts.Failed;
+        break;
+    case TCaseResult::NoNorm:
+        ++Out.Counts.NoNorm;
+        break;
+    case TCaseResult::Ok:
+        ++Out.Counts.Ok;
+        Out.Counts.OutputLines += static_cast<std::int64_t>(o.Rows.size());
+        AppendBatchLines(Out.Lines, options_.Format, o.Case, o.Status, o.Rows,
+                         options_.DecimalSeparator);
+        return;
+    }
+    ++Out.Counts.OutputLines;
+    AppendBatchLine(Out.Lines, options_.Format, o.Case, o.Status, nullptr,
+                    options_.DecimalSeparator);
 }
 
 // ---- The header ------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/types.h"
 #include "batch/batch_schema.h"
@@ -75,6 +76,17 @@ using TBatchColumnFields = std::array<int, bcColumnCount>;
 bool ReadBatchHeader(const TCsvRecord& Header, const TBatchOptions& Options,
                      TBatchColumnFields& Fields, std::string& Messages);
 
+// What one case gave: what its output lines say about it, its status and its
+// rows (none unless the outcome is ok).
+enum class TCaseResult { Ok, NoNorm, Failed };
+struct TCaseOutcome {
+    TCaseResult Result = TCaseResult::Failed;
+    TBatchCase Case;
+    std::string_view Status; // "ok", "no norm" or "error: ..."
+    std::span<const TResRec> Rows;
+    std::vector<std::string> Warnings; // the warning messages' texts
+};
+
 // Evaluates one case at a time into a piece. One per thread: it keeps the
 // buffers it reuses from case to case.
 class TCaseEvaluator {
@@ -88,15 +100,20 @@ public:
     void Process(std::int64_t Line, std::span<const std::string_view> Fields,
                  std::string_view Error, TBatchPiece& Out);
 
+    // The same record evaluated without writing its lines: its messages are
+    // appended to Messages, the outcome holds until the next call.
+    const TCaseOutcome& Evaluate(std::int64_t Line, std::span<const std::string_view> Fields,
+                                 std::string_view Error, std::string& Messages);
+
 private:
     bool ParseCase(std::span<const std::string_view> Fields, TBatchCase& Case);
-    void WriteLine(const TBatchCase& Case, std::string_view Status, const TResRec* Row);
-    void Fail(const TBatchCase& Case, std::string_view Why);
+    void Fail(std::string_view Why);
     void Message(std::int64_t Line, std::string_view Text);
 
     const TBatchOptions& options_;
     const TColumnFields& columns_;
-    TBatchPiece* out_ = nullptr;
+    std::string* messages_ = nullptr;
+    TCaseOutcome outcome_;
     TResRecs rows_{};
     TPatientInput input_;
     bool ageGiven_ = false; // the case has years, months or days

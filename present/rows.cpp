@@ -297,12 +297,67 @@ void WriteBodySurfaceJson(JsonWriter& W, const std::optional<TBodySurface>& Surf
     W.Key("haycock_text").String(Surface ? FormatFixed2(Surface->Haycock, Sep) : "");
 }
 
+TValueAt RowValueAt(const TResRec& Row, const TValuePoints& At, std::size_t I) {
+    const double p = At.Points[I];
+    return At.Percentiles ? ValueAtPercentile(Row.M, Row.SD, p) : ValueAtZ(Row.M, Row.SD, p);
+}
+
+std::string ValueAtColumnName(const TValuePoints& At, std::size_t I) {
+    return (At.Percentiles ? "value_at_percentile_" : "value_at_z_") + NumberText(At.Points[I], '.');
+}
+
+TValuesAtZTable DetailsValuesAtZ(const TResRec& Row, char Sep) {
+    TValuesAtZTable t;
+    for (std::size_t i = 0; i < DetailsZScores.size(); ++i) {
+        const int z = DetailsZScores[i];
+        t.Z[i] = z < 0 ? "\u2212" + std::to_string(-z) : (z > 0 ? "+" : "") + std::to_string(z);
+        const TValueAt v = ValueAtZ(Row.M, Row.SD, z);
+        if (v.Problem != TValueAtProblem::None) {
+            t.Reason = ValueAtProblemText(v.Problem);
+            t.Value = {};
+            break;
+        }
+        t.Value[i] = FormatFixed2(v.Value, Sep);
+    }
+    return t;
+}
+
+namespace {
+
+// The row's values at the points, in the open object of W.
+void WriteValuesAtJson(JsonWriter& W, const TResRec& Row, const TValuePoints& At) {
+    W.Key("values_at").BeginArray();
+    for (std::size_t i = 0; i < At.Points.size(); ++i) {
+        const double p = At.Points[i];
+        W.BeginObject();
+        W.Key("z").Number(At.Percentiles ? ZAtPercentile(p) : p);
+        W.Key("percentile").Number(At.Percentiles ? p : Percentile(p));
+        const TValueAt v = RowValueAt(Row, At, i);
+        W.Key("value");
+        if (v.Problem == TValueAtProblem::None)
+            W.Number(v.Value);
+        else
+            W.Null();
+        W.Key("problem");
+        if (v.Problem == TValueAtProblem::None)
+            W.Null();
+        else
+            W.String(ValueAtProblemText(v.Problem));
+        W.EndObject();
+    }
+    W.EndArray();
+}
+
+} // namespace
+
 void WriteRowsJson(JsonWriter& W, const TEvaluation& E, char Sep) {
     W.BeginArray();
     for (const TResRec& r : E.Rows) {
         W.BeginObject();
         WriteRowJson(W, &r, E.Input.Value, Sep, {.TextKeys = false, .Cells = true});
         WriteRowBasisJson(W, &r, E.Input);
+        if (!E.At.Points.empty())
+            WriteValuesAtJson(W, r, E.At);
         W.EndObject();
     }
     W.EndArray();
@@ -346,9 +401,19 @@ void AppendEvaluationCsvRow(std::string& Out, const TResRec* Row, const TPatient
 std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
     std::string out;
     AppendEvaluationCsvHeader(out);
+    for (std::size_t i = 0; i < E.At.Points.size(); ++i) {
+        out += ',';
+        AppendCsvField(out, ValueAtColumnName(E.At, i));
+    }
     out += "\r\n";
     for (const TResRec& r : E.Rows) {
         AppendEvaluationCsvRow(out, &r, E.Input, Sep);
+        for (std::size_t i = 0; i < E.At.Points.size(); ++i) {
+            out += ',';
+            const TValueAt v = RowValueAt(r, E.At, i);
+            if (v.Problem == TValueAtProblem::None)
+                AppendCsvNumber(out, v.Value);
+        }
         out += "\r\n";
     }
     return out;
@@ -363,7 +428,7 @@ void AppendBodySurfaceLine(std::string& Out, const std::optional<TBodySurface>& 
 }
 
 void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPatientInput& In,
-                     char Sep) {
+                     char Sep, const TValuePoints* At) {
     if (Rows.empty()) {
         Out += "No normative data for this patient.\n";
         return;
@@ -411,6 +476,33 @@ void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPat
                 Out += '\n';
                 at = end + 1;
             }
+            if (At && !At->Points.empty()) {
+                // "Values at Z -2: 12.34; 2: 20.10" (or at percentiles), or why none.
+                std::string points = At->Percentiles ? "Values at percentile " : "Values at Z ";
+                for (std::size_t p = 0; p < At->Points.size(); ++p) {
+                    const TValueAt v = RowValueAt(Rows[i - 1], *At, p);
+                    if (v.Problem != TValueAtProblem::None && v.Problem != TValueAtProblem::BadZ &&
+                        v.Problem != TValueAtProblem::BadPercentile) {
+                        points = "No values at points: ";
+                        points += ValueAtProblemText(v.Problem);
+                        break;
+                    }
+                    points += p ? "; " : "";
+                    points += NumberText(At->Points[p], Sep) + ": ";
+                    points += v.Problem == TValueAtProblem::None ? FormatFixed2(v.Value, Sep) : "-";
+                }
+                points += '.';
+                const std::string filledAt = FillText(points, BasisTextWidth - BasisIndent);
+                for (std::size_t a = 0; a < filledAt.size();) {
+                    std::size_t e = filledAt.find('\n', a);
+                    if (e == std::string::npos)
+                        e = filledAt.size();
+                    Out.append(BasisIndent, ' ');
+                    Out.append(filledAt, a, e - a);
+                    Out += '\n';
+                    a = e + 1;
+                }
+            }
         }
     }
 }
@@ -431,7 +523,7 @@ std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
     out += in.Fixed ? ", fixed preparation\n" : ", not fixed\n";
     AppendBodySurfaceLine(out, E.Surface, Sep);
     out += "\n";
-    AppendRowsTable(out, E.Rows, in, Sep);
+    AppendRowsTable(out, E.Rows, in, Sep, &E.At);
     return out;
 }
 

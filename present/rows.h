@@ -11,17 +11,26 @@
 #include <vector>
 
 #include "core/types.h"
+#include "norms/value_at.h"
 #include "present/columns.h"
 #include "present/fields.h"
 #include "text/json_writer.h"
 
 namespace normvals {
 
+// The points at which eval shows each row's value (--at-z, --at-percentile):
+// Z-scores, or percentiles (0 to 100, both excluded).
+struct TValuePoints {
+    bool Percentiles = false;
+    std::vector<double> Points;
+};
+
 // One patient evaluated: the input, its body surface and its result rows.
 struct TEvaluation {
     TPatientInput Input;
     std::optional<TBodySurface> Surface; // only with weight and height > 0
     std::vector<TResRec> Rows;
+    TValuePoints At; // none: the outputs show no values at points
 };
 
 TEvaluation EvaluatePatient(const TPatientInput& Input);
@@ -54,6 +63,24 @@ inline constexpr double NormalLimitZ = 2;
 constexpr bool ZScoreOutsideLimits(const TResRec& Row) {
     return ZScoreComputed(Row) && (Row.ZScore > NormalLimitZ || Row.ZScore < -NormalLimitZ);
 }
+
+// ---- Values at Z-scores ------------------------------------------------------
+
+// A row's value at point I of At: M + Z x SD (at a percentile, at its Z-score).
+TValueAt RowValueAt(const TResRec& Row, const TValuePoints& At, std::size_t I);
+
+// The CSV column of point I: "value_at_z_-2", "value_at_percentile_97.5".
+std::string ValueAtColumnName(const TValuePoints& At, std::size_t I);
+
+// The details' small table of a row's values at DetailsZScores: the Z-scores
+// ("\u22123" ... "0" ... "+3") and the values ("#0.00" with the separator), or
+// why there are none (Reason, the values then empty).
+struct TValuesAtZTable {
+    std::array<std::string, DetailsZScores.size()> Z;
+    std::array<std::string, DetailsZScores.size()> Value;
+    std::string Reason;
+};
+TValuesAtZTable DetailsValuesAtZ(const TResRec& Row, char DecimalSeparator);
 
 // ---- The row schema ---------------------------------------------------------
 
@@ -134,8 +161,10 @@ void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& I
 
 // ---- eval -------------------------------------------------------------------
 
-// JSON: every row with RowBasisJsonKeys after its cells. CSV: RowKeys, then
-// RowBasisCsvKeys. Table: the basis paragraph of each row below it, indented
+// JSON: every row with RowBasisJsonKeys after its cells, then with points
+// "values_at": [{"z", "percentile", "value" (null where none), "problem" (why
+// none, or null)}, ...]. CSV: RowKeys, then RowBasisCsvKeys, then a
+// ValueAtColumnName column per point. Table: the basis paragraph of each row below it, indented
 // by four blanks and filled to 78 characters.
 std::string FormatEvaluationJson(const TEvaluation& E, char DecimalSeparator);
 std::string FormatEvaluationCsv(const TEvaluation& E, char DecimalSeparator);
@@ -168,10 +197,10 @@ void AppendPatientLine(std::string& Out, const TPatientInput& In, char Sep);
 void AppendBodySurfaceLine(std::string& Out, const std::optional<TBodySurface>& Surface,
                            char DecimalSeparator);
 // eval's terminal table of rows (the grid's columns and the kind, each row's
-// basis below it) for Input, or its line saying that there are none; every
-// line with its line break.
+// basis below it, then its values at the points of At when given) for Input,
+// or its line saying that there are none; every line with its line break.
 void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPatientInput& Input,
-                     char DecimalSeparator);
+                     char DecimalSeparator, const TValuePoints* At = nullptr);
 
 // ---- catalogue --------------------------------------------------------------
 

@@ -45,6 +45,7 @@
 #include "present/fields.h"
 #include "present/report.h"
 #include "chart/row_chart.h"
+#include "present/rows.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
@@ -1012,6 +1013,13 @@ TRowDetails TNormalValuesDlg::DetailsOfRow(int Row) const {
     d.Title = FromView(r.DbName);
     d.Text = QString::fromStdString(BasisParagraph(r, Pass.Input(), Separator));
     d.Svg = QByteArray::fromStdString(RowChartSvg(r, Pass.Input(), Separator));
+    const TValuesAtZTable at = DetailsValuesAtZ(r, Separator);
+    for (std::size_t i = 0; i < at.Z.size(); ++i) {
+        d.AtZHeads << QString::fromStdString(at.Z[i]);
+        if (at.Reason.empty())
+            d.AtZValues << QString::fromStdString(at.Value[i]);
+    }
+    d.AtZReason = QString::fromStdString(at.Reason);
     return d;
 }
 

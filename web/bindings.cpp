@@ -255,6 +255,22 @@ NV_EXPORT const char* nv_row_basis(int Row) {
     return BasisOf(&Page().Single, Row);
 }
 
+// The small table of a row's values at Z = -3 ... +3, as the window's details
+// show it: a line "Z<TAB>value" for each Z-score, or one line "!" and why the
+// row has none; empty outside the last evaluation.
+NV_EXPORT const char* nv_row_values_at_z(int Row) {
+    const TResRec* r = RowOf(&Page().Single, Row);
+    if (!r)
+        return Return({});
+    const TValuesAtZTable t = DetailsValuesAtZ(*r, Page().Separator);
+    if (!t.Reason.empty())
+        return Return("!" + t.Reason);
+    std::string out;
+    for (std::size_t i = 0; i < t.Z.size(); ++i)
+        out += t.Z[i] + '\t' + t.Value[i] + '\n';
+    return Return(out);
+}
+
 // The chart of a row's norm with the patient on it, a whole SVG document as
 // the window's details show it; empty outside the last evaluation or for a
 // row without a chart.

@@ -20,6 +20,10 @@ extern "C" const char* nv_batch_messages();
 extern "C" int nv_batch_messages_size();
 extern "C" double nv_batch_count(int Which);
 extern "C" void nv_batch_end();
+extern "C" int nv_evaluate(const char* Years, const char* Months, const char* Days, int SexIndex,
+                           const char* Height, const char* Weight, const char* Value,
+                           int ParamIndex, int Fixed, int Separator);
+extern "C" const char* nv_row_values_at_z(int Row);
 
 namespace normvals {
 namespace {
@@ -110,6 +114,18 @@ TEST(PageBindings, BatchRefusesAsTheCommandLine) {
               std::string::npos)
         << messages;
     nv_batch_end();
+}
+
+// The details' values at Z = -3 ... +3: the window's table, line by line; the
+// decimal separator of the page; nothing outside the evaluation.
+TEST(PageBindings, ValuesAtZOfARow) {
+    ASSERT_GT(nv_evaluate("45", "0", "0", 0, "175", "80", "0", 4, 0, ','), 0);
+    const std::string text = nv_row_values_at_z(0);
+    // Olivetti's table for a man of 45: 375 +- 17 g.
+    EXPECT_EQ(text, "\u22123\t324,00\n\u22122\t341,00\n\u22121\t358,00\n0\t375,00\n"
+                    "+1\t392,00\n+2\t409,00\n+3\t426,00\n");
+    EXPECT_STREQ(nv_row_values_at_z(99), "");
+    EXPECT_STREQ(nv_row_values_at_z(-1), "");
 }
 
 } // namespace

@@ -53,6 +53,7 @@
       rowBasis: m.cwrap("nv_row_basis", s, [n]),
       rowChart: m.cwrap("nv_row_chart", s, [n]),
       rowChartAt: m.cwrap("nv_row_chart_at", s, [n, n]),
+      rowValuesAtZ: m.cwrap("nv_row_values_at_z", s, [n]),
       batchColumns: m.cwrap("nv_batch_columns", s, []),
       batchOutcome: m.cwrap("nv_batch_outcome", s, [n, n, n, n]),
     };
@@ -292,9 +293,11 @@
     $("RowDetailsTitle").textContent = "Row details: " + label;
     showLine("RowGone", gone ? label + " gives no row for these inputs." : "");
     $("RowBasis").hidden = $("RowChart").hidden = $("SaveChart").hidden = gone;
+    if (gone) $("RowValuesAtZ").hidden = $("RowValuesAtZReason").hidden = true;
     if (gone || !panel.open) return;
     const row = rows[currentRow];
     $("RowBasis").textContent = row.basis;
+    showValuesAtZ(engine.rowValuesAtZ(currentRow));
     const figure = $("RowChart");
     // Laid out for the figure's width: on a narrow screen the chart keeps its
     // text size instead of being scaled down.
@@ -308,6 +311,30 @@
     save.hidden = !svg;
     save.href = chartUrl || "#";
     save.download = (row.cells[0].replace(/[^A-Za-z0-9]+/g, "-").replace(/^-|-$/g, "") || "chart") + ".svg";
+  }
+
+  // The row's values at Z = -3 ... +3 under the paragraph, or why there are none.
+  function showValuesAtZ(text) {
+    const table = $("RowValuesAtZ");
+    const why = text.startsWith("!") ? text.slice(1) : "";
+    showLine("RowValuesAtZReason", why ? "No values at Z-scores: " + why + "." : "");
+    table.hidden = why !== "" || text === "";
+    if (table.hidden) return;
+    const pairs = text.trimEnd().split("\n").map((line) => line.split("\t"));
+    const heads = $("RowValuesAtZHeads");
+    const values = $("RowValuesAtZValues");
+    heads.replaceChildren(th("Z-score"), ...pairs.map(([z]) => th(z)));
+    values.replaceChildren(th("Value"), ...pairs.map(([, v]) => td(v)));
+  }
+  function th(text) {
+    const cell = document.createElement("th");
+    cell.textContent = text;
+    return cell;
+  }
+  function td(text) {
+    const cell = document.createElement("td");
+    cell.textContent = text;
+    return cell;
   }
 
   function openDetails() {
