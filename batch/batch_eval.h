@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/types.h"
 #include "batch/batch_schema.h"
 #include "batch/csv_reader.h"
+#include "core/types.h"
 
 namespace normvals {
 

@@ -7,9 +7,9 @@
 
 #include "norms/parameters.h"
 #include "present/columns.h"
-#include "text/message_text.h"
 #include "report/xml_writer.h"
 #include "report/zip_writer.h"
+#include "text/message_text.h"
 
 namespace normvals {
 namespace {
