@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/types.h"
 #include "batch/batch_schema.h"
 #include "batch/csv_reader.h"
+#include "core/types.h"
 
 namespace normvals {
 

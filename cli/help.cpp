@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "norms/parameters.h"
 #include "batch/batch_schema.h"
+#include "norms/parameters.h"
 #include "text/fill_text.h"
 
 namespace normvals {

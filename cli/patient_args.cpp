@@ -206,7 +206,7 @@ TWordOptions DocxOptions() {
 }
 
 std::optional<TPass> ReadPatientPass(const QCommandLineParser& p, std::string_view Command,
-                                    char sep, const TTypedFields& Typed, std::ostream& Err) {
+                                     char sep, const TTypedFields& Typed, std::ostream& Err) {
     const std::string prefix = "normvals " + std::string(Command) + ": ";
     if (!p.isSet("parameter")) {
         Err << prefix << "--parameter is required (" << ParameterChoices << ")\n";

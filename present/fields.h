@@ -86,9 +86,9 @@ struct TTypedFields {
     std::string Months;
     std::string Days;
     std::string Sex = std::string(SexCodeMale); // "M" or "F", as the sex list shows it
-    std::string Height; // cm
-    std::string Weight; // kg
-    std::string Value;  // the measured value in the parameter's unit
+    std::string Height;                         // cm
+    std::string Weight;                         // kg
+    std::string Value;                          // the measured value in the parameter's unit
     std::int32_t ParamIndex = 0;
     bool Fixed = false;
     std::string CaseId;

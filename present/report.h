@@ -41,9 +41,9 @@ struct TReportFindings {
 TReportFindings ReportFindings(const TPass& Pass);
 
 struct TReport {
-    TTypedFields Fields;        // as typed: the sex as shown, the value, the fixed flag
-    TSurfaceTexts Readouts;     // the body-surface read-outs
-    std::string Parameter;      // the parameter's text as the list shows it
+    TTypedFields Fields;            // as typed: the sex as shown, the value, the fixed flag
+    TSurfaceTexts Readouts;         // the body-surface read-outs
+    std::string Parameter;          // the parameter's text as the list shows it
     std::vector<TReportRow> Cells;  // result rows in order, each with its cell texts by column
     std::vector<TReportNote> Notes; // one per result row, in the same order
     TReportFindings Findings;

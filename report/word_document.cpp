@@ -7,9 +7,9 @@
 
 #include "norms/parameters.h"
 #include "present/columns.h"
-#include "text/message_text.h"
 #include "report/xml_writer.h"
 #include "report/zip_writer.h"
+#include "text/message_text.h"
 
 namespace normvals {
 namespace {
@@ -551,8 +551,8 @@ RelationshipsXml(std::initializer_list<std::pair<std::string_view, std::string_v
 }
 
 // The package of a main document whose properties carry Title.
-std::string Package(const std::string& Document, const TTypedFields& Fields,
-                    std::string_view Title, const TWordOptions& Options, std::string* Error) {
+std::string Package(const std::string& Document, const TTypedFields& Fields, std::string_view Title,
+                    const TWordOptions& Options, std::string* Error) {
     const std::string types = ContentTypesXml(Options.Kind);
     const std::string rels =
         RelationshipsXml({{"officeDocument", "word/document.xml"}, {CoreRel, "docProps/core.xml"}});
@@ -672,8 +672,8 @@ std::vector<int> TableColumnTwips(TPageSize Page, std::span<const TReportRow> Ro
 
 std::string WordDocumentBytes(const TReport& Report, const TWordOptions& Options,
                               std::string* Error) {
-    return Package(DocumentXml(Report, Options), Report.Fields,
-                   DocumentTitle(Report.Parameter), Options, Error);
+    return Package(DocumentXml(Report, Options), Report.Fields, DocumentTitle(Report.Parameter),
+                   Options, Error);
 }
 
 std::string CaseWordDocumentBytes(const TCaseReport& Report, const TWordOptions& Options,

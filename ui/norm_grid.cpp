@@ -68,12 +68,14 @@ void TNormGridModel::SetRowCount(int NewCount) {
 }
 
 bool TNormGridModel::CellIsFinding(const TGridCell& Cell) const {
-    return Cell.Row >= 0 && Cell.Row < static_cast<int>(Rows().size()) && Cell.Column >= 0 && Cell.Column < columnCount() &&
-           Column(Cell.Column).Role == TColumnRole::ZScore && ZScoreOutsideLimits(Row(Cell.Row));
+    return Cell.Row >= 0 && Cell.Row < static_cast<int>(Rows().size()) && Cell.Column >= 0 &&
+           Cell.Column < columnCount() && Column(Cell.Column).Role == TColumnRole::ZScore &&
+           ZScoreOutsideLimits(Row(Cell.Row));
 }
 
 QString TNormGridModel::CellText(const TGridCell& Cell) const {
-    if (Cell.Row < 0 || Cell.Row >= static_cast<int>(Rows().size()) || Cell.Column < 0 || Cell.Column >= columnCount())
+    if (Cell.Row < 0 || Cell.Row >= static_cast<int>(Rows().size()) || Cell.Column < 0 ||
+        Cell.Column >= columnCount())
         return {};
     return QString::fromStdString(
         normvals::CellText(Row(Cell.Row), Column(Cell.Column).Role, DecimalSeparator()));

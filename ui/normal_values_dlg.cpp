@@ -36,6 +36,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "chart/row_chart.h"
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
@@ -44,7 +45,6 @@
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
-#include "chart/row_chart.h"
 #include "present/rows.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
 #include "batch/csv_reader.h"
+#include "cli/batch.h"
 #include "run_normvals.h"
 
 namespace normvals {

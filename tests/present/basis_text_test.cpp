@@ -11,11 +11,11 @@
 #include <variant>
 #include <vector>
 
+#include "chart/row_chart.h"
 #include "core/bsa.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "chart/row_chart.h"
 #include "present/rows.h"
 
 namespace normvals {

@@ -24,9 +24,9 @@
 #include <unistd.h>
 
 #include "core/text.h"
+#include "dialog_probe.h"
 #include "norms/catalogue.h"
 #include "present/basis_text.h"
-#include "dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/row_details_wnd.h"

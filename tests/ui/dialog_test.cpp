@@ -32,8 +32,8 @@
 
 #include <unistd.h>
 
-#include "ui/controls.h"
 #include "dialog_probe.h"
+#include "ui/controls.h"
 #include "ui/grid_rules.h"
 #include "ui/instance_slot.h"
 #include "ui/norm_grid.h"

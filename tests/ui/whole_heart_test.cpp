@@ -27,10 +27,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "dialog_probe.h"
 #include "docx_reader.h"
 #include "present/columns.h"
 #include "report/word_document.h"
-#include "dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/whole_heart.h"
