@@ -16,10 +16,10 @@
 #include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
-#include "text/message_text.h"
 #include "present/report.h"
 #include "present/rows.h"
 #include "report/word_document.h"
+#include "text/message_text.h"
 
 namespace normvals {
 namespace {

@@ -82,8 +82,7 @@ int Succeed() {
 }
 
 // Runs F, turning an exception into a status: nothing escapes into C.
-template <class F>
-int Guarded(F&& Body) noexcept {
+template <class F> int Guarded(F&& Body) noexcept {
     try {
         return Body();
     } catch (const std::bad_alloc&) {
@@ -112,9 +111,12 @@ const TCatalogueTexts& CatalogueTexts() {
     static const TCatalogueTexts texts = [] {
         TCatalogueTexts t;
         for (const TCalcRec& e : CalcRecs) {
-            TDatasetTexts d{std::string(e.Id),           std::string(e.DbName),
-                            std::string(e.Comment),      std::string(LevelName(e.Level)),
-                            {},                          {},
+            TDatasetTexts d{std::string(e.Id),
+                            std::string(e.DbName),
+                            std::string(e.Comment),
+                            std::string(LevelName(e.Level)),
+                            {},
+                            {},
                             {}};
             if (const std::optional<TEntryBasis> b = EntryBasis(e)) {
                 d.Variable = BasisVarName(b->Var);
@@ -124,8 +126,8 @@ const TCatalogueTexts& CatalogueTexts() {
             t.Datasets.push_back(std::move(d));
         }
         for (const TParameter& p : Parameters)
-            t.Parameters.push_back({std::string(p.Name), std::string(p.Text),
-                                    std::string(UnitOf(p))});
+            t.Parameters.push_back(
+                {std::string(p.Name), std::string(p.Text), std::string(UnitOf(p))});
         return t;
     }();
     return texts;
@@ -458,8 +460,8 @@ int EvaluateCases(const nv_cases& Cases, nv_result** Out) {
         else {
             r.Texts[k].Codes.reserve(rows);
             const TField f = OutColumns[k].Field;
-            r.Texts[k].Static = f == TField::Database || f == TField::Commentary ||
-                                f == TField::BasisVariable;
+            r.Texts[k].Static =
+                f == TField::Database || f == TField::Commentary || f == TField::BasisVariable;
             r.Texts[k].Lookup = OutColumns[k].Field != TField::Id &&
                                 !(OutColumns[k].Field == TField::CellText &&
                                   OutColumns[k].Role == TColumnRole::PctOfNorm);
@@ -506,8 +508,8 @@ int EvaluateCases(const nv_cases& Cases, nv_result** Out) {
     return Succeed();
 }
 
-int ValueAt(int32_t Dataset, const nv_patient* Patient, double Point, bool IsPercentile,
-            double* M, double* Sd, double* Value) {
+int ValueAt(int32_t Dataset, const nv_patient* Patient, double Point, bool IsPercentile, double* M,
+            double* Sd, double* Value) {
     if (Value)
         *Value = NaN;
     if (M)
@@ -517,7 +519,8 @@ int ValueAt(int32_t Dataset, const nv_patient* Patient, double Point, bool IsPer
     if (!Patient)
         return Fail(NV_E_ARGUMENT, "no patient");
     if (Dataset < 0 || Dataset >= static_cast<std::int32_t>(CalcRecs.size()))
-        return Fail(NV_E_DATASET, "position " + std::to_string(Dataset) + " is not in the catalogue");
+        return Fail(NV_E_DATASET,
+                    "position " + std::to_string(Dataset) + " is not in the catalogue");
     const std::optional<std::string_view> sex =
         SexCodeFromText(Patient->sex ? std::string_view(Patient->sex) : std::string_view());
     if (!sex)
@@ -531,8 +534,8 @@ int ValueAt(int32_t Dataset, const nv_patient* Patient, double Point, bool IsPer
     in.Height = Patient->height;
     in.Weight = Patient->weight;
     const TCalcRec& e = CalcRecs[static_cast<std::size_t>(Dataset)];
-    const TEntryValueAt v = IsPercentile ? EntryValueAtPercentile(e, in, Point)
-                                         : EntryValueAtZ(e, in, Point);
+    const TEntryValueAt v =
+        IsPercentile ? EntryValueAtPercentile(e, in, Point) : EntryValueAtZ(e, in, Point);
     if (v.At.Problem != TValueAtProblem::NoNorm) {
         if (M)
             *M = v.M;
@@ -814,8 +817,8 @@ int nv_value_at_z(int32_t dataset, const nv_patient* patient, double z, double* 
     return Guarded([&] { return ValueAt(dataset, patient, z, false, m, sd, value); });
 }
 
-int nv_value_at_percentile(int32_t dataset, const nv_patient* patient, double percentile,
-                           double* m, double* sd, double* value) {
+int nv_value_at_percentile(int32_t dataset, const nv_patient* patient, double percentile, double* m,
+                           double* sd, double* value) {
     return Guarded([&] { return ValueAt(dataset, patient, percentile, true, m, sd, value); });
 }
 

@@ -77,19 +77,19 @@ NV_API int32_t nv_parameter_find(const char* text);
 
 /* ---- The catalogue ------------------------------------------------------- */
 typedef struct nv_dataset {
-    int32_t position;           /* 0 to nv_dataset_count() - 1, the order of result rows */
-    int32_t parameter;          /* the parameter's index */
-    const char* id;             /* stable identifier, "aortic-valve/capps-2000" */
-    const char* label;          /* the database column's text */
+    int32_t position;  /* 0 to nv_dataset_count() - 1, the order of result rows */
+    int32_t parameter; /* the parameter's index */
+    const char* id;    /* stable identifier, "aortic-valve/capps-2000" */
+    const char* label; /* the database column's text */
     const char* commentary;
-    const char* level;          /* the level measured, "" where the parameter has none */
-    int32_t fixed;              /* 1: fixed preparation, 0: not fixed */
-    int32_t kind;               /* 1 equation, 2 morphometric data */
-    const char* variable;       /* index variable: "age", "height", "weight",
-                                   "bsa_du_bois", "bsa_haycock"; "" for a fixed value */
-    const char* rule;           /* "table", "equation", "constant"; "" without a rule */
-    const char* range_variable; /* the variable of the ranges below */
-    double male_lower, male_upper;     /* where the dataset yields a value; +-inf open */
+    const char* level;             /* the level measured, "" where the parameter has none */
+    int32_t fixed;                 /* 1: fixed preparation, 0: not fixed */
+    int32_t kind;                  /* 1 equation, 2 morphometric data */
+    const char* variable;          /* index variable: "age", "height", "weight",
+                                      "bsa_du_bois", "bsa_haycock"; "" for a fixed value */
+    const char* rule;              /* "table", "equation", "constant"; "" without a rule */
+    const char* range_variable;    /* the variable of the ranges below */
+    double male_lower, male_upper; /* where the dataset yields a value; +-inf open */
     double female_lower, female_upper;
 } nv_dataset;
 
@@ -149,7 +149,7 @@ typedef enum nv_type {
 
 NV_API int nv_output_column_count(void);
 NV_API const char* nv_output_column_name(int column);
-NV_API int nv_output_column_type(int column); /* nv_type, 0 for no such column */
+NV_API int nv_output_column_type(int column);       /* nv_type, 0 for no such column */
 NV_API int nv_output_column_find(const char* name); /* exact name; -1 for none */
 
 /* What a case gave, one per case. */

@@ -59,8 +59,9 @@ TEntryValueAt EntryValueAtZ(const TCalcRec& Entry, const TPatientInput& Input, d
 
 TEntryValueAt EntryValueAtPercentile(const TCalcRec& Entry, const TPatientInput& Input,
                                      double Percentile) {
-    return EntryValueAt(Entry, Input,
-                        [Percentile](double M, double SD) { return ValueAtPercentile(M, SD, Percentile); });
+    return EntryValueAt(Entry, Input, [Percentile](double M, double SD) {
+        return ValueAtPercentile(M, SD, Percentile);
+    });
 }
 
 } // namespace normvals

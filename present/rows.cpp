@@ -303,7 +303,8 @@ TValueAt RowValueAt(const TResRec& Row, const TValuePoints& At, std::size_t I) {
 }
 
 std::string ValueAtColumnName(const TValuePoints& At, std::size_t I) {
-    return (At.Percentiles ? "value_at_percentile_" : "value_at_z_") + NumberText(At.Points[I], '.');
+    return (At.Percentiles ? "value_at_percentile_" : "value_at_z_") +
+           NumberText(At.Points[I], '.');
 }
 
 TValuesAtZTable DetailsValuesAtZ(const TResRec& Row, char Sep) {

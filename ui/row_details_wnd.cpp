@@ -164,7 +164,8 @@ void TChartView::paintEvent(QPaintEvent*) {
 
 TRowDetailsWnd::TRowDetailsWnd(QWidget* Owner)
     : QWidget(Owner, Qt::Window), TitleLabel(new QLabel(this)), TextLabel(new QLabel(this)),
-      AtZTable(new QWidget(this)), AtZReasonLabel(new QLabel(this)), Chart(new TChartView(this)), StatusLabel(new QLabel(this)),
+      AtZTable(new QWidget(this)), AtZReasonLabel(new QLabel(this)), Chart(new TChartView(this)),
+      StatusLabel(new QLabel(this)),
       SaveBut(new QPushButton(QStringLiteral("&Save chart\u2026"), this)),
       CloseBut(new QPushButton(QStringLiteral("Close"), this)), ChooseFile(AskForFile) {
     setObjectName(QStringLiteral("RowDetails"));
@@ -277,9 +278,10 @@ void TRowDetailsWnd::ShowDetails(const TRowDetails& Details) {
         AtZValueLabels[i]->setText(Details.AtZValues.value(i));
     }
     AtZTable->setVisible(values);
-    AtZReasonLabel->setText(Details.AtZReason.isEmpty()
-                                ? QString()
-                                : QStringLiteral("No values at Z-scores: %1.").arg(Details.AtZReason));
+    AtZReasonLabel->setText(
+        Details.AtZReason.isEmpty()
+            ? QString()
+            : QStringLiteral("No values at Z-scores: %1.").arg(Details.AtZReason));
     AtZReasonLabel->setVisible(!Details.AtZReason.isEmpty());
     const bool drawn = Chart->SetSvg(Details.Svg) && Chart->HasChart();
     Chart->setVisible(drawn);

@@ -161,7 +161,8 @@ py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string
         columns.append(py::make_tuple(nv_output_column_name(c), type, data));
     }
     const std::size_t count = nv_result_cases(raw);
-    py::array_t<std::int32_t> caseStatus(static_cast<py::ssize_t>(count), nv_result_case_status(raw), owner);
+    py::array_t<std::int32_t> caseStatus(static_cast<py::ssize_t>(count),
+                                         nv_result_case_status(raw), owner);
     py::dict warnings;
     for (std::size_t i = 0; i < count; ++i)
         if (const char* w = nv_result_case_warnings(raw, i); w && *w)
@@ -215,9 +216,9 @@ using TDoubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using TInts = py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>;
 
 // Element by element (equal lengths): value, m, sd and status arrays.
-py::tuple ValueAtMany(const TInts& Dataset, const TDoubles& Age, const std::vector<std::string>& Sex,
-                      const TDoubles& Height, const TDoubles& Weight, const TDoubles& Point,
-                      bool IsPercentile) {
+py::tuple ValueAtMany(const TInts& Dataset, const TDoubles& Age,
+                      const std::vector<std::string>& Sex, const TDoubles& Height,
+                      const TDoubles& Weight, const TDoubles& Point, bool IsPercentile) {
     const std::size_t n = static_cast<std::size_t>(Dataset.size());
     if (static_cast<std::size_t>(Age.size()) != n || Sex.size() != n ||
         static_cast<std::size_t>(Height.size()) != n ||
@@ -229,10 +230,10 @@ py::tuple ValueAtMany(const TInts& Dataset, const TDoubles& Age, const std::vect
     py::array_t<double> m(static_cast<py::ssize_t>(n)), sd(static_cast<py::ssize_t>(n)),
         value(static_cast<py::ssize_t>(n));
     py::array_t<std::int32_t> status(static_cast<py::ssize_t>(n));
-    const int s = nv_value_at_many(n, Dataset.data(), Age.data(), sex.data(), Height.data(),
-                                   Weight.data(), Point.data(), IsPercentile ? 1 : 0,
-                                   m.mutable_data(), sd.mutable_data(), value.mutable_data(),
-                                   status.mutable_data());
+    const int s =
+        nv_value_at_many(n, Dataset.data(), Age.data(), sex.data(), Height.data(), Weight.data(),
+                         Point.data(), IsPercentile ? 1 : 0, m.mutable_data(), sd.mutable_data(),
+                         value.mutable_data(), status.mutable_data());
     if (s != NV_OK)
         Raise(s);
     return py::make_tuple(value, m, sd, status);
@@ -256,8 +257,10 @@ PYBIND11_MODULE(_normvals, m) {
             out.append(py::str(nv_output_column_name(c)));
         return out;
     });
-    m.def("input_column_find", [](const std::string& name) { return nv_input_column_find(name.c_str()); });
-    m.def("parameter_find", [](const std::string& text) { return nv_parameter_find(text.c_str()); });
+    m.def("input_column_find",
+          [](const std::string& name) { return nv_input_column_find(name.c_str()); });
+    m.def("parameter_find",
+          [](const std::string& text) { return nv_parameter_find(text.c_str()); });
     m.def("dataset_find", [](const std::string& id) { return nv_dataset_find(id.c_str()); });
     m.def("evaluate", &Evaluate);
     m.def("catalogue", &Catalogue);
@@ -265,7 +268,8 @@ PYBIND11_MODULE(_normvals, m) {
     m.def("age", &nv_age);
     m.def("ages", [](const TInts& Years, const TInts& Months, const TInts& Days) {
         const std::size_t n = static_cast<std::size_t>(Years.size());
-        if (static_cast<std::size_t>(Months.size()) != n || static_cast<std::size_t>(Days.size()) != n)
+        if (static_cast<std::size_t>(Months.size()) != n ||
+            static_cast<std::size_t>(Days.size()) != n)
             throw std::invalid_argument("the arrays differ in length");
         py::array_t<double> age(static_cast<py::ssize_t>(n));
         for (std::size_t i = 0; i < n; ++i)

@@ -31,8 +31,8 @@ TEST(EvalAtZ, JsonGivesMPlusZSdForEveryRow) {
     int rows = 0;
     for (int param = 0; param <= 8; ++param)
         for (bool fixed : {false, true}) {
-            QStringList args = Adult + QStringList{"--parameter", QString::number(param),
-                                                   "--at-z", "-2,0.5,3"};
+            QStringList args =
+                Adult + QStringList{"--parameter", QString::number(param), "--at-z", "-2,0.5,3"};
             if (fixed)
                 args << "--fixed";
             for (const QJsonValue& row : JsonRows(args)) {
@@ -62,8 +62,8 @@ TEST(EvalAtZ, JsonGivesMPlusZSdForEveryRow) {
 }
 
 TEST(EvalAtZ, PercentilesGoThroughTheirZScores) {
-    const QJsonArray rows =
-        JsonRows(Adult + QStringList{"--parameter", "heart-mass", "--at-percentile", "2.5,50,97.5"});
+    const QJsonArray rows = JsonRows(
+        Adult + QStringList{"--parameter", "heart-mass", "--at-percentile", "2.5,50,97.5"});
     ASSERT_FALSE(rows.isEmpty());
     for (const QJsonValue& row : rows) {
         const QJsonArray at = row["values_at"].toArray();
@@ -87,8 +87,9 @@ TEST(EvalAtZ, CsvAndTableCarryThePoints) {
     // Olivetti's table for a man of 45: 375 +- 17 g.
     EXPECT_NE(csv.Out.find(",341,426\r\n"), std::string::npos) << csv.Out;
 
-    const test::TCliRun table = test::RunCli(
-        Adult + QStringList{"--parameter", "heart-mass", "--at-z", "-2;3", "--decimal-separator", ","});
+    const test::TCliRun table =
+        test::RunCli(Adult + QStringList{"--parameter", "heart-mass", "--at-z", "-2;3",
+                                         "--decimal-separator", ","});
     ASSERT_EQ(table.Code, 0) << table.Err;
     EXPECT_NE(table.Out.find("    Values at Z -2: 341,00; 3: 426,00.\n"), std::string::npos)
         << table.Out;
@@ -100,13 +101,15 @@ TEST(EvalAtZ, ListsThatDoNotReadAreRefused) {
         const char* Message;
     };
     const TCase cases[] = {
-        {{"--at-z", "1,x"}, "--at-z: \"x\" is not a Z-score (a finite number) (points separated by \",\")"},
+        {{"--at-z", "1,x"},
+         "--at-z: \"x\" is not a Z-score (a finite number) (points separated by \",\")"},
         {{"--at-z", "1,,2"}, "--at-z: \"\" is not a Z-score"},
         {{"--at-z", "inf"}, "is not a Z-score"},
         {{"--at-percentile", "0"}, "\"0\" is not a percentile above 0 and below 100"},
         {{"--at-percentile", "100"}, "is not a percentile above 0 and below 100"},
         {{"--at-z", "1", "--at-percentile", "50"}, "give --at-z or --at-percentile, not both"},
-        {{"--at-z", "1,5;x", "--decimal-separator", ","}, "\"x\" is not a Z-score (a finite number) (points separated by \";\")"},
+        {{"--at-z", "1,5;x", "--decimal-separator", ","},
+         "\"x\" is not a Z-score (a finite number) (points separated by \";\")"},
     };
     for (const TCase& c : cases) {
         const test::TCliRun r = test::RunCli(Adult + QStringList{"--parameter", "4"} + c.Args);

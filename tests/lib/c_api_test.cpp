@@ -144,7 +144,9 @@ TEST(LibraryBatch, TextColumnsGiveTheBatchsFields) {
         const std::int64_t c = nv_result_int(r.get(), caseColumn)[row];
         const std::string text = nv_result_text(r.get(), status, row);
         const int s = nv_result_case_status(r.get())[c];
-        EXPECT_EQ(s, text == "ok" ? NV_CASE_OK : text == "no norm" ? NV_CASE_NO_NORM : NV_CASE_ERROR)
+        EXPECT_EQ(s, text == "ok"        ? NV_CASE_OK
+                     : text == "no norm" ? NV_CASE_NO_NORM
+                                         : NV_CASE_ERROR)
             << text;
     }
     for (std::size_t c = 0; c < nv_result_cases(r.get()); ++c)
@@ -159,8 +161,8 @@ TEST(LibraryBatch, TextColumnsGiveTheBatchsFields) {
 // as texts, except for error texts that quote a field.
 TEST(LibraryBatch, NumberColumnsGiveWhatTheirTextsGive) {
     const TCsvTable& t = Cases();
-    const int numeric[] = {NV_IN_YEARS, NV_IN_MONTHS, NV_IN_DAYS, NV_IN_HEIGHT, NV_IN_WEIGHT,
-                           NV_IN_VALUE};
+    const int numeric[] = {NV_IN_YEARS,  NV_IN_MONTHS, NV_IN_DAYS,
+                           NV_IN_HEIGHT, NV_IN_WEIGHT, NV_IN_VALUE};
     std::vector<std::size_t> chosen;
     std::vector<std::vector<double>> numbers(NV_IN_COUNT);
     std::vector<std::vector<std::string>> texts(NV_IN_COUNT);
@@ -168,7 +170,8 @@ TEST(LibraryBatch, NumberColumnsGiveWhatTheirTextsGive) {
         std::vector<double> v;
         bool ok = true;
         for (int c : numeric) {
-            const std::string& s = t.Rows[i][static_cast<std::size_t>(t.Column(nv_input_column_name(c)))];
+            const std::string& s =
+                t.Rows[i][static_cast<std::size_t>(t.Column(nv_input_column_name(c)))];
             char* end = nullptr;
             const double d = s.empty() ? NAN : std::strtod(s.c_str(), &end);
             // strtod reads hexadecimal too, which the batch's fields do not.
@@ -209,7 +212,9 @@ TEST(LibraryBatch, NumberColumnsGiveWhatTheirTextsGive) {
         for (int c = 0; c < nv_output_column_count(); ++c) {
             if (error && c == status)
                 continue;
-            const char* ta = nv_output_column_type(c) == NV_TYPE_TEXT ? nv_result_text(a.get(), c, row) : nullptr;
+            const char* ta = nv_output_column_type(c) == NV_TYPE_TEXT
+                                 ? nv_result_text(a.get(), c, row)
+                                 : nullptr;
             std::string expected = ta ? ta : "";
             if (nv_output_column_type(c) == NV_TYPE_REAL) {
                 const double v = nv_result_real(a.get(), c)[row];
@@ -279,7 +284,8 @@ TEST(ValueAt, RoundTripsThroughTheZScoreForEveryDataset) {
         nv_dataset info{};
         ASSERT_EQ(nv_dataset_info(d, &info), NV_OK);
         int patients = 0;
-        for (std::size_t g = static_cast<std::size_t>(d) % 7; g < grid.size() && patients < 4; g += 7) {
+        for (std::size_t g = static_cast<std::size_t>(d) % 7; g < grid.size() && patients < 4;
+             g += 7) {
             const TPatientCase& p = grid[g];
             const nv_patient patient{nv_age(p.Years, p.Months, 0), p.Sex, p.Height, p.Weight};
             double m = 0, sd = 0, mean = 0;
@@ -326,7 +332,8 @@ TEST(ValueAt, RoundTripsThroughTheZScoreForEveryDataset) {
                     // The Z-score is rounded to a double: back within its
                     // rounding, scaled by SD, of the value (most are equal).
                     const double scale = m + std::abs(zScore) * sd;
-                    EXPECT_NEAR(back, value, 4 * DBL_EPSILON * scale) << info.id << ", Z " << zScore;
+                    EXPECT_NEAR(back, value, 4 * DBL_EPSILON * scale)
+                        << info.id << ", Z " << zScore;
                     exact += back == value ? 1 : 0;
                     const double p100 = 50 * std::erfc(-zScore / std::sqrt(2.0));
                     ASSERT_EQ(nv_value_at_percentile(d, &patient, p100, nullptr, nullptr, &back),
@@ -380,13 +387,25 @@ TEST(Errors, CodesAndMessages) {
     const nv_patient badSex{40, "X", 175, 80};
     const nv_patient infinite{INFINITY, "F", 175, 80};
     const TCall calls[] = {
-        {"dataset -1", nv_value_at_z(-1, &adult, 1, nullptr, nullptr, &value), NV_E_DATASET, "no such dataset"},
-        {"dataset past the end", nv_value_at_z(nv_dataset_count(), &adult, 1, nullptr, nullptr, &value), NV_E_DATASET, "no such dataset"},
-        {"no patient", nv_value_at_z(0, nullptr, 1, nullptr, nullptr, &value), NV_E_ARGUMENT, "invalid argument"},
-        {"sex X", nv_value_at_z(0, &badSex, 1, nullptr, nullptr, &value), NV_E_PATIENT, "the sex is not M or F"},
-        {"age inf", nv_value_at_z(0, &infinite, 1, nullptr, nullptr, &value), NV_E_PATIENT, "not a finite number"},
-        {"Z inf", nv_value_at_z(nv_dataset_find("heart-mass/kitzman-1988-fixed"), &adult, INFINITY, nullptr, nullptr, &value), NV_E_POINT, "not a finite number"},
-        {"percentile 100", nv_value_at_percentile(nv_dataset_find("heart-mass/kitzman-1988-fixed"), &adult, 100, nullptr, nullptr, &value), NV_E_POINT, "percentile"},
+        {"dataset -1", nv_value_at_z(-1, &adult, 1, nullptr, nullptr, &value), NV_E_DATASET,
+         "no such dataset"},
+        {"dataset past the end",
+         nv_value_at_z(nv_dataset_count(), &adult, 1, nullptr, nullptr, &value), NV_E_DATASET,
+         "no such dataset"},
+        {"no patient", nv_value_at_z(0, nullptr, 1, nullptr, nullptr, &value), NV_E_ARGUMENT,
+         "invalid argument"},
+        {"sex X", nv_value_at_z(0, &badSex, 1, nullptr, nullptr, &value), NV_E_PATIENT,
+         "the sex is not M or F"},
+        {"age inf", nv_value_at_z(0, &infinite, 1, nullptr, nullptr, &value), NV_E_PATIENT,
+         "not a finite number"},
+        {"Z inf",
+         nv_value_at_z(nv_dataset_find("heart-mass/kitzman-1988-fixed"), &adult, INFINITY, nullptr,
+                       nullptr, &value),
+         NV_E_POINT, "not a finite number"},
+        {"percentile 100",
+         nv_value_at_percentile(nv_dataset_find("heart-mass/kitzman-1988-fixed"), &adult, 100,
+                                nullptr, nullptr, &value),
+         NV_E_POINT, "percentile"},
     };
     for (const TCall& c : calls) {
         EXPECT_EQ(c.Status, c.Expected) << c.What;
@@ -394,9 +413,11 @@ TEST(Errors, CodesAndMessages) {
     }
     // The message is the last call's, on this thread.
     nv_value_at_z(0, &badSex, 1, nullptr, nullptr, &value);
-    EXPECT_EQ(std::string(nv_last_error()), "the patient's data cannot be used: the sex is not M or F");
+    EXPECT_EQ(std::string(nv_last_error()),
+              "the patient's data cannot be used: the sex is not M or F");
     EXPECT_TRUE(std::isnan(value));
-    nv_value_at_z(nv_dataset_find("heart-mass/kitzman-1988-fixed"), &adult, 1, nullptr, nullptr, &value);
+    nv_value_at_z(nv_dataset_find("heart-mass/kitzman-1988-fixed"), &adult, 1, nullptr, nullptr,
+                  &value);
     EXPECT_EQ(std::string(nv_last_error()), "");
 
     // A required column left out: the batch's header message.
@@ -404,8 +425,10 @@ TEST(Errors, CodesAndMessages) {
     nv_result* r = reinterpret_cast<nv_result*>(&none);
     EXPECT_EQ(nv_evaluate(&none, &r), NV_E_COLUMN);
     EXPECT_EQ(r, nullptr);
-    EXPECT_NE(std::string(nv_last_error()).find("lacks the column(s) years, months, days, sex, height, weight, parameter, fixed"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(nv_last_error())
+            .find("lacks the column(s) years, months, days, sex, height, weight, parameter, fixed"),
+        std::string::npos)
         << nv_last_error();
     EXPECT_EQ(nv_evaluate(nullptr, &r), NV_E_ARGUMENT);
     const char* fields[NV_IN_COUNT] = {};

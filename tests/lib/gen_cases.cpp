@@ -50,9 +50,9 @@ std::string MaybeBad(std::string Good, double P) {
 
 // A typical size of each parameter's measurement (mm, g).
 constexpr double Typical[] = {20, 24, 28, 32, 300, 12, 4, 25, 22};
-const char* const Names[] = {"aortic-valve", "pulmonary-valve", "mitral-valve",
-                             "tricuspid-valve", "heart-mass", "lv-wall",
-                             "rv-wall", "aorta", "pulmonary-artery"};
+const char* const Names[] = {"aortic-valve",    "pulmonary-valve", "mitral-valve",
+                             "tricuspid-valve", "heart-mass",      "lv-wall",
+                             "rv-wall",         "aorta",           "pulmonary-artery"};
 
 std::string CsvField(const std::string& S) {
     if (S.find_first_of(",\"") == std::string::npos)

@@ -255,8 +255,8 @@ void DetailsTest::detailsOpen() {
     for (QLabel* l : atZ->findChildren<QLabel*>())
         shown << l->text();
     for (int z = -3; z <= 3; ++z)
-        QVERIFY2(shown.contains(QString::fromStdString(
-                     FormatFixed2(rows[row].M + z * rows[row].SD, Sep()))),
+        QVERIFY2(shown.contains(
+                     QString::fromStdString(FormatFixed2(rows[row].M + z * rows[row].SD, Sep()))),
                  qPrintable(shown.join(QLatin1Char('|'))));
     QVERIFY(shown.contains(QStringLiteral("\u22123")) && shown.contains(QStringLiteral("+3")));
     // The chart is the one present/ renders for this row, and it draws.
