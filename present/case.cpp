@@ -1,8 +1,10 @@
 #include "present/case.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text.h"
+#include "norms/catalogue.h"
 #include "text/json_writer.h"
 
 namespace normvals {
@@ -14,23 +16,68 @@ const TParameter& ParameterAt(std::int32_t Index) {
 
 } // namespace
 
+namespace {
+
+void Count(TLimitsCount& C, const TResRec& R) {
+    ++C.Rows;
+    C.Measured = C.Measured || R.Value > 0;
+    if (!ZScoreComputed(R))
+        return;
+    ++C.WithZ;
+    if (ZScoreOutsideLimits(R))
+        ++C.Outside;
+}
+
+TLevel LevelOfRow(const TResRec& R) {
+    return R.Entry >= 0 && static_cast<std::size_t>(R.Entry) < CalcRecs.size() ? EntryLevel(R.Entry)
+                                                                              : TLevel::None;
+}
+
+} // namespace
+
 TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows) {
     TLimitsCount c;
-    for (const TResRec& r : Rows) {
-        if (!ZScoreComputed(r))
-            continue;
-        ++c.WithZ;
-        if (ZScoreOutsideLimits(r))
-            ++c.Outside;
-    }
+    if (!Rows.empty())
+        c.Level = LevelOfRow(Rows.front());
+    for (const TResRec& r : Rows)
+        Count(c, r);
     return c;
 }
 
+std::vector<TLimitsCount> CountOutsideLimitsByLevel(std::span<const TResRec> Rows) {
+    std::vector<TLimitsCount> counts;
+    for (const TResRec& r : Rows) {
+        const TLevel level = LevelOfRow(r);
+        auto at = std::find_if(counts.begin(), counts.end(),
+                               [level](const TLimitsCount& c) { return c.Level == level; });
+        if (at == counts.end()) {
+            counts.push_back({});
+            counts.back().Level = level;
+            at = counts.end() - 1;
+        }
+        Count(*at, r);
+    }
+    return counts;
+}
+
 std::string OutsideLimitsText(TLimitsCount Count) {
-    if (Count.Outside <= 0)
-        return {};
-    return "outside the limits of " + std::to_string(Count.Outside) + " of " +
-           std::to_string(Count.WithZ) + (Count.WithZ == 1 ? " dataset" : " datasets");
+    std::string s;
+    if (Count.Outside > 0)
+        s = "outside the limits of " + std::to_string(Count.Outside) + " of " +
+            std::to_string(Count.WithZ) + (Count.WithZ == 1 ? " dataset" : " datasets");
+    else if (Count.Measured && Count.Rows > 0 && Count.WithZ == 0)
+        s = "no dataset gives an SD: no Z-score, no finding";
+    if (!s.empty() && Count.Level != TLevel::None)
+        s = std::string(LevelName(Count.Level)) + ": " + s;
+    return s;
+}
+
+std::string FindingMark(std::span<const TResRec> Rows) {
+    std::string s;
+    for (const TLimitsCount& c : CountOutsideLimitsByLevel(Rows))
+        if (const std::string t = OutsideLimitsText(c); !t.empty())
+            s += (s.empty() ? "" : "; ") + t;
+    return s;
 }
 
 TCaseEvaluation EvaluateCase(const TCase& Case) {
@@ -178,7 +225,7 @@ std::string FormatCaseTable(const TCaseEvaluation& E, char Sep) {
         out += "\n";
         out += ParameterAt(p.ParamIndex).Text;
         out += ": " + NumberText(p.Evaluation.Input.Value, Sep);
-        if (const std::string mark = OutsideLimitsText(p.Limits); !mark.empty())
+        if (const std::string mark = FindingMark(p.Evaluation.Rows); !mark.empty())
             out += "  (!) " + mark;
         out += "\n";
         AppendRowsTable(out, p.Evaluation.Rows, p.Evaluation.Input, Sep);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
 #include "present/report.h"
@@ -29,16 +30,31 @@ struct TCase {
     std::array<std::optional<double>, ParameterCount> Values{};
 };
 
-// How many rows have a Z-score, and in how many of them the value lies outside
-// the normal limits (|Z| > 2).
+// The rows of one vessel level (TLevel::None for a parameter without levels):
+// how many there are, how many have a Z-score, and in how many of them the
+// value lies outside the normal limits (ZScoreOutsideLimits); Measured when
+// the rows were evaluated with a measured value above 0.
 struct TLimitsCount {
     int Outside = 0;
     int WithZ = 0;
+    int Rows = 0;
+    bool Measured = false;
+    TLevel Level = TLevel::None;
 };
+// All rows counted as one group, its level that of the first row.
 TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows);
+// One count per level, in the order the levels first appear in Rows.
+std::vector<TLimitsCount> CountOutsideLimitsByLevel(std::span<const TResRec> Rows);
 
-// "outside the limits of 2 of 3 datasets"; empty when no value lies outside.
+// What a count says about its rows: "outside the limits of 2 of 3 datasets";
+// with a measured value and rows none of which gives an SD, "no dataset gives
+// an SD: no Z-score, no finding"; a level's count begins with the level's
+// name ("ascending aorta: ..."). Empty when there is nothing to say.
 std::string OutsideLimitsText(TLimitsCount Count);
+
+// The mark of a parameter's rows: the text of each level's count that says
+// something, joined by "; "; empty when none does.
+std::string FindingMark(std::span<const TResRec> Rows);
 
 struct TCaseParameter {
     std::int32_t ParamIndex = 0;

@@ -97,7 +97,7 @@ TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInpu
     f.OutsideLimits.reserve(Rows.size());
     for (const TResRec& r : Rows)
         f.OutsideLimits.push_back(ZScoreOutsideLimits(r));
-    f.Mark = OutsideLimitsText(CountOutsideLimits(Rows));
+    f.Mark = FindingMark(Rows);
     // The document is made from numbers that were read: only the catalogue or
     // the patient's age and size can leave a parameter without rows.
     if (Rows.empty())

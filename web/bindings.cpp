@@ -28,6 +28,7 @@
 #include "chart/row_chart.h"
 #include "present/rows.h"
 #include "report/word_document.h"
+#include "text/label_text.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -523,8 +524,8 @@ NV_EXPORT const char* nv_case_mark(int ParamIndex) {
     const TPass* p = HeartPass(ParamIndex);
     if (!p || !p->Problem.empty())
         return Return({});
-    return Return(OutsideLimitsText(CountOutsideLimits(
-        std::span<const TResRec>(p->Rows.data(), static_cast<std::size_t>(p->RowCount)))));
+    return Return(
+        FindingMark(std::span<const TResRec>(p->Rows.data(), static_cast<std::size_t>(p->RowCount))));
 }
 
 NV_EXPORT const char* nv_case_problem(int ParamIndex) {
@@ -555,19 +556,34 @@ NV_EXPORT const char* nv_case_patient_text() {
 
 // Writes the Word document (.docx) of the last single evaluation (WholeHeart
 // 0) or of the last whole-heart evaluation (1), headed by CaseId and Examiner
-// where they are not empty, as the command line's --docx writes it for the
-// same fields. Returns the address of its bytes (nv_document_size of them,
-// valid until the next nv_document), or 0 when there is none: a number that
-// cannot be shown, or the package could not be built (nv_document_error says
-// why).
-NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, const char* Examiner) {
+// where they are not blank, as the command line's --docx writes it for the
+// same fields. CaseId and Examiner are bytes with their counts (UTF-8, a lone
+// surrogate in its three-byte form; a NUL is a byte like any other), checked
+// by the text rule as every front end checks them. Returns the address of its
+// bytes (nv_document_size of them, valid until the next nv_document), or 0
+// when there is none: a refused case number or examiner, a number that cannot
+// be shown, or the package could not be built (nv_document_error says why).
+NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, int CaseIdSize,
+                                  const char* Examiner, int ExaminerSize) {
     TPage& page = Page();
     page.Document.clear();
     page.DocumentError.clear();
     const TPass& first = WholeHeart ? page.Heart[0] : page.Single;
     TReportFields typed = ReportTyped(first.Typed);
-    typed.CaseId = View(CaseId);
-    typed.Examiner = View(Examiner);
+    auto bytes = [](const char* Text, int Size) {
+        return Text && Size > 0 ? std::string_view(Text, static_cast<std::size_t>(Size))
+                                : std::string_view();
+    };
+    const TLabelCheck caseId = CheckLabel(bytes(CaseId, CaseIdSize), TLabelKind::CaseNumber);
+    const TLabelCheck examiner = CheckLabel(bytes(Examiner, ExaminerSize), TLabelKind::Examiner);
+    if (caseId.Problem != TLabelProblem::None || examiner.Problem != TLabelProblem::None) {
+        page.DocumentError = caseId.Problem != TLabelProblem::None
+                                 ? LabelProblemText(caseId, TLabelKind::CaseNumber)
+                                 : LabelProblemText(examiner, TLabelKind::Examiner);
+        return nullptr;
+    }
+    typed.CaseId = caseId.Text;
+    typed.Examiner = examiner.Text;
     TWordOptions options;
     options.Program = "normvals " NORMVALS_VERSION;
     options.Exported = std::time(nullptr);

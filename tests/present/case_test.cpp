@@ -20,19 +20,22 @@ TPatientInput Adult(bool Fixed = false) {
     return in;
 }
 
-// A row whose Z-score was computed, or (HasZ false) one without a Z-score.
-TResRec Row(double M, double SD, double Z, bool HasZ = true) {
+// A row evaluated with Value: its Z-score computed where Value > 0 and SD > 0.
+TResRec Row(double M, double SD, double Value) {
     TResRec r;
     r.DbName = "row";
     r.M = M;
     r.SD = SD;
-    r.ZScore = Z;
+    r.Value = Value;
+    r.HasZScore = Value > 0 && SD > 0;
+    r.ZScore = r.HasZScore ? (Value - M) / SD : 0;
     r.Kind = nkMorphometric;
-    r.HasZScore = HasZ;
     return r;
 }
 
-TEST(CaseLimits, CountsRowsBeyondTwoStandardDeviations) {
+// A value on a printed limit (M ± 2 SD as "#0.00") is inside, whatever the
+// last bits of its Z-score; a value beyond a printed limit is outside.
+TEST(CaseLimits, CountsValuesBeyondThePrintedLimits) {
     struct Case {
         const char* name;
         std::vector<TResRec> rows;
@@ -41,28 +44,43 @@ TEST(CaseLimits, CountsRowsBeyondTwoStandardDeviations) {
     };
     const Case cases[] = {
         {"no rows", {}, 0, 0},
-        {"exactly +2 is inside", {Row(10, 1, 2.0)}, 0, 1},
-        {"exactly -2 is inside", {Row(10, 1, -2.0)}, 0, 1},
-        {"just beyond +2", {Row(10, 1, 2.0000001)}, 1, 1},
-        {"just beyond -2", {Row(10, 1, -2.0000001)}, 1, 1},
-        {"a Z-score of 0 is one", {Row(10, 1, 0)}, 0, 1},
+        {"on the upper limit", {Row(10, 1, 12)}, 0, 1},
+        {"on the lower limit", {Row(10, 1, 8)}, 0, 1},
+        // The aortic valve's Capps row for 45 y, M, 175 cm, 80 kg: limits
+        // 19.20 to 26.00 mm; 19.2 gives Z = -2.0000000000000013.
+        {"on a printed limit, Z just beyond -2", {Row(22.6, 1.7, 19.2)}, 0, 1},
+        {"a hundredth below it", {Row(22.6, 1.7, 19.19)}, 1, 1},
+        {"a hundredth above the upper one", {Row(22.6, 1.7, 26.01)}, 1, 1},
+        // Raw limits 9.994 and 10.006, printed 9.99 and 10.01: a value between
+        // a raw limit and the printed one lies inside.
+        {"inside the printed, beyond the raw upper limit", {Row(10, 0.003, 10.008)}, 0, 1},
+        {"inside the printed, beyond the raw lower limit", {Row(10, 0.003, 9.992)}, 0, 1},
+        {"beyond the printed limit", {Row(10, 0.003, 10.0101)}, 1, 1},
+        {"a Z-score of 0 is one", {Row(10, 1, 10)}, 0, 1},
         // No Z-score without a spread or without a value: such rows count for neither.
-        {"SD 0 has no Z", {Row(10, 0, 0, false), Row(10, 1, 3)}, 1, 1},
-        {"no value, no Z", {Row(10, 1, 0, false), Row(12, 2, 0, false)}, 0, 0},
-        {"two of three", {Row(10, 1, 3), Row(10, 1, -2.5), Row(10, 1, 1.9)}, 2, 3},
+        {"SD 0 has no Z", {Row(10, 0, 30), Row(10, 1, 13)}, 1, 1},
+        {"no value, no Z", {Row(10, 1, 0), Row(12, 2, 0)}, 0, 0},
+        {"two of three", {Row(10, 1, 13), Row(10, 1, 7.5), Row(10, 1, 11.9)}, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TLimitsCount n = CountOutsideLimits(c.rows);
         EXPECT_EQ(n.Outside, c.outside);
         EXPECT_EQ(n.WithZ, c.withZ);
+        EXPECT_EQ(n.Rows, static_cast<int>(c.rows.size()));
     }
 }
 
 TEST(CaseLimits, MarkText) {
-    EXPECT_EQ(OutsideLimitsText({0, 3}), "");
-    EXPECT_EQ(OutsideLimitsText({1, 1}), "outside the limits of 1 of 1 dataset");
-    EXPECT_EQ(OutsideLimitsText({2, 3}), "outside the limits of 2 of 3 datasets");
+    EXPECT_EQ(OutsideLimitsText({0, 3, 3, true}), "");
+    EXPECT_EQ(OutsideLimitsText({1, 1, 1, true}), "outside the limits of 1 of 1 dataset");
+    EXPECT_EQ(OutsideLimitsText({2, 3, 4, true}), "outside the limits of 2 of 3 datasets");
+    // No dataset gives an SD: said only where a value was measured.
+    EXPECT_EQ(OutsideLimitsText({0, 0, 2, true}), "no dataset gives an SD: no Z-score, no finding");
+    EXPECT_EQ(OutsideLimitsText({0, 0, 2, false}), "");
+    EXPECT_EQ(OutsideLimitsText({0, 0, 0, true}), "");
+    EXPECT_EQ(OutsideLimitsText({1, 2, 2, true, TLevel::AortaDiaphragm}),
+              "descending aorta, at the diaphragm: outside the limits of 1 of 2 datasets");
 }
 
 // Every measured parameter gets exactly the evaluation eval makes of it, in

@@ -202,11 +202,11 @@ TEST(EvalOutput, TerminalTable) {
               "m\u00b2; the\n"
               "    table covers over 0.2 to 2.7 m\u00b2. Percentile 6.31. Normal limits (M "
               "\u00b1 2\n"
-              "    SD): 19.20 to 26.00 mm. Haycock body surface area = 0.024265 \u00d7 "
-              "W^0.5378\n"
-              "    \u00d7 H^0.3967 (W body mass in kg, H height in cm); with the commonly\n"
-              "    published exponent 0.3964 another calculator shows up to about 0.2 % less\n"
-              "    (1.984 instead of 1.987 m\u00b2 for 175 cm and 80 kg).\n");
+              "    SD): 19.20 to 26.00 mm. The measured value lies within them. Haycock body\n"
+              "    surface area = 0.024265 \u00d7 W^0.5378 \u00d7 H^0.3967 (W body mass in kg, H\n"
+              "    height in cm); with the commonly published exponent 0.3964 another\n"
+              "    calculator shows up to about 0.2 % less (1.984 instead of 1.987 m\u00b2 for\n"
+              "    175 cm and 80 kg).\n");
     // The patient line writes its numbers with the decimal separator too.
     in.Height = 175.5;
     in.Weight = 0;

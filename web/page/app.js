@@ -61,16 +61,46 @@
   // The document writer's entry points, present when the engine carries the
   // writer: nv_document(WholeHeart, CaseId, Examiner) writes the .docx of the
   // last single evaluation (0) or of the whole heart (1) and returns its bytes'
-  // address in the engine's memory, 0 on failure; nv_document_size() their
-  // count; nv_document_error() why it failed.
+  // address in the engine's memory, 0 on failure (a refused case number or
+  // examiner too); nv_document_size() their count; nv_document_error() why it
+  // failed. The two texts go as bytes with their counts, so that the engine's
+  // text rule sees every character (a NUL, a lone surrogate) as typed.
   function wrapDocument(m) {
     if (typeof m._nv_document !== "function" || !m.HEAPU8) return null;
+    const write = m.cwrap("nv_document", "number", ["number", "array", "number", "array", "number"]);
     return {
-      write: m.cwrap("nv_document", "number", ["number", "string", "string"]),
+      write: (wholeHeart, caseId, examiner) => {
+        const c = labelBytes(caseId), e = labelBytes(examiner);
+        return write(wholeHeart, c, c.length - 1, e, e.length - 1);
+      },
       size: m.cwrap("nv_document_size", "number", []),
       error: m.cwrap("nv_document_error", "string", []),
       bytes: (at, size) => m.HEAPU8.slice(at, at + size),
     };
+  }
+
+  // UTF-8 of a field's text, a lone surrogate in its three-byte form (which
+  // TextEncoder would replace); one byte more, never read, so that an empty
+  // text still has an address.
+  function labelBytes(text) {
+    const out = [];
+    for (let i = 0; i < text.length; ++i) {
+      let c = text.charCodeAt(i);
+      if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
+        const d = text.charCodeAt(i + 1);
+        if (d >= 0xdc00 && d <= 0xdfff) {
+          c = 0x10000 + ((c - 0xd800) << 10) + (d - 0xdc00);
+          ++i;
+        }
+      }
+      if (c < 0x80) out.push(c);
+      else if (c < 0x800) out.push(0xc0 | (c >> 6), 0x80 | (c & 63));
+      else if (c < 0x10000) out.push(0xe0 | (c >> 12), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+      else out.push(0xf0 | (c >> 18), 0x80 | ((c >> 12) & 63), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+    }
+    const bytes = new Uint8Array(out.length + 1);
+    bytes.set(out);
+    return bytes;
   }
 
   let writer = null;
