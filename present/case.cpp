@@ -238,7 +238,9 @@ TCaseReport MakeCaseReport(const TReportFields& Typed,
                            const TCaseEvaluation& E, char Sep) {
     TCaseReport r;
     TReportFields typed = Typed;
-    r.Fields = MakeReport(typed, E.Patient, {}, Sep).Fields;
+    const TReport patient = MakeReport(typed, E.Patient, {}, Sep);
+    r.Fields = patient.Fields;
+    r.Warnings = patient.Warnings;
     r.Fields.Parameter.clear();
     r.Fields.Value.clear();
     for (const TCaseParameter& p : E.Parameters) {

@@ -137,6 +137,7 @@ struct TCaseSection {
 
 struct TCaseReport {
     TReportFields Fields; // the patient's fields; Parameter and Value unused
+    std::vector<std::string> Warnings; // the patient's, as TReport's
     std::vector<TCaseSection> Sections;
 };
 

@@ -1,8 +1,11 @@
 #include "present/report.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/text.h"
+#include "norms/catalogue.h"
+#include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
 #include "present/case.h"
@@ -11,24 +14,110 @@
 
 namespace normvals {
 
+namespace {
+
+// "1 year", "45 years": a count with its unit, singular for exactly 1.
+std::string Counted(std::string_view Number, std::string_view Unit) {
+    std::string s(Number);
+    s += ' ';
+    s += Unit;
+    if (TrimText(Number) != "1")
+        s += 's';
+    return s;
+}
+
+// "45 years 3 months 2 days" from the age fields that are not blank; empty
+// when all are.
+std::string AgeText(const TReportFields& F) {
+    std::string s;
+    for (const auto& [text, unit] : {std::pair<const std::string&, std::string_view>{F.Years, "year"},
+                                     {F.Months, "month"},
+                                     {F.Days, "day"}}) {
+        if (TrimText(text).empty())
+            continue;
+        if (!s.empty())
+            s += ' ';
+        s += Counted(TrimText(text), unit);
+    }
+    return s;
+}
+
+// The text with its unit, or "not given" for a blank field.
+std::string WithUnit(std::string_view Text, std::string_view Unit) {
+    if (TrimText(Text).empty())
+        return "not given";
+    return std::string(Text) + " " + std::string(Unit);
+}
+
+} // namespace
+
+bool AnyAgeField(const TReportFields& F) {
+    return !(TrimText(F.Years).empty() && TrimText(F.Months).empty() && TrimText(F.Days).empty());
+}
+
 std::string ReportPatientText(const TReportFields& F) {
     const std::string_view br = ReportLineBreak;
     std::string s = "Patients age: ";
-    if (!F.Years.empty())
-        s += F.Years + " years ";
-    if (!F.Months.empty())
-        s += F.Months + " months ";
-    if (!F.Days.empty())
-        s += F.Days + " days; ";
-    s += "  Gender: " + F.Sex;
+    const std::string age = AgeText(F);
+    s += age.empty() ? "not given" : age;
+    s += "   Gender: " + F.Sex;
     s += br;
-    s += "Height: " + F.Height + " cm;  Body mass: " + F.Weight + " kg ";
+    s += "Height: " + WithUnit(F.Height, "cm") + ";  Body mass: " + WithUnit(F.Weight, "kg");
     s += br;
-    s += "Body surface: " + F.DuBois + " m\u00b2 (D.Du Bois);  " + F.Haycock +
-         " m\u00b2 (G.B.Haycock)";
+    if (TrimText(F.DuBois).empty() || TrimText(F.Haycock).empty())
+        s += "Body surface: not computed (it needs the height and the body mass)";
+    else
+        s += "Body surface: " + F.DuBois + " m\u00b2 (D.Du Bois);  " + F.Haycock +
+             " m\u00b2 (G.B.Haycock)";
+    s += br;
+    s += F.Fixed ? "Preparation: fixed" : "Preparation: fresh (not fixed)";
     s += br;
     s += br;
     return s;
+}
+
+std::string PatientIdText(const TReportFields& F) {
+    if (!F.CaseId.empty())
+        return "Case " + F.CaseId;
+    const std::string age = AgeText(F);
+    return (age.empty() ? std::string("age not given") : age) + ", " + F.Sex;
+}
+
+std::vector<std::string> ReportLegend() {
+    return {
+        std::string(OutsideLimitsSymbol) +
+            " before a parameter's mark: its measured value lies outside the normal limits "
+            "(M \u00b1 2 SD, as printed in the notes) of the datasets counted; the Z-score of "
+            "each such row is bold. A value on a printed limit lies inside.",
+        "Each row is one published dataset. Light blue rows: " + std::string(EquationLegend) +
+            " (the norm from the dataset's regression equation). Light pink rows: " +
+            std::string(MorphometricLegend) +
+            " (the norm from the dataset's table of measured hearts).",
+    };
+}
+
+TReportFields FieldsAsRead(const TReportFields& Typed, const TPatientInput& Input, char Sep) {
+    TReportFields f = Typed;
+    for (std::string* age : {&f.Years, &f.Months, &f.Days})
+        if (!TrimText(*age).empty())
+            *age = std::to_string(ParseInt(*age));
+    if (!TrimText(f.Height).empty())
+        f.Height = NumberText(Input.Height, Sep);
+    if (!TrimText(f.Weight).empty())
+        f.Weight = NumberText(Input.Weight, Sep);
+    if (!TrimText(f.Value).empty())
+        f.Value = NumberText(Input.Value, Sep);
+    return f;
+}
+
+std::vector<std::string> ReportWarnings(const TPatientInput& Input, bool Given, char Sep) {
+    std::vector<std::string> w = PlausibilityWarnings(Input, Given, Sep);
+    for (std::string& t : w) {
+        if (!t.empty() && t[0] >= 'a' && t[0] <= 'z')
+            t[0] = static_cast<char>(t[0] - 'a' + 'A');
+        t += '.';
+    }
+    return w;
 }
 
 std::string CaseLine(const TReportFields& F) {
@@ -43,7 +132,7 @@ std::string CaseLine(const TReportFields& F) {
 std::string ReportParameterLine(std::string_view Parameter, std::string_view Value, bool Fixed) {
     std::string s(Parameter);
     s += ": ";
-    s += Value;
+    s += TrimText(Value).empty() ? std::string_view("not measured") : Value;
     if (Fixed)
         s += "  (fixed preparation)";
     return s;
@@ -75,7 +164,15 @@ std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatie
     });
     std::vector<TReportNote> notes;
     notes.reserve(Rows.size());
+    const std::string parameter =
+        Input.ParamIndex >= 0 && Input.ParamIndex < ParameterCount
+            ? std::string(Parameters[static_cast<std::size_t>(Input.ParamIndex)].Text)
+            : std::string();
     for (const TResRec& r : Rows) {
+        std::string head = parameter;
+        if (r.Entry >= 0 && static_cast<std::size_t>(r.Entry) < CalcRecs.size())
+            if (const TLevel level = EntryLevel(r.Entry); level != TLevel::None)
+                head += ", " + std::string(LevelName(level));
         std::string label(r.DbName);
         if (commentariesDiffer && !r.Comment.empty()) {
             std::string comment(r.Comment);
@@ -86,7 +183,8 @@ std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatie
                 comment[0] = static_cast<char>(comment[0] - 'A' + 'a');
             label += ", " + comment;
         }
-        notes.push_back({std::move(label), BasisParagraph(r, Input, DecimalSeparator)});
+        notes.push_back(
+            {std::move(label), BasisParagraph(r, Input, DecimalSeparator), std::move(head)});
     }
     return notes;
 }
@@ -95,9 +193,13 @@ TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInpu
                                char DecimalSeparator) {
     TReportFindings f;
     f.OutsideLimits.reserve(Rows.size());
-    for (const TResRec& r : Rows)
+    for (const TResRec& r : Rows) {
         f.OutsideLimits.push_back(ZScoreOutsideLimits(r));
+        f.Kinds.push_back(r.Kind);
+    }
     f.Mark = FindingMark(Rows);
+    if (!Rows.empty() && !(Input.Value > 0))
+        f.NoResult = "No Z-score and no % of norm: no measured value above 0.";
     // The document is made from numbers that were read: only the catalogue or
     // the patient's age and size can leave a parameter without rows.
     if (Rows.empty())
@@ -108,8 +210,9 @@ TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInpu
 TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
                    std::span<const TResRec> Rows, char DecimalSeparator) {
     TReport r;
-    r.Fields = Typed;
+    r.Fields = FieldsAsRead(Typed, Input, DecimalSeparator);
     r.Fields.Sex = Input.Sex;
+    r.Warnings = ReportWarnings(Input, AnyAgeField(Typed), DecimalSeparator);
     if (const std::optional<TBodySurface> s = BodySurfaceOf(Input.Weight, Input.Height)) {
         r.Fields.DuBois = FormatFixed2(s->DuBois, DecimalSeparator);
         r.Fields.Haycock = FormatFixed2(s->Haycock, DecimalSeparator);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ using TReportRow = std::array<std::string, ColumnCount>;
 struct TReportNote {
     std::string Label;
     std::string Text;
+    std::string Head = {}; // the parameter (and the row's level): "Aorta (mm), ascending aorta"
 };
 
 // What the document marks about a parameter's rows: which Z-scores lie outside
@@ -48,8 +50,12 @@ struct TReportNote {
 // does) and, without rows, why there are none (the grid's line).
 struct TReportFindings {
     std::vector<bool> OutsideLimits;
+    std::vector<std::uint8_t> Kinds; // each row's kind (its colour), one per row
     std::string Mark;
     std::string NoRows;
+    // Why the rows show no Z-score although they exist (no measured value);
+    // empty otherwise.
+    std::string NoResult;
 };
 
 TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInput& Input,
@@ -60,6 +66,9 @@ inline constexpr std::string_view OutsideLimitsSymbol = "\u26a0";
 
 struct TReport {
     TReportFields Fields;
+    // The input's warnings as the screen gives them (no age: a newborn is
+    // assumed; a value no human body can have), each a sentence.
+    std::vector<std::string> Warnings;
     std::vector<TReportRow> Cells;  // result rows in order, each with its cell texts by column
     std::vector<TReportNote> Notes; // one per result row, in the same order
     TReportFindings Findings;
@@ -69,15 +78,40 @@ struct TReport {
 inline constexpr std::string_view ReportLineBreak = "\r\n";
 
 // The header as one text: "Patients age: " with the years, months and days
-// fields that are not empty, the sex, the height and body-mass line, the
-// body-surface line, an empty line, and the parameter with the measured value;
-// lines separated by CR LF. Ends with the measured value, or with
-// "  (fixed preparation)" and a line break for a fixed preparation.
+// fields that are not empty ("1 year 6 months 1 day"; "not given" when all
+// are), the sex, the height and body-mass line ("not given" for an empty
+// field), the body-surface line, the preparation ("fresh (not fixed)" or
+// "fixed"), an empty line, and the parameter with the measured value ("not
+// measured" when empty); lines separated by CR LF. Ends with the measured
+// value, or with "  (fixed preparation)" and a line break for a fixed
+// preparation.
 std::string ReportHeaderText(const TReportFields& Fields);
 
 // The header's patient part: every line before the parameter's, the empty
 // line included (so it ends with two line breaks).
 std::string ReportPatientText(const TReportFields& Fields);
+
+// Who the document is about, for the head of every page: "Case A-2026-117"
+// where a case number is given, else the age and sex ("45 years, M"; "age not
+// given, M").
+std::string PatientIdText(const TReportFields& Fields);
+
+// The document's key to its marks and colours, paragraph by paragraph.
+std::vector<std::string> ReportLegend();
+
+// Fields as read: each number field that is not blank as the pass read it
+// (Input for height and weight; Years, Months and Days each read alone), so
+// that "+80" reads "80" and "045" "45"; a blank field stays empty.
+TReportFields FieldsAsRead(const TReportFields& Typed, const TPatientInput& Input,
+                           char DecimalSeparator);
+
+// The warnings on the input of a pass, as the screen gives them; AgeGiven is
+// false when every age field is blank.
+std::vector<std::string> ReportWarnings(const TPatientInput& Input, bool AgeGiven,
+                                        char DecimalSeparator);
+
+// Whether any age field of Fields holds more than blanks.
+bool AnyAgeField(const TReportFields& Fields);
 
 // The line that heads the document when a case number or an examiner is
 // given: "Case: A-2026-117   Examiner: J. Smith", with the texts given; empty
@@ -98,9 +132,10 @@ std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatie
                                      char DecimalSeparator);
 
 // The report of one evaluation. Typed holds the texts of the years, months,
-// days, height, weight and value fields as typed; the sex, the body-surface
-// read-outs, the parameter's text, the fixed flag, the cells and the notes are
-// filled from Input and Rows as the window shows them.
+// days, height, weight and value fields as typed, shown as read (FieldsAsRead);
+// the sex, the body-surface read-outs, the parameter's text, the fixed flag,
+// the cells, the notes and the warnings are filled from Input and Rows as the
+// window shows them.
 TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
                    std::span<const TResRec> Rows, char DecimalSeparator);
 

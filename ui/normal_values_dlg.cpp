@@ -202,8 +202,9 @@ constexpr int LeastLabelPixelSize = 9;
 const QColor Maroon{128, 0, 0};
 const QColor Navy{0, 0, 128};
 // Legend colours: equation rows light blue, morphometric rows light pink.
-const QColor EquationColour{205, 236, 255};
-const QColor MorphometricColour{255, 232, 232};
+QColor Colour(TRgb C) {
+    return QColor(C.Red, C.Green, C.Blue);
+}
 
 // The designed fonts first, then free fonts of about their width, narrowest
 // first: Liberation Sans Narrow sets every label inside its designed box, so
@@ -452,7 +453,8 @@ void TNormalValuesDlg::CreateControls() {
             w->installEventFilter(this);
         } else if constexpr (std::is_same_v<T, TShape>) {
             // A legend shape: its text is the legend it colours.
-            w = new TShape(Row.Text == EquationLegend ? EquationColour : MorphometricColour, this);
+            w = new TShape(Colour(Row.Text == EquationLegend ? EquationColour : MorphometricColour),
+                           this);
         } else if constexpr (std::is_same_v<T, QFrame>) {
             w = new QFrame(this);
             w->setFrameShape(QFrame::Box);
@@ -1021,17 +1023,11 @@ TReportFields TNormalValuesDlg::ShownFields() const {
 }
 
 TReport TNormalValuesDlg::ReportData() const {
-    // The fields exactly as shown; the cells as the grid shows its rows.
-    TReport r;
-    r.Fields = ShownFields();
+    // The fields as the pass read them; the cells as the grid shows its rows,
+    // the notes and warnings for the input of the pass that made them.
     const std::span<const TResRec> rows(ResRecs.data(),
                                         static_cast<std::size_t>(GridModel->RowCount()));
-    r.Cells = ReportCells(rows, Separator);
-    // Below the table, each row's basis, percentile and limits for the input
-    // of the pass that made the rows.
-    r.Notes = ReportNotes(rows, PassInput, Separator);
-    r.Findings = ReportFindings(rows, PassInput, Separator);
-    return r;
+    return MakeReport(ShownFields(), PassInput, rows, Separator);
 }
 
 // ---- Row details ----------------------------------------------------------

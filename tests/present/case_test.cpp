@@ -200,12 +200,16 @@ TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
         texts[3] = "never shown"; // not measured
         const TCaseReport r = MakeCaseReport(typed, texts, EvaluateCase(c), ',');
         EXPECT_EQ(ReportPatientText(r.Fields),
-                  "Patients age: 45 years   Gender: M\r\nHeight: 175 cm;  Body mass: 80 kg \r\n"
-                  "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n\r\n");
+                  "Patients age: 45 years   Gender: M\r\nHeight: 175 cm;  Body mass: 80 kg\r\n"
+                  "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n" +
+                      std::string(fixed ? "Preparation: fixed" : "Preparation: fresh (not fixed)") +
+                      "\r\n\r\n");
+        EXPECT_TRUE(r.Warnings.empty());
         ASSERT_EQ(r.Sections.size(), 2u);
         const std::string suffix = fixed ? "  (fixed preparation)" : "";
         EXPECT_EQ(r.Sections[0].Line, "Aortic valve diameter (mm): 20" + suffix);
-        EXPECT_EQ(r.Sections[1].Line, "Heart mass (g): 420,0" + suffix);
+        // The value as read.
+        EXPECT_EQ(r.Sections[1].Line, "Heart mass (g): 420" + suffix);
         for (const TCaseSection& s : r.Sections) {
             SCOPED_TRACE(s.ParamIndex);
             TPatientInput single = Adult(fixed);

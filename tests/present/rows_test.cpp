@@ -250,7 +250,7 @@ TEST(ReportData, FromTypedTextsAndRows) {
     in.Fixed = true;
     const TEvaluation e = EvaluatePatient(in);
     const TReport r = MakeReport(typed, in, e.Rows, ',');
-    EXPECT_EQ(r.Fields.Height, "175,0"); // as typed
+    EXPECT_EQ(r.Fields.Height, "175"); // as read
     EXPECT_EQ(r.Fields.Sex, "M");
     EXPECT_EQ(r.Fields.DuBois, "1,96");
     EXPECT_EQ(r.Fields.Haycock, "1,99");
@@ -260,10 +260,45 @@ TEST(ReportData, FromTypedTextsAndRows) {
     EXPECT_EQ(r.Cells[0], (TReportRow{"D.W.Kitzman et al., 1988", "22,00", "", "", ""}));
     EXPECT_EQ(ReportHeaderText(r.Fields),
               "Patients age: 45 years   Gender: M\r\n"
-              "Height: 175,0 cm;  Body mass: 80 kg \r\n"
+              "Height: 175 cm;  Body mass: 80 kg\r\n"
               "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n"
+              "Preparation: fixed\r\n"
               "\r\n"
-              "Aortic valve diameter (mm):   (fixed preparation)\r\n");
+              "Aortic valve diameter (mm): not measured  (fixed preparation)\r\n");
+    EXPECT_EQ(r.Findings.NoResult, "No Z-score and no % of norm: no measured value above 0.");
+    EXPECT_TRUE(r.Warnings.empty());
+    ASSERT_EQ(r.Notes.size(), 1u);
+    EXPECT_EQ(r.Notes[0].Head, "Aortic valve diameter (mm)");
+
+    // Typed texts as read, blank ones as missing, the warnings beside them.
+    TReportFields odd;
+    odd.Years = "045";
+    odd.Weight = "+80";
+    odd.Value = "20";
+    TPatientInput read = Typical();
+    read.Height = 0;
+    const TReport asRead = MakeReport(odd, read, EvaluatePatient(read).Rows, '.');
+    EXPECT_EQ(ReportHeaderText(asRead.Fields),
+              "Patients age: 45 years   Gender: M\r\n"
+              "Height: not given;  Body mass: 80 kg\r\n"
+              "Body surface: not computed (it needs the height and the body mass)\r\n"
+              "Preparation: fresh (not fixed)\r\n"
+              "\r\n"
+              "Aortic valve diameter (mm): 20");
+    TReportFields ageless = odd;
+    ageless.Years.clear();
+    ageless.Months = "1";
+    ageless.Days = "1";
+    EXPECT_EQ(ReportPatientText(MakeReport(ageless, read, {}, '.').Fields)
+                  .substr(0, 38),
+              "Patients age: 1 month 1 day   Gender: ");
+    ageless.Months.clear();
+    ageless.Days.clear();
+    const TReport newborn = MakeReport(ageless, read, {}, '.');
+    EXPECT_EQ(ReportPatientText(newborn.Fields).substr(0, 36), "Patients age: not given   Gender: M\r");
+    EXPECT_EQ(newborn.Warnings,
+              std::vector<std::string>{
+                  "No age given (years, months or days): a newborn is assumed."});
 
     in.Weight = 0;
     const TReport none = MakeReport(typed, in, {}, '.');
