@@ -72,11 +72,16 @@ std::string OutsideLimitsText(TLimitsCount Count) {
     return s;
 }
 
-std::string FindingMark(std::span<const TResRec> Rows) {
+std::string FindingMark(std::span<const TResRec> Rows, std::string_view Symbol) {
     std::string s;
-    for (const TLimitsCount& c : CountOutsideLimitsByLevel(Rows))
+    bool outside = false;
+    for (const TLimitsCount& c : CountOutsideLimitsByLevel(Rows)) {
+        outside = outside || c.Outside > 0;
         if (const std::string t = OutsideLimitsText(c); !t.empty())
             s += (s.empty() ? "" : "; ") + t;
+    }
+    if (outside)
+        s = std::string(Symbol) + " " + s;
     return s;
 }
 
@@ -225,8 +230,8 @@ std::string FormatCaseTable(const TCaseEvaluation& E, char Sep) {
         out += "\n";
         out += ParameterAt(p.ParamIndex).Text;
         out += ": " + NumberText(p.Evaluation.Input.Value, Sep);
-        if (const std::string mark = FindingMark(p.Evaluation.Rows); !mark.empty())
-            out += "  (!) " + mark;
+        if (const std::string mark = FindingMark(p.Evaluation.Rows, "(!)"); !mark.empty())
+            out += "  " + mark;
         out += "\n";
         AppendRowsTable(out, p.Evaluation.Rows, p.Evaluation.Input, Sep);
     }

@@ -53,8 +53,10 @@ std::vector<TLimitsCount> CountOutsideLimitsByLevel(std::span<const TResRec> Row
 std::string OutsideLimitsText(TLimitsCount Count);
 
 // The mark of a parameter's rows: the text of each level's count that says
-// something, joined by "; "; empty when none does.
-std::string FindingMark(std::span<const TResRec> Rows);
+// something, joined by "; ", after Symbol and a blank when a value lies
+// outside the limits of any row; empty when no count says anything.
+std::string FindingMark(std::span<const TResRec> Rows,
+                        std::string_view Symbol = OutsideLimitsSymbol);
 
 struct TCaseParameter {
     std::int32_t ParamIndex = 0;

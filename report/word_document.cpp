@@ -304,7 +304,7 @@ void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells,
 void WriteParameterLine(TWordXml& x, std::string_view Line, const TReportFindings& Findings) {
     std::string text(Line);
     if (!Findings.Mark.empty())
-        text += "   " + std::string(OutsideLimitsSymbol) + " " + Findings.Mark;
+        text += "   " + Findings.Mark;
     x.Paragraphs(text, false, true, true);
     // Why the rows have no Z-score, kept with the table.
     if (!Findings.NoResult.empty())

@@ -39,7 +39,6 @@ const QColor Navy{0, 0, 128};
 // The mark of a value outside the limits: a dark red that keeps its contrast
 // on white; the symbol and the words carry the meaning without it.
 const QColor MarkColour{160, 0, 0};
-constexpr char16_t MarkSymbol[] = u"\u26a0 ";
 
 constexpr int FieldWidth = 60;
 constexpr int WindowWidth = 820;
@@ -391,7 +390,7 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
     const std::string mark =
         FindingMark(std::span<const TResRec>(s.Recs.data(), static_cast<std::size_t>(count)));
     s.Mark->setText(mark.empty() ? QString()
-                                 : QString::fromUtf16(MarkSymbol) + QString::fromStdString(mark));
+                                 : QString::fromStdString(mark));
     s.Grid->FitRows();
 }
 

@@ -132,14 +132,22 @@ TEST(CaseCommand, EveryBlockIsWhatEvalGives) {
             input.remove("parameter");
             EXPECT_EQ(c["input"].toObject(), input);
             EXPECT_EQ(c["bsa"].toObject(), e["bsa"].toObject());
-            // The count, worked out here from eval's Z-scores.
+            // The count, worked out here from eval's limits as printed: a
+            // value on a printed limit is inside.
             int withZ = 0, beyond = 0;
             for (const QJsonValue r : e["rows"].toArray()) {
                 const QJsonValue z = r.toObject()["z"];
                 if (z.isNull())
                     continue;
                 ++withZ;
-                beyond += std::fabs(z.toDouble()) > 2 ? 1 : 0;
+                const QJsonArray limits = r.toObject()["limits"].toArray();
+                auto printed = [](const QJsonValue& v) {
+                    return QString::number(v.toDouble(), 'f', 2).toDouble();
+                };
+                const double v = value.toDouble();
+                const bool out = v < printed(limits[0]) || v > printed(limits[1]);
+                EXPECT_EQ(r.toObject()["outside_limits"].toBool(), out);
+                beyond += out ? 1 : 0;
             }
             EXPECT_EQ(block["with_z"].toInt(), withZ);
             EXPECT_EQ(block["outside_limits"].toInt(), beyond);
@@ -255,15 +263,15 @@ TEST(CaseCommand, DocumentHoldsEachParametersTableAsEvalsDocument) {
         return d;
     };
     const test::TDocx d = read(path);
-    ASSERT_GE(d.Body.size(), 12);
+    ASSERT_GE(d.Body.size(), 14);
     QStringList head;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 6; ++i)
         head << d.Body[i].Text;
-    EXPECT_EQ(head, QStringList({"Patients age: 45 years   Gender: M",
-                                 "Height: 175 cm;  Body mass: 80 kg ",
+    EXPECT_EQ(head, QStringList({"Normal values: whole heart", "Patients age: 45 years   Gender: M",
+                                 "Height: 175 cm;  Body mass: 80 kg",
                                  "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 "
                                  "(G.B.Haycock)",
-                                 ""}));
+                                 "Preparation: fixed", ""}));
     struct Section {
         int param;
         const char* value;
@@ -274,15 +282,17 @@ TEST(CaseCommand, DocumentHoldsEachParametersTableAsEvalsDocument) {
         {4, "400", "Heart mass (g): 400  (fixed preparation)"},
         {5, "14", "Left ventricular wall thickness (mm): 14  (fixed preparation)"},
     };
-    int at = 4;
+    int at = 6;
     for (const Section& s : sections) {
         SCOPED_TRACE(s.line);
-        if (at > 4) {
+        if (at > 6) {
             ASSERT_FALSE(d.Body[at].Table);
             EXPECT_EQ(d.Body[at++].Text, ""); // an empty line before each further parameter
         }
         ASSERT_FALSE(d.Body[at].Table);
-        EXPECT_EQ(d.Body[at++].Text, s.line);
+        // The line, and its mark where it has one.
+        const QString line = d.Body[at++].Text;
+        EXPECT_TRUE(line.startsWith(s.line)) << line.toStdString();
         ASSERT_TRUE(d.Body[at].Table);
         const QString single = dir.filePath(QString::number(s.param) + ".docx");
         const TCliRun e = RunCli(QStringList{"eval", "--parameter", QString::number(s.param),
@@ -291,14 +301,14 @@ TEST(CaseCommand, DocumentHoldsEachParametersTableAsEvalsDocument) {
         ASSERT_EQ(e.Code, 0) << e.Err;
         const test::TDocx one = read(single);
         ASSERT_EQ(one.Tables, 1);
-        EXPECT_EQ(TableTexts(d.Body[at]), TableTexts(one.Body[5]));
-        EXPECT_EQ(one.Body[4].Text, s.line); // the single export's own last header line
+        EXPECT_EQ(TableTexts(d.Body[at]), TableTexts(one.Body[7]));
+        EXPECT_EQ(one.Body[6].Text, line); // the single export's own last header line
         ++at;
         // Directly below the table, the notes on its rows, as the single export's.
-        const qsizetype rows = TableTexts(one.Body[5]).size() - 1;
+        const qsizetype rows = TableTexts(one.Body[7]).size() - 1;
         for (qsizetype n = 0; n < rows; ++n, ++at) {
             ASSERT_FALSE(d.Body[at].Table);
-            EXPECT_EQ(d.Body[at].Text, one.Body[7 + n].Text);
+            EXPECT_EQ(d.Body[at].Text, one.Body[9 + n].Text);
         }
     }
     EXPECT_EQ(d.Tables, 3);

@@ -592,7 +592,7 @@
       }
       showRows($("Grid" + p), list, -1);
       const mark = engine.caseMark(p);
-      $("Mark" + p).textContent = mark ? "\u26a0 " + mark : "";
+      $("Mark" + p).textContent = mark;
       const line = list.length === 0 ? problem || engine.caseEmptyLine(p, ...names)
         : engine.caseMissingResultLine(p, $("ValueEdit" + p).dataset.name);
       showLine("GridLine" + p, line);
