@@ -85,6 +85,32 @@ std::string FindingMark(std::span<const TResRec> Rows, std::string_view Symbol) 
     return s;
 }
 
+std::int32_t ParameterOfLevel(TLevel Level) {
+    if (Level == TLevel::None)
+        return -1;
+    for (const TCalcRec& e : CalcRecs)
+        if (e.Level == Level)
+            return e.ParamIndex;
+    return -1;
+}
+
+std::string CaseParameterText(const TCaseParameter& P) {
+    std::string s(ParameterAt(P.ParamIndex).Text);
+    if (P.Level != TLevel::None) {
+        s += ", ";
+        s += LevelName(P.Level);
+    }
+    return s;
+}
+
+std::string LevelChoices(std::int32_t ParamIndex) {
+    std::string s;
+    for (const TLevelRec& l : Levels)
+        if (l.Level != TLevel::None && ParameterOfLevel(l.Level) == ParamIndex)
+            s += (s.empty() ? "" : ", ") + std::string(l.Slug);
+    return s;
+}
+
 TCaseEvaluation EvaluateCase(const TCase& Case) {
     TCaseEvaluation e;
     e.Patient = Case.Patient;
@@ -92,16 +118,26 @@ TCaseEvaluation EvaluateCase(const TCase& Case) {
     e.Patient.ParamIndex = 0;
     e.Surface = BodySurfaceOf(Case.Patient.Weight, Case.Patient.Height);
     for (int p = 0; p < ParameterCount; ++p) {
-        const std::optional<double>& value = Case.Values[static_cast<std::size_t>(p)];
-        if (!value)
-            continue;
-        TPatientInput in = Case.Patient;
-        in.ParamIndex = p;
-        in.Value = *value;
-        TCaseParameter& par = e.Parameters.emplace_back();
-        par.ParamIndex = p;
-        par.Evaluation = EvaluatePatient(in);
-        par.Limits = CountOutsideLimits(par.Evaluation.Rows);
+        auto add = [&](double Value, TLevel Level) {
+            TPatientInput in = Case.Patient;
+            in.ParamIndex = p;
+            in.Value = Value;
+            TCaseParameter& par = e.Parameters.emplace_back();
+            par.ParamIndex = p;
+            par.Level = Level;
+            par.Evaluation = EvaluatePatient(in);
+            // A level's value is judged against that level's rows only.
+            if (Level != TLevel::None)
+                std::erase_if(par.Evaluation.Rows,
+                              [Level](const TResRec& r) { return LevelOfRow(r) != Level; });
+            par.Limits = CountOutsideLimits(par.Evaluation.Rows);
+        };
+        if (const std::optional<double>& value = Case.Values[static_cast<std::size_t>(p)])
+            add(*value, TLevel::None);
+        for (const TLevelRec& l : Levels)
+            if (const std::optional<double>& v = Case.LevelValues[static_cast<std::size_t>(l.Level)];
+                v && ParameterOfLevel(l.Level) == p)
+                add(*v, l.Level);
     }
     return e;
 }
@@ -126,12 +162,27 @@ TMeasureField ReadMeasureStrictly(std::string_view Text, char Sep) {
     }
     f.ParamText = Text.substr(0, eq);
     f.ValueText = Text.substr(eq + 1);
+    const std::size_t at = f.ParamText.find('@');
+    if (at != std::string_view::npos) {
+        f.LevelText = f.ParamText.substr(at + 1);
+        f.ParamText = f.ParamText.substr(0, at);
+    }
     const std::optional<int> p = ParameterFromText(f.ParamText);
     if (!p) {
         f.Problem = TMeasureProblem::UnknownParameter;
         return f;
     }
     f.ParamIndex = *p;
+    if (at != std::string_view::npos) {
+        const std::string_view slug = TrimText(f.LevelText);
+        for (const TLevelRec& l : Levels)
+            if (l.Level != TLevel::None && l.Slug == slug && ParameterOfLevel(l.Level) == *p)
+                f.Level = l.Level;
+        if (f.Level == TLevel::None) {
+            f.Problem = TMeasureProblem::UnknownLevel;
+            return f;
+        }
+    }
     const TRealField v = ReadRealStrictly(f.ValueText, Sep);
     if (v.Problem != TFieldProblem::None) {
         f.Problem = TMeasureProblem::BadValue;
@@ -159,6 +210,15 @@ std::string MeasureProblemText(const TMeasureField& F, std::string_view Text, ch
         s += ParameterChoices;
         s += ')';
         break;
+    case TMeasureProblem::UnknownLevel: {
+        s += "unknown level ";
+        AppendQuotedForMessage(s, F.LevelText);
+        s += " of ";
+        s += ParameterAt(F.ParamIndex).Name;
+        const std::string choices = LevelChoices(F.ParamIndex);
+        s += choices.empty() ? std::string(" (it has no levels)") : " (" + choices + ")";
+        break;
+    }
     case TMeasureProblem::BadValue:
         s += "value ";
         AppendQuotedForMessage(s, F.ValueText);
@@ -183,6 +243,13 @@ std::string FormatCaseJson(const TCaseEvaluation& E, char Sep) {
         w.BeginObject();
         w.Key("parameter").Integer(p.ParamIndex);
         w.Key("parameter_text").String(ParameterAt(p.ParamIndex).Text);
+        if (p.Level == TLevel::None) {
+            w.Key("level").Null();
+            w.Key("level_text").Null();
+        } else {
+            w.Key("level").String(LevelSlug(p.Level));
+            w.Key("level_text").String(LevelName(p.Level));
+        }
         w.Key("value").Number(p.Evaluation.Input.Value);
         w.Key("outside_limits").Integer(p.Limits.Outside);
         w.Key("with_z").Integer(p.Limits.WithZ);
@@ -197,12 +264,12 @@ std::string FormatCaseJson(const TCaseEvaluation& E, char Sep) {
 }
 
 std::string FormatCaseCsv(const TCaseEvaluation& E, char Sep) {
-    std::string out = "parameter,value,";
+    std::string out = "parameter,level,value,";
     AppendEvaluationCsvHeader(out);
     out += "\r\n";
     for (const TCaseParameter& p : E.Parameters) {
         const double value = p.Evaluation.Input.Value;
-        std::string lead = std::to_string(p.ParamIndex) + ",";
+        std::string lead = std::to_string(p.ParamIndex) + "," + std::string(LevelSlug(p.Level)) + ",";
         AppendRoundTrip(lead, value);
         lead += ',';
         if (p.Evaluation.Rows.empty()) {
@@ -228,7 +295,7 @@ std::string FormatCaseTable(const TCaseEvaluation& E, char Sep) {
     AppendBodySurfaceLine(out, E.Surface, Sep);
     for (const TCaseParameter& p : E.Parameters) {
         out += "\n";
-        out += ParameterAt(p.ParamIndex).Text;
+        out += CaseParameterText(p);
         out += ": " + NumberText(p.Evaluation.Input.Value, Sep);
         if (const std::string mark = FindingMark(p.Evaluation.Rows, "(!)"); !mark.empty())
             out += "  " + mark;
@@ -249,12 +316,13 @@ TCaseReport MakeCaseReport(const TReportFields& Typed,
     r.Fields.Parameter.clear();
     r.Fields.Value.clear();
     for (const TCaseParameter& p : E.Parameters) {
-        typed.Value = ValueTexts[static_cast<std::size_t>(p.ParamIndex)];
+        // A level's value is shown as read (it has no field of its own).
+        typed.Value = p.Level == TLevel::None ? ValueTexts[static_cast<std::size_t>(p.ParamIndex)]
+                                              : NumberText(p.Evaluation.Input.Value, Sep);
         const TReport single = MakeReport(typed, p.Evaluation.Input, p.Evaluation.Rows, Sep);
         TCaseSection& s = r.Sections.emplace_back();
         s.ParamIndex = p.ParamIndex;
-        s.Line =
-            ReportParameterLine(single.Fields.Parameter, single.Fields.Value, single.Fields.Fixed);
+        s.Line = ReportParameterLine(CaseParameterText(p), single.Fields.Value, single.Fields.Fixed);
         s.Cells = single.Cells;
         s.Notes = single.Notes;
         s.Findings = single.Findings;

@@ -552,6 +552,18 @@ NV_EXPORT const char* nv_case_patient_text() {
         ReportPatientText(MakeReport(ReportTyped(p.Typed), p.Input, {}, Page().Separator).Fields));
 }
 
+// ---- The case number and the examiner ------------------------------------------
+
+// Why a case number (Kind 0) or an examiner (1), Size bytes of UTF-8 (a lone
+// surrogate in its three-byte form), is refused by the text rule of every
+// front end; empty when it is not.
+NV_EXPORT const char* nv_label_problem(int Kind, const char* Text, int Size) {
+    const TLabelKind kind = Kind == 0 ? TLabelKind::CaseNumber : TLabelKind::Examiner;
+    const std::string_view text =
+        Text && Size > 0 ? std::string_view(Text, static_cast<std::size_t>(Size)) : std::string_view();
+    return Return(LabelProblemText(CheckLabel(text, kind), kind));
+}
+
 // ---- The document -------------------------------------------------------------
 
 // Writes the Word document (.docx) of the last single evaluation (WholeHeart

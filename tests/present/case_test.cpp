@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "norms/catalogue.h"
 #include "present/case.h"
 #include "present/rows.h"
 
@@ -168,6 +169,13 @@ TEST(CaseMeasure, ReadsParameterAndValueStrictly) {
          "value \"20,5\" is not a number (decimal separator \".\")"},
         {"0=1e999", '.', TMeasureProblem::BadValue, 0, 0,
          "value \"1e999\" is not a number (decimal separator \".\")"},
+        {"aorta@diaphragm=22.5", '.', TMeasureProblem::None, 7, 22.5, ""},
+        {"8@trunk=30", '.', TMeasureProblem::None, 8, 30, ""},
+        {"aorta@trunk=30", '.', TMeasureProblem::UnknownLevel, 7, 0,
+         "unknown level \"trunk\" of aorta (ascending, distal-carotid, distal-subclavian, "
+         "subclavian-60mm, diaphragm)"},
+        {"x@trunk=30", '.', TMeasureProblem::UnknownParameter, -1, 0,
+         "unknown parameter \"x\" (index 0 to 8 or a name; see --help)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -288,25 +296,26 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
               "\"bsa\":{\"du_bois\":1.9561960556429532,\"haycock\":1.9873542347651765,"
               "\"du_bois_text\":\"1.96\",\"haycock_text\":\"1.99\"}");
     EXPECT_NE(json.find("{\"parameter\":0,\"parameter_text\":\"Aortic valve diameter (mm)\","
-                        "\"value\":20,\"outside_limits\":0,\"with_z\":1,\"rows\":[{"),
+                        "\"level\":null,\"level_text\":null,\"value\":20,\"outside_limits\":0,\"with_z\":1,\"rows\":[{"),
               std::string::npos);
-    EXPECT_NE(json.find("{\"parameter\":4,\"parameter_text\":\"Heart mass (g)\",\"value\":420,"
+    EXPECT_NE(json.find("{\"parameter\":4,\"parameter_text\":\"Heart mass (g)\",\"level\":null,"
+                        "\"level_text\":null,\"value\":420,"
                         "\"outside_limits\":1,\"with_z\":1,\"rows\":[{"),
               std::string::npos);
     EXPECT_NE(json.find("{\"parameter\":8,\"parameter_text\":\"Pulmonary artery diameter (mm)\","
-                        "\"value\":5,\"outside_limits\":0,\"with_z\":0,\"rows\":[]}]}\n"),
+                        "\"level\":null,\"level_text\":null,\"value\":5,\"outside_limits\":0,\"with_z\":0,\"rows\":[]}]}\n"),
               std::string::npos);
     EXPECT_LT(json.find("\"parameter\":0,"), json.find("\"parameter\":4,"));
 
     const std::string csv = FormatCaseCsv(e, ',');
-    std::string header = "parameter,value,";
+    std::string header = "parameter,level,value,";
     AppendEvaluationCsvHeader(header);
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")), header);
-    EXPECT_NE(csv.find("\r\n0,20,\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos);
-    EXPECT_NE(csv.find("\r\n4,420,\"G.Olivetti et al., 1995\","), std::string::npos);
+    EXPECT_NE(csv.find("\r\n0,,20,\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n4,,420,\"G.Olivetti et al., 1995\","), std::string::npos);
     // The parameter without rows: its line with every row field empty.
     const auto fields = static_cast<std::size_t>(std::count(header.begin(), header.end(), ','));
-    EXPECT_NE(csv.find("\r\n8,5" + std::string(fields - 1, ',') + "\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n8,,5" + std::string(fields - 2, ',') + "\r\n"), std::string::npos);
 
     const std::string table = FormatCaseTable(e, '.');
     EXPECT_EQ(table.substr(0, table.find("\n\n")),
@@ -319,6 +328,58 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
     EXPECT_NE(table.find("\nPulmonary artery diameter (mm): 5\nNo normative data for this "
                          "patient.\n"),
               std::string::npos);
+}
+
+// Values at levels: each judged against its level's rows only, after the
+// parameter's value for all rows, levels in their table's order.
+TEST(CaseEvaluation, LevelValuesMeetTheirLevelsRowsOnly) {
+    TCase c;
+    c.Patient = Adult();
+    // A 10-year-old: every one of these levels has rows at this age.
+    c.Patient.Age = 10;
+    c.Patient.Height = 140;
+    c.Patient.Weight = 32;
+    c.LevelValues[static_cast<std::size_t>(TLevel::AortaDiaphragm)] = 22;
+    c.LevelValues[static_cast<std::size_t>(TLevel::AscendingAorta)] = 40;
+    c.LevelValues[static_cast<std::size_t>(TLevel::PulmonaryTrunk)] = 30;
+    const TCaseEvaluation e = EvaluateCase(c);
+    ASSERT_EQ(e.Parameters.size(), 3u);
+    const TLevel order[] = {TLevel::AscendingAorta, TLevel::AortaDiaphragm,
+                            TLevel::PulmonaryTrunk};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TCaseParameter& p = e.Parameters[i];
+        EXPECT_EQ(p.Level, order[i]);
+        EXPECT_EQ(p.ParamIndex, ParameterOfLevel(order[i]));
+        ASSERT_FALSE(p.Evaluation.Rows.empty());
+        for (const TResRec& r : p.Evaluation.Rows)
+            EXPECT_EQ(EntryLevel(r.Entry), order[i]) << r.Comment;
+        // The whole parameter's evaluation holds every row of the level.
+        TPatientInput all = e.Patient;
+        all.ParamIndex = p.ParamIndex;
+        all.Value = p.Evaluation.Input.Value;
+        const auto rows = EvaluatePatient(all).Rows;
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const TResRec& r) { return EntryLevel(r.Entry) == order[i]; }),
+                  static_cast<std::ptrdiff_t>(p.Evaluation.Rows.size()));
+        const std::string mark = FindingMark(p.Evaluation.Rows);
+        if (!mark.empty()) {
+            EXPECT_NE(mark.find(std::string(LevelName(order[i])) + ": "), std::string::npos)
+                << mark;
+        }
+    }
+    EXPECT_EQ(CaseParameterText(e.Parameters[1]),
+              "Diameter of the aorta at different levels (mm), descending aorta, at the diaphragm");
+    EXPECT_EQ(ParameterOfLevel(TLevel::None), -1);
+    // One value against all of a vessel's rows: the mark counts each level apart.
+    TCase whole;
+    whole.Patient = c.Patient;
+    whole.Values[static_cast<std::size_t>(ParamIndexOf(TParam::PulmonaryArtery))] = 30;
+    const TCaseEvaluation w = EvaluateCase(whole);
+    ASSERT_EQ(w.Parameters.size(), 1u);
+    const std::string mark = FindingMark(w.Parameters[0].Evaluation.Rows);
+    EXPECT_NE(mark.find("pulmonary artery: outside the limits of"), std::string::npos) << mark;
+    EXPECT_EQ(mark.find("datasets; datasets"), std::string::npos);
 }
 
 } // namespace

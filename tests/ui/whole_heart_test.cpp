@@ -95,6 +95,8 @@ private slots:
     void keysAfterTheQuestionGoToTheFieldBeingEdited();
     void exportByKeyboardFromAValueField();
     void caseNumberAndExaminerGoToTheDocument();
+    void hostileCaseNumberOrExaminerIsRefused_data();
+    void hostileCaseNumberOrExaminerIsRefused();
     void zScoresBeyondTwoAreBold();
     void bothWindowsFitTheirGridsByTheColumnTable();
     void aGridOfAnotherColumnTable();
@@ -823,6 +825,61 @@ void WholeHeartTest::caseNumberAndExaminerGoToTheDocument() {
     Win->CaseIdField()->setText(QStringLiteral("B-1"));
     Type(Edit("AgyEdit"), "\b6");
     QVERIFY(Win->CaseIdField()->text().isEmpty());
+}
+
+void WholeHeartTest::hostileCaseNumberOrExaminerIsRefused_data() {
+    QTest::addColumn<bool>("caseNumber");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("right-to-left override") << true << QString::fromUtf16(u"A-2026-\u202e711")
+        << "the case number holds a bidirectional control character (U+202E).";
+    QTest::newRow("NUL") << true << QString(QChar(0)) + "A"
+        << "the case number holds a control character (U+0000).";
+    QTest::newRow("lone surrogate") << false << QString(QChar(0xD800)) + "x"
+        << "the examiner holds a lone surrogate (U+D800).";
+    QTest::newRow("noncharacter") << false << QString(QChar(0xFFFE))
+        << "the examiner holds a noncharacter (U+FFFE).";
+    QTest::newRow("too long") << true << QString(65, u'x')
+        << "the case number is longer than 64 characters (65).";
+    // clang-format on
+}
+
+// The text rule of every front end: the line below the fields says why, and
+// neither Ctrl+S nor Ctrl+E writes anything while a text is refused.
+void WholeHeartTest::hostileCaseNumberOrExaminerIsRefused() {
+    QFETCH(bool, caseNumber);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(HeartMass), "420");
+    (caseNumber ? Win->CaseIdField() : Win->ExaminerField())->setText(text);
+    QCOMPARE(Win->LabelProblem(), message);
+    QCOMPARE(Win->LabelProblemLabel()->text(), message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString place = dir.filePath("case.docx");
+    int asked = 0;
+    Win->SetDocumentPathAsker([&](QWidget*) {
+        ++asked;
+        return place;
+    });
+    int opened = 0;
+    Win->SetOpener([&](const QUrl&) {
+        ++opened;
+        return true;
+    });
+    Win->SaveAs();
+    Win->Export();
+    QCOMPARE(asked, 0);
+    QCOMPARE(opened, 0);
+    QVERIFY(!QFile::exists(place));
+    // Cleared: accepted again, the line empty.
+    (caseNumber ? Win->CaseIdField() : Win->ExaminerField())->setText(QStringLiteral("  "));
+    QCOMPARE(Win->LabelProblem(), QString());
+    QVERIFY(Win->LabelProblemLabel()->text().isEmpty());
+    QCOMPARE(QString::fromStdString(Win->Report().Fields.CaseId), QString());
 }
 
 void WholeHeartTest::zScoresBeyondTwoAreBold() {

@@ -55,6 +55,10 @@
       rowChartAt: m.cwrap("nv_row_chart_at", s, [n, n]),
       batchColumns: m.cwrap("nv_batch_columns", s, []),
       batchOutcome: m.cwrap("nv_batch_outcome", s, [n, n, n, n]),
+      labelProblem: (kind, text) => {
+        const bytes = labelBytes(text);
+        return m.cwrap("nv_label_problem", s, [n, "array", n])(kind, bytes, bytes.length - 1);
+      },
     };
   }
 
@@ -168,7 +172,7 @@
     if (pasted && (out.includes("\u0000") || out.length > room || !out)) {
       e.preventDefault();
       // Said where the warnings show, in either view, until the next change.
-      $("Warnings").textContent = "Not pasted: " + JSON.stringify(data) + " does not fit " +
+      $("PasteLine").textContent = "Not pasted: " + JSON.stringify(data) + " does not fit " +
         (el.dataset.name || "this field") + ".";
       return;
     }
@@ -218,6 +222,8 @@
 
   // One evaluation pass, then the read-outs, the grid and the buttons.
   function recompute() {
+    $("PasteLine").textContent = ""; // a refused paste is said until the next change
+    $("HeartFixpCmb").checked = $("FixpCmb").checked;
     const f = fieldTexts();
     const count = engine.evaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
       f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0));
@@ -603,6 +609,27 @@
       .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
   }
 
+  // Why the case number or the examiner cannot head a document, below them,
+  // in the words of every front end.
+  function showLabelProblems() {
+    $("LabelLine").textContent = [engine.labelProblem(0, $("CaseIdEdit").value),
+      engine.labelProblem(1, $("ExaminerEdit").value)].filter((t) => t).map((t) => t + ".").join(" ");
+  }
+
+  // The whole heart's printed page: the case number and the examiner above the
+  // patient, the program and the time below the parameters.
+  function showPrintedHeart() {
+    const parts = [];
+    // A text the rule refuses is not printed; the line below the fields says why.
+    if ($("CaseIdEdit").value.trim() && !engine.labelProblem(0, $("CaseIdEdit").value))
+      parts.push("Case: " + $("CaseIdEdit").value.trim());
+    if ($("ExaminerEdit").value.trim() && !engine.labelProblem(1, $("ExaminerEdit").value))
+      parts.push("Examiner: " + $("ExaminerEdit").value.trim());
+    $("HeartPrintHeader").textContent = "Normal values: whole heart" +
+      (parts.length ? "\n" + parts.join("   ") : "");
+    $("HeartPrintProgram").textContent = programLine();
+  }
+
   // ---- Batch ------------------------------------------------------------------
 
   // The batch worker: runs in a Web Worker after the engine's text (the same
@@ -876,7 +903,10 @@
       if (el.type === "text" && !el.readOnly) el.addEventListener("input", recompute);
       else if (el.type !== "text") el.addEventListener("change", recompute);
     }
-    for (const id of ["CaseIdEdit", "ExaminerEdit"]) $(id).addEventListener("keydown", onKeyDown);
+    for (const id of ["CaseIdEdit", "ExaminerEdit"]) {
+      $(id).addEventListener("keydown", onKeyDown);
+      $(id).addEventListener("input", showLabelProblems);
+    }
     $("Inputs").addEventListener("submit", (e) => e.preventDefault());
     $("CopyBut").addEventListener("click", copyResult);
     $("PrintBut").addEventListener("click", () => window.print());
@@ -906,6 +936,14 @@
       recompute();
     });
     window.addEventListener("beforeprint", showPrintedReport);
+    window.addEventListener("beforeprint", showPrintedHeart);
+    // The whole heart's preparation state is the patient's: one check box in
+    // each view, always alike.
+    $("HeartFixpCmb").addEventListener("change", () => {
+      $("FixpCmb").checked = $("HeartFixpCmb").checked;
+      recompute();
+    });
+    $("HeartFixpCmb").addEventListener("keydown", onKeyDown);
     recompute(); // the empty grid's line; no rows yet
     $("LoadNotice").hidden = true;
     document.body.dataset.engine = engineName;
