@@ -16,75 +16,6 @@ const TParameter& ParameterAt(std::int32_t Index) {
 
 } // namespace
 
-namespace {
-
-void Count(TLimitsCount& C, const TResRec& R) {
-    ++C.Rows;
-    C.Measured = C.Measured || R.Value > 0;
-    if (!ZScoreComputed(R))
-        return;
-    ++C.WithZ;
-    if (ZScoreOutsideLimits(R))
-        ++C.Outside;
-}
-
-TLevel LevelOfRow(const TResRec& R) {
-    return R.Entry >= 0 && static_cast<std::size_t>(R.Entry) < CalcRecs.size() ? EntryLevel(R.Entry)
-                                                                              : TLevel::None;
-}
-
-} // namespace
-
-TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows) {
-    TLimitsCount c;
-    if (!Rows.empty())
-        c.Level = LevelOfRow(Rows.front());
-    for (const TResRec& r : Rows)
-        Count(c, r);
-    return c;
-}
-
-std::vector<TLimitsCount> CountOutsideLimitsByLevel(std::span<const TResRec> Rows) {
-    std::vector<TLimitsCount> counts;
-    for (const TResRec& r : Rows) {
-        const TLevel level = LevelOfRow(r);
-        auto at = std::find_if(counts.begin(), counts.end(),
-                               [level](const TLimitsCount& c) { return c.Level == level; });
-        if (at == counts.end()) {
-            counts.push_back({});
-            counts.back().Level = level;
-            at = counts.end() - 1;
-        }
-        Count(*at, r);
-    }
-    return counts;
-}
-
-std::string OutsideLimitsText(TLimitsCount Count) {
-    std::string s;
-    if (Count.Outside > 0)
-        s = "outside the limits of " + std::to_string(Count.Outside) + " of " +
-            std::to_string(Count.WithZ) + (Count.WithZ == 1 ? " dataset" : " datasets");
-    else if (Count.Measured && Count.Rows > 0 && Count.WithZ == 0)
-        s = "no dataset gives an SD: no Z-score, no finding";
-    if (!s.empty() && Count.Level != TLevel::None)
-        s = std::string(LevelName(Count.Level)) + ": " + s;
-    return s;
-}
-
-std::string FindingMark(std::span<const TResRec> Rows, std::string_view Symbol) {
-    std::string s;
-    bool outside = false;
-    for (const TLimitsCount& c : CountOutsideLimitsByLevel(Rows)) {
-        outside = outside || c.Outside > 0;
-        if (const std::string t = OutsideLimitsText(c); !t.empty())
-            s += (s.empty() ? "" : "; ") + t;
-    }
-    if (outside)
-        s = std::string(Symbol) + " " + s;
-    return s;
-}
-
 std::int32_t ParameterOfLevel(TLevel Level) {
     if (Level == TLevel::None)
         return -1;
@@ -94,13 +25,21 @@ std::int32_t ParameterOfLevel(TLevel Level) {
     return -1;
 }
 
-std::string CaseParameterText(const TCaseParameter& P) {
-    std::string s(ParameterAt(P.ParamIndex).Text);
-    if (P.Level != TLevel::None) {
+namespace {
+
+std::string ParameterTextAt(std::int32_t ParamIndex, TLevel Level) {
+    std::string s(ParameterAt(ParamIndex).Text);
+    if (Level != TLevel::None) {
         s += ", ";
-        s += LevelName(P.Level);
+        s += LevelName(Level);
     }
     return s;
+}
+
+} // namespace
+
+std::string CaseParameterText(const TCaseParameter& P) {
+    return ParameterTextAt(P.ParamIndex, P.Level);
 }
 
 std::string LevelChoices(std::int32_t ParamIndex) {
@@ -129,7 +68,7 @@ TCaseEvaluation EvaluateCase(const TCase& Case) {
             // A level's value is judged against that level's rows only.
             if (Level != TLevel::None)
                 std::erase_if(par.Evaluation.Rows,
-                              [Level](const TResRec& r) { return LevelOfRow(r) != Level; });
+                              [Level](const TResRec& r) { return RowLevel(r) != Level; });
             par.Limits = CountOutsideLimits(par.Evaluation.Rows);
         };
         if (const std::optional<double>& value = Case.Values[static_cast<std::size_t>(p)])
@@ -269,7 +208,8 @@ std::string FormatCaseCsv(const TCaseEvaluation& E, char Sep) {
     out += "\r\n";
     for (const TCaseParameter& p : E.Parameters) {
         const double value = p.Evaluation.Input.Value;
-        std::string lead = std::to_string(p.ParamIndex) + "," + std::string(LevelSlug(p.Level)) + ",";
+        std::string lead =
+            std::to_string(p.ParamIndex) + "," + std::string(LevelSlug(p.Level)) + ",";
         AppendRoundTrip(lead, value);
         lead += ',';
         if (p.Evaluation.Rows.empty()) {
@@ -305,54 +245,58 @@ std::string FormatCaseTable(const TCaseEvaluation& E, char Sep) {
     return out;
 }
 
-TCaseReport MakeCaseReport(const TReportFields& Typed,
+TCaseSection CaseSection(const TPass& Pass, TLevel Level) {
+    const TReport single = MakeReport(Pass);
+    TCaseSection s;
+    s.ParamIndex = Pass.Input().ParamIndex;
+    s.Line = ReportParameterLine(ParameterTextAt(s.ParamIndex, Level), single.Fields.Value,
+                                 single.Fields.Fixed);
+    s.Cells = single.Cells;
+    s.Notes = single.Notes;
+    s.Findings = single.Findings;
+    return s;
+}
+
+TCaseReport MakeCaseReport(const TTypedFields& Typed,
                            const std::array<std::string, ParameterCount>& ValueTexts,
                            const TCaseEvaluation& E, char Sep) {
     TCaseReport r;
-    TReportFields typed = Typed;
-    const TReport patient = MakeReport(typed, E.Patient, {}, Sep);
-    r.Fields = patient.Fields;
-    r.Warnings = patient.Warnings;
-    r.Fields.Parameter.clear();
+    TTypedFields patient = Typed;
+    patient.Value.clear();
+    TEvaluation none;
+    none.Input = E.Patient;
+    none.Surface = E.Surface;
+    const TPass head = PassOf(patient, none, Sep);
+    r.Fields = FieldsAsRead(Typed, E.Patient, Sep);
+    r.Fields.Sex = E.Patient.Sex;
+    r.Fields.Fixed = E.Patient.Fixed;
     r.Fields.Value.clear();
+    r.Readouts = ReadoutsOf(E.Surface, Sep);
+    r.Warnings = WarningSentences(head.Warnings);
     for (const TCaseParameter& p : E.Parameters) {
+        TTypedFields typed = Typed;
+        typed.ParamIndex = p.ParamIndex;
         // A level's value is shown as read (it has no field of its own).
         typed.Value = p.Level == TLevel::None ? ValueTexts[static_cast<std::size_t>(p.ParamIndex)]
                                               : NumberText(p.Evaluation.Input.Value, Sep);
-        const TReport single = MakeReport(typed, p.Evaluation.Input, p.Evaluation.Rows, Sep);
-        TCaseSection& s = r.Sections.emplace_back();
-        s.ParamIndex = p.ParamIndex;
-        s.Line = ReportParameterLine(CaseParameterText(p), single.Fields.Value, single.Fields.Fixed);
-        s.Cells = single.Cells;
-        s.Notes = single.Notes;
-        s.Findings = single.Findings;
+        r.Sections.push_back(CaseSection(PassOf(typed, p.Evaluation, Sep), p.Level));
     }
     return r;
 }
 
-TCaseReport CaseReportOfFields(const TReportFields& Typed, int SexIndex,
-                               const std::array<std::string, ParameterCount>& ValueTexts,
-                               char Sep) {
-    TCase c;
-    for (int p = 0; p < ParameterCount; ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        TFieldTexts texts;
-        texts.Years = Typed.Years;
-        texts.Months = Typed.Months;
-        texts.Days = Typed.Days;
-        texts.SexIndex = SexIndex;
-        texts.Weight = Typed.Weight;
-        texts.Height = Typed.Height;
-        texts.Value = ValueTexts[i];
-        texts.ParamIndex = p;
-        texts.Fixed = Typed.Fixed;
-        const TPatientInput in = ReadFieldsLeniently(texts, Sep);
-        if (p == 0)
-            c.Patient = in;
-        if (!TrimText(ValueTexts[i]).empty())
-            c.Values[i] = in.Value;
-    }
-    return MakeCaseReport(Typed, ValueTexts, EvaluateCase(c), Sep);
+TCaseReport CaseReportOfPasses(std::span<const TPass> Passes) {
+    TCaseReport r;
+    if (Passes.empty())
+        return r;
+    const TReport head = MakeReport(Passes.front());
+    r.Fields = head.Fields;
+    r.Fields.Value.clear();
+    r.Readouts = head.Readouts;
+    r.Warnings = head.Warnings;
+    for (const TPass& p : Passes)
+        if (!TrimText(p.Fields.Value).empty())
+            r.Sections.push_back(CaseSection(p));
+    return r;
 }
 
 } // namespace normvals

@@ -15,6 +15,7 @@
 #include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
+#include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
 
@@ -36,34 +37,6 @@ struct TCase {
 
 // The parameter whose rows have the level; -1 for TLevel::None.
 std::int32_t ParameterOfLevel(TLevel Level);
-
-// The rows of one vessel level (TLevel::None for a parameter without levels):
-// how many there are, how many have a Z-score, and in how many of them the
-// value lies outside the normal limits (ZScoreOutsideLimits); Measured when
-// the rows were evaluated with a measured value above 0.
-struct TLimitsCount {
-    int Outside = 0;
-    int WithZ = 0;
-    int Rows = 0;
-    bool Measured = false;
-    TLevel Level = TLevel::None;
-};
-// All rows counted as one group, its level that of the first row.
-TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows);
-// One count per level, in the order the levels first appear in Rows.
-std::vector<TLimitsCount> CountOutsideLimitsByLevel(std::span<const TResRec> Rows);
-
-// What a count says about its rows: "outside the limits of 2 of 3 datasets";
-// with a measured value and rows none of which gives an SD, "no dataset gives
-// an SD: no Z-score, no finding"; a level's count begins with the level's
-// name ("ascending aorta: ..."). Empty when there is nothing to say.
-std::string OutsideLimitsText(TLimitsCount Count);
-
-// The mark of a parameter's rows: the text of each level's count that says
-// something, joined by "; ", after Symbol and a blank when a value lies
-// outside the limits of any row; empty when no count says anything.
-std::string FindingMark(std::span<const TResRec> Rows,
-                        std::string_view Symbol = OutsideLimitsSymbol);
 
 struct TCaseParameter {
     std::int32_t ParamIndex = 0;
@@ -163,26 +136,27 @@ struct TCaseSection {
 };
 
 struct TCaseReport {
-    TReportFields Fields; // the patient's fields; Parameter and Value unused
+    TTypedFields Fields;    // the patient's fields as read; Value and ParamIndex unused
+    TSurfaceTexts Readouts; // the body-surface read-outs
     std::vector<std::string> Warnings; // the patient's, as TReport's
     std::vector<TCaseSection> Sections;
 };
 
-// The report of a case: Typed holds the years, months, days, height and
-// weight texts as typed, ValueTexts each parameter's measured value as typed
-// (by parameter index); everything else as the single export fills it.
-TCaseReport MakeCaseReport(const TReportFields& Typed,
+// The section of one measured parameter's pass; Line names Level where given.
+TCaseSection CaseSection(const TPass& Pass, TLevel Level = TLevel::None);
+
+// The report of a case evaluated from Typed (read strictly): Typed holds the
+// years, months, days, height and weight texts as typed, ValueTexts each
+// parameter's measured value as typed (by parameter index); everything else
+// as the single export fills it.
+TCaseReport MakeCaseReport(const TTypedFields& Typed,
                            const std::array<std::string, ParameterCount>& ValueTexts,
                            const TCaseEvaluation& E, char DecimalSeparator);
 
-// The report of the whole heart as the window and the page export it from
-// their fields: Typed the patient's fields as typed (its Fixed the
-// preparation state, its case number and examiner), SexIndex as the sex list
-// gives it, ValueTexts each parameter's measured value as typed; all read
-// leniently, as the fields are. A parameter whose value text is blank is not
-// measured.
-TCaseReport CaseReportOfFields(const TReportFields& Typed, int SexIndex,
-                               const std::array<std::string, ParameterCount>& ValueTexts,
-                               char DecimalSeparator);
+// The report of the whole heart as the window and the page export it: one
+// pass per parameter over the same patient, each with its value as typed; a
+// parameter whose value text is blank is not measured. The patient's lines
+// come from the first pass.
+TCaseReport CaseReportOfPasses(std::span<const TPass> Passes);
 
 } // namespace normvals

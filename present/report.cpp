@@ -8,7 +8,6 @@
 #include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "present/case.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
 
@@ -21,18 +20,19 @@ std::string Counted(std::string_view Number, std::string_view Unit) {
     std::string s(Number);
     s += ' ';
     s += Unit;
-    if (TrimText(Number) != "1")
+    if (Number != "1")
         s += 's';
     return s;
 }
 
 // "45 years 3 months 2 days" from the age fields that are not blank; empty
 // when all are.
-std::string AgeText(const TReportFields& F) {
+std::string AgeText(const TTypedFields& F) {
     std::string s;
-    for (const auto& [text, unit] : {std::pair<const std::string&, std::string_view>{F.Years, "year"},
-                                     {F.Months, "month"},
-                                     {F.Days, "day"}}) {
+    for (const auto& [text, unit] :
+         {std::pair<const std::string&, std::string_view>{F.Years, "year"},
+          {F.Months, "month"},
+          {F.Days, "day"}}) {
         if (TrimText(text).empty())
             continue;
         if (!s.empty())
@@ -51,11 +51,7 @@ std::string WithUnit(std::string_view Text, std::string_view Unit) {
 
 } // namespace
 
-bool AnyAgeField(const TReportFields& F) {
-    return !(TrimText(F.Years).empty() && TrimText(F.Months).empty() && TrimText(F.Days).empty());
-}
-
-std::string ReportPatientText(const TReportFields& F) {
+std::string ReportPatientText(const TTypedFields& F, const TSurfaceTexts& S) {
     const std::string_view br = ReportLineBreak;
     std::string s = "Patients age: ";
     const std::string age = AgeText(F);
@@ -64,10 +60,10 @@ std::string ReportPatientText(const TReportFields& F) {
     s += br;
     s += "Height: " + WithUnit(F.Height, "cm") + ";  Body mass: " + WithUnit(F.Weight, "kg");
     s += br;
-    if (TrimText(F.DuBois).empty() || TrimText(F.Haycock).empty())
+    if (TrimText(S.DuBois).empty() || TrimText(S.Haycock).empty())
         s += "Body surface: not computed (it needs the height and the body mass)";
     else
-        s += "Body surface: " + F.DuBois + " m\u00b2 (D.Du Bois);  " + F.Haycock +
+        s += "Body surface: " + S.DuBois + " m\u00b2 (D.Du Bois);  " + S.Haycock +
              " m\u00b2 (G.B.Haycock)";
     s += br;
     s += F.Fixed ? "Preparation: fixed" : "Preparation: fresh (not fixed)";
@@ -76,7 +72,7 @@ std::string ReportPatientText(const TReportFields& F) {
     return s;
 }
 
-std::string PatientIdText(const TReportFields& F) {
+std::string PatientIdText(const TTypedFields& F) {
     if (!F.CaseId.empty())
         return "Case " + F.CaseId;
     const std::string age = AgeText(F);
@@ -96,8 +92,8 @@ std::vector<std::string> ReportLegend() {
     };
 }
 
-TReportFields FieldsAsRead(const TReportFields& Typed, const TPatientInput& Input, char Sep) {
-    TReportFields f = Typed;
+TTypedFields FieldsAsRead(const TTypedFields& Typed, const TPatientInput& Input, char Sep) {
+    TTypedFields f = Typed;
     for (std::string* age : {&f.Years, &f.Months, &f.Days})
         if (!TrimText(*age).empty())
             *age = std::to_string(ParseInt(*age));
@@ -110,8 +106,8 @@ TReportFields FieldsAsRead(const TReportFields& Typed, const TPatientInput& Inpu
     return f;
 }
 
-std::vector<std::string> ReportWarnings(const TPatientInput& Input, bool Given, char Sep) {
-    std::vector<std::string> w = PlausibilityWarnings(Input, Given, Sep);
+std::vector<std::string> WarningSentences(const std::vector<std::string>& Warnings) {
+    std::vector<std::string> w = Warnings;
     for (std::string& t : w) {
         if (!t.empty() && t[0] >= 'a' && t[0] <= 'z')
             t[0] = static_cast<char>(t[0] - 'a' + 'A');
@@ -120,7 +116,7 @@ std::vector<std::string> ReportWarnings(const TPatientInput& Input, bool Given, 
     return w;
 }
 
-std::string CaseLine(const TReportFields& F) {
+std::string CaseLine(const TTypedFields& F) {
     std::string s;
     if (!F.CaseId.empty())
         s += "Case: " + F.CaseId;
@@ -138,9 +134,16 @@ std::string ReportParameterLine(std::string_view Parameter, std::string_view Val
     return s;
 }
 
-std::string ReportHeaderText(const TReportFields& F) {
-    std::string s = ReportPatientText(F) + ReportParameterLine(F.Parameter, F.Value, F.Fixed);
-    if (F.Fixed)
+std::string_view ParameterTextOf(std::int32_t ParamIndex) {
+    return ParamIndex >= 0 && ParamIndex < ParameterCount
+               ? Parameters[static_cast<std::size_t>(ParamIndex)].Text
+               : std::string_view();
+}
+
+std::string ReportHeaderText(const TReport& R) {
+    std::string s = ReportPatientText(R.Fields, R.Readouts) +
+                    ReportParameterLine(R.Parameter, R.Fields.Value, R.Fields.Fixed);
+    if (R.Fields.Fixed)
         s += ReportLineBreak;
     return s;
 }
@@ -164,10 +167,7 @@ std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatie
     });
     std::vector<TReportNote> notes;
     notes.reserve(Rows.size());
-    const std::string parameter =
-        Input.ParamIndex >= 0 && Input.ParamIndex < ParameterCount
-            ? std::string(Parameters[static_cast<std::size_t>(Input.ParamIndex)].Text)
-            : std::string();
+    const std::string parameter(ParameterTextOf(Input.ParamIndex));
     for (const TResRec& r : Rows) {
         std::string head = parameter;
         if (r.Entry >= 0 && static_cast<std::size_t>(r.Entry) < CalcRecs.size())
@@ -189,44 +189,30 @@ std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatie
     return notes;
 }
 
-TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInput& Input,
-                               char DecimalSeparator) {
+TReportFindings ReportFindings(const TPass& Pass) {
     TReportFindings f;
-    f.OutsideLimits.reserve(Rows.size());
-    for (const TResRec& r : Rows) {
-        f.OutsideLimits.push_back(ZScoreOutsideLimits(r));
+    f.OutsideLimits = Pass.Findings.OutsideLimits;
+    for (const TResRec& r : Pass.Rows())
         f.Kinds.push_back(r.Kind);
-    }
-    f.Mark = FindingMark(Rows);
-    if (!Rows.empty() && !(Input.Value > 0))
+    f.Mark = Pass.Findings.Mark;
+    if (!Pass.Rows().empty() && !(Pass.Input().Value > 0))
         f.NoResult = "No Z-score and no % of norm: no measured value above 0.";
-    // The document is made from numbers that were read: only the catalogue or
-    // the patient's age and size can leave a parameter without rows.
-    if (Rows.empty())
-        f.NoRows = EmptyGridLine(Input.ParamIndex, Input.Fixed, {}, DecimalSeparator);
+    if (Pass.Rows().empty())
+        f.NoRows = EmptyGridLine(Pass.Input().ParamIndex, Pass.Input().Fixed, {}, Pass.Separator);
     return f;
 }
 
-TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
-                   std::span<const TResRec> Rows, char DecimalSeparator) {
+TReport MakeReport(const TPass& Pass) {
     TReport r;
-    r.Fields = FieldsAsRead(Typed, Input, DecimalSeparator);
-    r.Fields.Sex = Input.Sex;
-    r.Warnings = ReportWarnings(Input, AnyAgeField(Typed), DecimalSeparator);
-    if (const std::optional<TBodySurface> s = BodySurfaceOf(Input.Weight, Input.Height)) {
-        r.Fields.DuBois = FormatFixed2(s->DuBois, DecimalSeparator);
-        r.Fields.Haycock = FormatFixed2(s->Haycock, DecimalSeparator);
-    } else {
-        r.Fields.DuBois.clear();
-        r.Fields.Haycock.clear();
-    }
-    r.Fields.Parameter = Input.ParamIndex >= 0 && Input.ParamIndex < ParameterCount
-                             ? Parameters[static_cast<std::size_t>(Input.ParamIndex)].Text
-                             : std::string_view();
-    r.Fields.Fixed = Input.Fixed;
-    r.Cells = ReportCells(Rows, DecimalSeparator);
-    r.Notes = ReportNotes(Rows, Input, DecimalSeparator);
-    r.Findings = ReportFindings(Rows, Input, DecimalSeparator);
+    r.Fields = FieldsAsRead(Pass.Fields, Pass.Input(), Pass.Separator);
+    r.Warnings = WarningSentences(Pass.Warnings);
+    r.Fields.Sex = Pass.Input().Sex;
+    r.Fields.Fixed = Pass.Input().Fixed;
+    r.Readouts = Pass.Readouts;
+    r.Parameter = ParameterTextOf(Pass.Input().ParamIndex);
+    r.Cells = ReportCells(Pass.Rows(), Pass.Separator);
+    r.Notes = ReportNotes(Pass.Rows(), Pass.Input(), Pass.Separator);
+    r.Findings = ReportFindings(Pass);
     return r;
 }
 

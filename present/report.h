@@ -11,27 +11,10 @@
 
 #include "core/types.h"
 #include "present/columns.h"
+#include "present/fields.h"
+#include "present/pass.h"
 
 namespace normvals {
-
-// The texts of the input fields exactly as shown (UTF-8), not parsed.
-struct TReportFields {
-    std::string Years;     // age, years field
-    std::string Months;    // age, months field
-    std::string Days;      // age, days field
-    std::string Sex;       // displayed sex ("M" or "F")
-    std::string Height;    // height field, cm
-    std::string Weight;    // body mass field, kg
-    std::string DuBois;    // Du Bois body-surface read-out
-    std::string Haycock;   // Haycock body-surface read-out
-    std::string Parameter; // the parameter's text as the list shows it
-    std::string Value;     // measured value field
-    bool Fixed = false;
-    // Optional texts that head the document when not empty: the case
-    // (autopsy) number and the examiner.
-    std::string CaseId;
-    std::string Examiner;
-};
 
 using TReportRow = std::array<std::string, ColumnCount>;
 
@@ -46,8 +29,8 @@ struct TReportNote {
 
 // What the document marks about a parameter's rows: which Z-scores lie outside
 // the normal limits (ZScoreOutsideLimits, one per row), the mark of the
-// parameter's line ("outside the limits of 1 of 1 dataset", empty when none
-// does) and, without rows, why there are none (the grid's line).
+// parameter's line ("⚠ outside the limits of 1 of 1 dataset", empty when
+// none does) and, without rows, why there are none.
 struct TReportFindings {
     std::vector<bool> OutsideLimits;
     std::vector<std::uint8_t> Kinds; // each row's kind (its colour), one per row
@@ -58,17 +41,18 @@ struct TReportFindings {
     std::string NoResult;
 };
 
-TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInput& Input,
-                               char DecimalSeparator);
-
-// The symbol before a line's outside-limits mark.
-inline constexpr std::string_view OutsideLimitsSymbol = "\u26a0";
+// The document's findings of a pass: the document is made from numbers that
+// were read, so only the catalogue or the patient's age and size can leave a
+// parameter without rows, and its line names no field.
+TReportFindings ReportFindings(const TPass& Pass);
 
 struct TReport {
-    TReportFields Fields;
+    TTypedFields Fields;        // as read (FieldsAsRead): the sex as shown, the value, the fixed flag
     // The input's warnings as the screen gives them (no age: a newborn is
     // assumed; a value no human body can have), each a sentence.
     std::vector<std::string> Warnings;
+    TSurfaceTexts Readouts;     // the body-surface read-outs
+    std::string Parameter;      // the parameter's text as the list shows it
     std::vector<TReportRow> Cells;  // result rows in order, each with its cell texts by column
     std::vector<TReportNote> Notes; // one per result row, in the same order
     TReportFindings Findings;
@@ -85,42 +69,42 @@ inline constexpr std::string_view ReportLineBreak = "\r\n";
 // measured" when empty); lines separated by CR LF. Ends with the measured
 // value, or with "  (fixed preparation)" and a line break for a fixed
 // preparation.
-std::string ReportHeaderText(const TReportFields& Fields);
+std::string ReportHeaderText(const TReport& Report);
 
 // The header's patient part: every line before the parameter's, the empty
 // line included (so it ends with two line breaks).
-std::string ReportPatientText(const TReportFields& Fields);
+std::string ReportPatientText(const TTypedFields& Fields, const TSurfaceTexts& Readouts);
 
 // Who the document is about, for the head of every page: "Case A-2026-117"
 // where a case number is given, else the age and sex ("45 years, M"; "age not
 // given, M").
-std::string PatientIdText(const TReportFields& Fields);
+std::string PatientIdText(const TTypedFields& Fields);
 
 // The document's key to its marks and colours, paragraph by paragraph.
 std::vector<std::string> ReportLegend();
 
 // Fields as read: each number field that is not blank as the pass read it
-// (Input for height and weight; Years, Months and Days each read alone), so
-// that "+80" reads "80" and "045" "45"; a blank field stays empty.
-TReportFields FieldsAsRead(const TReportFields& Typed, const TPatientInput& Input,
-                           char DecimalSeparator);
+// (Input for height, weight and value; Years, Months and Days each read alone),
+// so that "+80" reads "80" and "045" "45"; a blank field stays empty.
+TTypedFields FieldsAsRead(const TTypedFields& Typed, const TPatientInput& Input,
+                          char DecimalSeparator);
 
-// The warnings on the input of a pass, as the screen gives them; AgeGiven is
-// false when every age field is blank.
-std::vector<std::string> ReportWarnings(const TPatientInput& Input, bool AgeGiven,
-                                        char DecimalSeparator);
-
-// Whether any age field of Fields holds more than blanks.
-bool AnyAgeField(const TReportFields& Fields);
+// Plausibility warnings as the document's sentences: a capital first, a full
+// stop last.
+std::vector<std::string> WarningSentences(const std::vector<std::string>& Warnings);
 
 // The line that heads the document when a case number or an examiner is
 // given: "Case: A-2026-117   Examiner: J. Smith", with the texts given; empty
 // when neither is.
-std::string CaseLine(const TReportFields& Fields);
+std::string CaseLine(const TTypedFields& Fields);
 
-// The header's parameter line, without a line break: "Parameter: Value", and
-// "  (fixed preparation)" for a fixed preparation.
+// The header's parameter line, without a line break: "Parameter: Value" ("not
+// measured" for a blank value), and "  (fixed preparation)" for a fixed
+// preparation.
 std::string ReportParameterLine(std::string_view Parameter, std::string_view Value, bool Fixed);
+
+// The text of the parameter ParamIndex as the list shows it; empty for none.
+std::string_view ParameterTextOf(std::int32_t ParamIndex);
 
 // The cell texts of Rows, as the grid shows them.
 std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalSeparator);
@@ -131,12 +115,9 @@ std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalS
 std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatientInput& Input,
                                      char DecimalSeparator);
 
-// The report of one evaluation. Typed holds the texts of the years, months,
-// days, height, weight and value fields as typed, shown as read (FieldsAsRead);
-// the sex, the body-surface read-outs, the parameter's text, the fixed flag,
-// the cells, the notes and the warnings are filled from Input and Rows as the
-// window shows them.
-TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
-                   std::span<const TResRec> Rows, char DecimalSeparator);
+// The report of one pass: its fields as read, its read-outs, the parameter's
+// text, its warnings, and its rows' cells, notes and findings as the window
+// shows them.
+TReport MakeReport(const TPass& Pass);
 
 } // namespace normvals

@@ -350,8 +350,9 @@ void WriteWarnings(TWordXml& x, std::span<const std::string> Warnings) {
 }
 
 // The patient's lines, the warnings on them, and an empty line.
-void WritePatient(TWordXml& x, const TReportFields& Fields, std::span<const std::string> Warnings) {
-    std::string text = ReportPatientText(Fields);
+void WritePatient(TWordXml& x, const TTypedFields& Fields, const TSurfaceTexts& Readouts,
+                  std::span<const std::string> Warnings) {
+    std::string text = ReportPatientText(Fields, Readouts);
     // Without its empty last line, which follows the warnings.
     while (text.ends_with(ReportLineBreak))
         text.resize(text.size() - ReportLineBreak.size());
@@ -385,7 +386,7 @@ void WriteClosingLine(TWordXml& x, const TWordOptions& Options) {
 
 // The line above the header: "Case: A-2026-117   Examiner: ..." with the
 // texts given; nothing when neither is.
-void WriteCaseLine(TWordXml& x, const TReportFields& Fields) {
+void WriteCaseLine(TWordXml& x, const TTypedFields& Fields) {
     const std::string line = CaseLine(Fields);
     if (line.empty())
         return;
@@ -430,11 +431,11 @@ void StartDocument(TWordXml& x) {
 std::string DocumentXml(const TReport& Report, const TWordOptions& Options) {
     TWordXml x;
     StartDocument(x);
-    WriteTitle(x, DocumentTitle(Report.Fields.Parameter));
+    WriteTitle(x, DocumentTitle(Report.Parameter));
     WriteCaseLine(x, Report.Fields);
-    WritePatient(x, Report.Fields, Report.Warnings);
+    WritePatient(x, Report.Fields, Report.Readouts, Report.Warnings);
     WriteParameterLine(
-        x, ReportParameterLine(Report.Fields.Parameter, Report.Fields.Value, Report.Fields.Fixed),
+        x, ReportParameterLine(Report.Parameter, Report.Fields.Value, Report.Fields.Fixed),
         Report.Findings);
     WriteRowsOrReason(x, Report.Cells, Report.Findings,
                       TableColumnTwips(Options.Page, Report.Cells));
@@ -461,7 +462,7 @@ std::string CaseDocumentXml(const TCaseReport& Report, const TWordOptions& Optio
     StartDocument(x);
     WriteTitle(x, CaseDocumentTitle);
     WriteCaseLine(x, Report.Fields);
-    WritePatient(x, Report.Fields, Report.Warnings);
+    WritePatient(x, Report.Fields, Report.Readouts, Report.Warnings);
     bool first = true;
     for (const TCaseSection& s : Report.Sections) {
         if (!first)
@@ -480,7 +481,7 @@ std::string CaseDocumentXml(const TCaseReport& Report, const TWordOptions& Optio
 
 // The footer of every page: the case number when given, then "Page N of M"
 // as fields the word processor fills in.
-std::string FooterXml(const TReportFields& Fields) {
+std::string FooterXml(const TTypedFields& Fields) {
     TWordXml x;
     x.Namespace("w", WNs);
     x.Start("w:ftr");
@@ -498,7 +499,7 @@ std::string FooterXml(const TReportFields& Fields) {
 
 // The header of every page: the document's title and who it is about (the
 // case number, else age and sex, and the export date).
-std::string HeaderXml(std::string_view Title, const TReportFields& Fields,
+std::string HeaderXml(std::string_view Title, const TTypedFields& Fields,
                       const TWordOptions& Options) {
     TWordXml x;
     x.Namespace("w", WNs);
@@ -650,7 +651,7 @@ RelationshipsXml(std::initializer_list<std::pair<std::string_view, std::string_v
 }
 
 // The package of a main document whose properties carry Title.
-std::string Package(const std::string& Document, const TReportFields& Fields,
+std::string Package(const std::string& Document, const TTypedFields& Fields,
                     std::string_view Title, const TWordOptions& Options, std::string* Error) {
     const std::string types = ContentTypesXml(Options.Kind);
     const std::string rels =
@@ -736,7 +737,7 @@ std::string ClosingLine(std::string_view Program, std::time_t Exported) {
            " at " + TimeText(Exported, false, "%H:%M") + " (" + UtcOffsetText(Exported) + ").";
 }
 
-std::string PageHeaderText(std::string_view Title, const TReportFields& Fields,
+std::string PageHeaderText(std::string_view Title, const TTypedFields& Fields,
                            std::time_t Exported) {
     std::string s(Title);
     s += " \u2014 ";
@@ -794,7 +795,7 @@ std::vector<int> TableColumnTwips(TPageSize Page, std::span<const TReportRow> Ro
 std::string WordDocumentBytes(const TReport& Report, const TWordOptions& Options,
                               std::string* Error) {
     return Package(DocumentXml(Report, Options), Report.Fields,
-                   DocumentTitle(Report.Fields.Parameter), Options, Error);
+                   DocumentTitle(Report.Parameter), Options, Error);
 }
 
 std::string CaseWordDocumentBytes(const TCaseReport& Report, const TWordOptions& Options,

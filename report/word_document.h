@@ -90,7 +90,7 @@ std::string UtcOffsetText(std::time_t Time);
 
 // The head of every page: "Normal values: whole heart — Case A-2026-117", or
 // without a case number who and when: "... — 45 years, M, exported 2026-12-18".
-std::string PageHeaderText(std::string_view Title, const TReportFields& Fields,
+std::string PageHeaderText(std::string_view Title, const TTypedFields& Fields,
                            std::time_t Exported);
 
 // Main part content types of the two package kinds.

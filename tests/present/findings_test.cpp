@@ -8,6 +8,7 @@
 #include "norms/parameters.h"
 #include "present/basis_text.h"
 #include "present/case.h"
+#include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
 
@@ -98,7 +99,7 @@ TEST(Findings, ValuesOnAndBeyondThePrintedLimitsOfEveryRow) {
                             ++rowsChecked;
                             EXPECT_EQ(ZScoreOutsideLimits(r), probe.Outside);
                             // The document's bold Z-score and mark.
-                            const TReportFindings f = ReportFindings(e.Rows, in, '.');
+                            const TReportFindings f = ReportFindings(PassOf({}, e, '.'));
                             EXPECT_EQ(f.OutsideLimits[i], probe.Outside);
                             int outside = 0;
                             for (const TLimitsCount& c : CountOutsideLimitsByLevel(e.Rows))
@@ -183,7 +184,7 @@ TEST(Findings, NoDatasetGivesAnSd) {
         anySd = anySd || r.SD > 0;
     ASSERT_FALSE(anySd) << "the case needs a parameter whose rows all lack an SD";
     EXPECT_EQ(FindingMark(e.Rows), "no dataset gives an SD: no Z-score, no finding");
-    const TReport report = MakeReport({}, in, e.Rows, '.');
+    const TReport report = MakeReport(PassOf({}, e, '.'));
     EXPECT_EQ(report.Findings.Mark, "no dataset gives an SD: no Z-score, no finding");
     for (const TReportNote& n : report.Notes) {
         EXPECT_NE(n.Text.find("No SD published"), std::string::npos) << n.Text;

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
 
@@ -239,7 +240,7 @@ TEST(CatalogueOutput, BothFormatsListEveryEntry) {
 }
 
 TEST(ReportData, FromTypedTextsAndRows) {
-    TReportFields typed;
+    TTypedFields typed;
     typed.Years = "45";
     typed.Height = "175,0";
     typed.Weight = "80";
@@ -248,17 +249,16 @@ TEST(ReportData, FromTypedTextsAndRows) {
     TPatientInput in = Typical();
     in.Value = 0;
     in.Fixed = true;
-    const TEvaluation e = EvaluatePatient(in);
-    const TReport r = MakeReport(typed, in, e.Rows, ',');
+    const TReport r = MakeReport(PassOf(typed, EvaluatePatient(in), ','));
     EXPECT_EQ(r.Fields.Height, "175"); // as read
     EXPECT_EQ(r.Fields.Sex, "M");
-    EXPECT_EQ(r.Fields.DuBois, "1,96");
-    EXPECT_EQ(r.Fields.Haycock, "1,99");
-    EXPECT_EQ(r.Fields.Parameter, "Aortic valve diameter (mm)");
+    EXPECT_EQ(r.Readouts.DuBois, "1,96");
+    EXPECT_EQ(r.Readouts.Haycock, "1,99");
+    EXPECT_EQ(r.Parameter, "Aortic valve diameter (mm)");
     EXPECT_TRUE(r.Fields.Fixed);
     ASSERT_EQ(r.Cells.size(), 1u);
     EXPECT_EQ(r.Cells[0], (TReportRow{"D.W.Kitzman et al., 1988", "22,00", "", "", ""}));
-    EXPECT_EQ(ReportHeaderText(r.Fields),
+    EXPECT_EQ(ReportHeaderText(r),
               "Patients age: 45 years   Gender: M\r\n"
               "Height: 175 cm;  Body mass: 80 kg\r\n"
               "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n"
@@ -271,39 +271,44 @@ TEST(ReportData, FromTypedTextsAndRows) {
     EXPECT_EQ(r.Notes[0].Head, "Aortic valve diameter (mm)");
 
     // Typed texts as read, blank ones as missing, the warnings beside them.
-    TReportFields odd;
+    TTypedFields odd;
     odd.Years = "045";
     odd.Weight = "+80";
     odd.Value = "20";
     TPatientInput read = Typical();
     read.Height = 0;
-    const TReport asRead = MakeReport(odd, read, EvaluatePatient(read).Rows, '.');
-    EXPECT_EQ(ReportHeaderText(asRead.Fields),
+    const TReport asRead = MakeReport(PassOf(odd, EvaluatePatient(read), '.'));
+    EXPECT_EQ(ReportHeaderText(asRead),
               "Patients age: 45 years   Gender: M\r\n"
               "Height: not given;  Body mass: 80 kg\r\n"
               "Body surface: not computed (it needs the height and the body mass)\r\n"
               "Preparation: fresh (not fixed)\r\n"
               "\r\n"
               "Aortic valve diameter (mm): 20");
-    TReportFields ageless = odd;
+    TEvaluation rowless;
+    rowless.Input = read;
+    TTypedFields ageless = odd;
     ageless.Years.clear();
     ageless.Months = "1";
     ageless.Days = "1";
-    EXPECT_EQ(ReportPatientText(MakeReport(ageless, read, {}, '.').Fields)
-                  .substr(0, 38),
+    const TReport months = MakeReport(PassOf(ageless, rowless, '.'));
+    EXPECT_EQ(ReportPatientText(months.Fields, months.Readouts).substr(0, 38),
               "Patients age: 1 month 1 day   Gender: ");
     ageless.Months.clear();
     ageless.Days.clear();
-    const TReport newborn = MakeReport(ageless, read, {}, '.');
-    EXPECT_EQ(ReportPatientText(newborn.Fields).substr(0, 36), "Patients age: not given   Gender: M\r");
+    const TReport newborn = MakeReport(PassOf(ageless, rowless, '.'));
+    EXPECT_EQ(ReportPatientText(newborn.Fields, newborn.Readouts).substr(0, 36),
+              "Patients age: not given   Gender: M\r");
     EXPECT_EQ(newborn.Warnings,
               std::vector<std::string>{
                   "No age given (years, months or days): a newborn is assumed."});
 
     in.Weight = 0;
-    const TReport none = MakeReport(typed, in, {}, '.');
-    EXPECT_EQ(none.Fields.DuBois, "");
-    EXPECT_TRUE(none.Cells.empty());
+    TEvaluation none = EvaluatePatient(in);
+    none.Rows.clear();
+    const TReport empty = MakeReport(PassOf(typed, none, '.'));
+    EXPECT_EQ(empty.Readouts.DuBois, "");
+    EXPECT_TRUE(empty.Cells.empty());
 }
 
 } // namespace

@@ -15,7 +15,7 @@ using test::TypicalReport;
 
 struct HeaderCase {
     const char* Name;
-    std::function<void(TReportFields&)> Change;
+    std::function<void(TReport&)> Change;
     const char16_t* Expected;
 };
 
@@ -31,43 +31,43 @@ void PrintTo(const HeaderCase& Case, std::ostream* Os) {
 #define NV_SURFACE u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
 #define NV_FRESH u"Preparation: fresh (not fixed)\r\n\r\n"
 const HeaderCase HeaderCases[] = {
-    {"TypicalPatient", [](TReportFields&) {},
+    {"TypicalPatient", [](TReport&) {},
      u"Patients age: 45 years   Gender: M\r\n" NV_SIZE NV_SURFACE NV_FRESH
      u"Aortic valve diameter (mm): 20"},
-    {"AllAgeFieldsEmpty", [](TReportFields& d) { d.Years.clear(); },
+    {"AllAgeFieldsEmpty", [](TReport& d) { d.Fields.Years.clear(); },
      u"Patients age: not given   Gender: M\r\n" NV_SIZE NV_SURFACE NV_FRESH
      u"Aortic valve diameter (mm): 20"},
     {"DaysOnly",
-     [](TReportFields& d) {
-         d.Years.clear();
-         d.Days = "3";
+     [](TReport& d) {
+         d.Fields.Years.clear();
+         d.Fields.Days = "3";
      },
      u"Patients age: 3 days   Gender: M\r\n" NV_SIZE NV_SURFACE NV_FRESH
      u"Aortic valve diameter (mm): 20"},
     // One of each is singular.
     {"YearsMonthsDaysInOrder",
-     [](TReportFields& d) {
-         d.Years = "1";
-         d.Months = "6";
-         d.Days = "1";
-         d.Sex = "F";
+     [](TReport& d) {
+         d.Fields.Years = "1";
+         d.Fields.Months = "6";
+         d.Fields.Days = "1";
+         d.Fields.Sex = "F";
      },
      u"Patients age: 1 year 6 months 1 day   Gender: F\r\n" NV_SIZE NV_SURFACE NV_FRESH
      u"Aortic valve diameter (mm): 20"},
-    {"FixedPreparationEndsWithLineBreak", [](TReportFields& d) { d.Fixed = true; },
+    {"FixedPreparationEndsWithLineBreak", [](TReport& d) { d.Fields.Fixed = true; },
      u"Patients age: 45 years   Gender: M\r\n" NV_SIZE NV_SURFACE
      u"Preparation: fixed\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20  (fixed preparation)\r\n"},
-    {"EmptyMeasuredValueIsNotMeasured", [](TReportFields& d) { d.Value.clear(); },
+    {"EmptyMeasuredValueIsNotMeasured", [](TReport& d) { d.Fields.Value.clear(); },
      u"Patients age: 45 years   Gender: M\r\n" NV_SIZE NV_SURFACE NV_FRESH
      u"Aortic valve diameter (mm): not measured"},
     {"EmptySizeFieldsAreNotGiven",
-     [](TReportFields& d) {
-         d.Height.clear();
-         d.Weight.clear();
-         d.DuBois.clear();
-         d.Haycock.clear();
+     [](TReport& d) {
+         d.Fields.Height.clear();
+         d.Fields.Weight.clear();
+         d.Readouts.DuBois.clear();
+         d.Readouts.Haycock.clear();
      },
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height: not given;  Body mass: not given\r\n"
@@ -75,11 +75,11 @@ const HeaderCase HeaderCases[] = {
      u"Aortic valve diameter (mm): 20"},
     // The header shows the texts it is given (MakeReport gives them as read).
     {"FieldTextsUnchanged",
-     [](TReportFields& d) {
-         d.Years = "45";
-         d.Height = "175,5";
+     [](TReport& d) {
+         d.Fields.Years = "45";
+         d.Fields.Height = "175,5";
          d.Parameter = "Heart mass (g)";
-         d.Value = "abc";
+         d.Fields.Value = "abc";
      },
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height: 175,5 cm;  Body mass: 80 kg\r\n" NV_SURFACE NV_FRESH u"Heart mass (g): abc"},
@@ -91,7 +91,7 @@ const HeaderCase HeaderCases[] = {
 class ReportHeader : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(ReportHeader, Text) {
-    TReportFields f = TypicalReport().Fields;
+    TReport f = TypicalReport();
     GetParam().Change(f);
     EXPECT_EQ(ReportHeaderText(f), QString::fromUtf16(GetParam().Expected).toStdString());
 }
