@@ -28,8 +28,8 @@ the order of the --measure options. A parameter may be measured once. The
 aorta's and the pulmonary artery's rows are levels of the vessel:
 PARAM@LEVEL=VALUE gives the value measured at one level, judged against that
 level's rows only (levels of aorta: )" +
-           LevelChoices(ParamIndexOf(TParam::Aorta)) + "; of pulmonary-artery: " +
-           LevelChoices(ParamIndexOf(TParam::PulmonaryArtery)) + R"().
+           LevelChoices(ParamIndexOf(TParam::Aorta)) +
+           "; of pulmonary-artery: " + LevelChoices(ParamIndexOf(TParam::PulmonaryArtery)) + R"().
 A vessel's value without a level is judged against all its rows, each level
 counted apart. A value lies outside the normal limits when it lies below or
 above M - 2 SD or M + 2 SD as printed (two decimals); a value on a printed
@@ -131,8 +131,8 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         if (f.Level != TLevel::None) {
             std::optional<double>& v = c.LevelValues[static_cast<std::size_t>(f.Level)];
             if (v) {
-                Err << "normvals case: --" << MeasureOption.Name << " gives "
-                    << Parameters[i].Name << "@" << LevelSlug(f.Level) << " more than once\n";
+                Err << "normvals case: --" << MeasureOption.Name << " gives " << Parameters[i].Name
+                    << "@" << LevelSlug(f.Level) << " more than once\n";
                 ok = false;
                 continue;
             }

@@ -74,7 +74,8 @@ TCaseEvaluation EvaluateCase(const TCase& Case) {
         if (const std::optional<double>& value = Case.Values[static_cast<std::size_t>(p)])
             add(*value, TLevel::None);
         for (const TLevelRec& l : Levels)
-            if (const std::optional<double>& v = Case.LevelValues[static_cast<std::size_t>(l.Level)];
+            if (const std::optional<double>& v =
+                    Case.LevelValues[static_cast<std::size_t>(l.Level)];
                 v && ParameterOfLevel(l.Level) == p)
                 add(*v, l.Level);
     }

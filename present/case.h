@@ -136,8 +136,8 @@ struct TCaseSection {
 };
 
 struct TCaseReport {
-    TTypedFields Fields;    // the patient's fields as read; Value and ParamIndex unused
-    TSurfaceTexts Readouts; // the body-surface read-outs
+    TTypedFields Fields;               // the patient's fields as read; Value and ParamIndex unused
+    TSurfaceTexts Readouts;            // the body-surface read-outs
     std::vector<std::string> Warnings; // the patient's, as TReport's
     std::vector<TCaseSection> Sections;
 };

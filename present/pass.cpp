@@ -26,7 +26,7 @@ void Count(TLimitsCount& C, const TResRec& R) {
 
 TLevel RowLevel(const TResRec& R) {
     return R.Entry >= 0 && static_cast<std::size_t>(R.Entry) < CalcRecs.size() ? EntryLevel(R.Entry)
-                                                                              : TLevel::None;
+                                                                               : TLevel::None;
 }
 
 TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows) {

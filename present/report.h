@@ -47,12 +47,12 @@ struct TReportFindings {
 TReportFindings ReportFindings(const TPass& Pass);
 
 struct TReport {
-    TTypedFields Fields;        // as read (FieldsAsRead): the sex as shown, the value, the fixed flag
+    TTypedFields Fields; // as read (FieldsAsRead): the sex as shown, the value, the fixed flag
     // The input's warnings as the screen gives them (no age: a newborn is
     // assumed; a value no human body can have), each a sentence.
     std::vector<std::string> Warnings;
-    TSurfaceTexts Readouts;     // the body-surface read-outs
-    std::string Parameter;      // the parameter's text as the list shows it
+    TSurfaceTexts Readouts;         // the body-surface read-outs
+    std::string Parameter;          // the parameter's text as the list shows it
     std::vector<TReportRow> Cells;  // result rows in order, each with its cell texts by column
     std::vector<TReportNote> Notes; // one per result row, in the same order
     TReportFindings Findings;

@@ -120,8 +120,8 @@ void WriteRowJson(JsonWriter& W, const TResRec* Row, double MeasuredValue, char 
 // or "false", empty without a Z-score), the index variable's name, this
 // patient's value of it and the table interval that served.
 inline constexpr std::array<std::string_view, 8> RowBasisCsvKeys = {
-    "percentile",     "lower_limit",    "upper_limit",  "outside_limits",
-    "basis_variable", "basis_value",    "interval_low", "interval_high"};
+    "percentile",     "lower_limit", "upper_limit",  "outside_limits",
+    "basis_variable", "basis_value", "interval_low", "interval_high"};
 
 // The JSON keys after the row's other keys: "percentile" (a number or null),
 // "limits" ([M - 2 SD, M + 2 SD] or null), "outside_limits" (true or false as

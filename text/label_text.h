@@ -15,8 +15,8 @@ enum class TLabelKind { CaseNumber, Examiner, CaseId };
 
 struct TLabelRule {
     TLabelKind Kind;
-    std::string_view Name;  // as a message names it: "the case number"
-    std::size_t MaxChars;   // at most this many characters (code points)
+    std::string_view Name; // as a message names it: "the case number"
+    std::size_t MaxChars;  // at most this many characters (code points)
 };
 
 inline constexpr TLabelRule LabelRules[] = {
@@ -41,9 +41,9 @@ enum class TLabelProblem {
 
 struct TLabelCheck {
     TLabelProblem Problem = TLabelProblem::None;
-    char32_t CodePoint = 0;  // the refused character
-    std::size_t Chars = 0;   // the text's length in characters, for TooLong
-    std::string_view Text;   // the text without blanks around; empty: absent
+    char32_t CodePoint = 0; // the refused character
+    std::size_t Chars = 0;  // the text's length in characters, for TooLong
+    std::string_view Text;  // the text without blanks around; empty: absent
 };
 
 // Checks Text (UTF-8; a lone surrogate may stand in it as its three-byte

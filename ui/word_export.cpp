@@ -502,8 +502,8 @@ bool SavePackageAs(QWidget* Parent, const TBuildPackage& Build, const TAskDocume
     if (target.exists() || target.isSymLink()) {
         QMessageBox box(QMessageBox::Question,
                         QCoreApplication::translate("WordExport", "Save document as"),
-                        QCoreApplication::translate("WordExport",
-                                                    "%1 already exists.\nDo you want to replace it?")
+                        QCoreApplication::translate(
+                            "WordExport", "%1 already exists.\nDo you want to replace it?")
                             .arg(QDir::toNativeSeparators(path)),
                         QMessageBox::Yes | QMessageBox::No, Parent);
         box.setDefaultButton(QMessageBox::No);

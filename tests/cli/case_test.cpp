@@ -332,18 +332,30 @@ TEST(CaseCommand, ValuesAtVesselLevels) {
     const QString path = dir.filePath("levels.docx");
     // A 10-year-old: the arch distal to the carotid has no dataset at this
     // age, and says so; the other levels have theirs.
-    const QStringList args = {"case",      "--years",   "10",      "--sex",
-                              "M",         "--height",  "140",     "--weight",
-                              "32",        "--measure", "aorta@ascending=40",
-                              "--measure", "aorta@distal-carotid=30",
-                              "--measure", "aorta@diaphragm=22",
-                              "--measure", "pulmonary-artery@trunk=30"};
+    const QStringList args = {"case",
+                              "--years",
+                              "10",
+                              "--sex",
+                              "M",
+                              "--height",
+                              "140",
+                              "--weight",
+                              "32",
+                              "--measure",
+                              "aorta@ascending=40",
+                              "--measure",
+                              "aorta@distal-carotid=30",
+                              "--measure",
+                              "aorta@diaphragm=22",
+                              "--measure",
+                              "pulmonary-artery@trunk=30"};
     const TCliRun json = RunCli(args + QStringList{"--format", "json"});
     ASSERT_EQ(json.Code, 0) << json.Err;
     const QJsonArray parameters = ParseObject(json.Out)["parameters"].toArray();
     ASSERT_EQ(parameters.size(), 4);
     const char* levels[] = {"ascending", "distal-carotid", "diaphragm", "trunk"};
-    const char* names[] = {"ascending aorta", "aortic arch, distal to the left common carotid artery",
+    const char* names[] = {"ascending aorta",
+                           "aortic arch, distal to the left common carotid artery",
                            "descending aorta, at the diaphragm", "pulmonary trunk"};
     const double values[] = {40, 30, 22, 30};
     for (qsizetype i = 0; i < parameters.size(); ++i) {
@@ -375,7 +387,9 @@ TEST(CaseCommand, ValuesAtVesselLevels) {
     // The table names the levels on the parameter's line and in the mark.
     const TCliRun table = RunCli(args);
     ASSERT_EQ(table.Code, 0) << table.Err;
-    EXPECT_NE(table.Out.find("\nDiameter of the aorta at different levels (mm), ascending aorta: 40"), std::string::npos)
+    EXPECT_NE(
+        table.Out.find("\nDiameter of the aorta at different levels (mm), ascending aorta: 40"),
+        std::string::npos)
         << table.Out;
     EXPECT_NE(table.Out.find("\nPulmonary artery diameter (mm), pulmonary trunk: 30"),
               std::string::npos)
@@ -400,9 +414,12 @@ TEST(CaseCommand, ValuesAtVesselLevels) {
         if (!b.Table)
             texts << b.Text;
     const QString all = texts.join('\n');
-    EXPECT_TRUE(all.contains("\nDiameter of the aorta at different levels (mm), ascending aorta: 40")) << all.toStdString();
-    EXPECT_TRUE(all.contains(QString::fromUtf16(u"\nDiameter of the aorta at different levels (mm), descending aorta, at the "
-                                                u"diaphragm \u2014 ")))
+    EXPECT_TRUE(
+        all.contains("\nDiameter of the aorta at different levels (mm), ascending aorta: 40"))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QString::fromUtf16(
+        u"\nDiameter of the aorta at different levels (mm), descending aorta, at the "
+        u"diaphragm \u2014 ")))
         << all.toStdString();
     EXPECT_FALSE(all.contains("right pulmonary artery")) << all.toStdString();
 }

@@ -44,11 +44,12 @@ TEST(EvalDocx, WritesTheWindowsDocumentForTheSameInputs) {
     const test::TDocx d = ReadFile(path);
     EXPECT_EQ(d.OverrideTypes.value("/word/document.xml"),
               "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
-    EXPECT_EQ(d.ParagraphsBefore,
-              QStringList({"Normal values: Aortic valve diameter (mm)",
-                           "Patients age: 45 years   Gender: M", "Height: 175 cm;  Body mass: 80 kg",
-                           "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
-                           "Preparation: fresh (not fixed)", "", "Aortic valve diameter (mm): 20"}));
+    EXPECT_EQ(
+        d.ParagraphsBefore,
+        QStringList({"Normal values: Aortic valve diameter (mm)",
+                     "Patients age: 45 years   Gender: M", "Height: 175 cm;  Body mass: 80 kg",
+                     "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+                     "Preparation: fresh (not fixed)", "", "Aortic valve diameter (mm): 20"}));
     ASSERT_EQ(d.Rows.size(), 2);
     EXPECT_EQ(Texts(d.Rows[0]), QStringList({"Normative database", "M \u00b1 SD", "Z-score",
                                              "% of norm", "Commentary"}));
@@ -195,8 +196,7 @@ TEST(DocxHeading, RefusedTexts) {
              docx,
          "--examiner: the examiner holds a bidirectional control character (U+2067)"},
         {"Noncharacter",
-         QStringList{"eval", "--parameter", "0", "--case-id", QString::fromUtf8("A\ufdd0")} +
-             docx,
+         QStringList{"eval", "--parameter", "0", "--case-id", QString::fromUtf8("A\ufdd0")} + docx,
          "--case-id: the case number holds a noncharacter (U+FDD0)"},
         {"LongCaseNumber",
          QStringList{"eval", "--parameter", "0", "--case-id", QString(10000, u'x')} + docx,
@@ -224,17 +224,16 @@ TEST(DocxHeading, RefusedTexts) {
         EXPECT_FALSE(QFile::exists(path));
     }
     // Bytes that are not UTF-8, as a shell passes them.
-    const test::TChildResult bad = test::RunChild(
-        {"eval", "--parameter", "0", "--years", "45", "--docx",
-         path.toStdString(), "--case-id", "A-\xff\xfe-1"});
+    const test::TChildResult bad =
+        test::RunChild({"eval", "--parameter", "0", "--years", "45", "--docx", path.toStdString(),
+                        "--case-id", "A-\xff\xfe-1"});
     EXPECT_EQ(bad.Code, 2);
     EXPECT_NE(bad.Err.find("--case-id: the case number is not valid UTF-8"), std::string::npos)
         << bad.Err;
     EXPECT_FALSE(QFile::exists(path));
     // Blank means absent: no case line, no case in the footer.
-    const DocxRun blank =
-        test::RunCli({"eval", "--parameter", "0", "--years", "45", "--case-id", "  ", "--docx",
-                      path});
+    const DocxRun blank = test::RunCli(
+        {"eval", "--parameter", "0", "--years", "45", "--case-id", "  ", "--docx", path});
     ASSERT_EQ(blank.Code, 0) << blank.Err;
     const test::TDocx d = ReadFile(path);
     EXPECT_FALSE(d.Parts.value("word/footer1.xml").contains("Case"));

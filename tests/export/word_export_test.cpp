@@ -300,7 +300,8 @@ TEST_F(WordExport, SaveAsAsksBeforeReplacingTheNameWithItsEnding) {
         QMessageBox::StandardButton Button;
         bool Saved;
     };
-    for (const TAnswer answer : {TAnswer{QMessageBox::No, false}, TAnswer{QMessageBox::Yes, true}}) {
+    for (const TAnswer answer :
+         {TAnswer{QMessageBox::No, false}, TAnswer{QMessageBox::Yes, true}}) {
         SCOPED_TRACE(answer.Saved ? "Yes" : "No");
         QStringList asked;
         QTimer timer;

@@ -305,14 +305,16 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
               "\"bsa\":{\"du_bois\":1.9561960556429532,\"haycock\":1.9873542347651765,"
               "\"du_bois_text\":\"1.96\",\"haycock_text\":\"1.99\"}");
     EXPECT_NE(json.find("{\"parameter\":0,\"parameter_text\":\"Aortic valve diameter (mm)\","
-                        "\"level\":null,\"level_text\":null,\"value\":20,\"outside_limits\":0,\"with_z\":1,\"rows\":[{"),
+                        "\"level\":null,\"level_text\":null,\"value\":20,\"outside_limits\":0,"
+                        "\"with_z\":1,\"rows\":[{"),
               std::string::npos);
     EXPECT_NE(json.find("{\"parameter\":4,\"parameter_text\":\"Heart mass (g)\",\"level\":null,"
                         "\"level_text\":null,\"value\":420,"
                         "\"outside_limits\":1,\"with_z\":1,\"rows\":[{"),
               std::string::npos);
     EXPECT_NE(json.find("{\"parameter\":8,\"parameter_text\":\"Pulmonary artery diameter (mm)\","
-                        "\"level\":null,\"level_text\":null,\"value\":5,\"outside_limits\":0,\"with_z\":0,\"rows\":[]}]}\n"),
+                        "\"level\":null,\"level_text\":null,\"value\":5,\"outside_limits\":0,"
+                        "\"with_z\":0,\"rows\":[]}]}\n"),
               std::string::npos);
     EXPECT_LT(json.find("\"parameter\":0,"), json.find("\"parameter\":4,"));
 
@@ -353,8 +355,7 @@ TEST(CaseEvaluation, LevelValuesMeetTheirLevelsRowsOnly) {
     c.LevelValues[static_cast<std::size_t>(TLevel::PulmonaryTrunk)] = 30;
     const TCaseEvaluation e = EvaluateCase(c);
     ASSERT_EQ(e.Parameters.size(), 3u);
-    const TLevel order[] = {TLevel::AscendingAorta, TLevel::AortaDiaphragm,
-                            TLevel::PulmonaryTrunk};
+    const TLevel order[] = {TLevel::AscendingAorta, TLevel::AortaDiaphragm, TLevel::PulmonaryTrunk};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const TCaseParameter& p = e.Parameters[i];

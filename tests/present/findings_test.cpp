@@ -50,7 +50,7 @@ TEST(Findings, ValuesOnAndBeyondThePrintedLimitsOfEveryRow) {
     struct TWho {
         double Age, Height, Weight;
     };
-    const TWho people[] = {{0, 50, 3.5},   {1, 75, 10},   {5, 110, 18},
+    const TWho people[] = {{0, 50, 3.5},  {1, 75, 10},   {5, 110, 18},
                            {14, 160, 50}, {45, 175, 80}, {60, 180, 100}};
     const std::size_t outsideColumn = CsvColumn("outside_limits");
     ASSERT_NE(outsideColumn, SIZE_MAX);
@@ -127,9 +127,9 @@ TEST(Findings, ValuesOnAndBeyondThePrintedLimitsOfEveryRow) {
                             std::size_t row = json.find("\"rows\":[");
                             for (std::size_t k = 0; k <= i; ++k)
                                 row = json.find("\"outside_limits\":", row + 1);
-                            EXPECT_EQ(json.compare(row, 21, probe.Outside
-                                                                ? "\"outside_limits\":true"
-                                                                : "\"outside_limits\":fals"),
+                            EXPECT_EQ(json.compare(row, 21,
+                                                   probe.Outside ? "\"outside_limits\":true"
+                                                                 : "\"outside_limits\":fals"),
                                       0);
                             // The limits sentence.
                             const std::string para = BasisParagraph(r, in, '.');

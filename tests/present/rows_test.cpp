@@ -299,9 +299,8 @@ TEST(ReportData, FromTypedTextsAndRows) {
     const TReport newborn = MakeReport(PassOf(ageless, rowless, '.'));
     EXPECT_EQ(ReportPatientText(newborn.Fields, newborn.Readouts).substr(0, 36),
               "Patients age: not given   Gender: M\r");
-    EXPECT_EQ(newborn.Warnings,
-              std::vector<std::string>{
-                  "No age given (years, months or days): a newborn is assumed."});
+    EXPECT_EQ(newborn.Warnings, std::vector<std::string>{
+                                    "No age given (years, months or days): a newborn is assumed."});
 
     in.Weight = 0;
     TEvaluation none = EvaluatePatient(in);

@@ -439,11 +439,10 @@ TEST_F(WordProcessor, WholeHeartPages) {
         if (QString(c.Name) == "child") {
             EXPECT_GE(pages.size(), 2); // enough to page
         }
-        const QString head = c.CaseId.isEmpty()
-                                 ? QString::fromUtf16(u"Normal values: whole heart \u2014 ") +
-                                       c.Who + ", exported "
-                                 : QString::fromUtf16(u"Normal values: whole heart \u2014 Case ") +
-                                       c.CaseId;
+        const QString head =
+            c.CaseId.isEmpty()
+                ? QString::fromUtf16(u"Normal values: whole heart \u2014 ") + c.Who + ", exported "
+                : QString::fromUtf16(u"Normal values: whole heart \u2014 Case ") + c.CaseId;
         // What may begin a page's body: a parameter's line, a note headed by
         // its parameter, a table's repeated caption row, the key, the close.
         QStringList heads = {"Normative database", "Key", "Exported by "};
@@ -479,9 +478,9 @@ TEST_F(WordProcessor, WholeHeartPages) {
             ASSERT_FALSE(texts.isEmpty());
             // The first line after it says what it belongs to.
             if (i > 0) {
-                EXPECT_TRUE(std::any_of(heads.begin(), heads.end(),
-                                        [&](const QString& h) { return texts.front().startsWith(h); }))
-                    << texts.front().toStdString();
+                EXPECT_TRUE(std::any_of(heads.begin(), heads.end(), [&](const QString& h) {
+                    return texts.front().startsWith(h);
+                })) << texts.front().toStdString();
             }
             // No parameter line is the last line of a page.
             EXPECT_FALSE(isParameterLine(texts.back())) << texts.back().toStdString();
@@ -495,9 +494,9 @@ TEST_F(WordProcessor, WholeHeartPages) {
                 // Every note is headed by its parameter ("... — label: ");
                 // a note's further lines follow on its page (checked above).
                 if (noteLine.match(t).hasMatch() && t.contains(u" \u2014 ")) {
-                    EXPECT_TRUE(std::any_of(heads.begin() + 3, heads.end(),
-                                            [&](const QString& h) { return t.startsWith(h); }))
-                        << t.toStdString();
+                    EXPECT_TRUE(std::any_of(heads.begin() + 3, heads.end(), [&](const QString& h) {
+                        return t.startsWith(h);
+                    })) << t.toStdString();
                 }
             }
         }
@@ -511,8 +510,9 @@ TEST_F(WordProcessor, WholeHeartPages) {
                                [&](const TLine& l) { return l.Text.simplified() == Text; });
         };
         auto hasStart = [&](const QString& Text) {
-            return std::any_of(lines.begin(), lines.end(),
-                               [&](const TLine& l) { return l.Text.simplified().startsWith(Text); });
+            return std::any_of(lines.begin(), lines.end(), [&](const TLine& l) {
+                return l.Text.simplified().startsWith(Text);
+            });
         };
         EXPECT_TRUE(has("Key"));
         EXPECT_TRUE(hasStart(QString::fromUtf16(u"\u26a0 before a parameter's mark")));

@@ -112,8 +112,7 @@ TEST(PageBindings, BatchFedInPiecesGivesTheBatchsBytesAndCounts) {
 // given as bytes with their count: a NUL does not cut them, a lone surrogate
 // is named; a refused text writes no document and says why.
 TEST(PageBindings, DocumentRefusesHostileCaseNumberAndExaminer) {
-    ASSERT_GE(nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', "\n\n\n\n420\n\n\n\n\n"),
-              0);
+    ASSERT_GE(nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', "\n\n\n\n420\n\n\n\n\n"), 0);
     // The mark of the heart mass, its symbol first.
     EXPECT_EQ(std::string(nv_case_mark(4)), "\u26a0 outside the limits of 1 of 1 dataset");
     struct Case {
@@ -125,7 +124,8 @@ TEST(PageBindings, DocumentRefusesHostileCaseNumberAndExaminer) {
         {"A-2026-117", "Dr. Roe", ""},
         {"  ", "", ""}, // blank means absent
         {std::string("A\0B", 3), "", "the case number holds a control character (U+0000)"},
-        {"A-2026-\u202e711", "", "the case number holds a bidirectional control character (U+202E)"},
+        {"A-2026-\u202e711", "",
+         "the case number holds a bidirectional control character (U+202E)"},
         {"A", "\xed\xa0\x80", "the examiner holds a lone surrogate (U+D800)"},
         {"A", "\xff", "the examiner is not valid UTF-8"},
         {std::string(65, 'x'), "", "the case number is longer than 64 characters (65)"},
@@ -142,7 +142,8 @@ TEST(PageBindings, DocumentRefusesHostileCaseNumberAndExaminer) {
         const std::string_view both[] = {c.caseId, c.examiner};
         std::string problems;
         for (int kind = 0; kind < 2; ++kind)
-            problems += nv_label_problem(kind, both[kind].data(), static_cast<int>(both[kind].size()));
+            problems +=
+                nv_label_problem(kind, both[kind].data(), static_cast<int>(both[kind].size()));
         EXPECT_EQ(problems, c.message);
     }
 }
