@@ -11,6 +11,7 @@
 #include "norms/parameters.h"
 #include "present/fields.h"
 #include "present/rows.h"
+#include "text/label_text.h"
 
 namespace normvals {
 namespace {
@@ -97,11 +98,12 @@ bool TCaseEvaluator::ParseCase(std::span<const std::string_view> Fields, TBatchC
     };
 
     if (columns_[bcId] >= 0) {
-        const std::string_view id = field(bcId);
-        if (IsValidUtf8(id))
-            Case.Id = id;
-        else
-            startReason() += "id is not valid UTF-8";
+        // Blank means absent.
+        const TLabelCheck id = CheckLabel(field(bcId), TLabelKind::CaseId);
+        if (id.Problem != TLabelProblem::None)
+            startReason() += LabelProblemText(id, TLabelKind::CaseId);
+        else if (!id.Text.empty())
+            Case.Id = id.Text;
     }
     if (const auto p = ParameterFromText(field(bcParameter)))
         Case.Parameter = *p;

@@ -10,6 +10,7 @@
 #include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
+#include "text/label_text.h"
 
 namespace normvals {
 
@@ -126,28 +127,18 @@ struct THeadingOption {
     const char* Name;
     const char* Description;
     std::string TTypedFields::*Field;
+    TLabelKind Kind;
 };
 
 constexpr THeadingOption HeadingOptions[] = {
     {"case-id",
-     "The case (autopsy) number that heads the document and its every page (with --docx).",
-     &TTypedFields::CaseId},
-    {"examiner", "The examiner named at the head of the document (with --docx).",
-     &TTypedFields::Examiner},
+     "The case (autopsy) number that heads the document and its every page (with --docx); at "
+     "most 64 characters.",
+     &TTypedFields::CaseId, TLabelKind::CaseNumber},
+    {"examiner", "The examiner named at the head of the document (with --docx); at most 100 "
+                 "characters.",
+     &TTypedFields::Examiner, TLabelKind::Examiner},
 };
-
-// A C0 or C1 control character or DEL in UTF-8 text.
-bool HasControlCharacter(std::string_view Text) {
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(Text[i]);
-        if (c < 0x20 || c == 0x7F)
-            return true;
-        if (c == 0xC2 && i + 1 < Text.size() && static_cast<unsigned char>(Text[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(Text[i + 1]) <= 0x9F)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -169,15 +160,13 @@ bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Comm
         if (!Parser.isSet("docx")) {
             Err << prefix << "--" << o.Name << " needs --docx (it heads the document)\n";
             ok = false;
-        } else if (text.empty()) {
-            Err << prefix << "--" << o.Name << " needs a text\n";
-            ok = false;
-        } else if (HasControlCharacter(text)) {
-            Err << prefix << "--" << o.Name << " " << QuotedForMessage(text)
-                << " holds a control character\n";
+        } else if (const TLabelCheck c = CheckLabel(text, o.Kind);
+                   c.Problem != TLabelProblem::None) {
+            Err << prefix << "--" << o.Name << ": " << LabelProblemText(c, o.Kind) << "\n";
             ok = false;
         } else {
-            Fields.*o.Field = text;
+            // Blank means absent.
+            Fields.*o.Field = c.Text;
         }
     }
     return ok;

@@ -28,6 +28,7 @@ std::int32_t EvaluateNorms(std::span<const TCalcRec> Catalogue, const TPatientIn
         R.M = M;
         R.SD = SD;
         R.Entry = static_cast<std::int32_t>(i);
+        R.Value = Input.Value;
         const long double value = Input.Value;
         R.HasZScore = Input.Value > 0 && SD > 0;
         R.ZScore =

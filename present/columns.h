@@ -94,4 +94,17 @@ constexpr std::string_view KindLegend(std::uint8_t Kind) {
                                     : std::string_view();
 }
 
+// The row colour of a norm's kind: light blue for an equation, light pink for
+// morphometric data; white for an unknown kind.
+struct TRgb {
+    std::uint8_t Red, Green, Blue;
+};
+inline constexpr TRgb EquationColour = {205, 236, 255};
+inline constexpr TRgb MorphometricColour = {255, 232, 232};
+constexpr TRgb KindColour(std::uint8_t Kind) {
+    return Kind == nkEquation       ? EquationColour
+           : Kind == nkMorphometric ? MorphometricColour
+                                    : TRgb{255, 255, 255};
+}
+
 } // namespace normvals

@@ -44,6 +44,28 @@ constexpr std::size_t BasisTextWidth = 78;
 
 } // namespace
 
+std::optional<TNormalLimits> PrintedLimits(const TResRec& Row) {
+    if (!(Row.SD > 0))
+        return std::nullopt;
+    // The text of a finite limit read back; "#0.00" of a double always reads.
+    auto printed = [](double x) {
+        if (!std::isfinite(x))
+            return x;
+        const std::string text = FormatFixed2(x, '.');
+        double v = x;
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        return v;
+    };
+    return TNormalLimits{printed(Row.M - 2 * Row.SD), printed(Row.M + 2 * Row.SD)};
+}
+
+bool ZScoreOutsideLimits(const TResRec& Row) {
+    if (!ZScoreComputed(Row))
+        return false;
+    const std::optional<TNormalLimits> l = PrintedLimits(Row);
+    return l && (Row.Value < l->Lower || Row.Value > l->Upper);
+}
+
 TEvaluation EvaluatePatient(const TPatientInput& Input) {
     TEvaluation e;
     e.Input = Input;
@@ -209,6 +231,9 @@ void AppendRowBasisCsv(std::string& Out, const TResRec* Row, const TPatientInput
     const std::optional<TNormalLimits> limits = RowLimits(*Row);
     number(limits ? std::optional(limits->Lower) : std::nullopt);
     number(limits ? std::optional(limits->Upper) : std::nullopt);
+    Out += ',';
+    if (ZScoreComputed(*Row))
+        Out += ZScoreOutsideLimits(*Row) ? "true" : "false";
     const std::optional<TRowBasis> b = RowBasis(*Row, Input);
     Out += ',';
     if (b)
@@ -239,6 +264,11 @@ void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& I
     W.Key("limits");
     if (const std::optional<TNormalLimits> l = RowLimits(*Row))
         pair(l->Lower, l->Upper);
+    else
+        W.Null();
+    W.Key("outside_limits");
+    if (ZScoreComputed(*Row))
+        W.Bool(ZScoreOutsideLimits(*Row));
     else
         W.Null();
     W.Key("basis");

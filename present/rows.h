@@ -57,12 +57,20 @@ constexpr bool PctOfNormComputed(double MeasuredValue) {
 // (M - 2 SD to M + 2 SD).
 inline constexpr double NormalLimitZ = 2;
 
-// The one rule for a finding: the row's Z-score was computed and lies outside
-// the normal limits. Every front end emphasises exactly these Z-scores (bold)
-// and counts them in the outside-limits mark.
-constexpr bool ZScoreOutsideLimits(const TResRec& Row) {
-    return ZScoreComputed(Row) && (Row.ZScore > NormalLimitZ || Row.ZScore < -NormalLimitZ);
-}
+// The normal limits M - 2 SD and M + 2 SD as every output prints them ("#0.00"),
+// read back as numbers; nullopt without an SD.
+struct TNormalLimits {
+    double Lower;
+    double Upper;
+};
+std::optional<TNormalLimits> PrintedLimits(const TResRec& Row);
+
+// The one rule for a finding: the row's Z-score was computed and the measured
+// value lies below the printed lower limit or above the printed upper one; a
+// value on a printed limit is inside. Every front end and output emphasises
+// exactly these Z-scores (bold), marks and counts them, and states them in the
+// row's limits sentence.
+bool ZScoreOutsideLimits(const TResRec& Row);
 
 // ---- Values at Z-scores ------------------------------------------------------
 
@@ -135,22 +143,24 @@ void WriteRowJson(JsonWriter& W, const TResRec* Row, double MeasuredValue, char 
 // ---- The basis of a row ------------------------------------------------------
 
 // The CSV columns after the row's RowKeys: the percentile, the normal limits
-// (M ± 2 SD), the index variable's name, this patient's value of it and the
-// table interval that served.
-inline constexpr std::array<std::string_view, 7> RowBasisCsvKeys = {
-    "percentile",  "lower_limit",  "upper_limit",  "basis_variable",
-    "basis_value", "interval_low", "interval_high"};
+// (M ± 2 SD), whether the value lies outside them (ZScoreOutsideLimits: "true"
+// or "false", empty without a Z-score), the index variable's name, this
+// patient's value of it and the table interval that served.
+inline constexpr std::array<std::string_view, 8> RowBasisCsvKeys = {
+    "percentile",     "lower_limit", "upper_limit",  "outside_limits",
+    "basis_variable", "basis_value", "interval_low", "interval_high"};
 
 // The JSON keys after the row's other keys: "percentile" (a number or null),
-// "limits" ([M - 2 SD, M + 2 SD] or null) and "basis", an object with
+// "limits" ([M - 2 SD, M + 2 SD] or null), "outside_limits" (true or false as
+// ZScoreOutsideLimits, null without a Z-score) and "basis", an object with
 // "variable" (a name as BasisVarName gives, null for a fixed value), "value"
 // (this patient's value of it, or null), "interval" ([lower key, upper key] of
 // the table row that served, or null), "range" ([lower, upper] of the range
 // variable where the dataset yields a value, for the patient's sex; null for an
 // open end), "rule" ("table", "equation" or "constant") and "range_variable"
 // (the variable the range is of: the index variable, or age for a fixed value).
-inline constexpr std::array<std::string_view, 3> RowBasisJsonKeys = {"percentile", "limits",
-                                                                     "basis"};
+inline constexpr std::array<std::string_view, 4> RowBasisJsonKeys = {"percentile", "limits",
+                                                                     "outside_limits", "basis"};
 
 // Appends a comma and the RowBasisCsvKeys fields of the row of a pass for
 // Input (empty where a value does not exist); for no row, as many empty fields.

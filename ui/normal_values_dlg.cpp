@@ -203,8 +203,9 @@ constexpr int LeastLabelPixelSize = 9;
 const QColor Maroon{128, 0, 0};
 const QColor Navy{0, 0, 128};
 // Legend colours: equation rows light blue, morphometric rows light pink.
-const QColor EquationColour{205, 236, 255};
-const QColor MorphometricColour{255, 232, 232};
+QColor Colour(TRgb C) {
+    return QColor(C.Red, C.Green, C.Blue);
+}
 
 // The designed fonts first, then free fonts of about their width, narrowest
 // first: Liberation Sans Narrow sets every label inside its designed box, so
@@ -453,7 +454,8 @@ void TNormalValuesDlg::CreateControls() {
             w->installEventFilter(this);
         } else if constexpr (std::is_same_v<T, TShape>) {
             // A legend shape: its text is the legend it colours.
-            w = new TShape(Row.Text == EquationLegend ? EquationColour : MorphometricColour, this);
+            w = new TShape(Colour(Row.Text == EquationLegend ? EquationColour : MorphometricColour),
+                           this);
         } else if constexpr (std::is_same_v<T, QFrame>) {
             w = new QFrame(this);
             w->setFrameShape(QFrame::Box);
@@ -979,7 +981,8 @@ TTypedFields TNormalValuesDlg::TypedFields() const {
 }
 
 TReport TNormalValuesDlg::ReportData() const {
-    // The fields as typed, the read-outs and the grid's texts of the last pass.
+    // The fields as read, the read-outs, the warnings and the grid's texts of
+    // the last pass.
     return MakeReport(Pass);
 }
 

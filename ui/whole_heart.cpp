@@ -17,12 +17,14 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "present/columns.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
+#include "text/label_text.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
@@ -95,6 +97,19 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     CaseIdEdit = addCaseField(QStringLiteral("Case number:"), "CaseIdEdit");
     ExaminerEdit = addCaseField(QStringLiteral("Examiner:"), "ExaminerEdit");
     outer->addLayout(caseLine);
+    // Why the case number or the examiner cannot head a document.
+    LabelProblemLine = new QLabel(this);
+    LabelProblemLine->setObjectName(QStringLiteral("LabelProblemLine"));
+    LabelProblemLine->setTextFormat(Qt::PlainText);
+    LabelProblemLine->setWordWrap(true);
+    LabelProblemLine->hide();
+    outer->addWidget(LabelProblemLine);
+    for (QLineEdit* edit : {CaseIdEdit, ExaminerEdit})
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            const QString problem = LabelProblem();
+            LabelProblemLine->setText(problem);
+            LabelProblemLine->setVisible(!problem.isEmpty());
+        });
     PatientLabel = new QLabel(this);
     PatientLabel->setObjectName(QStringLiteral("PatientLine"));
     PatientLabel->setTextFormat(Qt::PlainText);
@@ -370,18 +385,56 @@ void TWholeHeartWindow::UpdatePatientLine() {
     PatientLabel->setText(line);
 }
 
+namespace {
+
+// A field's text as UTF-8, a lone surrogate kept as its three-byte form so
+// that the text rule names it.
+std::string LabelBytes(const QLineEdit* Edit) {
+    const QString text = Edit->text();
+    std::string out;
+    AppendUtf16AsUtf8(out, reinterpret_cast<const char16_t*>(text.utf16()),
+                      static_cast<std::size_t>(text.size()));
+    return out;
+}
+
+} // namespace
+
+QString TWholeHeartWindow::LabelProblem() const {
+    QString problems;
+    for (const auto& [edit, kind] : {std::pair{CaseIdEdit, TLabelKind::CaseNumber},
+                                     std::pair{ExaminerEdit, TLabelKind::Examiner}}) {
+        const std::string bytes = LabelBytes(edit);
+        const TLabelCheck c = CheckLabel(bytes, kind);
+        if (c.Problem == TLabelProblem::None)
+            continue;
+        problems += (problems.isEmpty() ? QString() : QStringLiteral("\n")) +
+                    QString::fromStdString(LabelProblemText(c, kind)) + QLatin1Char('.');
+    }
+    return problems;
+}
+
 TCaseReport TWholeHeartWindow::Report() const {
     std::array<TPass, ParameterCount> passes;
     for (std::size_t i = 0; i < passes.size(); ++i)
         passes[i] = Sections[i].Pass;
     TCaseReport r = CaseReportOfPasses(passes);
-    r.Fields.CaseId = CaseIdEdit->text().trimmed().toStdString();
-    r.Fields.Examiner = ExaminerEdit->text().trimmed().toStdString();
+    // Blank means absent; a refused text heads no document (see LabelProblem).
+    const std::string caseId = LabelBytes(CaseIdEdit);
+    const std::string examiner = LabelBytes(ExaminerEdit);
+    r.Fields.CaseId = CheckLabel(caseId, TLabelKind::CaseNumber).Text;
+    r.Fields.Examiner = CheckLabel(examiner, TLabelKind::Examiner).Text;
     return r;
 }
 
+bool TWholeHeartWindow::LabelsRefused() {
+    const QString problem = LabelProblem();
+    LabelProblemLine->setText(problem);
+    LabelProblemLine->setVisible(!problem.isEmpty());
+    return !problem.isEmpty();
+}
+
 void TWholeHeartWindow::SaveAs() {
-    if (!HasValues())
+    if (!HasValues() || LabelsRefused())
         return;
     if (AskPath)
         SaveCaseDocumentAs(this, Report(), AskPath);
@@ -390,7 +443,7 @@ void TWholeHeartWindow::SaveAs() {
 }
 
 void TWholeHeartWindow::Export() {
-    if (!HasValues())
+    if (!HasValues() || LabelsRefused())
         return;
     ExportCaseToWord(this, Report(), Open, AskPath ? AskPath : TAskDocumentPath(AskDocumentPath));
 }

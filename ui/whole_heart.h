@@ -90,6 +90,12 @@ public:
     // The case (autopsy) number and the examiner, for the document's head.
     QLineEdit* CaseIdField() const { return CaseIdEdit; }
     QLineEdit* ExaminerField() const { return ExaminerEdit; }
+    // Why the case number or the examiner is refused (one line each, as the
+    // text rule says it); empty when both can head a document. While one is
+    // refused, Export and SaveAs write nothing and the line below the fields
+    // says why.
+    QString LabelProblem() const;
+    QLabel* LabelProblemLabel() const { return LabelProblemLine; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -109,6 +115,8 @@ private:
     void Evaluate(int ParamIndex);
     void UpdatePatientLine();
     int SectionOf(const QObject* Object) const;
+    // Shows LabelProblem below the case fields; true when a text is refused.
+    bool LabelsRefused();
 
     std::function<TGridColourSource()> Colours;
     std::array<TSection, ParameterCount> Sections;
@@ -117,6 +125,7 @@ private:
     QPushButton* SaveAsBut = nullptr;
     QLineEdit* CaseIdEdit = nullptr;
     QLineEdit* ExaminerEdit = nullptr;
+    QLabel* LabelProblemLine = nullptr;
     std::function<QString(QWidget*)> AskPath;
     TCasePatient Patient;
     bool HavePatient = false;

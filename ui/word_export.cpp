@@ -493,9 +493,23 @@ bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
 namespace {
 
 bool SavePackageAs(QWidget* Parent, const TBuildPackage& Build, const TAskDocumentPath& Ask) {
-    const QString path = Ask ? Ask(Parent) : AskDocumentPath(Parent);
-    if (path.isEmpty())
+    const QString asked = Ask ? Ask(Parent) : AskDocumentPath(Parent);
+    if (asked.isEmpty())
         return false;
+    // The name the file gets, checked before anything is written.
+    const QString path = DocumentPathWithEnding(asked);
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink()) {
+        QMessageBox box(QMessageBox::Question,
+                        QCoreApplication::translate("WordExport", "Save document as"),
+                        QCoreApplication::translate(
+                            "WordExport", "%1 already exists.\nDo you want to replace it?")
+                            .arg(QDir::toNativeSeparators(path)),
+                        QMessageBox::Yes | QMessageBox::No, Parent);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return false;
+    }
     std::string buildError;
     const std::string built = Build(WindowWordOptions(TWordPackage::Document), &buildError);
     const QByteArray bytes(built.data(), static_cast<qsizetype>(built.size()));
@@ -518,13 +532,19 @@ bool SavePackageAs(QWidget* Parent, const TBuildPackage& Build, const TAskDocume
 } // namespace
 
 QString AskDocumentPath(QWidget* Parent) {
-    QString path = QFileDialog::getSaveFileName(
+    // The dialog would ask about the name as typed, before the ending is
+    // added; the question is asked for the name that is written.
+    return QFileDialog::getSaveFileName(
         Parent, QCoreApplication::translate("WordExport", "Save document as"),
         QDir::home().filePath(QStringLiteral("normal-values.docx")),
-        QCoreApplication::translate("WordExport", "Word documents (*.docx)"));
-    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".docx");
-    return path;
+        QCoreApplication::translate("WordExport", "Word documents (*.docx)"), nullptr,
+        QFileDialog::DontConfirmOverwrite);
+}
+
+QString DocumentPathWithEnding(const QString& Path) {
+    if (Path.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
+        return Path;
+    return Path + QStringLiteral(".docx");
 }
 
 bool SaveDocumentAs(QWidget* Parent, const TReport& Data, const TAskDocumentPath& Ask) {

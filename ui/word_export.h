@@ -18,10 +18,15 @@ namespace normvals {
 // and returns false. Changes nothing in the window.
 bool ExportToWord(QWidget* Parent, const TReport& Data);
 
-// Where the user wants a document kept: a file dialog over Parent, the name
-// ending ".docx"; empty when cancelled.
+// Where the user wants a document kept: a file dialog over Parent, the name as
+// typed (the dialog does not ask about replacing: Save document as asks for the
+// name with its ending, see DocumentPathWithEnding); empty when cancelled.
 using TAskDocumentPath = std::function<QString(QWidget* Parent)>;
 QString AskDocumentPath(QWidget* Parent);
+
+// The name a document is written to: Path, with ".docx" added unless it ends
+// so (in any letter case).
+QString DocumentPathWithEnding(const QString& Path);
 
 // The same with the step that hands the written file to an application given:
 // Open returns false when no application could open it. First the desktop is
@@ -42,9 +47,11 @@ bool ExportCaseToWord(QWidget* Parent, const TCaseReport& Report,
 // be asked (no xdg-mime, or it failed).
 std::optional<QString> DesktopProgramFor(const QString& MimeType);
 
-// Save document as: asks for the place, then writes the document there as a
-// .docx, whole or not at all; the program never removes it. On failure a
-// message box over Parent says why. False when cancelled or failed.
+// Save document as: asks for the place, adds the ending, and where that name
+// exists asks whether to replace it (No keeps the file and writes nothing);
+// then writes the document there as a .docx, whole or not at all; the program
+// never removes it. On failure a message box over Parent says why. False when
+// cancelled or failed.
 bool SaveDocumentAs(QWidget* Parent, const TReport& Data,
                     const TAskDocumentPath& Ask = AskDocumentPath);
 bool SaveCaseDocumentAs(QWidget* Parent, const TCaseReport& Report,

@@ -28,6 +28,7 @@
 #include "present/report.h"
 #include "present/rows.h"
 #include "report/word_document.h"
+#include "text/label_text.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -510,19 +511,46 @@ NV_EXPORT const char* nv_case_patient_text() {
     return Return(ReportPatientText(p.Fields, p.Readouts));
 }
 
+// ---- The case number and the examiner ------------------------------------------
+
+// Why a case number (Kind 0) or an examiner (1), Size bytes of UTF-8 (a lone
+// surrogate in its three-byte form), is refused by the text rule of every
+// front end; empty when it is not.
+NV_EXPORT const char* nv_label_problem(int Kind, const char* Text, int Size) {
+    const TLabelKind kind = Kind == 0 ? TLabelKind::CaseNumber : TLabelKind::Examiner;
+    const std::string_view text =
+        Text && Size > 0 ? std::string_view(Text, static_cast<std::size_t>(Size)) : std::string_view();
+    return Return(LabelProblemText(CheckLabel(text, kind), kind));
+}
+
 // ---- The document -------------------------------------------------------------
 
 // Writes the Word document (.docx) of the last single evaluation (WholeHeart
 // 0) or of the last whole-heart evaluation (1), headed by CaseId and Examiner
-// where they are not empty, as the command line's --docx writes it for the
-// same fields. Returns the address of its bytes (nv_document_size of them,
-// valid until the next nv_document), or 0 when there is none: a number that
-// cannot be shown, or the package could not be built (nv_document_error says
-// why).
-NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, const char* Examiner) {
+// where they are not blank, as the command line's --docx writes it for the
+// same fields. CaseId and Examiner are bytes with their counts (UTF-8, a lone
+// surrogate in its three-byte form; a NUL is a byte like any other), checked
+// by the text rule as every front end checks them. Returns the address of its
+// bytes (nv_document_size of them, valid until the next nv_document), or 0
+// when there is none: a refused case number or examiner, a number that cannot
+// be shown, or the package could not be built (nv_document_error says why).
+NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, int CaseIdSize,
+                                  const char* Examiner, int ExaminerSize) {
     TPage& page = Page();
     page.Document.clear();
     page.DocumentError.clear();
+    auto bytes = [](const char* Text, int Size) {
+        return Text && Size > 0 ? std::string_view(Text, static_cast<std::size_t>(Size))
+                                : std::string_view();
+    };
+    const TLabelCheck caseId = CheckLabel(bytes(CaseId, CaseIdSize), TLabelKind::CaseNumber);
+    const TLabelCheck examiner = CheckLabel(bytes(Examiner, ExaminerSize), TLabelKind::Examiner);
+    if (caseId.Problem != TLabelProblem::None || examiner.Problem != TLabelProblem::None) {
+        page.DocumentError = caseId.Problem != TLabelProblem::None
+                                 ? LabelProblemText(caseId, TLabelKind::CaseNumber)
+                                 : LabelProblemText(examiner, TLabelKind::Examiner);
+        return nullptr;
+    }
     TWordOptions options;
     options.Program = "normvals " NORMVALS_VERSION;
     options.Exported = std::time(nullptr);
@@ -532,16 +560,16 @@ NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, const char
                 page.DocumentError = p.Problem;
         if (page.DocumentError.empty()) {
             TCaseReport report = CaseReportOfPasses(page.Heart);
-            report.Fields.CaseId = View(CaseId);
-            report.Fields.Examiner = View(Examiner);
+            report.Fields.CaseId = caseId.Text;
+            report.Fields.Examiner = examiner.Text;
             page.Document = CaseWordDocumentBytes(report, options, &page.DocumentError);
         }
     } else {
         page.DocumentError = page.Single.Problem;
         if (page.DocumentError.empty()) {
             TReport report = MakeReport(page.Single);
-            report.Fields.CaseId = View(CaseId);
-            report.Fields.Examiner = View(Examiner);
+            report.Fields.CaseId = caseId.Text;
+            report.Fields.Examiner = examiner.Text;
             page.Document = WordDocumentBytes(report, options, &page.DocumentError);
         }
     }

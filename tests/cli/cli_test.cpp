@@ -184,7 +184,8 @@ TEST(EvalCommand, TableAndCsvFormats) {
     ASSERT_EQ(c.Code, 0);
     EXPECT_EQ(c.Out.substr(0, c.Out.find("\r\n")),
               "database,commentary,kind,m,sd,z,pct,m_sd_text,z_text,pct_text,percentile,"
-              "lower_limit,upper_limit,basis_variable,basis_value,interval_low,interval_high");
+              "lower_limit,upper_limit,outside_limits,basis_variable,basis_value,interval_low,"
+              "interval_high");
     EXPECT_NE(c.Out.find("\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos) << c.Out;
 }
 

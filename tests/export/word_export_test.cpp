@@ -90,7 +90,7 @@ TEST_F(WordExport, WritesATemplateAndOpensIt) {
     QString error;
     ASSERT_TRUE(test::ReadDocx(f.readAll(), d, error)) << error.toStdString();
     EXPECT_EQ(d.OverrideTypes.value("/word/document.xml"), TemplateMainContentType);
-    EXPECT_EQ(d.ParagraphsBefore.value(0), "Patients age: 45 years   Gender: M");
+    EXPECT_EQ(d.ParagraphsBefore.value(1), "Patients age: 45 years   Gender: M");
     ASSERT_EQ(d.Rows.size(), 2);
     EXPECT_EQ(d.Rows[1][1].Text, "22.60 \u00b1 1.70");
 
@@ -278,6 +278,58 @@ TEST_F(WordExport, AtTheEndRemovesTheTemplatesItWroteOnceAMinuteOld) {
     EXPECT_FALSE(QFileInfo::exists(written[1]));
     EXPECT_EQ(RemoveWrittenTemplates(std::chrono::seconds(0)), 0);
     EXPECT_TRUE(QFileInfo::exists(foreign));
+}
+
+// Save document as checks the name with the ending it adds: a name typed
+// without ".docx" that names an existing document is replaced only after a
+// Yes; a new name is written without a question.
+TEST_F(WordExport, SaveAsAsksBeforeReplacingTheNameWithItsEnding) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kept = dir.filePath("case.docx");
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("keep me"), 7);
+    }
+    auto contents = [](const QString& Path) {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct TAnswer {
+        QMessageBox::StandardButton Button;
+        bool Saved;
+    };
+    for (const TAnswer answer :
+         {TAnswer{QMessageBox::No, false}, TAnswer{QMessageBox::Yes, true}}) {
+        SCOPED_TRACE(answer.Saved ? "Yes" : "No");
+        QStringList asked;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->button(answer.Button)->click();
+            }
+        });
+        timer.start(20);
+        const bool saved =
+            SaveDocumentAs(nullptr, Typical(), [&](QWidget*) { return dir.filePath("case"); });
+        EXPECT_EQ(saved, answer.Saved);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith(QDir::toNativeSeparators(kept) + " already exists."))
+            << asked[0].toStdString();
+        EXPECT_EQ(contents(kept) == "keep me", !answer.Saved);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("case"))); // never the name without ending
+    }
+    EXPECT_TRUE(contents(kept).startsWith("PK")); // the document replaced it
+
+    // A new name: no question.
+    MessageBoxCloser boxes;
+    EXPECT_TRUE(SaveDocumentAs(nullptr, Typical(), [&](QWidget*) { return dir.filePath("new"); }));
+    EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join("|").toStdString();
+    EXPECT_TRUE(contents(dir.filePath("new.docx")).startsWith("PK"));
+    EXPECT_EQ(DocumentPathWithEnding("a.DOCX"), "a.DOCX");
+    EXPECT_EQ(DocumentPathWithEnding("a.doc"), "a.doc.docx");
 }
 
 } // namespace

@@ -203,11 +203,11 @@ TEST(EvalOutput, TerminalTable) {
               "m\u00b2; the\n"
               "    table covers over 0.2 to 2.7 m\u00b2. Percentile 6.31. Normal limits (M "
               "\u00b1 2\n"
-              "    SD): 19.20 to 26.00 mm. Haycock body surface area = 0.024265 \u00d7 "
-              "W^0.5378\n"
-              "    \u00d7 H^0.3967 (W body mass in kg, H height in cm); with the commonly\n"
-              "    published exponent 0.3964 another calculator shows up to about 0.2 % less\n"
-              "    (1.984 instead of 1.987 m\u00b2 for 175 cm and 80 kg).\n");
+              "    SD): 19.20 to 26.00 mm. The measured value lies within them. Haycock body\n"
+              "    surface area = 0.024265 \u00d7 W^0.5378 \u00d7 H^0.3967 (W body mass in kg, H\n"
+              "    height in cm); with the commonly published exponent 0.3964 another\n"
+              "    calculator shows up to about 0.2 % less (1.984 instead of 1.987 m\u00b2 for\n"
+              "    175 cm and 80 kg).\n");
     // The patient line writes its numbers with the decimal separator too.
     in.Height = 175.5;
     in.Weight = 0;
@@ -250,7 +250,7 @@ TEST(ReportData, FromTypedTextsAndRows) {
     in.Value = 0;
     in.Fixed = true;
     const TReport r = MakeReport(PassOf(typed, EvaluatePatient(in), ','));
-    EXPECT_EQ(r.Fields.Height, "175,0"); // as typed
+    EXPECT_EQ(r.Fields.Height, "175"); // as read
     EXPECT_EQ(r.Fields.Sex, "M");
     EXPECT_EQ(r.Readouts.DuBois, "1,96");
     EXPECT_EQ(r.Readouts.Haycock, "1,99");
@@ -260,10 +260,47 @@ TEST(ReportData, FromTypedTextsAndRows) {
     EXPECT_EQ(r.Cells[0], (TReportRow{"D.W.Kitzman et al., 1988", "22,00", "", "", ""}));
     EXPECT_EQ(ReportHeaderText(r),
               "Patients age: 45 years   Gender: M\r\n"
-              "Height: 175,0 cm;  Body mass: 80 kg \r\n"
+              "Height: 175 cm;  Body mass: 80 kg\r\n"
               "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n"
+              "Preparation: fixed\r\n"
               "\r\n"
-              "Aortic valve diameter (mm):   (fixed preparation)\r\n");
+              "Aortic valve diameter (mm): not measured  (fixed preparation)\r\n");
+    EXPECT_EQ(r.Findings.NoResult, "No Z-score and no % of norm: no measured value above 0.");
+    EXPECT_TRUE(r.Warnings.empty());
+    ASSERT_EQ(r.Notes.size(), 1u);
+    EXPECT_EQ(r.Notes[0].Head, "Aortic valve diameter (mm)");
+
+    // Typed texts as read, blank ones as missing, the warnings beside them.
+    TTypedFields odd;
+    odd.Years = "045";
+    odd.Weight = "+80";
+    odd.Value = "20";
+    TPatientInput read = Typical();
+    read.Height = 0;
+    const TReport asRead = MakeReport(PassOf(odd, EvaluatePatient(read), '.'));
+    EXPECT_EQ(ReportHeaderText(asRead),
+              "Patients age: 45 years   Gender: M\r\n"
+              "Height: not given;  Body mass: 80 kg\r\n"
+              "Body surface: not computed (it needs the height and the body mass)\r\n"
+              "Preparation: fresh (not fixed)\r\n"
+              "\r\n"
+              "Aortic valve diameter (mm): 20");
+    TEvaluation rowless;
+    rowless.Input = read;
+    TTypedFields ageless = odd;
+    ageless.Years.clear();
+    ageless.Months = "1";
+    ageless.Days = "1";
+    const TReport months = MakeReport(PassOf(ageless, rowless, '.'));
+    EXPECT_EQ(ReportPatientText(months.Fields, months.Readouts).substr(0, 38),
+              "Patients age: 1 month 1 day   Gender: ");
+    ageless.Months.clear();
+    ageless.Days.clear();
+    const TReport newborn = MakeReport(PassOf(ageless, rowless, '.'));
+    EXPECT_EQ(ReportPatientText(newborn.Fields, newborn.Readouts).substr(0, 36),
+              "Patients age: not given   Gender: M\r");
+    EXPECT_EQ(newborn.Warnings, std::vector<std::string>{
+                                    "No age given (years, months or days): a newborn is assumed."});
 
     in.Weight = 0;
     TEvaluation none = EvaluatePatient(in);

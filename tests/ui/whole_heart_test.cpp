@@ -95,6 +95,8 @@ private slots:
     void keysAfterTheQuestionGoToTheFieldBeingEdited();
     void exportByKeyboardFromAValueField();
     void caseNumberAndExaminerGoToTheDocument();
+    void hostileCaseNumberOrExaminerIsRefused_data();
+    void hostileCaseNumberOrExaminerIsRefused();
     void zScoresBeyondTwoAreBold();
     void bothWindowsFitTheirGridsByTheColumnTable();
     void aGridOfAnotherColumnTable();
@@ -569,6 +571,13 @@ void WholeHeartTest::followsThePatientLive() {
     QCOMPARE(Win->ValueField(AorticValve)->text(), QStringLiteral("20"));
 }
 
+// The typical adult's aorta at 30 mm: the mark of each level.
+const QString AortaAt30 = QStringLiteral(
+    "ascending aorta: outside the limits of 1 of 1 dataset; descending aorta, at the diaphragm: "
+    "no dataset gives an SD: no Z-score, no finding; aorta, distal to the left subclavian "
+    "artery: outside the limits of 1 of 1 dataset; aorta, 60 mm distal to the left subclavian "
+    "artery: outside the limits of 1 of 1 dataset");
+
 void WholeHeartTest::outsideLimitsMark_data() {
     QTest::addColumn<int>("param");
     QTest::addColumn<QString>("value");
@@ -579,7 +588,8 @@ void WholeHeartTest::outsideLimitsMark_data() {
     QTest::newRow("heart mass at M+2SD")   << HeartMass   << "409" << "";
     QTest::newRow("heart mass above")      << HeartMass   << "420" << "outside the limits of 1 of 1 dataset";
     QTest::newRow("heart mass below")      << HeartMass   << "300" << "outside the limits of 1 of 1 dataset";
-    QTest::newRow("aorta, 3 of 4")         << Aorta       << "30"  << "outside the limits of 3 of 4 datasets";
+    // One value against every level's rows: each level counted apart, by name.
+    QTest::newRow("aorta, by level")       << Aorta       << "30"  << AortaAt30;
     QTest::newRow("no value, no mark")     << HeartMass   << ""    << "";
     QTest::newRow("aortic valve inside")   << AorticValve << "21"  << "";
     // clang-format on
@@ -634,10 +644,12 @@ void WholeHeartTest::exportWritesTheCaseDocument() {
     QStringList texts;
     for (const test::TDocxBlock& b : d.Body)
         texts << (b.Table ? QStringLiteral("<table of %1 rows>").arg(b.Rows.size()) : b.Text);
-    const QStringList head = {"Patients age: 45 years   Gender: M",
-                              "Height: 175 cm;  Body mass: 80 kg ",
+    const QStringList head = {"Normal values: whole heart",
+                              "Patients age: 45 years   Gender: M",
+                              "Height: 175 cm;  Body mass: 80 kg",
                               S("Body surface: 1#96 m\u00b2 (D.Du Bois);  1#99 m\u00b2 "
                                 "(G.B.Haycock)"),
+                              "Preparation: fresh (not fixed)",
                               "",
                               "Aortic valve diameter (mm): 20",
                               "<table of 2 rows>",
@@ -647,10 +659,13 @@ void WholeHeartTest::exportWritesTheCaseDocument() {
                               "limits of 1 of 1 dataset",
                               "<table of 3 rows>"};
     // Each table's notes follow it directly.
-    QVERIFY2(texts.value(6).startsWith("S.B.Capps et al., 2000: "), qPrintable(texts.value(6)));
-    texts[6] = "<note>";
+    // Each note headed by its parameter.
+    QVERIFY2(texts.value(8).startsWith(QString::fromUtf16(
+                 u"Aortic valve diameter (mm) \u2014 S.B.Capps et al., 2000: ")),
+             qPrintable(texts.value(8)));
+    texts[8] = "<note>";
     QCOMPARE(texts.mid(0, head.size()), head);
-    QCOMPARE(d.Body[5].Rows[1][1].Text, S("22#60 \u00b1 1#70"));
+    QCOMPARE(d.Body[7].Rows[1][1].Text, S("22#60 \u00b1 1#70"));
 }
 
 void WholeHeartTest::keepOrClearWhenThePatientChanges_data() {
@@ -716,8 +731,7 @@ void WholeHeartTest::closingKeepsTheValues() {
     Dlg->findChild<QPushButton*>("HeartBut")->click();
     QVERIFY(Win->isVisible());
     QCOMPARE(Win->ValueField(Aorta)->text(), QStringLiteral("30"));
-    QCOMPARE(Win->Mark(Aorta)->text(),
-             QString::fromUtf16(u"\u26a0 ") + "outside the limits of 3 of 4 datasets");
+    QCOMPARE(Win->Mark(Aorta)->text(), QString::fromUtf16(u"\u26a0 ") + AortaAt30);
     QCOMPARE(Asks, 0);
 }
 
@@ -823,6 +837,61 @@ void WholeHeartTest::caseNumberAndExaminerGoToTheDocument() {
     Win->CaseIdField()->setText(QStringLiteral("B-1"));
     Type(Edit("AgyEdit"), "\b6");
     QVERIFY(Win->CaseIdField()->text().isEmpty());
+}
+
+void WholeHeartTest::hostileCaseNumberOrExaminerIsRefused_data() {
+    QTest::addColumn<bool>("caseNumber");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("right-to-left override") << true << QString::fromUtf16(u"A-2026-\u202e711")
+        << "the case number holds a bidirectional control character (U+202E).";
+    QTest::newRow("NUL") << true << QString(QChar(0)) + "A"
+        << "the case number holds a control character (U+0000).";
+    QTest::newRow("lone surrogate") << false << QString(QChar(0xD800)) + "x"
+        << "the examiner holds a lone surrogate (U+D800).";
+    QTest::newRow("noncharacter") << false << QString(QChar(0xFFFE))
+        << "the examiner holds a noncharacter (U+FFFE).";
+    QTest::newRow("too long") << true << QString(65, u'x')
+        << "the case number is longer than 64 characters (65).";
+    // clang-format on
+}
+
+// The text rule of every front end: the line below the fields says why, and
+// neither Ctrl+S nor Ctrl+E writes anything while a text is refused.
+void WholeHeartTest::hostileCaseNumberOrExaminerIsRefused() {
+    QFETCH(bool, caseNumber);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(HeartMass), "420");
+    (caseNumber ? Win->CaseIdField() : Win->ExaminerField())->setText(text);
+    QCOMPARE(Win->LabelProblem(), message);
+    QCOMPARE(Win->LabelProblemLabel()->text(), message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString place = dir.filePath("case.docx");
+    int asked = 0;
+    Win->SetDocumentPathAsker([&](QWidget*) {
+        ++asked;
+        return place;
+    });
+    int opened = 0;
+    Win->SetOpener([&](const QUrl&) {
+        ++opened;
+        return true;
+    });
+    Win->SaveAs();
+    Win->Export();
+    QCOMPARE(asked, 0);
+    QCOMPARE(opened, 0);
+    QVERIFY(!QFile::exists(place));
+    // Cleared: accepted again, the line empty.
+    (caseNumber ? Win->CaseIdField() : Win->ExaminerField())->setText(QStringLiteral("  "));
+    QCOMPARE(Win->LabelProblem(), QString());
+    QVERIFY(Win->LabelProblemLabel()->text().isEmpty());
+    QCOMPARE(QString::fromStdString(Win->Report().Fields.CaseId), QString());
 }
 
 void WholeHeartTest::zScoresBeyondTwoAreBold() {

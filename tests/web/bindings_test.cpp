@@ -24,6 +24,15 @@ extern "C" int nv_evaluate(const char* Years, const char* Months, const char* Da
                            const char* Height, const char* Weight, const char* Value,
                            int ParamIndex, int Fixed, int Separator);
 extern "C" const char* nv_row_values_at_z(int Row);
+extern "C" int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
+                                int SexIndex, const char* Height, const char* Weight, int Fixed,
+                                int Separator, const char* Values);
+extern "C" const char* nv_document(int WholeHeart, const char* CaseId, int CaseIdSize,
+                                   const char* Examiner, int ExaminerSize);
+extern "C" int nv_document_size();
+extern "C" const char* nv_document_error();
+extern "C" const char* nv_label_problem(int Kind, const char* Text, int Size);
+extern "C" const char* nv_case_mark(int ParamIndex);
 
 namespace normvals {
 namespace {
@@ -88,14 +97,58 @@ TEST(PageBindings, BatchFedInPiecesGivesTheBatchsBytesAndCounts) {
         EXPECT_EQ(lines, expected.Lines);
         EXPECT_EQ(messages, expected.Messages);
         const TBatchCounts& c = expected.Counts;
-        EXPECT_EQ(c.Failed, 2) << "a field that is no number, a record too short";
+        EXPECT_EQ(c.Failed, 3)
+            << "a field that is no number, an id with a line break, a record too short";
+        EXPECT_NE(expected.Messages.find("the id holds a control character (U+000A)"),
+                  std::string::npos)
+            << expected.Messages;
         const double counts[] = {
             5, static_cast<double>(c.Ok),          static_cast<double>(c.NoNorm),
-            2, static_cast<double>(c.OutputLines), static_cast<double>(whole.CurrentLine())};
+            3, static_cast<double>(c.OutputLines), static_cast<double>(whole.CurrentLine())};
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(nv_batch_count(i), counts[i]) << "count " << i;
         nv_batch_end();
         EXPECT_EQ(nv_batch_feed(0, 1, -1), -1) << "no batch after its end";
+    }
+}
+
+// The page's case number and examiner pass the text rule of every front end,
+// given as bytes with their count: a NUL does not cut them, a lone surrogate
+// is named; a refused text writes no document and says why.
+TEST(PageBindings, DocumentRefusesHostileCaseNumberAndExaminer) {
+    ASSERT_GE(nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', "\n\n\n\n420\n\n\n\n\n"), 0);
+    // The mark of the heart mass, its symbol first.
+    EXPECT_EQ(std::string(nv_case_mark(4)), "\u26a0 outside the limits of 1 of 1 dataset");
+    struct Case {
+        std::string caseId;
+        std::string examiner;
+        const char* message; // empty: written
+    };
+    const Case cases[] = {
+        {"A-2026-117", "Dr. Roe", ""},
+        {"  ", "", ""}, // blank means absent
+        {std::string("A\0B", 3), "", "the case number holds a control character (U+0000)"},
+        {"A-2026-\u202e711", "",
+         "the case number holds a bidirectional control character (U+202E)"},
+        {"A", "\xed\xa0\x80", "the examiner holds a lone surrogate (U+D800)"},
+        {"A", "\xff", "the examiner is not valid UTF-8"},
+        {std::string(65, 'x'), "", "the case number is longer than 64 characters (65)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const char* at = nv_document(1, c.caseId.data(), static_cast<int>(c.caseId.size()),
+                                     c.examiner.data(), static_cast<int>(c.examiner.size()));
+        EXPECT_EQ(at == nullptr, *c.message != 0);
+        EXPECT_EQ(std::string(nv_document_error()), c.message);
+        if (at) {
+            EXPECT_GT(nv_document_size(), 0);
+        }
+        const std::string_view both[] = {c.caseId, c.examiner};
+        std::string problems;
+        for (int kind = 0; kind < 2; ++kind)
+            problems +=
+                nv_label_problem(kind, both[kind].data(), static_cast<int>(both[kind].size()));
+        EXPECT_EQ(problems, c.message);
     }
 }
 

@@ -56,22 +56,56 @@
       rowValuesAtZ: m.cwrap("nv_row_values_at_z", s, [n]),
       batchColumns: m.cwrap("nv_batch_columns", s, []),
       batchOutcome: m.cwrap("nv_batch_outcome", s, [n, n, n, n]),
+      labelProblem: (kind, text) => {
+        const bytes = labelBytes(text);
+        return m.cwrap("nv_label_problem", s, [n, "array", n])(kind, bytes, bytes.length - 1);
+      },
     };
   }
 
   // The document writer's entry points, present when the engine carries the
   // writer: nv_document(WholeHeart, CaseId, Examiner) writes the .docx of the
   // last single evaluation (0) or of the whole heart (1) and returns its bytes'
-  // address in the engine's memory, 0 on failure; nv_document_size() their
-  // count; nv_document_error() why it failed.
+  // address in the engine's memory, 0 on failure (a refused case number or
+  // examiner too); nv_document_size() their count; nv_document_error() why it
+  // failed. The two texts go as bytes with their counts, so that the engine's
+  // text rule sees every character (a NUL, a lone surrogate) as typed.
   function wrapDocument(m) {
     if (typeof m._nv_document !== "function" || !m.HEAPU8) return null;
+    const write = m.cwrap("nv_document", "number", ["number", "array", "number", "array", "number"]);
     return {
-      write: m.cwrap("nv_document", "number", ["number", "string", "string"]),
+      write: (wholeHeart, caseId, examiner) => {
+        const c = labelBytes(caseId), e = labelBytes(examiner);
+        return write(wholeHeart, c, c.length - 1, e, e.length - 1);
+      },
       size: m.cwrap("nv_document_size", "number", []),
       error: m.cwrap("nv_document_error", "string", []),
       bytes: (at, size) => m.HEAPU8.slice(at, at + size),
     };
+  }
+
+  // UTF-8 of a field's text, a lone surrogate in its three-byte form (which
+  // TextEncoder would replace); one byte more, never read, so that an empty
+  // text still has an address.
+  function labelBytes(text) {
+    const out = [];
+    for (let i = 0; i < text.length; ++i) {
+      let c = text.charCodeAt(i);
+      if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
+        const d = text.charCodeAt(i + 1);
+        if (d >= 0xdc00 && d <= 0xdfff) {
+          c = 0x10000 + ((c - 0xd800) << 10) + (d - 0xdc00);
+          ++i;
+        }
+      }
+      if (c < 0x80) out.push(c);
+      else if (c < 0x800) out.push(0xc0 | (c >> 6), 0x80 | (c & 63));
+      else if (c < 0x10000) out.push(0xe0 | (c >> 12), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+      else out.push(0xf0 | (c >> 18), 0x80 | ((c >> 12) & 63), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+    }
+    const bytes = new Uint8Array(out.length + 1);
+    bytes.set(out);
+    return bytes;
   }
 
   let writer = null;
@@ -139,7 +173,7 @@
     if (pasted && (out.includes("\u0000") || out.length > room || !out)) {
       e.preventDefault();
       // Said where the warnings show, in either view, until the next change.
-      $("Warnings").textContent = "Not pasted: " + JSON.stringify(data) + " does not fit " +
+      $("PasteLine").textContent = "Not pasted: " + JSON.stringify(data) + " does not fit " +
         (el.dataset.name || "this field") + ".";
       return;
     }
@@ -189,6 +223,8 @@
 
   // One evaluation pass, then the read-outs, the grid and the buttons.
   function recompute() {
+    $("PasteLine").textContent = ""; // a refused paste is said until the next change
+    $("HeartFixpCmb").checked = $("FixpCmb").checked;
     const f = fieldTexts();
     const count = engine.evaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
       f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0),
@@ -598,6 +634,27 @@
       .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
   }
 
+  // Why the case number or the examiner cannot head a document, below them,
+  // in the words of every front end.
+  function showLabelProblems() {
+    $("LabelLine").textContent = [engine.labelProblem(0, $("CaseIdEdit").value),
+      engine.labelProblem(1, $("ExaminerEdit").value)].filter((t) => t).map((t) => t + ".").join(" ");
+  }
+
+  // The whole heart's printed page: the case number and the examiner above the
+  // patient, the program and the time below the parameters.
+  function showPrintedHeart() {
+    const parts = [];
+    // A text the rule refuses is not printed; the line below the fields says why.
+    if ($("CaseIdEdit").value.trim() && !engine.labelProblem(0, $("CaseIdEdit").value))
+      parts.push("Case: " + $("CaseIdEdit").value.trim());
+    if ($("ExaminerEdit").value.trim() && !engine.labelProblem(1, $("ExaminerEdit").value))
+      parts.push("Examiner: " + $("ExaminerEdit").value.trim());
+    $("HeartPrintHeader").textContent = "Normal values: whole heart" +
+      (parts.length ? "\n" + parts.join("   ") : "");
+    $("HeartPrintProgram").textContent = programLine();
+  }
+
   // ---- Batch ------------------------------------------------------------------
 
   // The batch worker: runs in a Web Worker after the engine's text (the same
@@ -871,7 +928,10 @@
       if (el.type === "text" && !el.readOnly) el.addEventListener("input", recompute);
       else if (el.type !== "text") el.addEventListener("change", recompute);
     }
-    for (const id of ["CaseIdEdit", "ExaminerEdit"]) $(id).addEventListener("keydown", onKeyDown);
+    for (const id of ["CaseIdEdit", "ExaminerEdit"]) {
+      $(id).addEventListener("keydown", onKeyDown);
+      $(id).addEventListener("input", showLabelProblems);
+    }
     $("Inputs").addEventListener("submit", (e) => e.preventDefault());
     $("CopyBut").addEventListener("click", copyResult);
     $("PrintBut").addEventListener("click", () => window.print());
@@ -901,6 +961,14 @@
       recompute();
     });
     window.addEventListener("beforeprint", showPrintedReport);
+    window.addEventListener("beforeprint", showPrintedHeart);
+    // The whole heart's preparation state is the patient's: one check box in
+    // each view, always alike.
+    $("HeartFixpCmb").addEventListener("change", () => {
+      $("FixpCmb").checked = $("HeartFixpCmb").checked;
+      recompute();
+    });
+    $("HeartFixpCmb").addEventListener("keydown", onKeyDown);
     recompute(); // the empty grid's line; no rows yet
     $("LoadNotice").hidden = true;
     document.body.dataset.engine = engineName;
