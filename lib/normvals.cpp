@@ -155,6 +155,7 @@ enum class TField : std::uint8_t {
     Percentile,
     LowerLimit,
     UpperLimit,
+    OutsideLimits,
     BasisVariable,
     BasisValue,
     IntervalLow,
@@ -192,6 +193,7 @@ constexpr TOutColumn OutColumnFor(std::string_view Name) {
         {"percentile", NV_TYPE_REAL, TField::Percentile},
         {"lower_limit", NV_TYPE_REAL, TField::LowerLimit},
         {"upper_limit", NV_TYPE_REAL, TField::UpperLimit},
+        {"outside_limits", NV_TYPE_TEXT, TField::OutsideLimits},
         {"basis_variable", NV_TYPE_TEXT, TField::BasisVariable},
         {"basis_value", NV_TYPE_REAL, TField::BasisValue},
         {"interval_low", NV_TYPE_REAL, TField::IntervalLow},
@@ -405,6 +407,12 @@ void AppendRow(nv_result& R, std::size_t CaseIndex, const TCaseOutcome& O, const
             break;
         case TField::UpperLimit:
             real(limits ? Finite(limits->Upper) : NaN);
+            break;
+        case TField::OutsideLimits:
+            // As the batch writes it: "true" or "false", none without a Z-score.
+            text(Row && ZScoreComputed(*Row)
+                     ? std::optional<std::string_view>(ZScoreOutsideLimits(*Row) ? "true" : "false")
+                     : std::nullopt);
             break;
         case TField::BasisVariable:
             text(basis ? std::optional(BasisVarName(basis->Var)) : std::nullopt);
