@@ -668,6 +668,15 @@ NV_EXPORT const char* nv_batch_separator_rule() {
     return Return(DecimalSeparatorRuleText);
 }
 
+// Evaluates only share Index of Count (see TBatchFeed::SetShare): for one of
+// Count workers that read the same file side by side. Call after
+// nv_batch_begin, before the first feed.
+NV_EXPORT void nv_batch_share(int Index, int Count) {
+    TBatchRun& run = BatchRun();
+    if (run.Feed)
+        run.Feed->SetShare(Index, Count);
+}
+
 // A buffer of Size bytes for the next piece of input.
 NV_EXPORT char* nv_batch_input(int Size) {
     std::string& in = BatchRun().Input;
@@ -678,9 +687,10 @@ NV_EXPORT char* nv_batch_input(int Size) {
 // Evaluates the piece in nv_batch_input's buffer (its first Size bytes; 0 to
 // go on with what was fed before), at most MaxCases cases of it (no limit when
 // negative); End 1 says the input ends after it. Returns 0 when the next piece
-// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 1 at the
-// end, 2 when the header row cannot be used (the messages say why), -1 without
-// a batch.
+// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 4 when a
+// chunk of the share is complete (feed 0 bytes), 1 at the end, 2 when the
+// header row cannot be used (the messages say why), -1 without a batch. The
+// output of a feed belongs to one chunk, nv_batch_count(7).
 NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
     TBatchRun& run = BatchRun();
     if (!run.Feed)
@@ -702,6 +712,8 @@ NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
         return 2;
     case TBatchFeed::TState::More:
         return 3;
+    case TBatchFeed::TState::ChunkDone:
+        return 4;
     }
     return -1;
 }
@@ -721,7 +733,8 @@ NV_EXPORT int nv_batch_messages_size() {
 }
 
 // The counts so far: 0 cases, 1 ok, 2 no norm, 3 failed, 4 output lines, 5 the
-// input line the reader is on, 6 bytes read.
+// input line the reader is on, 6 bytes read, 7 the chunk of the last feed's
+// output, 8 the cases read (every share's).
 NV_EXPORT double nv_batch_count(int Which) {
     const TBatchRun& run = BatchRun();
     const TBatchCounts& c = run.Counts;
@@ -740,6 +753,10 @@ NV_EXPORT double nv_batch_count(int Which) {
         return run.Feed ? static_cast<double>(run.Feed->CurrentLine()) : 0;
     case 6:
         return run.Feed ? static_cast<double>(run.Feed->BytesRead()) : 0;
+    case 7:
+        return run.Feed ? static_cast<double>(run.Feed->Chunk()) : 0;
+    case 8:
+        return run.Feed ? static_cast<double>(run.Feed->CasesRead()) : 0;
     default:
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ extern "C" int nv_filter_key(int Key, int AgeField, const char* Text, int Separa
 extern "C" int nv_batch_begin(const char* Separator, int Jsonl, const char* InputName);
 extern "C" char* nv_batch_input(int Size);
 extern "C" int nv_batch_feed(int Size, int End, int MaxCases);
+extern "C" void nv_batch_share(int Index, int Count);
 extern "C" const char* nv_batch_output();
 extern "C" int nv_batch_output_size();
 extern "C" const char* nv_batch_messages();
@@ -92,6 +94,80 @@ TEST(PageBindings, BatchFedInPiecesGivesTheBatchsBytesAndCounts) {
             EXPECT_EQ(nv_batch_count(i), counts[i]) << "count " << i;
         nv_batch_end();
         EXPECT_EQ(nv_batch_feed(0, 1, -1), -1) << "no batch after its end";
+    }
+}
+
+// The page's workers: each of Count reads the whole file and evaluates its
+// share of the chunks; the chunks' lines and messages put together in chunk
+// order are one feed's, byte for byte, whatever the count, the pieces and the
+// cases a call. The header's lines and messages come once, the counts add up.
+TEST(PageBindings, BatchSharesPutTogetherGiveOneFeedsBytes) {
+    // Cases over several chunks, with bad records, warnings and a record over
+    // two lines near the chunks' ends.
+    std::string input = "\xEF\xBB\xBFid,years,months,days,sex,height,weight,parameter,value,fixed\r\n";
+    const auto chunk = TBatchFeed::ShareChunkCases;
+    for (std::int64_t i = 0; i < 3 * chunk + 17; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % chunk == chunk - 1)
+            input += "\"two\nlines " + n + "\",45,0,0,M,175,80,0,20,0\n";
+        else if (i % 97 == 5)
+            input += "bad" + n + ",45,0,0,M,x,80,0,20,0\r\n";
+        else if (i % 89 == 3)
+            input += "short" + n + ",1,2\n";
+        else if (i % 83 == 7)
+            input += "tall" + n + ",45,0,0,M,300,80,1,20,1\n";
+        else
+            input += "c" + n + "," + std::to_string(i % 90) + ",0,0," + (i % 2 ? "F" : "M") + "," +
+                     std::to_string(50 + i % 150) + ".5," + std::to_string(3 + i % 110) + "," +
+                     std::to_string(i % 9) + "," + std::to_string(5 + i % 30) + ".1," +
+                     std::to_string(i % 2) + "\n";
+    }
+    TBatchOptions options;
+    options.InputName = "cases.csv";
+    TBatchFeed whole(options);
+    whole.Add(input);
+    whole.End();
+    TBatchPiece expected;
+    ASSERT_EQ(whole.Run(expected), TBatchFeed::TState::Done);
+    ASSERT_NE(expected.Messages.find("warning"), std::string::npos);
+
+    for (const int count : {1, 2, 3, 5}) {
+        SCOPED_TRACE(count);
+        std::map<double, std::pair<std::string, std::string>> chunks; // lines, messages
+        double cases = 0, failed = 0, outputLines = 0;
+        for (int share = 0; share < count; ++share) {
+            ASSERT_EQ(nv_batch_begin(".", 0, "cases.csv"), 0);
+            nv_batch_share(share, count);
+            const std::size_t piece = 4093 + static_cast<std::size_t>(share) * 1000;
+            int state = 0;
+            for (std::size_t at = 0; state != 1;) {
+                const std::size_t n = state == 0 ? std::min(piece, input.size() - at) : 0;
+                std::memcpy(nv_batch_input(static_cast<int>(n)), input.data() + at, n);
+                at += n;
+                state = nv_batch_feed(static_cast<int>(n), at == input.size() ? 1 : 0, 37);
+                ASSERT_TRUE(state == 0 || state == 1 || state == 3 || state == 4) << state;
+                auto& [lines, messages] = chunks[nv_batch_count(7)];
+                lines.append(nv_batch_output(), static_cast<std::size_t>(nv_batch_output_size()));
+                messages.append(nv_batch_messages(),
+                                static_cast<std::size_t>(nv_batch_messages_size()));
+            }
+            EXPECT_EQ(nv_batch_count(8), static_cast<double>(3 * chunk + 17));
+            cases += nv_batch_count(0);
+            failed += nv_batch_count(3);
+            outputLines += nv_batch_count(4);
+            nv_batch_end();
+        }
+        std::string lines, messages;
+        for (const auto& [index, part] : chunks) {
+            lines += part.first;
+            messages += part.second;
+        }
+        EXPECT_EQ(chunks.size(), 4u);
+        EXPECT_TRUE(lines == expected.Lines) << "the lines differ";
+        EXPECT_EQ(messages, expected.Messages);
+        EXPECT_EQ(cases, static_cast<double>(expected.Counts.Cases));
+        EXPECT_EQ(failed, static_cast<double>(expected.Counts.Failed));
+        EXPECT_EQ(outputLines, static_cast<double>(expected.Counts.OutputLines));
     }
 }
 
