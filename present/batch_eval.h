@@ -127,10 +127,12 @@ public:
     void SetShare(int Index, int Count) {
         shareIndex_ = Index;
         shareCount_ = Count < 1 ? 1 : Count;
+        chunk_ = Index == 0 ? 0 : -1;
     }
     // The chunk that the output of the last Run belongs to (every Run stops
-    // at the end of a chunk of its share), and the cases read so far, this
-    // share's or not.
+    // at the end of a chunk of its share; the header's lines belong to chunk
+    // 0; -1 before a share other than 0 has a case), and the cases read so
+    // far, this share's or not.
     std::int64_t Chunk() const { return chunk_; }
     std::int64_t CasesRead() const { return casesRead_; }
 

@@ -495,6 +495,25 @@ NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char
     return total;
 }
 
+// One parameter's pass again, after its measured value alone changed (the
+// others keep theirs): Value is its text. Returns its number of rows, -1 for
+// no such parameter.
+NV_EXPORT int nv_case_evaluate_parameter(const char* Years, const char* Months, const char* Days,
+                                         int SexIndex, const char* Height, const char* Weight,
+                                         int Fixed, int Separator, int ParamIndex,
+                                         const char* Value) {
+    if (ParamIndex < 0 || ParamIndex >= ParameterCount)
+        return -1;
+    TPage& page = Page();
+    page.Separator = SeparatorOf(Separator);
+    TPass& pass = page.Heart[static_cast<std::size_t>(ParamIndex)];
+    Evaluate(pass,
+             {std::string(View(Years)), std::string(View(Months)), std::string(View(Days)),
+              std::string(View(Height)), std::string(View(Weight)), std::string(View(Value))},
+             SexIndex, ParamIndex, Fixed != 0);
+    return pass.RowCount;
+}
+
 NV_EXPORT int nv_case_row_count(int ParamIndex) {
     const TPass* p = HeartPass(ParamIndex);
     return p ? p->RowCount : 0;

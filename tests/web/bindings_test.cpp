@@ -6,8 +6,10 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "present/batch_eval.h"
+#include "present/columns.h"
 #include "present/fields.h"
 #include "tests/present/keystroke_sweep.h"
 
@@ -22,6 +24,16 @@ extern "C" const char* nv_batch_messages();
 extern "C" int nv_batch_messages_size();
 extern "C" double nv_batch_count(int Which);
 extern "C" void nv_batch_end();
+extern "C" int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
+                                int SexIndex, const char* Height, const char* Weight, int Fixed,
+                                int Separator, const char* Values);
+extern "C" int nv_case_evaluate_parameter(const char* Years, const char* Months, const char* Days,
+                                          int SexIndex, const char* Height, const char* Weight,
+                                          int Fixed, int Separator, int ParamIndex,
+                                          const char* Value);
+extern "C" int nv_case_row_count(int ParamIndex);
+extern "C" const char* nv_case_cell(int ParamIndex, int Row, int Column);
+extern "C" const char* nv_case_mark(int ParamIndex);
 
 namespace normvals {
 namespace {
@@ -146,6 +158,10 @@ TEST(PageBindings, BatchSharesPutTogetherGiveOneFeedsBytes) {
                 at += n;
                 state = nv_batch_feed(static_cast<int>(n), at == input.size() ? 1 : 0, 37);
                 ASSERT_TRUE(state == 0 || state == 1 || state == 3 || state == 4) << state;
+                if (nv_batch_count(7) < 0) { // no case of this share yet
+                    EXPECT_EQ(nv_batch_output_size() + nv_batch_messages_size(), 0);
+                    continue;
+                }
                 auto& [lines, messages] = chunks[nv_batch_count(7)];
                 lines.append(nv_batch_output(), static_cast<std::size_t>(nv_batch_output_size()));
                 messages.append(nv_batch_messages(),
@@ -168,6 +184,61 @@ TEST(PageBindings, BatchSharesPutTogetherGiveOneFeedsBytes) {
         EXPECT_EQ(cases, static_cast<double>(expected.Counts.Cases));
         EXPECT_EQ(failed, static_cast<double>(expected.Counts.Failed));
         EXPECT_EQ(outputLines, static_cast<double>(expected.Counts.OutputLines));
+    }
+}
+
+// The whole heart's cells, parameter by parameter.
+std::vector<std::string> HeartCells() {
+    std::vector<std::string> cells;
+    for (int p = 0; p < 9; ++p) {
+        std::string s = std::string(nv_case_mark(p)) + "|";
+        for (int r = 0; r < nv_case_row_count(p); ++r)
+            for (int c = 0; c < static_cast<int>(Columns.size()); ++c)
+                s += std::string(nv_case_cell(p, r, c)) + "|";
+        cells.push_back(s);
+    }
+    return cells;
+}
+
+// A keystroke in one measured value evaluates that parameter alone: the nine
+// are then what evaluating all of them gives, the others untouched.
+TEST(PageBindings, OneParameterAgainIsTheWholePassForIt) {
+    const char* values = "20\n25\n\n30\n\n9\n3\n\n\n";
+    nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values);
+    const std::vector<std::string> before = HeartCells();
+    for (const auto& [p, value] : {std::pair{0, "2"}, {3, "31.5"}, {5, ""}, {8, "40"}, {9, "1"}}) {
+        SCOPED_TRACE(p);
+        const int rows = nv_case_evaluate_parameter("45", "", "", 0, "175", "80", 0, '.', p, value);
+        if (p == 9) {
+            EXPECT_EQ(rows, -1);
+            continue;
+        }
+        std::string all;
+        for (int q = 0; q < 9; ++q) {
+            std::string v;
+            if (q == p) {
+                v = value;
+            } else {
+                std::string_view rest = values;
+                for (int i = 0; i < q; ++i)
+                    rest.remove_prefix(rest.find('\n') + 1);
+                v = std::string(rest.substr(0, rest.find('\n')));
+            }
+            all += v + "\n";
+        }
+        const std::vector<std::string> one = HeartCells();
+        EXPECT_EQ(rows, nv_case_row_count(p));
+        nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', all.c_str());
+        EXPECT_EQ(one, HeartCells());
+        for (int q = 0; q < 9; ++q) {
+            if (q != p) {
+                EXPECT_EQ(one[static_cast<std::size_t>(q)], before[static_cast<std::size_t>(q)]);
+            }
+        }
+        if (rows > 0) { // the value changed, and so did the cells
+            EXPECT_NE(one[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]);
+        }
+        nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values);
     }
 }
 
