@@ -663,8 +663,28 @@ class PageCheckTest(BrowserTest):
         # Enter goes on to the next parameter's field.
         edit.send_keys(Keys.ENTER)
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "ValueEdit1")
+        # A keystroke changes the section typed into alone; a change of the
+        # patient, every section.
+        self.driver.execute_script("""
+            window.changedSections = new Set();
+            const note = (list) => { for (const m of list) {
+              const node = m.target.nodeType === 1 ? m.target : m.target.parentElement;
+              const section = node && node.closest("section");
+              if (section) window.changedSections.add(section.getAttribute("aria-labelledby")); } };
+            window.heartWatch = new MutationObserver(note);
+            window.heartWatch.note = note;
+            window.heartWatch.observe(document.getElementById("HeartSections"),
+              {subtree: true, childList: true, characterData: true, attributes: true});""")
+        changed = """
+            window.heartWatch.note(window.heartWatch.takeRecords());
+            const s = [...window.changedSections].sort(); window.changedSections.clear(); return s;"""
+        self.el("ValueEdit1").send_keys("2")
+        self.assertEqual(self.driver.execute_script(changed), ["Name1"])
+        self.el("ValueEdit1").send_keys(Keys.BACKSPACE)
+        self.assertEqual(self.driver.execute_script(changed), ["Name1"])
         # The patient changes: every grid follows, the rows are gone with the height.
         set_fields(self.driver, {"LsmEdit": ""})
+        self.assertEqual(self.driver.execute_script(changed), [f"Name{p}" for p in range(9)])
         self.assertEqual(self.grid("Grid0"), [])
         self.assertEqual(self.el("GridLine0").text, "Height (cm) is empty.")
         set_fields(self.driver, {"LsmEdit": "175", "FixpCmb": True})
