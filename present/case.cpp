@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/text.h"
-#include "present/json_writer.h"
+#include "text/json_writer.h"
 
 namespace normvals {
 namespace {

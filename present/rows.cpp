@@ -10,7 +10,7 @@
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "present/batch_schema.h"
+#include "text/fill_text.h"
 
 namespace normvals {
 namespace {

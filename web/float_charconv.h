@@ -24,7 +24,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/decimal_text.h"
+#include "text/decimal_text.h"
 
 namespace NormvalsFloatCharconv {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "present/batch_eval.h"
+#include "batch/batch_eval.h"
 #include "present/columns.h"
 #include "present/fields.h"
 #include "tests/present/keystroke_sweep.h"

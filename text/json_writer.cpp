@@ -1,10 +1,10 @@
-#include "present/json_writer.h"
+#include "text/json_writer.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
-#include "core/decimal_text.h"
+#include "text/decimal_text.h"
 
 namespace normvals {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "core/decimal_text.h"
-#include "present/json_writer.h"
+#include "text/decimal_text.h"
+#include "text/json_writer.h"
 
 namespace normvals {
 namespace {
