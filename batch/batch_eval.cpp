@@ -293,7 +293,7 @@ TBatchFeed::TState TBatchFeed::Run(TBatchPiece& Out, std::int64_t MaxCases) {
             chunk_ = chunk;
             evaluator_.Process(record_.Line, record_.Fields, record_.Error, Out);
             ++cases;
-            if (shareCount_ > 1 && casesRead_ % ShareChunkCases == 0)
+            if (shared_ && casesRead_ % ShareChunkCases == 0)
                 return TState::ChunkDone;
             break;
         }

@@ -125,6 +125,7 @@ public:
     // output. Call before the first Run.
     static constexpr std::int64_t ShareChunkCases = 1000;
     void SetShare(int Index, int Count) {
+        shared_ = true;
         shareIndex_ = Index;
         shareCount_ = Count < 1 ? 1 : Count;
         chunk_ = Index == 0 ? 0 : -1;
@@ -137,8 +138,8 @@ public:
     std::int64_t CasesRead() const { return casesRead_; }
 
     // More: MaxCases cases were evaluated and the input holds more; call Run
-    // again. ChunkDone (with a share of more than one): the last case of a
-    // chunk was evaluated; call Run again.
+    // again. ChunkDone (once a share was set, even the only one): the last
+    // case of a chunk was evaluated; call Run again.
     enum class TState { NeedInput, Done, HeaderFailed, More, ChunkDone };
     // Evaluates the cases the input given so far holds, at most MaxCases of
     // them (no limit when negative), appending their lines, messages and
@@ -174,6 +175,7 @@ private:
     TCaseEvaluator evaluator_;
     bool headerRead_ = false;
     bool done_ = false;
+    bool shared_ = false;
     int shareIndex_ = 0;
     int shareCount_ = 1;
     std::int64_t chunk_ = 0;
