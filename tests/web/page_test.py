@@ -999,10 +999,14 @@ class BatchTest(unittest.TestCase):
                 d.find_element(By.ID, "BatchFileEdit").clear()
                 d.find_element(By.ID, "BatchFileEdit").send_keys(str(self.input))
                 progress = []
-                while d.execute_script("return document.body.dataset.batch") == "running":
-                    progress.append((d.find_element(By.ID, "BatchStatus").text,
-                                     float(d.find_element(By.ID, "BatchProgress")
-                                           .get_attribute("value") or 0)))
+                while True:  # the state, the status and the bar at one moment
+                    state, text, value = d.execute_script(
+                        "return [document.body.dataset.batch,"
+                        " document.getElementById('BatchStatus').textContent,"
+                        " document.getElementById('BatchProgress').value]")
+                    if state != "running":
+                        break
+                    progress.append((text, float(value)))
                     time.sleep(0.05)
                 self.wait_for(d, "done", 600)
                 self.assertEqual(d.execute_script("return document.body.dataset.batchWorkers"),
