@@ -112,7 +112,7 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
         ++i;
     }
     int digits = 0;
-    int places = 0; // digits after the separator
+    int places = 0;          // digits after the separator
     std::uint64_t whole = 0; // the digits as a whole number, while under 16 of them
     bool separator = false;
     for (; i < s.size(); ++i) {
@@ -151,8 +151,8 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
     // exact doubles, and their quotient, rounded once, is the text's value
     // rounded correctly, as from_chars gives it.
     if (digits <= 15 && !exponent) {
-        static constexpr double Pow10[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        static constexpr double Pow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const double v = static_cast<double>(whole) / Pow10[places];
         return buf[0] == '-' ? -v : v;
     }

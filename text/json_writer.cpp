@@ -51,10 +51,6 @@ void AppendJsonString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-namespace {
-
-} // namespace
-
 void AppendRoundTrip(std::string& out, double d) {
     char buf[32];
     std::uint64_t n;

@@ -26,11 +26,11 @@ extern "C" double nv_batch_count(int Which);
 extern "C" void nv_batch_end();
 extern "C" int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
                                 int SexIndex, const char* Height, const char* Weight, int Fixed,
-                                int Separator, const char* Values);
+                                int Separator, const char* Values, const char* Names);
 extern "C" int nv_case_evaluate_parameter(const char* Years, const char* Months, const char* Days,
                                           int SexIndex, const char* Height, const char* Weight,
                                           int Fixed, int Separator, int ParamIndex,
-                                          const char* Value);
+                                          const char* Value, const char* Names);
 extern "C" int nv_case_row_count(int ParamIndex);
 extern "C" const char* nv_case_cell(int ParamIndex, int Row, int Column);
 extern "C" const char* nv_case_mark(int ParamIndex);
@@ -116,7 +116,8 @@ TEST(PageBindings, BatchFedInPiecesGivesTheBatchsBytesAndCounts) {
 TEST(PageBindings, BatchSharesPutTogetherGiveOneFeedsBytes) {
     // Cases over several chunks, with bad records, warnings and a record over
     // two lines near the chunks' ends.
-    std::string input = "\xEF\xBB\xBFid,years,months,days,sex,height,weight,parameter,value,fixed\r\n";
+    std::string input =
+        "\xEF\xBB\xBFid,years,months,days,sex,height,weight,parameter,value,fixed\r\n";
     const auto chunk = TBatchFeed::ShareChunkCases;
     for (std::int64_t i = 0; i < 3 * chunk + 17; ++i) {
         const std::string n = std::to_string(i);
@@ -203,12 +204,14 @@ std::vector<std::string> HeartCells() {
 // A keystroke in one measured value evaluates that parameter alone: the nine
 // are then what evaluating all of them gives, the others untouched.
 TEST(PageBindings, OneParameterAgainIsTheWholePassForIt) {
+    const char* Names = "Years\nMonths\nDays\nHeight\nBody mass";
     const char* values = "20\n25\n\n30\n\n9\n3\n\n\n";
-    nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values);
+    nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values, Names);
     const std::vector<std::string> before = HeartCells();
     for (const auto& [p, value] : {std::pair{0, "2"}, {3, "31.5"}, {5, ""}, {8, "40"}, {9, "1"}}) {
         SCOPED_TRACE(p);
-        const int rows = nv_case_evaluate_parameter("45", "", "", 0, "175", "80", 0, '.', p, value);
+        const int rows =
+            nv_case_evaluate_parameter("45", "", "", 0, "175", "80", 0, '.', p, value, Names);
         if (p == 9) {
             EXPECT_EQ(rows, -1);
             continue;
@@ -228,7 +231,7 @@ TEST(PageBindings, OneParameterAgainIsTheWholePassForIt) {
         }
         const std::vector<std::string> one = HeartCells();
         EXPECT_EQ(rows, nv_case_row_count(p));
-        nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', all.c_str());
+        nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', all.c_str(), Names);
         EXPECT_EQ(one, HeartCells());
         for (int q = 0; q < 9; ++q) {
             if (q != p) {
@@ -238,7 +241,7 @@ TEST(PageBindings, OneParameterAgainIsTheWholePassForIt) {
         if (rows > 0) { // the value changed, and so did the cells
             EXPECT_NE(one[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]);
         }
-        nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values);
+        nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values, Names);
     }
 }
 

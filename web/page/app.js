@@ -13,7 +13,7 @@
     return {
       separatorOf: m.cwrap("nv_separator_of", n, [n]),
       filterKey: m.cwrap("nv_filter_key", n, [n, n, s, n]),
-      evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n]),
+      evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n, s]),
       cell: m.cwrap("nv_cell", s, [n, n]),
       kind: m.cwrap("nv_kind", n, [n]),
       outsideLimits: m.cwrap("nv_outside_limits", n, [n]),
@@ -21,10 +21,11 @@
       entryLabel: m.cwrap("nv_entry_label", s, [n]),
       problem: m.cwrap("nv_problem", s, []),
       warnings: m.cwrap("nv_warnings", s, []),
-      missingResultLine: m.cwrap("nv_missing_result_line", s, [s]),
+      missingResultLine: m.cwrap("nv_missing_result_line", s, []),
       fieldMaxLength: m.cwrap("nv_field_max_length", n, [n]),
-      caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s]),
-      caseEvaluateParameter: m.cwrap("nv_case_evaluate_parameter", n, [s, s, s, n, s, s, n, n, n, s]),
+      caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s, s]),
+      caseEvaluateParameter: m.cwrap("nv_case_evaluate_parameter", n,
+        [s, s, s, n, s, s, n, n, n, s, s]),
       caseRowCount: m.cwrap("nv_case_row_count", n, [n]),
       caseCell: m.cwrap("nv_case_cell", s, [n, n, n]),
       caseKind: m.cwrap("nv_case_kind", n, [n, n]),
@@ -32,13 +33,13 @@
       caseRowBasis: m.cwrap("nv_case_row_basis", s, [n, n]),
       caseMark: m.cwrap("nv_case_mark", s, [n]),
       caseProblem: m.cwrap("nv_case_problem", s, [n]),
-      caseEmptyLine: m.cwrap("nv_case_empty_line", s, [n, s, s, s, s, s]),
-      caseMissingResultLine: m.cwrap("nv_case_missing_result_line", s, [n, s]),
+      caseEmptyLine: m.cwrap("nv_case_empty_line", s, [n]),
+      caseMissingResultLine: m.cwrap("nv_case_missing_result_line", s, [n]),
       casePatientText: m.cwrap("nv_case_patient_text", s, []),
       bsaText: m.cwrap("nv_bsa_text", s, [n]),
       parameterCount: m.cwrap("nv_parameter_count", n, []),
       parameterText: m.cwrap("nv_parameter_text", s, [n]),
-      emptyLine: m.cwrap("nv_empty_line", s, [s, s, s, s, s]),
+      emptyLine: m.cwrap("nv_empty_line", s, []),
       columnCount: m.cwrap("nv_column_count", n, []),
       caption: m.cwrap("nv_caption", s, [n]),
       columnWraps: m.cwrap("nv_column_wraps", n, [n]),
@@ -191,7 +192,8 @@
   function recompute() {
     const f = fieldTexts();
     const count = engine.evaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-      f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0));
+      f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0),
+      [...fieldNames(), $("ParEdit").dataset.name].join("\n"));
     // Numbers that are not finite are refused, as the command line refuses them.
     const problem = engine.problem();
     $("SBDEdit").value = problem ? "" : engine.bsaText(0);
@@ -209,9 +211,9 @@
     else if (currentRow >= rows.length) currentRow = Math.max(rows.length - 1, 0);
     showRows($("NormGrid"), rows, currentRow);
     showDetails();
-    const empty = problem || engine.emptyLine(...fieldNames());
+    const empty = problem || engine.emptyLine();
     showLine("EmptyLine", rows.length > 0 ? "" : empty);
-    const missing = rows.length > 0 ? engine.missingResultLine($("ParEdit").dataset.name) : "";
+    const missing = rows.length > 0 ? engine.missingResultLine() : "";
     showLine("MissingLine", missing);
     showWarnings(engine.warnings());
     $("CopyBut").hidden = $("PrintBut").hidden = rows.length === 0;
@@ -223,11 +225,10 @@
     if (!$("WholeHeart").hidden) recomputeHeart();
   }
 
-  // The command line's plausibility warnings, shown while a field is filled.
+  // The command line's plausibility warnings, one a line (none while no field
+  // of the patient is filled).
   function showWarnings(text) {
-    const f = fieldTexts();
-    const typed = [f.years, f.months, f.days, f.height, f.weight].some((t) => t.trim() !== "");
-    const lines = typed ? text.split("\n").filter((l) => l) : [];
+    const lines = text.split("\n").filter((l) => l);
     $("Warnings").textContent = lines.map((l) => "Warning: " + l + ".").join(" ");
   }
 
@@ -546,7 +547,7 @@
   const heartProblems = []; // each parameter's problem as last shown
   let heartPatient = null; // the patient's fields of the last whole pass
 
-  function showHeartParameter(p, names) {
+  function showHeartParameter(p) {
     const problem = engine.caseProblem(p);
     heartProblems[p] = problem;
     const list = [];
@@ -557,31 +558,30 @@
         bold: engine.caseOutsideLimits(p, r) === 1 });
     }
     showRows($("Grid" + p), list, -1);
-    const mark = engine.caseMark(p);
-    $("Mark" + p).textContent = mark ? "\u26a0 " + mark : "";
-    const line = list.length === 0 ? problem || engine.caseEmptyLine(p, ...names)
-      : engine.caseMissingResultLine(p, $("ValueEdit" + p).dataset.name);
+    $("Mark" + p).textContent = engine.caseMark(p);
+    const line = list.length === 0 ? problem || engine.caseEmptyLine(p)
+      : engine.caseMissingResultLine(p);
     showLine("GridLine" + p, line);
   }
 
   function recomputeHeart(e) {
     const f = fieldTexts();
     const count = engine.parameterCount();
-    const names = fieldNames();
+    const names = fieldNames().join("\n");
     const patient = JSON.stringify([f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
       f.fixed, separator, names]);
     const edit = e && e.target && e.target.id && e.target.id.startsWith("ValueEdit") ? e.target : null;
     if (edit && patient === heartPatient) {
       const p = Number(edit.id.slice("ValueEdit".length));
       engine.caseEvaluateParameter(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-        f.fixed ? 1 : 0, separator.charCodeAt(0), p, edit.value);
-      showHeartParameter(p, names);
+        f.fixed ? 1 : 0, separator.charCodeAt(0), p, edit.value, names);
+      showHeartParameter(p);
     } else {
       let values = "";
       for (let p = 0; p < count; ++p) values += $("ValueEdit" + p).value + "\n";
       engine.caseEvaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-        f.fixed ? 1 : 0, separator.charCodeAt(0), values);
-      for (let p = 0; p < count; ++p) showHeartParameter(p, names);
+        f.fixed ? 1 : 0, separator.charCodeAt(0), values, names);
+      for (let p = 0; p < count; ++p) showHeartParameter(p);
       heartPatient = patient;
       $("PatientLine").textContent = engine.casePatientText().replace(/(\r\n)+$/, "")
         .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
