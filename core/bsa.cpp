@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace normvals {
 namespace {
@@ -41,9 +42,13 @@ const TPowers& PowersOf(double x) {
         TPowers Powers{};
     };
     constexpr std::size_t Slots = 4096;
-    thread_local std::array<TSlot, Slots> table;
+    // On the heap: a thread's static storage comes out of its stack, which
+    // may be small.
+    thread_local std::unique_ptr<std::array<TSlot, Slots>> table;
+    if (!table)
+        table = std::make_unique<std::array<TSlot, Slots>>();
     const std::uint64_t bits = BitsOf(x);
-    TSlot& slot = table[(bits ^ (bits >> 29) ^ (bits >> 41)) % Slots];
+    TSlot& slot = (*table)[(bits ^ (bits >> 29) ^ (bits >> 41)) % Slots];
     if (slot.Bits != bits || bits == 0) {
         const long double l = std::log(static_cast<long double>(x));
         slot.Bits = bits;
