@@ -276,6 +276,9 @@ TBatchFeed::TState TBatchFeed::Run(TBatchPiece& Out, std::int64_t MaxCases) {
     if (done_)
         return headerRead_ ? TState::Done : TState::HeaderFailed;
     if (!headerRead_) {
+        // The header's lines and messages once, in share 0's output.
+        TBatchPiece others;
+        TBatchPiece& head = shareIndex_ == 0 ? Out : others;
         if (!source_.ReadyToStart())
             return TState::NeedInput;
         TCsvReader::TStatus s;
@@ -286,30 +289,37 @@ TBatchFeed::TState TBatchFeed::Run(TBatchPiece& Out, std::int64_t MaxCases) {
             return TState::NeedInput;
         done_ = true;
         if (s != TCsvReader::TStatus::Record) { // the end: a source in memory cannot fail
-            AppendBatchMessage(Out.Messages, options_.ClearLineForMessages, 0,
+            AppendBatchMessage(head.Messages, options_.ClearLineForMessages, 0,
                                options_.InputName + " has no header row");
             return TState::HeaderFailed;
         }
         if (!record_.Error.empty()) {
-            AppendBatchMessage(Out.Messages, options_.ClearLineForMessages, record_.Line,
+            AppendBatchMessage(head.Messages, options_.ClearLineForMessages, record_.Line,
                                "cannot read the header row: " + record_.Error);
             return TState::HeaderFailed;
         }
-        if (!ReadBatchHeader(record_, options_, columns_, Out.Messages))
+        if (!ReadBatchHeader(record_, options_, columns_, head.Messages))
             return TState::HeaderFailed;
         done_ = false;
         headerRead_ = true;
         if (options_.Format == TBatchFormat::Csv)
-            Out.Lines += BatchCsvHeader();
+            head.Lines += BatchCsvHeader();
     }
     for (std::int64_t cases = 0;;) {
         if (MaxCases >= 0 && cases >= MaxCases)
             return TState::More;
         switch (reader_.Next(record_, true)) {
-        case TCsvReader::TStatus::Record:
+        case TCsvReader::TStatus::Record: {
+            const std::int64_t chunk = casesRead_++ / ShareChunkCases;
+            if (chunk % shareCount_ != shareIndex_)
+                break; // another share's
+            chunk_ = chunk;
             evaluator_.Process(record_.Line, record_.Fields, record_.Error, Out);
             ++cases;
+            if (shared_ && casesRead_ % ShareChunkCases == 0)
+                return TState::ChunkDone;
             break;
+        }
         case TCsvReader::TStatus::Paused:
             break;
         case TCsvReader::TStatus::Waiting:

@@ -134,9 +134,30 @@ public:
     // No more input comes.
     void End() { source_.End(); }
 
+    // Evaluates only a share of the cases, for one of Count feeds over the
+    // same input that run side by side (the page's workers): the cases come in
+    // chunks of ShareChunkCases, and this feed takes chunk Index, Index +
+    // Count, Index + 2 Count and so on; the header's lines and messages are
+    // share 0's. The chunks' outputs in chunk order are the whole feed's
+    // output. Call before the first Run.
+    static constexpr std::int64_t ShareChunkCases = 1000;
+    void SetShare(int Index, int Count) {
+        shared_ = true;
+        shareIndex_ = Index;
+        shareCount_ = Count < 1 ? 1 : Count;
+        chunk_ = Index == 0 ? 0 : -1;
+    }
+    // The chunk that the output of the last Run belongs to (every Run stops
+    // at the end of a chunk of its share; the header's lines belong to chunk
+    // 0; -1 before a share other than 0 has a case), and the cases read so
+    // far, this share's or not.
+    std::int64_t Chunk() const { return chunk_; }
+    std::int64_t CasesRead() const { return casesRead_; }
+
     // More: MaxCases cases were evaluated and the input holds more; call Run
-    // again.
-    enum class TState { NeedInput, Done, HeaderFailed, More };
+    // again. ChunkDone (once a share was set, even the only one): the last
+    // case of a chunk was evaluated; call Run again.
+    enum class TState { NeedInput, Done, HeaderFailed, More, ChunkDone };
     // Evaluates the cases the input given so far holds, at most MaxCases of
     // them (no limit when negative), appending their lines, messages and
     // counts to Out.
@@ -171,6 +192,11 @@ private:
     TCaseEvaluator evaluator_;
     bool headerRead_ = false;
     bool done_ = false;
+    bool shared_ = false;
+    int shareIndex_ = 0;
+    int shareCount_ = 1;
+    std::int64_t chunk_ = 0;
+    std::int64_t casesRead_ = 0;
 };
 
 } // namespace normvals

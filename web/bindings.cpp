@@ -424,18 +424,18 @@ NV_EXPORT const char* nv_report_note(int Row, int Part) {
 
 // ---- The whole heart ----------------------------------------------------------
 
-// One evaluation pass per parameter over the patient's fields and that
-// parameter's measured value, as the whole-heart window evaluates them; Values
-// holds the nine measured values' texts, each ended by a line break, Names the
-// page's names of the years, months, days, height and body-mass fields, one a
-// line (a measured value is named by its parameter's text). Returns the number
-// of rows of all parameters.
-NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
-                               int SexIndex, const char* Height, const char* Weight, int Fixed,
-                               int Separator, const char* Values, const char* Names) {
+// One parameter's pass of the whole heart over the patient's fields and its
+// measured value Value; the page calls it alone after a keystroke in that
+// value, the others keeping theirs. Names as nv_evaluate takes them. Returns
+// its number of rows, -1 for no such parameter.
+NV_EXPORT int nv_case_evaluate_parameter(const char* Years, const char* Months, const char* Days,
+                                         int SexIndex, const char* Height, const char* Weight,
+                                         int Fixed, int Separator, int ParamIndex,
+                                         const char* Value, const char* Names) {
+    if (ParamIndex < 0 || ParamIndex >= ParameterCount)
+        return -1;
     TPage& page = Page();
     page.Separator = SeparatorOf(Separator);
-    std::string_view values = View(Values);
     TFieldNames names = FieldNamesOf(View(Names));
     TTypedFields typed;
     typed.Years = View(Years);
@@ -445,14 +445,29 @@ NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char
     typed.Height = View(Height);
     typed.Weight = View(Weight);
     typed.Fixed = Fixed != 0;
+    typed.ParamIndex = ParamIndex;
+    typed.Value = View(Value);
+    names.Value = ParameterTextOf(ParamIndex);
+    TPass& pass = page.Heart[static_cast<std::size_t>(ParamIndex)];
+    pass = EvaluatePass(typed, page.Separator, names);
+    return pass.RowCount();
+}
+
+// One evaluation pass per parameter over the patient's fields and that
+// parameter's measured value, as the whole-heart window evaluates them; Values
+// holds the nine measured values' texts, each ended by a line break, Names the
+// page's names of the years, months, days, height and body-mass fields, one a
+// line (a measured value is named by its parameter's text). Returns the number
+// of rows of all parameters.
+NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
+                               int SexIndex, const char* Height, const char* Weight, int Fixed,
+                               int Separator, const char* Values, const char* Names) {
+    std::string_view values = View(Values);
     int total = 0;
     for (int i = 0; i < ParameterCount; ++i) {
-        typed.ParamIndex = i;
-        typed.Value = NextLine(values);
-        names.Value = ParameterTextOf(i);
-        TPass& pass = page.Heart[static_cast<std::size_t>(i)];
-        pass = EvaluatePass(typed, page.Separator, names);
-        total += pass.RowCount();
+        const std::string value(NextLine(values));
+        total += nv_case_evaluate_parameter(Years, Months, Days, SexIndex, Height, Weight, Fixed,
+                                            Separator, i, value.c_str(), Names);
     }
     return total;
 }
@@ -647,6 +662,15 @@ NV_EXPORT const char* nv_batch_separator_rule() {
     return Return(DecimalSeparatorRuleText);
 }
 
+// Evaluates only share Index of Count (see TBatchFeed::SetShare): for one of
+// Count workers that read the same file side by side. Call after
+// nv_batch_begin, before the first feed.
+NV_EXPORT void nv_batch_share(int Index, int Count) {
+    TBatchRun& run = BatchRun();
+    if (run.Feed)
+        run.Feed->SetShare(Index, Count);
+}
+
 // A buffer of Size bytes for the next piece of input.
 NV_EXPORT char* nv_batch_input(int Size) {
     std::string& in = BatchRun().Input;
@@ -657,9 +681,10 @@ NV_EXPORT char* nv_batch_input(int Size) {
 // Evaluates the piece in nv_batch_input's buffer (its first Size bytes; 0 to
 // go on with what was fed before), at most MaxCases cases of it (no limit when
 // negative); End 1 says the input ends after it. Returns 0 when the next piece
-// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 1 at the
-// end, 2 when the header row cannot be used (the messages say why), -1 without
-// a batch.
+// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 4 when a
+// chunk of the share is complete (feed 0 bytes), 1 at the end, 2 when the
+// header row cannot be used (the messages say why), -1 without a batch. The
+// output of a feed belongs to one chunk, nv_batch_count(7).
 NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
     TBatchRun& run = BatchRun();
     if (!run.Feed)
@@ -681,6 +706,8 @@ NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
         return 2;
     case TBatchFeed::TState::More:
         return 3;
+    case TBatchFeed::TState::ChunkDone:
+        return 4;
     }
     return -1;
 }
@@ -700,7 +727,8 @@ NV_EXPORT int nv_batch_messages_size() {
 }
 
 // The counts so far: 0 cases, 1 ok, 2 no norm, 3 failed, 4 output lines, 5 the
-// input line the reader is on, 6 bytes read.
+// input line the reader is on, 6 bytes read, 7 the chunk of the last feed's
+// output, 8 the cases read (every share's).
 NV_EXPORT double nv_batch_count(int Which) {
     const TBatchRun& run = BatchRun();
     const TBatchCounts& c = run.Counts;
@@ -719,6 +747,10 @@ NV_EXPORT double nv_batch_count(int Which) {
         return run.Feed ? static_cast<double>(run.Feed->CurrentLine()) : 0;
     case 6:
         return run.Feed ? static_cast<double>(run.Feed->BytesRead()) : 0;
+    case 7:
+        return run.Feed ? static_cast<double>(run.Feed->Chunk()) : 0;
+    case 8:
+        return run.Feed ? static_cast<double>(run.Feed->CasesRead()) : 0;
     default:
         return 0;
     }

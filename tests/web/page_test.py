@@ -663,8 +663,28 @@ class PageCheckTest(BrowserTest):
         # Enter goes on to the next parameter's field.
         edit.send_keys(Keys.ENTER)
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "ValueEdit1")
+        # A keystroke changes the section typed into alone; a change of the
+        # patient, every section.
+        self.driver.execute_script("""
+            window.changedSections = new Set();
+            const note = (list) => { for (const m of list) {
+              const node = m.target.nodeType === 1 ? m.target : m.target.parentElement;
+              const section = node && node.closest("section");
+              if (section) window.changedSections.add(section.getAttribute("aria-labelledby")); } };
+            window.heartWatch = new MutationObserver(note);
+            window.heartWatch.note = note;
+            window.heartWatch.observe(document.getElementById("HeartSections"),
+              {subtree: true, childList: true, characterData: true, attributes: true});""")
+        changed = """
+            window.heartWatch.note(window.heartWatch.takeRecords());
+            const s = [...window.changedSections].sort(); window.changedSections.clear(); return s;"""
+        self.el("ValueEdit1").send_keys("2")
+        self.assertEqual(self.driver.execute_script(changed), ["Name1"])
+        self.el("ValueEdit1").send_keys(Keys.BACKSPACE)
+        self.assertEqual(self.driver.execute_script(changed), ["Name1"])
         # The patient changes: every grid follows, the rows are gone with the height.
         set_fields(self.driver, {"LsmEdit": ""})
+        self.assertEqual(self.driver.execute_script(changed), [f"Name{p}" for p in range(9)])
         self.assertEqual(self.grid("Grid0"), [])
         self.assertEqual(self.el("GridLine0").text, "Height (cm) is empty.")
         set_fields(self.driver, {"LsmEdit": "175", "FixpCmb": True})
@@ -963,6 +983,52 @@ class BatchTest(unittest.TestCase):
         finally:
             d.quit()
 
+    def test_workers_write_the_bytes_of_one_worker(self):
+        """As many workers as the browser reports cores (forced here), each with
+        a share of the cases: the file saved is byte for byte the one of a
+        single worker, the messages too; the progress counts cases."""
+        folder = self.scratch / "workers"
+        folder.mkdir()
+        d = start_browser("en-US", downloads=folder)
+        try:
+            d.find_element(By.ID, "BatchViewBut").click()
+            saved = {}
+            for cores in (1, 4, 3):
+                d.execute_cdp_cmd("Emulation.setHardwareConcurrencyOverride",
+                                  {"hardwareConcurrency": cores})
+                d.find_element(By.ID, "BatchFileEdit").clear()
+                d.find_element(By.ID, "BatchFileEdit").send_keys(str(self.input))
+                progress = []
+                while True:  # the state, the status and the bar at one moment
+                    state, text, value = d.execute_script(
+                        "return [document.body.dataset.batch,"
+                        " document.getElementById('BatchStatus').textContent,"
+                        " document.getElementById('BatchProgress').value]")
+                    if state != "running":
+                        break
+                    progress.append((text, float(value)))
+                    time.sleep(0.05)
+                self.wait_for(d, "done", 600)
+                self.assertEqual(d.execute_script("return document.body.dataset.batchWorkers"),
+                                 str(cores))
+                result = self.saved(folder, None, d).read_bytes()
+                messages = self.saved(folder, "BatchMessagesLink", d).read_bytes()
+                saved[cores] = (result, messages)
+                # Cases done, never more than the file's 100,000, growing
+                # with the bar; the bar below 1 until the end.
+                done = [(int(t.split()[0]), v) for t, v in progress if re.match(r"^\d+ cases done", t)]
+                self.assertEqual(done, sorted(done), f"{cores} workers: the count went back")
+                self.assertTrue(all(n <= 100000 and v < 1 for n, v in done), done[-5:])
+                print(f"\n  {cores} workers: {d.find_element(By.ID, 'BatchStatus').text}",
+                      file=sys.stderr)
+            self.assertIsNone(batch_difference(saved[1][0], self.expected))
+            self.assertEqual(saved[1][1], self.messages)
+            for cores in (4, 3):
+                self.assertTrue(saved[cores][0] == saved[1][0], f"{cores} workers: other bytes")
+                self.assertEqual(saved[cores][1], saved[1][1], f"{cores} workers: other messages")
+        finally:
+            d.quit()
+
     def test_javascript_engine_jitless_equals_the_command_line_and_cancels(self):
         folder = self.scratch / "jitless"
         folder.mkdir()
@@ -971,16 +1037,16 @@ class BatchTest(unittest.TestCase):
             self.assertEqual(d.execute_script("return document.body.dataset.engine"), "JavaScript")
             d.find_element(By.ID, "BatchViewBut").click()
             d.find_element(By.ID, "BatchFileEdit").send_keys(str(self.input))
-            # The page answers while the worker runs: the count of lines done
+            # The page answers while the workers run: the count of cases done
             # and the progress bar move on; Cancel stops the run, nothing saved.
             status = d.find_element(By.ID, "BatchStatus")
-            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ lines done", status.text))
+            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ cases done", status.text))
             first = int(status.text.split()[0])
-            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ lines done", status.text)
+            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ cases done", status.text)
                                        and int(status.text.split()[0]) > first)
             self.assertGreater(float(d.find_element(By.ID, "BatchProgress").get_attribute("value")), 0)
             d.find_element(By.ID, "BatchCancelBut").click()
-            self.assertRegex(status.text, r"^Cancelled \(\d+ lines done\); nothing was saved\.$")
+            self.assertRegex(status.text, r"^Cancelled \(\d+ cases done\); nothing was saved\.$")
             self.assertEqual(d.execute_script("return document.body.dataset.batch"), "idle")
             self.assertFalse(d.find_element(By.ID, "BatchResultLink").is_displayed())
             self.assertFalse(d.find_element(By.ID, "BatchCancelBut").is_displayed())

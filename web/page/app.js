@@ -24,6 +24,8 @@
       missingResultLine: m.cwrap("nv_missing_result_line", s, []),
       fieldMaxLength: m.cwrap("nv_field_max_length", n, [n]),
       caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s, s]),
+      caseEvaluateParameter: m.cwrap("nv_case_evaluate_parameter", n,
+        [s, s, s, n, s, s, n, n, n, s, s]),
       caseRowCount: m.cwrap("nv_case_row_count", n, [n]),
       caseCell: m.cwrap("nv_case_cell", s, [n, n, n]),
       caseKind: m.cwrap("nv_case_kind", n, [n, n]),
@@ -603,35 +605,54 @@
 
   // The whole heart's passes over the patient's fields, as the whole-heart
   // window makes them: every parameter's rows, its Z-scores outside the limits
-  // in bold and its mark.
-  function recomputeHeart() {
+  // in bold and its mark. A keystroke in a parameter's measured value
+  // evaluates and shows that parameter alone; anything else, all of them.
+  const heartProblems = []; // each parameter's problem as last shown
+  let heartPatient = null; // the patient's fields of the last whole pass
+
+  function showHeartParameter(p) {
+    const problem = engine.caseProblem(p);
+    heartProblems[p] = problem;
+    const list = [];
+    for (let r = 0; !problem && r < engine.caseRowCount(p); ++r) {
+      const cells = [];
+      for (let c = 0; c < columns.length; ++c) cells.push(engine.caseCell(p, r, c));
+      list.push({ kind: engine.caseKind(p, r), cells, basis: engine.caseRowBasis(p, r),
+        bold: engine.caseOutsideLimits(p, r) === 1 });
+    }
+    showRows($("Grid" + p), list, -1);
+    $("Mark" + p).textContent = engine.caseMark(p);
+    const line = list.length === 0 ? problem || engine.caseEmptyLine(p)
+      : engine.caseMissingResultLine(p);
+    showLine("GridLine" + p, line);
+  }
+
+  function recomputeHeart(e) {
     const f = fieldTexts();
     const count = engine.parameterCount();
-    let values = "";
-    for (let p = 0; p < count; ++p) values += $("ValueEdit" + p).value + "\n";
-    engine.caseEvaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-      f.fixed ? 1 : 0, separator.charCodeAt(0), values, fieldNames().join("\n"));
-    let refused = false; // a number that cannot be shown: no document, as on the command line
-    for (let p = 0; p < count; ++p) {
-      const problem = engine.caseProblem(p);
-      if (problem) refused = true;
-      const list = [];
-      for (let r = 0; !problem && r < engine.caseRowCount(p); ++r) {
-        const cells = [];
-        for (let c = 0; c < columns.length; ++c) cells.push(engine.caseCell(p, r, c));
-        list.push({ kind: engine.caseKind(p, r), cells, basis: engine.caseRowBasis(p, r),
-          bold: engine.caseOutsideLimits(p, r) === 1 });
-      }
-      showRows($("Grid" + p), list, -1);
-      $("Mark" + p).textContent = engine.caseMark(p);
-      const line = list.length === 0 ? problem || engine.caseEmptyLine(p)
-        : engine.caseMissingResultLine(p);
-      showLine("GridLine" + p, line);
+    const names = fieldNames().join("\n");
+    const patient = JSON.stringify([f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
+      f.fixed, separator, names]);
+    const edit = e && e.target && e.target.id && e.target.id.startsWith("ValueEdit") ? e.target : null;
+    if (edit && patient === heartPatient) {
+      const p = Number(edit.id.slice("ValueEdit".length));
+      engine.caseEvaluateParameter(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
+        f.fixed ? 1 : 0, separator.charCodeAt(0), p, edit.value, names);
+      showHeartParameter(p);
+    } else {
+      let values = "";
+      for (let p = 0; p < count; ++p) values += $("ValueEdit" + p).value + "\n";
+      engine.caseEvaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
+        f.fixed ? 1 : 0, separator.charCodeAt(0), values, names);
+      for (let p = 0; p < count; ++p) showHeartParameter(p);
+      heartPatient = patient;
+      $("PatientLine").textContent = engine.casePatientText().replace(/(\r\n)+$/, "")
+        .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
     }
+    // A number that cannot be shown: no document, as on the command line.
+    const refused = heartProblems.some((problem) => problem);
     $("HeartWordBut").hidden = !writer || refused ||
       Array.from({ length: count }, (_, p) => $("ValueEdit" + p).value.trim()).every((v) => !v);
-    $("PatientLine").textContent = engine.casePatientText().replace(/(\r\n)+$/, "")
-      .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
   }
 
   // Why the case number or the examiner cannot head a document, below them,
@@ -658,10 +679,13 @@
   // ---- Batch ------------------------------------------------------------------
 
   // The batch worker: runs in a Web Worker after the engine's text (the same
-  // engine as the page's). It reads the file in pieces and feeds each to the
-  // engine, a number of cases at a time that takes about a fifth of a second
-  // (an engine without a JIT is far slower than one with), and posts the
-  // output lines and messages of every call with the counts.
+  // engine as the page's). Every worker reads the whole file in pieces and
+  // evaluates its share of it, every count-th chunk of cases from the
+  // index-th on (the engine deals them), feeding the engine a number of cases
+  // at a time that takes about a fifth of a second (an engine without a JIT
+  // is far slower than one with). It posts the output lines and messages of
+  // every call with the chunk they belong to, whether that chunk is complete,
+  // and its counts.
   function batchWorker() {
     const pieceBytes = 1 << 18;
     const callMs = 200;
@@ -671,6 +695,7 @@
         const n = "number";
         const s = "string";
         const begin = m.cwrap("nv_batch_begin", n, [s, n, s]);
+        const share = m.cwrap("nv_batch_share", null, [n, n]);
         const input = m.cwrap("nv_batch_input", n, [n]);
         const feed = m.cwrap("nv_batch_feed", n, [n, n, n]);
         const output = m.cwrap("nv_batch_output", n, []);
@@ -682,6 +707,7 @@
           self.postMessage({ kind: "refused", text: m.cwrap("nv_batch_separator_rule", s, [])() });
           return;
         }
+        share(job.index, job.count);
         const reader = new FileReaderSync();
         const size = job.file.size;
         let at = 0;
@@ -705,9 +731,11 @@
           const out = m.HEAPU8.slice(outAt, outAt + outputSize());
           const messagesAt = messages();
           const text = m.HEAPU8.slice(messagesAt, messagesAt + messagesSize());
-          const counts = [0, 1, 2, 3, 4, 5].map(count);
-          const kind = state === 0 || state === 3 ? "piece" : state === 1 ? "done" : "header";
-          self.postMessage({ kind, at, size, out, text, counts }, [out.buffer, text.buffer]);
+          const counts = [0, 1, 2, 3, 4, 5, 6, 7, 8].map(count);
+          const kind = state === 0 || state === 3 || state === 4 ? "piece"
+            : state === 1 ? "done" : "header";
+          self.postMessage({ kind, at, size, out, text, counts, chunk: counts[7],
+            complete: state === 4 || state === 1 }, [out.buffer, text.buffer]);
           if (kind !== "piece") return;
         }
       }).catch((err) => self.postMessage({ kind: "failed", text: String(err) }));
@@ -716,7 +744,7 @@
 
   const batch = {
     workerUrl: null,
-    worker: null,
+    workers: [],
     file: null,
     result: [], // Blob parts of the output
     messages: [], // Blob parts of the messages
@@ -724,6 +752,11 @@
     started: 0,
     resultUrl: null,
     messagesUrl: null,
+    chunks: new Map(), // chunk -> { parts: [[out, text]...], complete }, not yet taken
+    next: 0, // the chunk taken next, in input order
+    counts: [], // each worker's latest counts
+    finished: 0, // workers at the end
+    lines: 0, // the input's lines, from a worker at the end
   };
   const batchShownMessages = 20;
 
@@ -757,6 +790,11 @@
     batch.result = [];
     batch.messages = [];
     batch.messageCount = 0;
+    batch.chunks = new Map();
+    batch.next = 0;
+    batch.counts = [];
+    batch.finished = 0;
+    batch.lines = 0;
   }
 
   // Parts kept as one Blob every few megabytes: the browser holds (or spills)
@@ -768,8 +806,8 @@
   }
 
   function stopWorker() {
-    if (batch.worker) batch.worker.terminate();
-    batch.worker = null;
+    for (const worker of batch.workers) worker.terminate();
+    batch.workers = [];
     $("BatchCancelBut").hidden = true;
     $("BatchProgress").hidden = true;
     $("BatchRunBut").disabled = !batch.file;
@@ -780,30 +818,42 @@
     $("BatchStatus").textContent = text;
   }
 
+  // As many workers as the browser runs side by side, each with a share of
+  // the cases; one for a file of a few chunks.
+  function batchWorkerCount(file) {
+    const cores = Math.max(1, Math.min(16, navigator.hardwareConcurrency || 1));
+    return Math.max(1, Math.min(cores, Math.ceil(file.size / (1 << 16))));
+  }
+
   function startBatch(file) {
     stopWorker();
     clearBatchResult();
     batch.file = file;
     if (!file) return;
-    const worker = new Worker(batchWorkerUrl());
-    batch.worker = worker;
+    const count = batchWorkerCount(file);
     batch.started = performance.now();
     $("BatchProgress").value = 0;
     $("BatchProgress").hidden = false;
     $("BatchCancelBut").hidden = false;
     $("BatchRunBut").disabled = true;
     document.body.dataset.batch = "running";
+    document.body.dataset.batchWorkers = String(count);
     batchStatus("Evaluating " + file.name + "\u2026");
-    worker.onmessage = (e) => {
-      if (batch.worker === worker) onBatchMessage(e.data);
-    };
-    worker.onerror = (e) => {
-      if (batch.worker !== worker) return;
-      stopWorker();
-      batchStatus("The batch could not run: " + (e.message || "the worker failed"));
-    };
-    worker.postMessage({ file, separator: $("BatchSepEdit").value,
-      jsonl: $("BatchFormatChb").value === "jsonl" });
+    const job = { file, separator: $("BatchSepEdit").value,
+      jsonl: $("BatchFormatChb").value === "jsonl", count };
+    for (let index = 0; index < count; ++index) {
+      const worker = new Worker(batchWorkerUrl());
+      batch.workers.push(worker);
+      worker.onmessage = (e) => {
+        if (batch.workers.includes(worker)) onBatchMessage(e.data, index);
+      };
+      worker.onerror = (e) => {
+        if (!batch.workers.includes(worker)) return;
+        stopWorker();
+        batchStatus("The batch could not run: " + (e.message || "the worker failed"));
+      };
+      worker.postMessage(Object.assign({ index }, job));
+    }
   }
 
   function showBatchMessages(bytes) {
@@ -820,23 +870,76 @@
     }
   }
 
-  // What the worker posted: a piece of output, the end, or why it stopped.
-  function onBatchMessage(d) {
+  // Takes the chunks that are next in input order: their output and messages
+  // as they come, each chunk's once it is complete.
+  function takeChunks() {
+    for (;;) {
+      const chunk = batch.chunks.get(batch.next);
+      if (!chunk) return;
+      for (const [out, text] of chunk.parts) {
+        addPart(batch.result, out);
+        showBatchMessages(text);
+      }
+      chunk.parts = [];
+      if (!chunk.complete) return;
+      batch.chunks.delete(batch.next);
+      ++batch.next;
+    }
+  }
+
+  // The sum of one count over the workers.
+  function batchCount(which) {
+    return batch.counts.reduce((sum, c) => sum + (c ? c[which] : 0), 0);
+  }
+
+  // What a worker posted: a piece of output, the end, or why it stopped.
+  function onBatchMessage(d, index) {
     if (d.kind === "refused" || d.kind === "failed") {
       stopWorker();
       batchStatus(d.kind === "refused" ? "The decimal separator " + d.text + "."
         : "The batch could not run: " + d.text);
       return;
     }
-    addPart(batch.result, d.out);
-    showBatchMessages(d.text);
-    const lines = Math.max(d.counts[5] - 1, 0); // the reader is on the line after them
-    $("BatchProgress").value = d.size ? d.at / d.size : 1;
-    if (d.kind === "piece") {
-      batchStatus(lines + " lines done (" + Math.floor(d.size ? d.at * 100 / d.size : 100) + "%)");
+    if (d.kind === "header") {
+      // Every worker finds the same; the first says why.
+      if (index !== 0) return;
+      showBatchMessages(d.text);
+      finishBatch(d);
       return;
     }
+    batch.counts[index] = d.counts;
+    if (d.chunk >= 0) { // -1: no case of this worker's yet
+      let chunk = batch.chunks.get(d.chunk);
+      if (!chunk) batch.chunks.set(d.chunk, chunk = { parts: [], complete: false });
+      if (d.out.length || d.text.length) chunk.parts.push([d.out, d.text]);
+      chunk.complete = chunk.complete || d.complete;
+    }
+    if (d.kind === "done") {
+      ++batch.finished;
+      batch.lines = Math.max(d.counts[5] - 1, 0); // the reader is on the line after them
+    }
+    takeChunks();
+    const done = batchCount(0);
+    if (batch.finished < batch.workers.length) {
+      // The cases in the file: those read so far, in proportion to the bytes.
+      const read = d.counts[8];
+      const total = d.at >= d.size ? read : Math.max(read * d.size / Math.max(d.at, 1), done);
+      const part = total > 0 ? Math.min(done / total, 0.99) : 0;
+      $("BatchProgress").value = part;
+      batchStatus(done + " cases done (" + Math.floor(part * 100) + "%)");
+      return;
+    }
+    // Every worker at its end: every chunk is complete.
+    for (const key of Array.from(batch.chunks.keys()).sort((a, b) => a - b)) {
+      batch.next = key;
+      takeChunks();
+    }
+    finishBatch(d);
+  }
+
+  function finishBatch(d) {
     const name = batch.file.name.replace(/\.[^.]*$/, "") || "cases";
+    $("BatchProgress").value = 1;
     stopWorker();
     if (batch.messageCount) {
       batch.messagesUrl = URL.createObjectURL(new Blob(batch.messages, { type: "text/plain" }));
@@ -853,7 +956,8 @@
       { type: jsonl ? "application/jsonl" : "text/csv" }));
     batch.result = [];
     setLink("BatchResultLink", batch.resultUrl, name + "-normvals" + (jsonl ? ".jsonl" : ".csv"));
-    batchStatus(lines + " lines, " + engine.batchOutcome(seconds, d.counts[1], d.counts[2], d.counts[3]));
+    batchStatus(batch.lines + " lines, " + engine.batchOutcome(seconds, batchCount(1),
+      batchCount(2), batchCount(3)));
     document.body.dataset.batch = "done";
     $("BatchResultLink").click();
   }
