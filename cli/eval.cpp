@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "files/save_file.h"
 #include "norms/parameters.h"
+#include "present/fhir.h"
 #include "present/fields.h"
 #include "present/report.h"
 #include "present/rows.h"
@@ -55,8 +56,11 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                 "one patient and one measured parameter.");
     p.addHelpOption();
     QList<QCommandLineOption> options = PatientCommandOptions();
-    options << QCommandLineOption("format", "Output: table (default), json or csv.",
-                                  "table|json|csv")
+    options << QCommandLineOption("format",
+                                  "Output: table (default), json, csv or fhir (an HL7 FHIR R4 "
+                                  "Bundle of Observations).",
+                                  "table|json|csv|fhir")
+            << QtOption(FhirSubjectOption)
             << QtOption(DecimalSeparatorOption)
             << QCommandLineOption("docx",
                                   "Also write the result as a word-processor document (patient "
@@ -68,11 +72,15 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             StartCommand(p, Args, {"eval", &options, EvalHelpTail}, Out, Err))
         return *code;
     std::string format = "table";
-    if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
+    if (p.isSet("format") &&
+        !ParseFormat(p.value("format"), {"table", "json", "csv", "fhir"}, format)) {
         Err << "normvals eval: unknown format " << QuotedForMessage(ToStd(p.value("format")))
-            << " (table, json or csv)\n";
+            << " (table, json, csv or fhir)\n";
         return 2;
     }
+    TFhirOptions fhir;
+    if (!ReadFhirSubject(p, "eval", format == "fhir", fhir, Err))
+        return 2;
     const std::optional<char> sepOption = ReadSeparatorOption(p, "eval", Err);
     if (!sepOption)
         return 2;
@@ -104,6 +112,8 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Out << FormatEvaluationJson(e, sep);
     else if (format == "csv")
         Out << FormatEvaluationCsv(e, sep);
+    else if (format == "fhir")
+        Out << FormatEvaluationFhir(e, fhir, sep);
     else
         Out << FormatEvaluationTable(e, sep);
     return 0;

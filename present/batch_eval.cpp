@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/fhir.h"
 #include "present/fields.h"
 #include "present/rows.h"
 
@@ -152,16 +153,24 @@ void TCaseEvaluator::Process(std::int64_t Line, std::span<const std::string_view
         Fail(c, problem);
         return;
     }
-    if (n == 0) {
+    const std::span<const TResRec> rows(rows_.data(), static_cast<std::size_t>(n));
+    if (n == 0)
         ++Out.Counts.NoNorm;
+    else
+        ++Out.Counts.Ok;
+    if (options_.Format == TBatchFormat::FhirNdjson) {
+        // One Bundle per case, with or without rows.
+        ++Out.Counts.OutputLines;
+        AppendFhirBatchBundle(Out.Lines, c.Line, c.Id, input_, c.Surface, rows,
+                              options_.DecimalSeparator);
+        return;
+    }
+    if (n == 0) {
         WriteLine(c, "no norm", nullptr);
         return;
     }
-    ++Out.Counts.Ok;
     Out.Counts.OutputLines += n;
-    AppendBatchLines(Out.Lines, options_.Format, c, "ok",
-                     std::span<const TResRec>(rows_.data(), static_cast<std::size_t>(n)),
-                     options_.DecimalSeparator);
+    AppendBatchLines(Out.Lines, options_.Format, c, "ok", rows, options_.DecimalSeparator);
 }
 
 void TCaseEvaluator::Fail(const TBatchCase& Case, std::string_view Why) {
@@ -169,6 +178,11 @@ void TCaseEvaluator::Fail(const TBatchCase& Case, std::string_view Why) {
     status_.assign("error: ");
     status_ += Why;
     ++out_->Counts.Failed;
+    if (options_.Format == TBatchFormat::FhirNdjson) {
+        ++out_->Counts.OutputLines;
+        AppendFhirBatchOutcome(out_->Lines, Case.Line, Case.Id, Why);
+        return;
+    }
     WriteLine(Case, status_, nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "present/json_writer.h"
+#include "present/provenance.h"
 
 namespace normvals {
 namespace {
@@ -139,6 +140,7 @@ std::string FormatCaseJson(const TCaseEvaluation& E, char Sep) {
         w.EndObject();
     }
     w.EndArray();
+    w.Key("program").String(ProgramText());
     w.EndObject();
     out += '\n';
     return out;

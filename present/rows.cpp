@@ -11,6 +11,7 @@
 #include "norms/parameters.h"
 #include "present/basis_text.h"
 #include "present/batch_schema.h"
+#include "present/provenance.h"
 
 namespace normvals {
 namespace {
@@ -273,6 +274,23 @@ void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& I
     W.EndObject();
 }
 
+void AppendRowProvenanceCsv(std::string& Out, const TResRec* Row) {
+    Out += ',';
+    if (Row)
+        AppendCsvField(Out, RowDatasetId(*Row));
+    Out += ',';
+    Out += ProgramText();
+}
+
+void WriteRowProvenanceJson(JsonWriter& W, const TResRec* Row, bool Program) {
+    if (Row)
+        W.Key("dataset_id").String(RowDatasetId(*Row));
+    else
+        W.Key("dataset_id").Null();
+    if (Program)
+        W.Key("program").String(ProgramText());
+}
+
 void WritePatientJson(JsonWriter& W, const TPatientInput& In, bool Measurement) {
     W.Key("age").Number(In.Age);
     W.Key("sex").String(In.Sex);
@@ -303,6 +321,7 @@ void WriteRowsJson(JsonWriter& W, const TEvaluation& E, char Sep) {
         W.BeginObject();
         WriteRowJson(W, &r, E.Input.Value, Sep, {.TextKeys = false, .Cells = true});
         WriteRowBasisJson(W, &r, E.Input);
+        WriteRowProvenanceJson(W, &r, false);
         W.EndObject();
     }
     W.EndArray();
@@ -320,6 +339,7 @@ std::string FormatEvaluationJson(const TEvaluation& E, char Sep) {
     w.EndObject();
     w.Key("rows");
     WriteRowsJson(w, E, Sep);
+    w.Key("program").String(ProgramText());
     w.EndObject();
     out += '\n';
     return out;
@@ -335,12 +355,17 @@ void AppendEvaluationCsvHeader(std::string& Out) {
         Out += ',';
         Out += k;
     }
+    for (std::string_view k : RowProvenanceKeys) {
+        Out += ',';
+        Out += k;
+    }
 }
 
 void AppendEvaluationCsvRow(std::string& Out, const TResRec* Row, const TPatientInput& Input,
                             char Sep) {
     AppendRowCsv(Out, Row, Input.Value, Sep);
     AppendRowBasisCsv(Out, Row, Input);
+    AppendRowProvenanceCsv(Out, Row);
 }
 
 std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
@@ -443,6 +468,7 @@ std::string FormatCatalogueJson() {
         const TCalcRec& e = CalcRecs[i];
         w.BeginObject();
         w.Key("position").Integer(static_cast<long long>(i));
+        w.Key("dataset_id").String(DatasetId(static_cast<std::int32_t>(i)));
         w.Key("parameter").Integer(e.ParamIndex);
         const TParameter* par = ParameterOf(e.ParamIndex);
         w.Key("parameter_name").String(par ? par->Name : "");
