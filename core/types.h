@@ -24,6 +24,20 @@ using TNormCalcFunc = void (*)(std::string_view Sex, double& M, double& SD, doub
 // constant, limits); defined by the normative modules.
 struct TNormRule;
 
+// The level of a vessel at which a diameter is measured; None for the
+// parameters that have no levels. Names and slugs: norms/levels.h.
+enum class TLevel : std::uint8_t {
+    None,
+    AscendingAorta,
+    AortaDistalCarotid,
+    AortaDistalSubclavian,
+    Aorta60mmSubclavian,
+    AortaDiaphragm,
+    PulmonaryTrunk,
+    RightPulmonaryArtery,
+    LeftPulmonaryArtery,
+};
+
 // One catalogue entry. Calc and Rule come from one definition: Calc applies Rule.
 struct TCalcRec {
     std::int32_t ParamIndex;
@@ -33,6 +47,10 @@ struct TCalcRec {
     std::uint8_t Kind;
     TNormCalcFunc Calc;
     const TNormRule* Rule = nullptr;
+    // Stable dataset identifier: parameter/source[-level][-fixed]
+    // ("aortic-valve/capps-2000"); never changes once published.
+    std::string_view Id;
+    TLevel Level = TLevel::None;
 };
 
 // What one evaluation pass reads from the input fields.

@@ -85,15 +85,15 @@ inline constexpr TNormCalcFunc CalcAortaAscSairanen = RuleCalc<AortaAscSairanenR
 // The order mixes datasets and levels; the rows are shown in this order.
 // clang-format off
 inline constexpr auto AortaEntries = ParameterEntries(TParam::Aorta, std::to_array({
-    //    Rule                       Source                    Comment                                                                Fixed  Kind
-    Entry<AortaAscVanMeursRule>     (TSource::VanMeursKredit,  "Ascending aorta",                                                      false, nkEquation),
-    Entry<AortaAscWrightRule>       (TSource::Wright,          "Ascending aorta, just proximal to the origin of the innominate artery", false, nkMorphometric),
-    Entry<AortaDescVanMeursRule>    (TSource::VanMeursKredit,  "Descending aorta, at the level of the diaphragm",                      false, nkEquation),
-    Entry<AortaDescSairanenRule>    (TSource::SairanenLouhimo, "Descending aorta, at the level of the diaphragm",                      false, nkEquation),
-    Entry<AortaCarotidWrightRule>   (TSource::Wright,          "Aorta, distal to the origin of the left common carotid artery",        false, nkMorphometric),
-    Entry<AortaSubclavianWrightRule>(TSource::Wright,          "Aorta, distal to the origin of the left subclavian artery",            false, nkMorphometric),
-    Entry<Aorta60mmWrightRule>      (TSource::Wright,          "Aorta, 60 mm distal to the origin of the left subclavian artery",      false, nkMorphometric),
-    Entry<AortaAscSairanenRule>     (TSource::SairanenLouhimo, "Ascending aorta, just proximal to the origin of the innominate artery", false, nkEquation),
+    //    Rule                       Source                    Comment                                                                Fixed  Kind            Id
+    Entry<AortaAscVanMeursRule>     (TSource::VanMeursKredit,  "Ascending aorta",                                                      false, nkEquation, "aorta/van-meurs-kredit-1982-ascending", TLevel::AscendingAorta),
+    Entry<AortaAscWrightRule>       (TSource::Wright,          "Ascending aorta, just proximal to the origin of the innominate artery", false, nkMorphometric, "aorta/wright-1969-ascending", TLevel::AscendingAorta),
+    Entry<AortaDescVanMeursRule>    (TSource::VanMeursKredit,  "Descending aorta, at the level of the diaphragm",                      false, nkEquation, "aorta/van-meurs-kredit-1982-diaphragm", TLevel::AortaDiaphragm),
+    Entry<AortaDescSairanenRule>    (TSource::SairanenLouhimo, "Descending aorta, at the level of the diaphragm",                      false, nkEquation, "aorta/sairanen-louhimo-1992-diaphragm", TLevel::AortaDiaphragm),
+    Entry<AortaCarotidWrightRule>   (TSource::Wright,          "Aorta, distal to the origin of the left common carotid artery",        false, nkMorphometric, "aorta/wright-1969-distal-carotid", TLevel::AortaDistalCarotid),
+    Entry<AortaSubclavianWrightRule>(TSource::Wright,          "Aorta, distal to the origin of the left subclavian artery",            false, nkMorphometric, "aorta/wright-1969-distal-subclavian", TLevel::AortaDistalSubclavian),
+    Entry<Aorta60mmWrightRule>      (TSource::Wright,          "Aorta, 60 mm distal to the origin of the left subclavian artery",      false, nkMorphometric, "aorta/wright-1969-subclavian-60mm", TLevel::Aorta60mmSubclavian),
+    Entry<AortaAscSairanenRule>     (TSource::SairanenLouhimo, "Ascending aorta, just proximal to the origin of the innominate artery", false, nkEquation, "aorta/sairanen-louhimo-1992-ascending", TLevel::AscendingAorta),
 }));
 // clang-format on
 

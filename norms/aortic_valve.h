@@ -235,14 +235,14 @@ inline constexpr TNormCalcFunc CalcAoVKirklin = RuleCalc<AoVKirklinRule>;
 
 // clang-format off
 inline constexpr auto AorticValveEntries = ParameterEntries(TParam::AorticValve, std::to_array({
-    //    Rule             Source                    Comment Fixed  Kind
-    Entry<AoVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation),
-    Entry<AoVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric),
-    Entry<AoVCappsRule>   (TSource::CappsEtAl,       "",     false, nkMorphometric),
-    Entry<AoVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation),
-    Entry<AoVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation),
-    Entry<AoVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric),
-    Entry<AoVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation),
+    //    Rule             Source                    Comment Fixed  Kind            Id
+    Entry<AoVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation, "aortic-valve/morvane-2002"),
+    Entry<AoVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric, "aortic-valve/schulz-giordano-1962"),
+    Entry<AoVCappsRule>   (TSource::CappsEtAl,       "",     false, nkMorphometric, "aortic-valve/capps-2000"),
+    Entry<AoVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation, "aortic-valve/sairanen-louhimo-1992"),
+    Entry<AoVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation, "aortic-valve/scholz-1988-fixed"),
+    Entry<AoVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric, "aortic-valve/kitzman-1988-fixed"),
+    Entry<AoVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation, "aortic-valve/kirklin-1993-fixed"),
 }));
 // clang-format on
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "core/interval.h"
 #include "core/types.h"
@@ -22,6 +23,24 @@ namespace normvals {
 inline constexpr auto CalcRecs =
     Concat(AorticValveEntries, PulmonaryValveEntries, MitralValveEntries, TricuspidValveEntries,
            HeartMassEntries, LvWallEntries, RvWallEntries, AortaEntries, PulmonaryArteryEntries);
+
+// Dataset identifiers are unique across the catalogue.
+static_assert([] {
+    for (std::size_t i = 0; i < CalcRecs.size(); ++i)
+        for (std::size_t j = i + 1; j < CalcRecs.size(); ++j)
+            if (CalcRecs[i].Id == CalcRecs[j].Id)
+                return false;
+    return true;
+}());
+
+// The stable identifier of the dataset of catalogue entry Entry (TResRec::Entry).
+constexpr std::string_view DatasetId(std::int32_t Entry) {
+    return CalcRecs[static_cast<std::size_t>(Entry)].Id;
+}
+// The vessel level of catalogue entry Entry; TLevel::None for most parameters.
+constexpr TLevel EntryLevel(std::int32_t Entry) {
+    return CalcRecs[static_cast<std::size_t>(Entry)].Level;
+}
 
 // Every interval table of the catalogue, parameter by parameter.
 inline constexpr auto CatalogueTables =

@@ -200,13 +200,13 @@ inline constexpr TNormCalcFunc CalcHeartMassRowlatt = RuleCalc<HeartMassRowlattR
 
 // clang-format off
 inline constexpr auto HeartMassEntries = ParameterEntries(TParam::HeartMass, std::to_array({
-    //    Rule                   Source                   Comment Fixed  Kind
-    Entry<HeartMassCenterRule>  (TSource::MorvaneCenter,  "",     false, nkEquation),
-    Entry<HeartMassSchulzRule>  (TSource::SchulzGiordano, "",     false, nkMorphometric),
-    Entry<HeartMassOlivettiRule>(TSource::OlivettiEtAl,   "",     false, nkMorphometric),
-    Entry<HeartMassScholzRule>  (TSource::ScholzEtAl,     "",     true,  nkEquation),
-    Entry<HeartMassKitzmanRule> (TSource::KitzmanEtAl,    "",     true,  nkEquation),
-    Entry<HeartMassRowlattRule> (TSource::RowlattEtAl,    "",     true,  nkEquation),
+    //    Rule                   Source                   Comment Fixed  Kind            Id
+    Entry<HeartMassCenterRule>  (TSource::MorvaneCenter,  "",     false, nkEquation, "heart-mass/morvane-2002"),
+    Entry<HeartMassSchulzRule>  (TSource::SchulzGiordano, "",     false, nkMorphometric, "heart-mass/schulz-giordano-1962"),
+    Entry<HeartMassOlivettiRule>(TSource::OlivettiEtAl,   "",     false, nkMorphometric, "heart-mass/olivetti-1995"),
+    Entry<HeartMassScholzRule>  (TSource::ScholzEtAl,     "",     true,  nkEquation, "heart-mass/scholz-1988-fixed"),
+    Entry<HeartMassKitzmanRule> (TSource::KitzmanEtAl,    "",     true,  nkEquation, "heart-mass/kitzman-1988-fixed"),
+    Entry<HeartMassRowlattRule> (TSource::RowlattEtAl,    "",     true,  nkEquation, "heart-mass/rowlatt-1963-fixed"),
 }));
 // clang-format on
 

@@ -169,17 +169,17 @@ inline constexpr TNormCalcFunc CalcLvWallKitzman = RuleCalc<LvWallKitzmanRule>;
 // listed for both preparation states, with one rule.
 // clang-format off
 inline constexpr auto LvWallEntries = ParameterEntries(TParam::LvWall, std::to_array({
-    //    Rule                Source                    Comment                                                          Fixed  Kind
-    Entry<LvWallCenterRule>  (TSource::MorvaneCenter,   "At the base of papillary muscles",                               false, nkEquation),
-    Entry<LvWallSchulzRule>  (TSource::SchulzGiordano,  "At the base of papillary muscles",                               false, nkMorphometric),
-    Entry<LvWallOlivettiRule>(TSource::OlivettiEtAl,    "At one half distance from the base to the apex",                 false, nkMorphometric),
-    Entry<LvWallHuhtaRule>   (TSource::HuhtaEtAl,       "Lateral wall, the level of heads of papillary muscles",          false, nkEquation),
-    Entry<LvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
-    Entry<LvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
-    Entry<LvWallScholzRule>  (TSource::ScholzEtAl,      "At one half distance from the base to the apex",                 true,  nkEquation),
-    Entry<LvWallKitzmanRule> (TSource::KitzmanEtAl,     "At one half distance from the base to the apex",                 true,  nkEquation),
-    Entry<LvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
-    Entry<LvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
+    //    Rule                Source                    Comment                                                          Fixed  Kind            Id
+    Entry<LvWallCenterRule>  (TSource::MorvaneCenter,   "At the base of papillary muscles",                               false, nkEquation, "lv-wall/morvane-2002"),
+    Entry<LvWallSchulzRule>  (TSource::SchulzGiordano,  "At the base of papillary muscles",                               false, nkMorphometric, "lv-wall/schulz-giordano-1962"),
+    Entry<LvWallOlivettiRule>(TSource::OlivettiEtAl,    "At one half distance from the base to the apex",                 false, nkMorphometric, "lv-wall/olivetti-1995"),
+    Entry<LvWallHuhtaRule>   (TSource::HuhtaEtAl,       "Lateral wall, the level of heads of papillary muscles",          false, nkEquation, "lv-wall/huhta-1982"),
+    Entry<LvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", false, nkMorphometric, "lv-wall/mitrofanov-sternby-1974-riga"),
+    Entry<LvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", false, nkMorphometric, "lv-wall/mitrofanov-sternby-1974-malmo"),
+    Entry<LvWallScholzRule>  (TSource::ScholzEtAl,      "At one half distance from the base to the apex",                 true,  nkEquation, "lv-wall/scholz-1988-fixed"),
+    Entry<LvWallKitzmanRule> (TSource::KitzmanEtAl,     "At one half distance from the base to the apex",                 true,  nkEquation, "lv-wall/kitzman-1988-fixed"),
+    Entry<LvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", true,  nkMorphometric, "lv-wall/mitrofanov-sternby-1974-riga-fixed"),
+    Entry<LvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", true,  nkMorphometric, "lv-wall/mitrofanov-sternby-1974-malmo-fixed"),
 }));
 // clang-format on
 

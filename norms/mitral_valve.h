@@ -175,14 +175,14 @@ inline constexpr TNormCalcFunc CalcMiVRalf = RuleCalc<MiVRalfRule>;
 
 // clang-format off
 inline constexpr auto MitralValveEntries = ParameterEntries(TParam::MitralValve, std::to_array({
-    //    Rule             Source                    Comment Fixed  Kind
-    Entry<MiVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation),
-    Entry<MiVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric),
-    Entry<MiVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation),
-    Entry<MiVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation),
-    Entry<MiVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric),
-    Entry<MiVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation),
-    Entry<MiVRalfRule>    (TSource::Ralf,            "",     true,  nkMorphometric),
+    //    Rule             Source                    Comment Fixed  Kind            Id
+    Entry<MiVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation, "mitral-valve/morvane-2002"),
+    Entry<MiVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric, "mitral-valve/schulz-giordano-1962"),
+    Entry<MiVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation, "mitral-valve/sairanen-louhimo-1992"),
+    Entry<MiVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation, "mitral-valve/scholz-1988-fixed"),
+    Entry<MiVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric, "mitral-valve/kitzman-1988-fixed"),
+    Entry<MiVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation, "mitral-valve/kirklin-1993-fixed"),
+    Entry<MiVRalfRule>    (TSource::Ralf,            "",     true,  nkMorphometric, "mitral-valve/ralf-1981-fixed"),
 }));
 // clang-format on
 

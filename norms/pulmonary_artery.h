@@ -145,12 +145,12 @@ inline constexpr TNormCalcFunc CalcLeftPulmArtVanMeurs = RuleCalc<LeftPulmArtVan
 // their calculators read tables.
 // clang-format off
 inline constexpr auto PulmonaryArteryEntries = ParameterEntries(TParam::PulmonaryArtery, std::to_array({
-    //    Rule                      Source                   Comment                                                                                 Fixed  Kind
-    Entry<PulmTrunkVanMeursRule>   (TSource::VanMeursKredit, "Pulmonary trunk, 1-2 cm above pulmonary valve",                                         false, nkEquation),
-    Entry<PulmTrunkHurwittRule>    (TSource::Hurwitt,        "Pulmonary trunk. Level of measurement and condition of preparation are not reported", false, nkMorphometric),
-    Entry<RightPulmArtVanMeursRule>(TSource::VanMeursKredit, "Right pulmonary artery, 1-2 cm distal to the pulmonary trunk bifurcation",              false, nkEquation),
-    Entry<LeftPulmArtVanMeursRule> (TSource::VanMeursKredit, "Left pulmonary artery",                                                                 false, nkEquation),
-    Entry<PulmTrunkHurwittRule>    (TSource::Hurwitt,        "Pulmonary trunk. Level of measurement and condition of preparation are not reported", true,  nkMorphometric),
+    //    Rule                      Source                   Comment                                                                                 Fixed  Kind            Id
+    Entry<PulmTrunkVanMeursRule>   (TSource::VanMeursKredit, "Pulmonary trunk, 1-2 cm above pulmonary valve",                                         false, nkEquation, "pulmonary-artery/van-meurs-kredit-1982-trunk", TLevel::PulmonaryTrunk),
+    Entry<PulmTrunkHurwittRule>    (TSource::Hurwitt,        "Pulmonary trunk. Level of measurement and condition of preparation are not reported", false, nkMorphometric, "pulmonary-artery/hurwitt-1947-trunk", TLevel::PulmonaryTrunk),
+    Entry<RightPulmArtVanMeursRule>(TSource::VanMeursKredit, "Right pulmonary artery, 1-2 cm distal to the pulmonary trunk bifurcation",              false, nkEquation, "pulmonary-artery/van-meurs-kredit-1982-right", TLevel::RightPulmonaryArtery),
+    Entry<LeftPulmArtVanMeursRule> (TSource::VanMeursKredit, "Left pulmonary artery",                                                                 false, nkEquation, "pulmonary-artery/van-meurs-kredit-1982-left", TLevel::LeftPulmonaryArtery),
+    Entry<PulmTrunkHurwittRule>    (TSource::Hurwitt,        "Pulmonary trunk. Level of measurement and condition of preparation are not reported", true,  nkMorphometric, "pulmonary-artery/hurwitt-1947-trunk-fixed", TLevel::PulmonaryTrunk),
 }));
 // clang-format on
 

@@ -235,14 +235,14 @@ inline constexpr TNormCalcFunc CalcPuVKirklin = RuleCalc<PuVKirklinRule>;
 
 // clang-format off
 inline constexpr auto PulmonaryValveEntries = ParameterEntries(TParam::PulmonaryValve, std::to_array({
-    //    Rule             Source                    Comment Fixed  Kind
-    Entry<PuVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation),
-    Entry<PuVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric),
-    Entry<PuVCappsRule>   (TSource::CappsEtAl,       "",     false, nkMorphometric),
-    Entry<PuVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation),
-    Entry<PuVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation),
-    Entry<PuVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric),
-    Entry<PuVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation),
+    //    Rule             Source                    Comment Fixed  Kind            Id
+    Entry<PuVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation, "pulmonary-valve/morvane-2002"),
+    Entry<PuVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric, "pulmonary-valve/schulz-giordano-1962"),
+    Entry<PuVCappsRule>   (TSource::CappsEtAl,       "",     false, nkMorphometric, "pulmonary-valve/capps-2000"),
+    Entry<PuVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation, "pulmonary-valve/sairanen-louhimo-1992"),
+    Entry<PuVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation, "pulmonary-valve/scholz-1988-fixed"),
+    Entry<PuVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric, "pulmonary-valve/kitzman-1988-fixed"),
+    Entry<PuVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation, "pulmonary-valve/kirklin-1993-fixed"),
 }));
 // clang-format on
 

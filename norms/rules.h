@@ -27,6 +27,7 @@
 #include "core/interval.h"
 #include "core/types.h"
 #include "norms/basis.h"
+#include "norms/levels.h"
 #include "norms/parameters.h"
 #include "norms/sources.h"
 
@@ -261,18 +262,49 @@ constexpr bool IsSoundRule(const TNormRule& R) {
 // ---- Catalogue entries and table registries ---------------------------------
 
 // An entry whose calculator and basis both come from rule R, its database
-// label from the table of sources. The parameter is set by ParameterEntries.
+// label from the table of sources; Id is its stable dataset identifier, Level
+// the vessel level it was measured at. The parameter is set by
+// ParameterEntries, which also checks the identifier.
+namespace rule_detail {
+// Text == Head followed by Tail; moves Text past Head.
+constexpr bool Take(std::string_view& Text, std::string_view Head) {
+    if (Text.substr(0, Head.size()) != Head)
+        return false;
+    Text.remove_prefix(Head.size());
+    return true;
+}
+// The part of an identifier after "parameter/": source[-level][-fixed].
+constexpr bool IdTailFollowsRule(std::string_view Tail, TSource Source, TLevel Level, bool Fixed) {
+    if (!Take(Tail, SourceSlug(Source)))
+        return false;
+    if (Level != TLevel::None && !(Take(Tail, "-") && Take(Tail, LevelSlug(Level))))
+        return false;
+    if (Fixed && !Take(Tail, "-fixed"))
+        return false;
+    return Tail.empty();
+}
+} // namespace rule_detail
+
 template <const TNormRule& R>
-constexpr TCalcRec Entry(TSource Source, std::string_view Comment, bool Fixed, TNormKind Kind) {
+constexpr TCalcRec Entry(TSource Source, std::string_view Comment, bool Fixed, TNormKind Kind,
+                         std::string_view Id, TLevel Level = TLevel::None) {
     static_assert(IsSoundRule(R));
-    return {-1, SourceLabel(Source), Comment, Fixed, Kind, &RuleCalc<R>, &R};
+    const std::size_t slash = Id.find('/');
+    if (slash == std::string_view::npos ||
+        !rule_detail::IdTailFollowsRule(Id.substr(slash + 1), Source, Level, Fixed))
+        throw "a dataset identifier is parameter/source[-level][-fixed]";
+    return {-1, SourceLabel(Source), Comment, Fixed, Kind, &RuleCalc<R>, &R, Id, Level};
 }
 
 // The entries of one parameter, in display order.
 template <std::size_t N>
 constexpr std::array<TCalcRec, N> ParameterEntries(TParam P, std::array<TCalcRec, N> Entries) {
-    for (TCalcRec& e : Entries)
+    for (TCalcRec& e : Entries) {
         e.ParamIndex = ParamIndexOf(P);
+        std::string_view id = e.Id;
+        if (!rule_detail::Take(id, ParameterOf(P).Name) || !rule_detail::Take(id, "/"))
+            throw "a dataset identifier begins with its parameter's name";
+    }
     return Entries;
 }
 

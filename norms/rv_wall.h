@@ -159,16 +159,16 @@ inline constexpr TNormCalcFunc CalcRvWallKitzman = RuleCalc<RvWallKitzmanRule>;
 // listed for both preparation states, with one rule.
 // clang-format off
 inline constexpr auto RvWallEntries = ParameterEntries(TParam::RvWall, std::to_array({
-    //    Rule                Source                    Comment                                                          Fixed  Kind
-    Entry<RvWallCenterRule>  (TSource::MorvaneCenter,   "At the base of papillary muscles",                               false, nkEquation),
-    Entry<RvWallSchulzRule>  (TSource::SchulzGiordano,  "At the base of papillary muscles",                               false, nkMorphometric),
-    Entry<RvWallOlivettiRule>(TSource::OlivettiEtAl,    "At one half distance from the base to the apex",                 false, nkMorphometric),
-    Entry<RvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
-    Entry<RvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", false, nkMorphometric),
-    Entry<RvWallScholzRule>  (TSource::ScholzEtAl,      "At one half distance from the base to the apex",                 true,  nkEquation),
-    Entry<RvWallKitzmanRule> (TSource::KitzmanEtAl,     "At one half distance from the base to the apex",                 true,  nkEquation),
-    Entry<RvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
-    Entry<RvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", true,  nkMorphometric),
+    //    Rule                Source                    Comment                                                          Fixed  Kind            Id
+    Entry<RvWallCenterRule>  (TSource::MorvaneCenter,   "At the base of papillary muscles",                               false, nkEquation, "rv-wall/morvane-2002"),
+    Entry<RvWallSchulzRule>  (TSource::SchulzGiordano,  "At the base of papillary muscles",                               false, nkMorphometric, "rv-wall/schulz-giordano-1962"),
+    Entry<RvWallOlivettiRule>(TSource::OlivettiEtAl,    "At one half distance from the base to the apex",                 false, nkMorphometric, "rv-wall/olivetti-1995"),
+    Entry<RvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", false, nkMorphometric, "rv-wall/mitrofanov-sternby-1974-riga"),
+    Entry<RvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", false, nkMorphometric, "rv-wall/mitrofanov-sternby-1974-malmo"),
+    Entry<RvWallScholzRule>  (TSource::ScholzEtAl,      "At one half distance from the base to the apex",                 true,  nkEquation, "rv-wall/scholz-1988-fixed"),
+    Entry<RvWallKitzmanRule> (TSource::KitzmanEtAl,     "At one half distance from the base to the apex",                 true,  nkEquation, "rv-wall/kitzman-1988-fixed"),
+    Entry<RvWallRigaRule>    (TSource::MitrofanovRiga,  "At the middle third. Condition of preparation is not reported", true,  nkMorphometric, "rv-wall/mitrofanov-sternby-1974-riga-fixed"),
+    Entry<RvWallMalmoRule>   (TSource::MitrofanovMalmo, "At the middle third. Condition of preparation is not reported", true,  nkMorphometric, "rv-wall/mitrofanov-sternby-1974-malmo-fixed"),
 }));
 // clang-format on
 

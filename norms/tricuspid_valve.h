@@ -175,14 +175,14 @@ inline constexpr TNormCalcFunc CalcTrVRalf = RuleCalc<TrVRalfRule>;
 
 // clang-format off
 inline constexpr auto TricuspidValveEntries = ParameterEntries(TParam::TricuspidValve, std::to_array({
-    //    Rule             Source                    Comment Fixed  Kind
-    Entry<TrVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation),
-    Entry<TrVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric),
-    Entry<TrVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation),
-    Entry<TrVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation),
-    Entry<TrVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric),
-    Entry<TrVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation),
-    Entry<TrVRalfRule>    (TSource::Ralf,            "",     true,  nkMorphometric),
+    //    Rule             Source                    Comment Fixed  Kind            Id
+    Entry<TrVCenterRule>  (TSource::MorvaneCenter,   "",     false, nkEquation, "tricuspid-valve/morvane-2002"),
+    Entry<TrVSchulzRule>  (TSource::SchulzGiordano,  "",     false, nkMorphometric, "tricuspid-valve/schulz-giordano-1962"),
+    Entry<TrVSairanenRule>(TSource::SairanenLouhimo, "",     false, nkEquation, "tricuspid-valve/sairanen-louhimo-1992"),
+    Entry<TrVScholzRule>  (TSource::ScholzEtAl,      "",     true,  nkEquation, "tricuspid-valve/scholz-1988-fixed"),
+    Entry<TrVKitzmanRule> (TSource::KitzmanEtAl,     "",     true,  nkMorphometric, "tricuspid-valve/kitzman-1988-fixed"),
+    Entry<TrVKirklinRule> (TSource::KirklinEtAl,     "",     true,  nkEquation, "tricuspid-valve/kirklin-1993-fixed"),
+    Entry<TrVRalfRule>    (TSource::Ralf,            "",     true,  nkMorphometric, "tricuspid-valve/ralf-1981-fixed"),
 }));
 // clang-format on
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "norms/catalogue.h"
+#include "norms/levels.h"
 #include "norms/parameters.h"
 #include "norms/sources.h"
 
@@ -129,6 +130,53 @@ TEST(Catalogue, EveryTableIsWellFormed) {
         for (std::size_t j = 0; j + 1 < t.Rows.size(); ++j)
             EXPECT_GT(t.Rows[j].M, 0) << t.Name << " row " << j;
     }
+}
+
+// Identifiers are published: outputs and studies refer to them, so each one
+// must keep naming the same dataset. A changed identifier fails here.
+TEST(Catalogue, DatasetIdentifiersNameTheirDatasets) {
+    struct TCase {
+        std::string_view Id;
+        std::string_view DbName;
+        TLevel Level;
+        bool Fixed;
+    };
+    const TCase Cases[] = {
+        {"aortic-valve/capps-2000", "S.B.Capps et al., 2000", TLevel::None, false},
+        {"aortic-valve/kirklin-1993-fixed", "J.W.Kirklin et al., 1993", TLevel::None, true},
+        {"heart-mass/rowlatt-1963-fixed", "U.F.Rowlatt et al., 1963", TLevel::None, true},
+        {"lv-wall/mitrofanov-sternby-1974-riga", "M.P.Mitrofanov, N.Sternby, 1974 (Population of Riga)",
+         TLevel::None, false},
+        {"lv-wall/mitrofanov-sternby-1974-riga-fixed",
+         "M.P.Mitrofanov, N.Sternby, 1974 (Population of Riga)", TLevel::None, true},
+        {"aorta/wright-1969-subclavian-60mm", "N.L.Wright, 1969", TLevel::Aorta60mmSubclavian, false},
+        {"aorta/sairanen-louhimo-1992-diaphragm", "H.Sairanen, I.Louhimo, 1992",
+         TLevel::AortaDiaphragm, false},
+        {"pulmonary-artery/hurwitt-1947-trunk-fixed", "E.Hurwitt, 1947", TLevel::PulmonaryTrunk, true},
+        {"pulmonary-artery/van-meurs-kredit-1982-left", "H.Van Meurs-Van Woezik, P.Kredit, 1982",
+         TLevel::LeftPulmonaryArtery, false},
+    };
+    for (const TCase& c : Cases) {
+        const auto e = std::find_if(CalcRecs.begin(), CalcRecs.end(),
+                                    [&](const TCalcRec& r) { return r.Id == c.Id; });
+        ASSERT_NE(e, CalcRecs.end()) << c.Id;
+        EXPECT_EQ(e->DbName, c.DbName) << c.Id;
+        EXPECT_EQ(e->Level, c.Level) << c.Id;
+        EXPECT_EQ(e->Fixed, c.Fixed) << c.Id;
+        EXPECT_EQ(DatasetId(static_cast<std::int32_t>(e - CalcRecs.begin())), c.Id);
+    }
+}
+
+// The vessels, and only they, have levels; every level of the table is used.
+TEST(Catalogue, LevelsBelongToTheVessels) {
+    std::set<TLevel> used;
+    for (std::size_t i = 0; i < CalcRecs.size(); ++i) {
+        const TParam p = static_cast<TParam>(CalcRecs[i].ParamIndex);
+        const bool vessel = p == TParam::Aorta || p == TParam::PulmonaryArtery;
+        EXPECT_EQ(CalcRecs[i].Level != TLevel::None, vessel) << Where(i);
+        used.insert(CalcRecs[i].Level);
+    }
+    EXPECT_EQ(used.size(), Levels.size());
 }
 
 } // namespace
