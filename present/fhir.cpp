@@ -6,6 +6,7 @@
 
 #include "norms/basis.h"
 #include "norms/catalogue.h"
+#include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
 #include "present/empty_grid.h"
@@ -241,7 +242,9 @@ void Components(JsonWriter& W, const TResRec& Row, double Value, TUnit Unit) {
 // The level a row's dataset measures at ("ascending aorta"); empty for a
 // parameter without levels.
 std::string_view RowLevel(const TResRec& Row) {
-    return DatasetLevelText(Row.Entry);
+    return Row.Entry >= 0 && static_cast<std::size_t>(Row.Entry) < CalcRecs.size()
+               ? LevelName(EntryLevel(Row.Entry))
+               : std::string_view();
 }
 
 // The Observation of one measured parameter at one level, with the rows of

@@ -20,7 +20,9 @@ std::string DataVersionText() {
 }
 
 std::string_view RowDatasetId(const TResRec& Row) {
-    return DatasetId(Row.Entry);
+    return Row.Entry >= 0 && static_cast<std::size_t>(Row.Entry) < CalcRecs.size()
+               ? DatasetId(Row.Entry)
+               : std::string_view();
 }
 
 } // namespace normvals

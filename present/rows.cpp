@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "norms/basis.h"
 #include "norms/catalogue.h"
+#include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
 #include "present/batch_schema.h"
@@ -477,6 +478,10 @@ std::string FormatCatalogueJson() {
         w.Key("commentary").String(e.Comment);
         w.Key("fixed").Bool(e.Fixed);
         w.Key("kind").Integer(e.Kind);
+        if (e.Level == TLevel::None)
+            w.Key("level").Null();
+        else
+            w.Key("level").String(LevelName(e.Level));
         if (const std::optional<TEntryBasis> b = EntryBasis(e)) {
             auto name = [&w](TBasisVar V) {
                 if (V == TBasisVar::None)

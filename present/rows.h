@@ -191,7 +191,8 @@ void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPat
 // ---- catalogue --------------------------------------------------------------
 
 // Every entry with its position, stable identifier ("dataset_id"), parameter,
-// label, commentary, fixed flag and kind, then its basis: "variable", "rule", "range_variable" as in a row's
+// label, commentary, fixed flag, kind and level (the vessel level's name, null
+// for a parameter without levels), then its basis: "variable", "rule", "range_variable" as in a row's
 // basis, and "range" with "male" and "female", each [lower, upper] (null for
 // an open end).
 std::string FormatCatalogueJson();
