@@ -17,7 +17,7 @@
 #include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
-#include "present/message_text.h"
+#include "text/message_text.h"
 #include "ui/instance_slot.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/word_export.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "present/batch_eval.h"
-#include "present/csv_reader.h"
+#include "batch/batch_eval.h"
+#include "batch/csv_reader.h"
 
 namespace normvals {
 

@@ -12,7 +12,7 @@
 #include "core/text.h"
 #include "files/save_file.h"
 #include "present/fields.h"
-#include "present/row_chart.h"
+#include "chart/row_chart.h"
 #include "present/rows.h"
 
 namespace normvals {

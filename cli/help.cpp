@@ -3,7 +3,8 @@
 #include <string>
 
 #include "norms/parameters.h"
-#include "present/batch_schema.h"
+#include "batch/batch_schema.h"
+#include "text/fill_text.h"
 
 namespace normvals {
 

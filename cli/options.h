@@ -12,7 +12,7 @@
 
 #include "files/save_file.h"
 #include "present/fields.h"
-#include "present/message_text.h"
+#include "text/message_text.h"
 
 namespace normvals {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "files/stop_signals.h"
-#include "present/message_text.h"
+#include "text/message_text.h"
 
 namespace normvals {
 namespace {

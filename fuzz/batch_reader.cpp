@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "present/csv_reader.h"
+#include "batch/csv_reader.h"
 
 using namespace normvals;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/text.h"
-#include "present/json_writer.h"
 #include "present/provenance.h"
+#include "text/json_writer.h"
 
 namespace normvals {
 namespace {

@@ -10,7 +10,7 @@
 #include "norms/parameters.h"
 #include "present/basis_text.h"
 #include "present/empty_grid.h"
-#include "present/json_writer.h"
+#include "text/json_writer.h"
 #include "present/provenance.h"
 
 namespace normvals {

@@ -14,7 +14,7 @@
 #include "core/text.h"
 #include "core/types.h"
 #include "norms/parameters.h"
-#include "present/message_text.h" // fields are quoted in messages
+#include "text/message_text.h" // fields are quoted in messages
 
 namespace normvals {
 

@@ -11,8 +11,8 @@
 #include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "present/batch_schema.h"
 #include "present/provenance.h"
+#include "text/fill_text.h"
 
 namespace normvals {
 namespace {

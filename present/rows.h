@@ -13,7 +13,7 @@
 #include "core/types.h"
 #include "present/columns.h"
 #include "present/fields.h"
-#include "present/json_writer.h"
+#include "text/json_writer.h"
 
 namespace normvals {
 

@@ -7,7 +7,7 @@
 
 #include "norms/parameters.h"
 #include "present/columns.h"
-#include "present/message_text.h"
+#include "text/message_text.h"
 #include "report/xml_writer.h"
 #include "report/zip_writer.h"
 

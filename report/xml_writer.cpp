@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "present/message_text.h"
+#include "text/message_text.h"
 
 namespace normvals {
 namespace {

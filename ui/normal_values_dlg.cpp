@@ -44,7 +44,7 @@
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
-#include "present/row_chart.h"
+#include "chart/row_chart.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"

@@ -78,7 +78,7 @@ protected:
     void wheelEvent(QWheelEvent* Event) override;
 
 private:
-    friend class TDialogProbe; // the tests' view of the window (ui/dialog_probe.h)
+    friend class TDialogProbe; // the tests' view of the window (tests/ui/dialog_probe.h)
 
     // Event handlers.
     void FormActivate();

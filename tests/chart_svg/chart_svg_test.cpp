@@ -18,7 +18,7 @@
 
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
-#include "present/row_chart.h"
+#include "chart/row_chart.h"
 #include "present/rows.h"
 #include "run_normvals.h"
 

@@ -9,7 +9,7 @@
 
 #include "batch_cases.h"
 #include "cli/batch.h"
-#include "present/batch_eval.h"
+#include "batch/batch_eval.h"
 
 namespace normvals {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "present/csv_reader.h"
+#include "batch/csv_reader.h"
 #include "run_normvals.h"
 
 namespace normvals {

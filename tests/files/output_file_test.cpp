@@ -16,7 +16,7 @@
 
 #include "file_bytes.h"
 #include "files/save_file.h"
-#include "present/message_text.h"
+#include "text/message_text.h"
 
 namespace normvals {
 namespace {

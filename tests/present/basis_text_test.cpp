@@ -15,7 +15,7 @@
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "present/row_chart.h"
+#include "chart/row_chart.h"
 #include "present/rows.h"
 
 namespace normvals {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "present/batch_schema.h"
+#include "batch/batch_schema.h"
 #include "present/fields.h"
 
 namespace normvals {

@@ -25,7 +25,7 @@
 
 #include "norms/catalogue.h"
 #include "present/basis_text.h"
-#include "ui/dialog_probe.h"
+#include "dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/row_details_wnd.h"

@@ -33,7 +33,7 @@
 #include <unistd.h>
 
 #include "ui/controls.h"
-#include "ui/dialog_probe.h"
+#include "dialog_probe.h"
 #include "ui/grid_rules.h"
 #include "ui/instance_slot.h"
 #include "ui/norm_grid.h"

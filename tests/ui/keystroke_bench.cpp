@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/dialog_probe.h"
+#include "dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/row_details_wnd.h"

@@ -30,7 +30,7 @@
 #include "docx_reader.h"
 #include "present/columns.h"
 #include "report/word_document.h"
-#include "ui/dialog_probe.h"
+#include "dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/whole_heart.h"

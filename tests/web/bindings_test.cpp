@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "present/batch_eval.h"
+#include "batch/batch_eval.h"
 #include "present/fields.h"
 #include "tests/present/keystroke_sweep.h"
 

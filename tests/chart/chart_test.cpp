@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "present/chart.h"
-#include "present/svg.h"
+#include "chart/chart.h"
+#include "chart/svg.h"
 
 namespace normvals {
 namespace {

@@ -137,7 +137,4 @@ std::string BatchInputColumnsHelp();
 // The output's column list as the help names it, "status" with its values.
 std::string BatchOutputColumnsHelp();
 
-// Text filled into lines of at most Width characters, broken at blanks.
-std::string FillText(std::string_view Text, std::size_t Width);
-
 } // namespace normvals

@@ -1,4 +1,4 @@
-#include "present/message_text.h"
+#include "text/message_text.h"
 
 namespace normvals {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "present/chart.h"
+#include "chart/chart.h"
 
 namespace normvals {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "core/types.h"
-#include "present/batch_schema.h"
-#include "present/csv_reader.h"
+#include "batch/batch_schema.h"
+#include "batch/csv_reader.h"
 
 namespace normvals {
 

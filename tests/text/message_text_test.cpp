@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "present/message_text.h"
+#include "text/message_text.h"
 
 namespace normvals {
 namespace {

@@ -1,4 +1,4 @@
-#include "present/row_chart.h"
+#include "chart/row_chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "norms/rules.h"
 #include "present/basis_text.h"
 #include "present/fields.h"
-#include "present/svg.h"
+#include "chart/svg.h"
 
 namespace normvals {
 namespace {

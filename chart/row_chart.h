@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/types.h"
-#include "present/chart.h"
+#include "chart/chart.h"
 
 namespace normvals {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "present/csv_reader.h"
+#include "batch/csv_reader.h"
 
 namespace normvals {
 namespace {

@@ -1,4 +1,4 @@
-#include "present/chart.h"
+#include "chart/chart.h"
 
 #include <algorithm>
 #include <charconv>

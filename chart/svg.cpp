@@ -1,4 +1,4 @@
-#include "present/svg.h"
+#include "chart/svg.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "present/message_text.h"
+#include "text/message_text.h"
 
 namespace normvals {
 

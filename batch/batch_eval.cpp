@@ -1,4 +1,4 @@
-#include "present/batch_eval.h"
+#include "batch/batch_eval.h"
 
 #include <algorithm>
 #include <charconv>
