@@ -145,7 +145,12 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
             EXPECT_EQ(b["z_text"].toString(), cells[2].toString());
             EXPECT_EQ(b["pct_text"].toString(), cells[3].toString());
             // The CSV line holds the same values.
-            ASSERT_EQ(c.size(), 23u);
+            ASSERT_EQ(c.size(), BatchOutputColumns.size());
+            // The dataset and the program, last.
+            EXPECT_EQ(c[c.size() - 2], r["dataset_id"].toString().toStdString());
+            EXPECT_EQ(b["dataset_id"].toString(), r["dataset_id"].toString());
+            EXPECT_EQ(c.back(), "normvals " NORMVALS_VERSION);
+            EXPECT_EQ(b["program"].toString(), "normvals " NORMVALS_VERSION);
             EXPECT_EQ(c[0], std::to_string(i + 2));
             EXPECT_EQ(std::stod(c[3]), b["bsa_du_bois"].toDouble());
             EXPECT_EQ(c[6], b["database"].toString().toStdString());
@@ -168,7 +173,8 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
     EXPECT_NE(csv.Out.find("\r\n2,case0,0,1.9561960556429532,1.9873542347651765,ok,"
                            "\"S.B.Capps et al., 2000\",,2,22.6,1.7,-1.5294117647058831,"
                            "88.49557522123894,22.60 \u00b1 1.70,-1.53,88.50,6.308119887124087,"
-                           "19.200000000000003,26,bsa_haycock,1.9873542347651765,1.9,2\r\n"),
+                           "19.200000000000003,26,bsa_haycock,1.9873542347651765,1.9,2,"
+                           "aortic-valve/capps-2000,normvals " NORMVALS_VERSION "\r\n"),
               std::string::npos)
         << csv.Out;
 }
@@ -333,11 +339,14 @@ TEST_F(BatchCommand, JsonLinesHaveEveryKeyInOrder) {
     for (std::string line; std::getline(in, line); ++n) {
         std::size_t at = 0;
         // The CSV's columns up to the row's texts, the cell texts as in eval,
-        // then the basis keys in place of the CSV's basis columns.
+        // then the basis keys in place of the CSV's basis columns, then the
+        // provenance keys.
         std::vector<std::string_view> keys(BatchOutputColumns.begin(),
-                                           BatchOutputColumns.end() - RowBasisCsvKeys.size());
+                                           BatchOutputColumns.end() - RowBasisCsvKeys.size() -
+                                               RowProvenanceKeys.size());
         keys.push_back(CellsKey);
         keys.insert(keys.end(), RowBasisJsonKeys.begin(), RowBasisJsonKeys.end());
+        keys.insert(keys.end(), RowProvenanceKeys.begin(), RowProvenanceKeys.end());
         for (std::string_view key : keys) {
             const std::string quoted = "\"" + std::string(key) + "\":";
             const std::size_t pos = line.find(quoted, at);

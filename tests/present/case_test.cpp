@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "present/case.h"
+#include "present/provenance.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -272,7 +273,9 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
                         "\"outside_limits\":1,\"with_z\":1,\"rows\":[{"),
               std::string::npos);
     EXPECT_NE(json.find("{\"parameter\":8,\"parameter_text\":\"Pulmonary artery diameter (mm)\","
-                        "\"value\":5,\"outside_limits\":0,\"with_z\":0,\"rows\":[]}]}\n"),
+                        "\"value\":5,\"outside_limits\":0,\"with_z\":0,\"rows\":[]}],"
+                        "\"program\":\"" +
+                            std::string(ProgramText()) + "\"}\n"),
               std::string::npos);
     EXPECT_LT(json.find("\"parameter\":0,"), json.find("\"parameter\":4,"));
 
@@ -282,9 +285,12 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")), header);
     EXPECT_NE(csv.find("\r\n0,20,\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos);
     EXPECT_NE(csv.find("\r\n4,420,\"G.Olivetti et al., 1995\","), std::string::npos);
-    // The parameter without rows: its line with every row field empty.
+    // The parameter without rows: its line with every row field empty, the
+    // program that wrote it last.
     const auto fields = static_cast<std::size_t>(std::count(header.begin(), header.end(), ','));
-    EXPECT_NE(csv.find("\r\n8,5" + std::string(fields - 1, ',') + "\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n8,5" + std::string(fields - 1, ',') + std::string(ProgramText()) +
+                       "\r\n"),
+              std::string::npos);
 
     const std::string table = FormatCaseTable(e, '.');
     EXPECT_EQ(table.substr(0, table.find("\n\n")),

@@ -232,9 +232,14 @@ TEST(CatalogueOutput, BothFormatsListEveryEntry) {
               "  0   not fixed  equation      Morvane Scientific Center for Cardiovascular "
               "Surgery, 2001-2002\n");
     const std::string json = FormatCatalogueJson();
-    EXPECT_EQ(json.rfind(R"([{"position":0,"parameter":0,"parameter_name":"aortic-valve",)", 0),
+    EXPECT_EQ(json.rfind(R"([{"position":0,"dataset_id":"aortic-valve/morvane-2002","parameter":0,)"
+                         R"("parameter_name":"aortic-valve",)",
+                         0),
               0u);
-    EXPECT_NE(json.find(R"({"position":65,"parameter":8,)"), std::string::npos);
+    EXPECT_NE(json.find(R"({"position":65,"dataset_id":"pulmonary-artery/)"), std::string::npos);
+    // The level of a vessel's dataset by its name, null for a parameter without levels.
+    EXPECT_NE(json.find(R"("kind":1,"level":null,)"), std::string::npos);
+    EXPECT_NE(json.find(R"(,"level":"ascending aorta",)"), std::string::npos);
     EXPECT_EQ(json.find(R"({"position":66,)"), std::string::npos);
 }
 
