@@ -8,6 +8,7 @@
 #include "present/case.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
+#include "present/provenance.h"
 
 namespace normvals {
 
@@ -86,7 +87,14 @@ std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatie
                 comment[0] = static_cast<char>(comment[0] - 'A' + 'a');
             label += ", " + comment;
         }
-        notes.push_back({std::move(label), BasisParagraph(r, Input, DecimalSeparator)});
+        std::string text = BasisParagraph(r, Input, DecimalSeparator);
+        if (const std::string_view id = RowDatasetId(r); !id.empty()) {
+            text += text.empty() ? "" : " ";
+            text += ReportDatasetHead;
+            text += id;
+            text += '.';
+        }
+        notes.push_back({std::move(label), std::move(text)});
     }
     return notes;
 }
