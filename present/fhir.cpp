@@ -182,6 +182,16 @@ void ReferenceRange(JsonWriter& W, const TResRec& Row, const TPatientInput& Inpu
     W.Key("type");
     Concept(W, "http://terminology.hl7.org/CodeSystem/referencerange-meaning", "normal",
             "Normal Range", "M \u00b1 2 SD");
+    // The sex where the dataset's norm differs by it.
+    const std::optional<TEntryBasis> entry =
+        Row.Entry >= 0 && static_cast<std::size_t>(Row.Entry) < CalcRecs.size()
+            ? EntryBasis(CalcRecs[static_cast<std::size_t>(Row.Entry)])
+            : std::nullopt;
+    if (entry && entry->SexSplit) {
+        W.Key("appliesTo").BeginArray();
+        TextConcept(W, Input.Sex == "M" ? "male" : "female");
+        W.EndArray();
+    }
     const std::optional<TRowBasis> b = RowBasis(Row, Input);
     if (b && b->RangeVar == TBasisVar::Age && !(b->Range.LowerOpen() && b->Range.UpperOpen())) {
         W.Key("age").BeginObject();

@@ -118,6 +118,10 @@ function compareBundle(bundle, json) {
             const [range] = ofDataset(o.referenceRange, row.dataset_id);
             ++rangesSeen;
             assert.ok(range.text.startsWith(row.database), range.text);
+            if (range.appliesTo)
+                assert.deepEqual(range.appliesTo, [{ text: json.input.sex === 'M' ? 'male' : 'female' }]);
+            // Capps' tables differ by sex.
+            if (row.dataset_id === 'aortic-valve/capps-2000') assert.ok(range.appliesTo);
             if (row.limits === null) {
                 assert.equal(range.low, undefined);
             } else {
