@@ -532,7 +532,9 @@ std::string FormatCatalogueTable() {
         out += e.DbName;
         if (!e.Comment.empty())
             out += " \u2014 " + std::string(e.Comment);
-        out += "\n";
+        out += "  [";
+        out += e.Id;
+        out += "]\n";
     }
     return out;
 }

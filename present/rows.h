@@ -196,6 +196,7 @@ void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPat
 // basis, and "range" with "male" and "female", each [lower, upper] (null for
 // an open end).
 std::string FormatCatalogueJson();
+// The table: one line per entry, its stable identifier in brackets at the end.
 std::string FormatCatalogueTable();
 
 } // namespace normvals

@@ -231,7 +231,7 @@ TEST(CatalogueOutput, BothFormatsListEveryEntry) {
     EXPECT_EQ(table.substr(0, table.find('\n', table.find('\n') + 1) + 1),
               "0 aortic-valve: Aortic valve diameter (mm)\n"
               "  0   not fixed  equation      Morvane Scientific Center for Cardiovascular "
-              "Surgery, 2001-2002\n");
+              "Surgery, 2001-2002  [aortic-valve/morvane-2002]\n");
     const std::string json = FormatCatalogueJson();
     EXPECT_EQ(json.rfind(R"([{"position":0,"dataset_id":"aortic-valve/morvane-2002","parameter":0,)"
                          R"("parameter_name":"aortic-valve",)",
