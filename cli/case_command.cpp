@@ -74,8 +74,7 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "Output: table (default), json, csv or fhir (an HL7 FHIR R4 "
                                   "Bundle of Observations).",
                                   "table|json|csv|fhir")
-            << QtOption(FhirSubjectOption)
-            << QtOption(DecimalSeparatorOption)
+            << QtOption(FhirSubjectOption) << QtOption(DecimalSeparatorOption)
             << QCommandLineOption("docx",
                                   "Also write the result as a word-processor document (patient "
                                   "header once, then each parameter's line and table) to FILE, "

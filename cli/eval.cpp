@@ -60,8 +60,7 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "Output: table (default), json, csv or fhir (an HL7 FHIR R4 "
                                   "Bundle of Observations).",
                                   "table|json|csv|fhir")
-            << QtOption(FhirSubjectOption)
-            << QtOption(DecimalSeparatorOption)
+            << QtOption(FhirSubjectOption) << QtOption(DecimalSeparatorOption)
             << QCommandLineOption("docx",
                                   "Also write the result as a word-processor document (patient "
                                   "header and table) to FILE, replacing it.",

@@ -190,8 +190,8 @@ bool ReadFhirSubject(const QCommandLineParser& Parser, std::string_view Command,
     if (!Parser.isSet(name))
         return true;
     const std::string text = ToStd(Parser.value(name));
-    const std::string prefix = "normvals " + std::string(Command) + ": --" +
-                               std::string(FhirSubjectOption.Name);
+    const std::string prefix =
+        "normvals " + std::string(Command) + ": --" + std::string(FhirSubjectOption.Name);
     if (!Fhir) {
         Err << prefix << " needs --format fhir (it names the patient of the FHIR output)\n";
         return false;

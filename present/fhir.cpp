@@ -10,8 +10,8 @@
 #include "norms/parameters.h"
 #include "present/basis_text.h"
 #include "present/empty_grid.h"
-#include "text/json_writer.h"
 #include "present/provenance.h"
+#include "text/json_writer.h"
 
 namespace normvals {
 namespace {
@@ -227,8 +227,9 @@ void Component(JsonWriter& W, const TResRec& Row, const TComponentCode& Code, do
     if (Interpretation)
         if (const std::optional<std::string_view> i = FhirInterpretation(Row)) {
             static constexpr std::string_view Displays[] = {"High", "Low", "Normal"};
-            const std::string_view display = *i == "H" ? Displays[0] : *i == "L" ? Displays[1]
-                                                                                  : Displays[2];
+            const std::string_view display = *i == "H"   ? Displays[0]
+                                             : *i == "L" ? Displays[1]
+                                                         : Displays[2];
             W.Key("interpretation").BeginArray();
             Concept(W, InterpretationSystem, *i, display, "");
             W.EndArray();
@@ -310,8 +311,7 @@ void MeasurementObservation(JsonWriter& W, const TPatientInput& Input,
 // One Observation per level, in the order the rows first show it; one without
 // rows when there are none.
 void MeasurementObservations(JsonWriter& W, const TPatientInput& Input,
-                             std::span<const TResRec> Rows, const TFhirOptions& Options,
-                             char Sep) {
+                             std::span<const TResRec> Rows, const TFhirOptions& Options, char Sep) {
     std::vector<std::string_view> levels;
     for (const TResRec& r : Rows)
         if (std::find(levels.begin(), levels.end(), RowLevel(r)) == levels.end())

@@ -22,7 +22,8 @@ inline constexpr std::string_view FhirBase = "https://normvals.github.io/fhir";
 // Codes of the measured parameters (their short names: "aortic-valve") and of
 // the numbers per dataset ("norm-mean", "norm-sd", "z-score", "percentile",
 // "percent-of-norm").
-inline constexpr std::string_view FhirCodeSystem = "https://normvals.github.io/fhir/CodeSystem/normvals";
+inline constexpr std::string_view FhirCodeSystem =
+    "https://normvals.github.io/fhir/CodeSystem/normvals";
 // The datasets, by their stable identifiers ("aortic-valve/capps-2000").
 inline constexpr std::string_view FhirDatasetSystem =
     "https://normvals.github.io/fhir/CodeSystem/dataset";

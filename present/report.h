@@ -96,8 +96,8 @@ inline constexpr std::string_view ReportDatasetHead = "Dataset: ";
 
 // The notes on Rows of the pass for Input: each row's label and its basis
 // paragraph, ended by "Dataset: " and the dataset's identifier
-// ("Dataset: aortic-valve/capps-2000."); where the rows' commentaries differ, the label goes on with the
-// row's commentary ("N.L.Wright, 1969, ascending aorta, just proximal to ...").
+// ("Dataset: aortic-valve/capps-2000."); where the rows' commentaries differ, the label goes on
+// with the row's commentary ("N.L.Wright, 1969, ascending aorta, just proximal to ...").
 std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatientInput& Input,
                                      char DecimalSeparator);
 

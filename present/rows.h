@@ -192,9 +192,8 @@ void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPat
 
 // Every entry with its position, stable identifier ("dataset_id"), parameter,
 // label, commentary, fixed flag, kind and level (the vessel level's name, null
-// for a parameter without levels), then its basis: "variable", "rule", "range_variable" as in a row's
-// basis, and "range" with "male" and "female", each [lower, upper] (null for
-// an open end).
+// for a parameter without levels), then its basis: "variable", "rule", "range_variable" as in a
+// row's basis, and "range" with "male" and "female", each [lower, upper] (null for an open end).
 std::string FormatCatalogueJson();
 // The table: one line per entry, its stable identifier in brackets at the end.
 std::string FormatCatalogueTable();

@@ -70,7 +70,8 @@ TEST(BatchSchema, LinesInBothFormats) {
     const TBatchCase bad{7, std::nullopt, std::nullopt, std::nullopt, {}};
     csv.clear();
     AppendBatchLine(csv, TBatchFormat::Csv, bad, "error: x, y", nullptr, '.');
-    EXPECT_EQ(csv, "7,,,,,\"error: x, y\",,,,,,,,,,,,,,,,,,," + std::string(ProgramText()) + "\r\n");
+    EXPECT_EQ(csv,
+              "7,,,,,\"error: x, y\",,,,,,,,,,,,,,,,,,," + std::string(ProgramText()) + "\r\n");
     std::string jsonl;
     AppendBatchLine(jsonl, TBatchFormat::Jsonl, bad, "no norm", nullptr, '.');
     EXPECT_EQ(jsonl.rfind(R"({"line":7,"id":null,"parameter":null,"bsa_du_bois":null,)"

@@ -177,13 +177,13 @@ TEST(CatalogueDigest, ChangelogRecordsThisReleaseAndItsDataVersion) {
     const std::string s = text.str();
     const std::string heading = "\n## " + std::string(ProgramVersion());
     const std::size_t at = s.find(heading);
-    ASSERT_NE(at, std::string::npos) << "CHANGELOG.md has no section \"## " << ProgramVersion()
-                                     << "\"";
+    ASSERT_NE(at, std::string::npos)
+        << "CHANGELOG.md has no section \"## " << ProgramVersion() << "\"";
     const std::size_t end = s.find("\n## ", at + heading.size());
     const std::string section = s.substr(at, end == std::string::npos ? end : end - at);
     EXPECT_NE(section.find("Data version " + std::string(DataVersion)), std::string::npos)
-        << "the section of " << ProgramVersion() << " does not say \"Data version "
-        << DataVersion << "\"";
+        << "the section of " << ProgramVersion() << " does not say \"Data version " << DataVersion
+        << "\"";
 }
 
 } // namespace

@@ -275,7 +275,7 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
     EXPECT_NE(json.find("{\"parameter\":8,\"parameter_text\":\"Pulmonary artery diameter (mm)\","
                         "\"value\":5,\"outside_limits\":0,\"with_z\":0,\"rows\":[]}],"
                         "\"program\":\"" +
-                            std::string(ProgramText()) + "\"}\n"),
+                        std::string(ProgramText()) + "\"}\n"),
               std::string::npos);
     EXPECT_LT(json.find("\"parameter\":0,"), json.find("\"parameter\":4,"));
 
@@ -288,9 +288,9 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
     // The parameter without rows: its line with every row field empty, the
     // program that wrote it last.
     const auto fields = static_cast<std::size_t>(std::count(header.begin(), header.end(), ','));
-    EXPECT_NE(csv.find("\r\n8,5" + std::string(fields - 1, ',') + std::string(ProgramText()) +
-                       "\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        csv.find("\r\n8,5" + std::string(fields - 1, ',') + std::string(ProgramText()) + "\r\n"),
+        std::string::npos);
 
     const std::string table = FormatCaseTable(e, '.');
     EXPECT_EQ(table.substr(0, table.find("\n\n")),

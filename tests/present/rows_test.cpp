@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
-#include "present/report.h"
 #include "present/basis_text.h"
+#include "present/report.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -266,8 +266,8 @@ TEST(ReportData, FromTypedTextsAndRows) {
     EXPECT_EQ(r.Cells[0], (TReportRow{"D.W.Kitzman et al., 1988", "22,00", "", "", ""}));
     // The row's note: its basis paragraph, then its dataset's identifier.
     ASSERT_EQ(r.Notes.size(), 1u);
-    EXPECT_EQ(r.Notes[0].Text, BasisParagraph(e.Rows[0], in, ',') +
-                                   " Dataset: aortic-valve/kitzman-1988-fixed.");
+    EXPECT_EQ(r.Notes[0].Text,
+              BasisParagraph(e.Rows[0], in, ',') + " Dataset: aortic-valve/kitzman-1988-fixed.");
     EXPECT_EQ(ReportHeaderText(r.Fields),
               "Patients age: 45 years   Gender: M\r\n"
               "Height: 175,0 cm;  Body mass: 80 kg \r\n"

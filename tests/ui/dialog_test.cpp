@@ -660,8 +660,7 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
     QCOMPARE(d.Notes.size(), std::size_t(1));
     QCOMPARE(q(d.Notes[0].Label), QStringLiteral("S.B.Capps et al., 2000"));
     QVERIFY(q(d.Notes[0].Text).contains(S("Percentile 6#31")));
-    QCOMPARE(q(d.Notes[0].Text), Model()
-                                         .data(Model().index(0, 0), Qt::ToolTipRole)
+    QCOMPARE(q(d.Notes[0].Text), Model().data(Model().index(0, 0), Qt::ToolTipRole)
                                          .toString()
                                          .remove(QStringLiteral("<p>"))
                                          .remove(QStringLiteral("</p>")) +
