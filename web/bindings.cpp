@@ -14,18 +14,18 @@
 #include <string_view>
 #include <system_error>
 
-#include "batch/batch_eval.h"
-#include "chart/row_chart.h"
 #include "core/text.h"
 #include "core/types.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
+#include "batch/batch_eval.h"
 #include "present/case.h"
 #include "present/columns.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
+#include "chart/row_chart.h"
 #include "present/rows.h"
 #include "report/word_document.h"
 

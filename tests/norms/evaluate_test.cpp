@@ -99,36 +99,31 @@ TEST(EvaluateNorms, OnlyMatchingEntriesAreCalledOnceInCatalogueOrder) {
              probe(0);
              m = 1;
              sd = 0;
-         },
-         nullptr, "test/a"},
+         }},
         {0, "b", "", true, nkEquation,
          [](std::string_view, double& m, double& sd, double, double, double) {
              probe(1);
              m = 1;
              sd = 0;
-         },
-         nullptr, "test/b"},
+         }},
         {1, "c", "", false, nkEquation,
          [](std::string_view, double& m, double& sd, double, double, double) {
              probe(2);
              m = 1;
              sd = 0;
-         },
-         nullptr, "test/c"},
+         }},
         {0, "d", "x", false, nkMorphometric,
          [](std::string_view, double& m, double& sd, double, double, double) {
              probe(3);
              m = std::nan("");
              sd = 1;
-         },
-         nullptr, "test/d"},
+         }},
         {0, "e", "y", false, nkMorphometric,
          [](std::string_view, double& m, double& sd, double, double, double) {
              probe(4);
              m = 2;
              sd = 0.5;
-         },
-         nullptr, "test/e"},
+         }},
     }};
     TPatientInput in;
     in.Value = 3;
@@ -181,9 +176,9 @@ TEST(EvaluateNorms, CallsNoEntryOnceTheSpanIsFull) {
         sd = 0;
     };
     const std::array<TCalcRec, 3> cat = {{
-        {0, "a", "", false, nkEquation, counted, nullptr, "test/a"},
-        {0, "b", "", false, nkEquation, counted, nullptr, "test/b"},
-        {0, "c", "", false, nkEquation, counted, nullptr, "test/c"},
+        {0, "a", "", false, nkEquation, counted},
+        {0, "b", "", false, nkEquation, counted},
+        {0, "c", "", false, nkEquation, counted},
     }};
     std::array<TResRec, 1> one{};
     EXPECT_EQ(EvaluateNorms(cat, TPatientInput{}, one), 1);
