@@ -82,10 +82,10 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                 << "\": " << why << "\n";
             return 2;
         }
-    const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "chart", sep, Err);
-    if (!evaluation)
+    const std::optional<TPass> pass = ReadPatientPass(p, "chart", sep, TypedFields(p, true), Err);
+    if (!pass)
         return 2;
-    const TEvaluation& e = *evaluation;
+    const TEvaluation& e = pass->Evaluation;
     const auto n = static_cast<std::int64_t>(e.Rows.size());
     if (row.Value >= n) {
         Err << "normvals chart: there is no row " << row.Value << ": eval gives "

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "present/fhir.h"
+#include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
 #include "report/word_document.h"
@@ -42,7 +43,7 @@ bool ReadPatientOptions(const QCommandLineParser& Parser, std::string_view Comma
 
 // The texts of the years, months, days, height and weight options (and, with
 // Value, of --value) as given, for the document's header.
-TReportFields TypedReportFields(const QCommandLineParser& Parser, bool Value);
+TTypedFields TypedFields(const QCommandLineParser& Parser, bool Value);
 
 // --case-id TEXT and --examiner TEXT of eval and case: the case (autopsy)
 // number and the examiner that head the document written with --docx.
@@ -52,7 +53,7 @@ QList<QCommandLineOption> DocumentHeadingOptions();
 // Err after "normvals COMMAND: "): either without --docx, where no document
 // would show it, or with an empty text or a text holding a control character.
 bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
-                         TReportFields& Fields, std::ostream& Err);
+                         TTypedFields& Fields, std::ostream& Err);
 
 // Reads --subject into Options.Subject. Refused (false, the reason on Err
 // after "normvals COMMAND: "): without Fhir (another format), or a text that
@@ -69,11 +70,12 @@ TWordOptions DocxOptions();
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
                   QString& Error, std::string* NotKept = nullptr);
 
-// The patient read strictly and evaluated: the parameter, sex and numbers
-// checked (every refusal on Err), plausibility warnings on Err, and a result
-// that is not finite refused. nullopt when the command line is refused (exit 2).
-std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& Parser,
-                                                 std::string_view Command, char DecimalSeparator,
-                                                 std::ostream& Err);
+// The patient read strictly and evaluated, the pass of Typed (the options'
+// texts as given): the parameter, sex and numbers checked (every refusal on
+// Err), plausibility warnings on Err, and a result that is not finite refused.
+// nullopt when the command line is refused (exit 2).
+std::optional<TPass> ReadPatientPass(const QCommandLineParser& Parser, std::string_view Command,
+                                     char DecimalSeparator, const TTypedFields& Typed,
+                                     std::ostream& Err);
 
 } // namespace normvals

@@ -15,6 +15,7 @@
 #include "core/types.h"
 #include "norms/parameters.h"
 #include "present/case.h"
+#include "present/pass.h"
 #include "present/report.h"
 #include "ui/grid_rules.h"
 
@@ -30,14 +31,13 @@ class TNormGridView;
 
 // The dialog's patient as the window follows it.
 struct TCasePatient {
-    // The fields as the dialog shows them: years, months, days, sex, height,
-    // weight, both read-outs, the fixed flag. Parameter and Value unused.
-    TReportFields Fields;
-    int SexIndex = 0; // the selected item of the sex list
+    // The fields as the dialog holds them: years, months, days, sex, height,
+    // weight, the fixed flag. Parameter and Value unused.
+    TTypedFields Fields;
     char Separator = '.';
-    // The line the dialog's grid would show without rows for this parameter
-    // (and the patient's preparation state).
-    std::function<QString(std::int32_t ParamIndex)> EmptyText;
+    // The dialog's names of its fields, for the lines about them; the
+    // measured value is the window's own.
+    TFieldNames Names;
 };
 
 class TWholeHeartWindow : public QWidget {
@@ -101,12 +101,11 @@ private:
         QLabel* Mark = nullptr;
         TNormGridView* Grid = nullptr;
         TNormGridModel* Model = nullptr;
-        TResRecs Recs{};
+        TPass Pass; // this parameter's, with its measured value
     };
 
     void CreateSection(int ParamIndex, QWidget* Body, const QFont& LabelFont,
                        const QFont& FieldFont);
-    TPatientInput InputFor(int ParamIndex) const;
     void Evaluate(int ParamIndex);
     void UpdatePatientLine();
     int SectionOf(const QObject* Object) const;
