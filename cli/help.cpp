@@ -40,9 +40,10 @@ names the columns, in any order and any letter case:
                      "line instead: a FHIR R4 Bundle with the id line-N (N its input line) as "
                      "eval --format fhir gives it, or an OperationOutcome for a case that "
                      "failed. An output file is written whole or not at "
-                     "all (a device or FIFO, "
-                     "such as /dev/stdout, is written directly); it may not be the input or the "
-                     "file behind the standard input.",
+                     "all (a device or FIFO is written directly, and any name of the standard "
+                     "output, such as /dev/stdout, is the standard output, written in place); it "
+                     "may not be the input, the file behind the standard input or the file the "
+                     "standard error writes to.",
                  Width);
     s += R"(
 
