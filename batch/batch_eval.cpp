@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/fhir.h"
 #include "present/fields.h"
 #include "present/rows.h"
 #include "text/label_text.h"
@@ -176,6 +177,7 @@ void TCaseEvaluator::Fail(std::string_view Why) {
     status_ += Why;
     outcome_.Result = TCaseResult::Failed;
     outcome_.Status = status_;
+    outcome_.Reason = std::string_view(status_).substr(status_.size() - Why.size());
 }
 
 void TCaseEvaluator::Process(std::int64_t Line, std::span<const std::string_view> Fields,
@@ -191,6 +193,20 @@ void TCaseEvaluator::Process(std::int64_t Line, std::span<const std::string_view
         break;
     case TCaseResult::Ok:
         ++Out.Counts.Ok;
+        break;
+    }
+    if (options_.Format == TBatchFormat::FhirNdjson) {
+        // One Bundle per case, with or without rows; an OperationOutcome for a
+        // case that failed.
+        ++Out.Counts.OutputLines;
+        if (o.Result == TCaseResult::Failed)
+            AppendFhirBatchOutcome(Out.Lines, o.Case.Line, o.Case.Id, o.Reason);
+        else
+            AppendFhirBatchBundle(Out.Lines, o.Case.Line, o.Case.Id, o.Case.Input, o.Case.Surface,
+                                  o.Rows, options_.DecimalSeparator);
+        return;
+    }
+    if (o.Result == TCaseResult::Ok) {
         Out.Counts.OutputLines += static_cast<std::int64_t>(o.Rows.size());
         AppendBatchLines(Out.Lines, options_.Format, o.Case, o.Status, o.Rows,
                          options_.DecimalSeparator);

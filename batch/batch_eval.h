@@ -83,6 +83,7 @@ struct TCaseOutcome {
     TCaseResult Result = TCaseResult::Failed;
     TBatchCase Case;
     std::string_view Status; // "ok", "no norm" or "error: ..."
+    std::string_view Reason; // of a failed case: Status after "error: "
     std::span<const TResRec> Rows;
     std::vector<std::string> Warnings; // the warning messages' texts
 };

@@ -14,6 +14,7 @@
 #include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/case.h"
+#include "present/fhir.h"
 #include "present/fields.h"
 #include "report/word_document.h"
 
@@ -75,9 +76,11 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         if (o.Name != PatientOptionDef(poParameter).Name &&
             o.Name != PatientOptionDef(poValue).Name)
             options << QtOption(o);
-    options << QCommandLineOption("format", "Output: table (default), json or csv.",
-                                  "table|json|csv")
-            << QtOption(DecimalSeparatorOption)
+    options << QCommandLineOption("format",
+                                  "Output: table (default), json, csv or fhir (an HL7 FHIR R4 "
+                                  "Bundle of Observations).",
+                                  "table|json|csv|fhir")
+            << QtOption(FhirSubjectOption) << QtOption(DecimalSeparatorOption)
             << QCommandLineOption("docx",
                                   "Also write the result as a word-processor document (patient "
                                   "header once, then each parameter's line and table) to FILE, "
@@ -91,11 +94,15 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             StartCommand(p, Args, {"case", &options, CaseHelpTail}, Out, Err))
         return *code;
     std::string format = "table";
-    if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
+    if (p.isSet("format") &&
+        !ParseFormat(p.value("format"), {"table", "json", "csv", "fhir"}, format)) {
         Err << "normvals case: unknown format " << QuotedForMessage(ToStd(p.value("format")))
-            << " (table, json or csv)\n";
+            << " (table, json, csv or fhir)\n";
         return 2;
     }
+    TFhirOptions fhir;
+    if (!ReadFhirSubject(p, "case", format == "fhir", fhir, Err))
+        return 2;
     const std::optional<char> separator = ReadSeparatorOption(p, "case", Err);
     if (!separator)
         return 2;
@@ -187,6 +194,8 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Out << FormatCaseJson(e, sep);
     else if (format == "csv")
         Out << FormatCaseCsv(e, sep);
+    else if (format == "fhir")
+        Out << FormatCaseFhir(e, fhir, sep);
     else
         Out << FormatCaseTable(e, sep);
     return 0;

@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "files/save_file.h"
 #include "norms/parameters.h"
+#include "present/fhir.h"
 #include "present/fields.h"
 #include "present/report.h"
 #include "present/rows.h"
@@ -98,9 +99,11 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                 "one patient and one measured parameter.");
     p.addHelpOption();
     QList<QCommandLineOption> options = PatientCommandOptions();
-    options << QCommandLineOption("format", "Output: table (default), json or csv.",
-                                  "table|json|csv")
-            << QtOption(DecimalSeparatorOption)
+    options << QCommandLineOption("format",
+                                  "Output: table (default), json, csv or fhir (an HL7 FHIR R4 "
+                                  "Bundle of Observations).",
+                                  "table|json|csv|fhir")
+            << QtOption(FhirSubjectOption) << QtOption(DecimalSeparatorOption)
             << QCommandLineOption("at-z",
                                   "Also give each row's value at these Z-scores (M + Z SD), "
                                   "separated by commas (semicolons with the decimal comma).",
@@ -119,11 +122,15 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             StartCommand(p, Args, {"eval", &options, EvalHelpTail}, Out, Err))
         return *code;
     std::string format = "table";
-    if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
+    if (p.isSet("format") &&
+        !ParseFormat(p.value("format"), {"table", "json", "csv", "fhir"}, format)) {
         Err << "normvals eval: unknown format " << QuotedForMessage(ToStd(p.value("format")))
-            << " (table, json or csv)\n";
+            << " (table, json, csv or fhir)\n";
         return 2;
     }
+    TFhirOptions fhir;
+    if (!ReadFhirSubject(p, "eval", format == "fhir", fhir, Err))
+        return 2;
     const std::optional<char> sepOption = ReadSeparatorOption(p, "eval", Err);
     if (!sepOption)
         return 2;
@@ -160,6 +167,8 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Out << FormatEvaluationJson(e, sep);
     else if (format == "csv")
         Out << FormatEvaluationCsv(e, sep);
+    else if (format == "fhir")
+        Out << FormatEvaluationFhir(e, fhir, sep);
     else
         Out << FormatEvaluationTable(e, sep);
     return 0;

@@ -172,6 +172,27 @@ bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Comm
     return ok;
 }
 
+bool ReadFhirSubject(const QCommandLineParser& Parser, std::string_view Command, bool Fhir,
+                     TFhirOptions& Options, std::ostream& Err) {
+    const QString name = FromView(FhirSubjectOption.Name);
+    if (!Parser.isSet(name))
+        return true;
+    const std::string text = ToStd(Parser.value(name));
+    const std::string prefix =
+        "normvals " + std::string(Command) + ": --" + std::string(FhirSubjectOption.Name);
+    if (!Fhir) {
+        Err << prefix << " needs --format fhir (it names the patient of the FHIR output)\n";
+        return false;
+    }
+    if (!FhirIdValid(text)) {
+        Err << prefix << " " << QuotedForMessage(text)
+            << " is not a FHIR id (1 to 64 letters, digits, \"-\" and \".\")\n";
+        return false;
+    }
+    Options.Subject = text;
+    return true;
+}
+
 int WriteFailureStatus(int ErrorNumber) {
     return ResourceLimitError(ErrorNumber) ? 2 : 1;
 }

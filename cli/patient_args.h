@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "present/fhir.h"
 #include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
@@ -53,6 +54,12 @@ QList<QCommandLineOption> DocumentHeadingOptions();
 // would show it, or with an empty text or a text holding a control character.
 bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
                          TTypedFields& Fields, std::ostream& Err);
+
+// Reads --subject into Options.Subject. Refused (false, the reason on Err
+// after "normvals COMMAND: "): without Fhir (another format), or a text that
+// is not a FHIR id.
+bool ReadFhirSubject(const QCommandLineParser& Parser, std::string_view Command, bool Fhir,
+                     TFhirOptions& Options, std::ostream& Err);
 
 // How eval and case write their --docx: a document on the page of the user's
 // locale, written by "normvals VERSION" now.

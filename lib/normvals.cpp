@@ -29,6 +29,7 @@
 #include "present/basis_text.h"
 #include "present/columns.h"
 #include "present/fields.h"
+#include "present/provenance.h"
 #include "present/rows.h"
 
 #ifndef NORMVALS_VERSION
@@ -160,6 +161,8 @@ enum class TField : std::uint8_t {
     BasisValue,
     IntervalLow,
     IntervalHigh,
+    DatasetId,
+    Program,
 };
 
 struct TOutColumn {
@@ -198,6 +201,8 @@ constexpr TOutColumn OutColumnFor(std::string_view Name) {
         {"basis_value", NV_TYPE_REAL, TField::BasisValue},
         {"interval_low", NV_TYPE_REAL, TField::IntervalLow},
         {"interval_high", NV_TYPE_REAL, TField::IntervalHigh},
+        {"dataset_id", NV_TYPE_TEXT, TField::DatasetId},
+        {"program", NV_TYPE_TEXT, TField::Program},
     };
     // The batch's line number is a position in its file; here it is the case's index.
     if (Name == "line")
@@ -425,6 +430,12 @@ void AppendRow(nv_result& R, std::size_t CaseIndex, const TCaseOutcome& O, const
             break;
         case TField::IntervalHigh:
             real(basis && basis->Interval ? Finite(basis->Interval->Upper) : NaN);
+            break;
+        case TField::DatasetId:
+            text(Row ? std::optional(RowDatasetId(*Row)) : std::nullopt);
+            break;
+        case TField::Program:
+            text(ProgramText());
             break;
         }
     }

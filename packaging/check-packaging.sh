@@ -107,7 +107,8 @@ check_typical_eval() {
         fail "$exe eval did not print the expected row: $out"
     echo "ok: $exe eval prints S.B.Capps et al., 2000, 22.6 ± 1.7"
     out=$("$exe" --version)
-    [[ $out == "normvals $version" ]] || fail "$exe --version prints \"$out\", not normvals $version"
+    [[ ${out%%$'\n'*} == "normvals $version" && $out == *$'\n'"data version "* ]] ||
+        fail "$exe --version prints \"$out\", not normvals $version and the data version"
 }
 
 case $check in

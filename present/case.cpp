@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "norms/catalogue.h"
+#include "present/provenance.h"
 #include "text/json_writer.h"
 
 namespace normvals {
@@ -198,6 +199,7 @@ std::string FormatCaseJson(const TCaseEvaluation& E, char Sep) {
         w.EndObject();
     }
     w.EndArray();
+    w.Key("program").String(ProgramText());
     w.EndObject();
     out += '\n';
     return out;

@@ -10,6 +10,7 @@
 #include "present/basis_text.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
+#include "present/provenance.h"
 
 namespace normvals {
 
@@ -183,8 +184,14 @@ std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatie
                 comment[0] = static_cast<char>(comment[0] - 'A' + 'a');
             label += ", " + comment;
         }
-        notes.push_back(
-            {std::move(label), BasisParagraph(r, Input, DecimalSeparator), std::move(head)});
+        std::string text = BasisParagraph(r, Input, DecimalSeparator);
+        if (const std::string_view id = RowDatasetId(r); !id.empty()) {
+            text += text.empty() ? "" : " ";
+            text += ReportDatasetHead;
+            text += id;
+            text += '.';
+        }
+        notes.push_back({std::move(label), std::move(text), std::move(head)});
     }
     return notes;
 }

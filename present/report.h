@@ -109,9 +109,13 @@ std::string_view ParameterTextOf(std::int32_t ParamIndex);
 // The cell texts of Rows, as the grid shows them.
 std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalSeparator);
 
+// What a note says before its dataset's stable identifier.
+inline constexpr std::string_view ReportDatasetHead = "Dataset: ";
+
 // The notes on Rows of the pass for Input: each row's label and its basis
-// paragraph; where the rows' commentaries differ, the label goes on with the
-// row's commentary ("N.L.Wright, 1969, ascending aorta, just proximal to ...").
+// paragraph, ended by "Dataset: " and the dataset's identifier
+// ("Dataset: aortic-valve/capps-2000."); where the rows' commentaries differ, the label goes on
+// with the row's commentary ("N.L.Wright, 1969, ascending aorta, just proximal to ...").
 std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatientInput& Input,
                                      char DecimalSeparator);
 

@@ -8,8 +8,10 @@
 #include "core/text.h"
 #include "norms/basis.h"
 #include "norms/catalogue.h"
+#include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
+#include "present/provenance.h"
 #include "text/fill_text.h"
 
 namespace normvals {
@@ -303,6 +305,23 @@ void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& I
     W.EndObject();
 }
 
+void AppendRowProvenanceCsv(std::string& Out, const TResRec* Row) {
+    Out += ',';
+    if (Row)
+        AppendCsvField(Out, RowDatasetId(*Row));
+    Out += ',';
+    Out += ProgramText();
+}
+
+void WriteRowProvenanceJson(JsonWriter& W, const TResRec* Row, bool Program) {
+    if (Row)
+        W.Key("dataset_id").String(RowDatasetId(*Row));
+    else
+        W.Key("dataset_id").Null();
+    if (Program)
+        W.Key("program").String(ProgramText());
+}
+
 void WritePatientJson(JsonWriter& W, const TPatientInput& In, bool Measurement) {
     W.Key("age").Number(In.Age);
     W.Key("sex").String(In.Sex);
@@ -389,6 +408,7 @@ void WriteRowsJson(JsonWriter& W, const TEvaluation& E, char Sep) {
         WriteRowBasisJson(W, &r, E.Input);
         if (!E.At.Points.empty())
             WriteValuesAtJson(W, r, E.At);
+        WriteRowProvenanceJson(W, &r, false);
         W.EndObject();
     }
     W.EndArray();
@@ -406,6 +426,7 @@ std::string FormatEvaluationJson(const TEvaluation& E, char Sep) {
     w.EndObject();
     w.Key("rows");
     WriteRowsJson(w, E, Sep);
+    w.Key("program").String(ProgramText());
     w.EndObject();
     out += '\n';
     return out;
@@ -421,12 +442,17 @@ void AppendEvaluationCsvHeader(std::string& Out) {
         Out += ',';
         Out += k;
     }
+    for (std::string_view k : RowProvenanceKeys) {
+        Out += ',';
+        Out += k;
+    }
 }
 
 void AppendEvaluationCsvRow(std::string& Out, const TResRec* Row, const TPatientInput& Input,
                             char Sep) {
     AppendRowCsv(Out, Row, Input.Value, Sep);
     AppendRowBasisCsv(Out, Row, Input);
+    AppendRowProvenanceCsv(Out, Row);
 }
 
 std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
@@ -566,6 +592,7 @@ std::string FormatCatalogueJson() {
         const TCalcRec& e = CalcRecs[i];
         w.BeginObject();
         w.Key("position").Integer(static_cast<long long>(i));
+        w.Key("dataset_id").String(DatasetId(static_cast<std::int32_t>(i)));
         w.Key("parameter").Integer(e.ParamIndex);
         const TParameter* par = ParameterOf(e.ParamIndex);
         w.Key("parameter_name").String(par ? par->Name : "");
@@ -574,6 +601,10 @@ std::string FormatCatalogueJson() {
         w.Key("commentary").String(e.Comment);
         w.Key("fixed").Bool(e.Fixed);
         w.Key("kind").Integer(e.Kind);
+        if (e.Level == TLevel::None)
+            w.Key("level").Null();
+        else
+            w.Key("level").String(LevelName(e.Level));
         if (const std::optional<TEntryBasis> b = EntryBasis(e)) {
             auto name = [&w](TBasisVar V) {
                 if (V == TBasisVar::None)
@@ -624,7 +655,9 @@ std::string FormatCatalogueTable() {
         out += e.DbName;
         if (!e.Comment.empty())
             out += " \u2014 " + std::string(e.Comment);
-        out += "\n";
+        out += "  [";
+        out += e.Id;
+        out += "]\n";
     }
     return out;
 }

@@ -169,12 +169,27 @@ void AppendRowBasisCsv(std::string& Out, const TResRec* Row, const TPatientInput
 // Writes the RowBasisJsonKeys into the open object of W; for no row, each null.
 void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& Input);
 
+// ---- Provenance of a row -----------------------------------------------------
+
+// The last columns of every CSV line and the last keys of a batch's JSON line:
+// the stable identifier of the row's dataset (empty or null for no row) and
+// the program that computed it ("normvals 1.0.0"). eval's and case's JSON give
+// "dataset_id" in each row and "program" once, after "rows" or "parameters".
+inline constexpr std::array<std::string_view, 2> RowProvenanceKeys = {"dataset_id", "program"};
+
+// Appends a comma and the RowProvenanceKeys fields.
+void AppendRowProvenanceCsv(std::string& Out, const TResRec* Row);
+
+// Writes "dataset_id" into the open object of W, and with Program "program".
+void WriteRowProvenanceJson(JsonWriter& W, const TResRec* Row, bool Program);
+
 // ---- eval -------------------------------------------------------------------
 
 // JSON: every row with RowBasisJsonKeys after its cells, then with points
 // "values_at": [{"z", "percentile", "value" (null where none), "problem" (why
-// none, or null)}, ...]. CSV: RowKeys, then RowBasisCsvKeys, then a
-// ValueAtColumnName column per point. Table: the basis paragraph of each row below it, indented
+// none, or null)}, ...], then its "dataset_id"; "program" after the rows. CSV:
+// RowKeys, RowBasisCsvKeys, RowProvenanceKeys, then a ValueAtColumnName column
+// per point. Table: the basis paragraph of each row below it, indented
 // by four blanks and filled to 78 characters.
 std::string FormatEvaluationJson(const TEvaluation& E, char DecimalSeparator);
 std::string FormatEvaluationCsv(const TEvaluation& E, char DecimalSeparator);
@@ -214,11 +229,12 @@ void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPat
 
 // ---- catalogue --------------------------------------------------------------
 
-// Every entry with its position, parameter, label, commentary, fixed flag and
-// kind, then its basis: "variable", "rule", "range_variable" as in a row's
-// basis, and "range" with "male" and "female", each [lower, upper] (null for
-// an open end).
+// Every entry with its position, stable identifier ("dataset_id"), parameter,
+// label, commentary, fixed flag, kind and level (the vessel level's name, null
+// for a parameter without levels), then its basis: "variable", "rule", "range_variable" as in a
+// row's basis, and "range" with "male" and "female", each [lower, upper] (null for an open end).
 std::string FormatCatalogueJson();
+// The table: one line per entry, its stable identifier in brackets at the end.
 std::string FormatCatalogueTable();
 
 } // namespace normvals

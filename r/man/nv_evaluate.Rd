@@ -36,7 +36,7 @@ A data frame. \code{case} is the row of \code{data} (from 1; the batch's
 (\code{"ok"}, \code{"no norm"} or \code{"error: <reason>"}), \code{database,
 commentary, kind, m, sd, z, pct, m_sd_text, z_text, pct_text, percentile,
 lower_limit, upper_limit, outside_limits (\code{"true"} or \code{"false"}), basis_variable, basis_value, interval_low,
-interval_high} as in the batch (see \code{nv_output_columns()}). A case that
+interval_high, dataset_id, program} as in the batch (see \code{nv_output_columns()}). A case that
 cannot be evaluated never stops the call: its status says why. A missing
 required column, or one given twice, is an error.
 }

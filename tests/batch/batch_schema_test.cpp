@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch/batch_schema.h"
+#include "present/provenance.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -24,8 +25,7 @@ TEST(BatchSchema, OutputHeaderEndsWithTheRowKeys) {
     EXPECT_EQ(BatchCsvHeader(), "line,id,parameter,bsa_du_bois,bsa_haycock,status,database,"
                                 "commentary,kind,m,sd,z,pct,m_sd_text,z_text,pct_text,"
                                 "percentile,lower_limit,upper_limit,outside_limits,basis_variable,"
-                                "basis_value,"
-                                "interval_low,interval_high\r\n");
+                                "basis_value,interval_low,interval_high,dataset_id,program\r\n");
 }
 
 TEST(BatchSchema, InputColumnsAndTheirTexts) {
@@ -64,20 +64,25 @@ TEST(BatchSchema, LinesInBothFormats) {
                    "88.49557522123894,22.60 \u00b1 1.70,-1.53,88.50,"
                    // percentile, limits, finding, basis variable and value, interval
                    "6.308119887124087,19.200000000000003,26,false,bsa_haycock,"
-                   "1.9873542347651765,1.9,2\r\n");
+                   "1.9873542347651765,1.9,"
+                   // the dataset and the program
+                   "2,aortic-valve/capps-2000," +
+                       std::string(ProgramText()) + "\r\n");
     const TBatchCase bad{7, std::nullopt, std::nullopt, std::nullopt, {}};
     csv.clear();
     AppendBatchLine(csv, TBatchFormat::Csv, bad, "error: x, y", nullptr, '.');
-    EXPECT_EQ(csv, "7,,,,,\"error: x, y\",,,,,,,,,,,,,,,,,,\r\n");
+    EXPECT_EQ(csv,
+              "7,,,,,\"error: x, y\",,,,,,,,,,,,,,,,,,,," + std::string(ProgramText()) + "\r\n");
     std::string jsonl;
     AppendBatchLine(jsonl, TBatchFormat::Jsonl, bad, "no norm", nullptr, '.');
     EXPECT_EQ(jsonl.rfind(R"({"line":7,"id":null,"parameter":null,"bsa_du_bois":null,)"
                           R"("bsa_haycock":null,"status":"no norm","database":null,)",
                           0),
               0u);
-    EXPECT_TRUE(
-        jsonl.ends_with(",\"cells\":null,\"percentile\":null,\"limits\":null,"
-                        "\"outside_limits\":null,\"basis\":null}\n"))
+    EXPECT_TRUE(jsonl.ends_with(",\"cells\":null,\"percentile\":null,\"limits\":null,"
+                                "\"outside_limits\":null,\"basis\":null,"
+                                "\"dataset_id\":null,\"program\":\"" +
+                                std::string(ProgramText()) + "\"}\n"))
         << jsonl;
 }
 

@@ -166,10 +166,12 @@ TEST(CaseCommand, EveryBlockIsWhatEvalGives) {
                     .toStdString() +
                 ",";
             std::vector<std::string> expected(evalLines.begin() + 1, evalLines.end());
+            // No rows: every field empty but the program's, the last.
             if (expected.empty())
                 expected.push_back(std::string(static_cast<std::size_t>(std::count(
                                                    evalLines[0].begin(), evalLines[0].end(), ',')),
-                                               ','));
+                                               ',') +
+                                   "normvals " NORMVALS_VERSION);
             for (const std::string& l : expected) {
                 ASSERT_LT(line, caseLines.size());
                 EXPECT_EQ(caseLines[line++], lead + l);

@@ -6,6 +6,7 @@
 
 #include "norms/catalogue.h"
 #include "present/case.h"
+#include "present/provenance.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -314,7 +315,8 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
               std::string::npos);
     EXPECT_NE(json.find("{\"parameter\":8,\"parameter_text\":\"Pulmonary artery diameter (mm)\","
                         "\"level\":null,\"level_text\":null,\"value\":5,\"outside_limits\":0,"
-                        "\"with_z\":0,\"rows\":[]}]}\n"),
+                        "\"with_z\":0,\"rows\":[]}],\"program\":\"" +
+                        std::string(ProgramText()) + "\"}\n"),
               std::string::npos);
     EXPECT_LT(json.find("\"parameter\":0,"), json.find("\"parameter\":4,"));
 
@@ -324,9 +326,12 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")), header);
     EXPECT_NE(csv.find("\r\n0,,20,\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos);
     EXPECT_NE(csv.find("\r\n4,,420,\"G.Olivetti et al., 1995\","), std::string::npos);
-    // The parameter without rows: its line with every row field empty.
+    // The parameter without rows: its line with every row field empty, the
+    // program that wrote it last.
     const auto fields = static_cast<std::size_t>(std::count(header.begin(), header.end(), ','));
-    EXPECT_NE(csv.find("\r\n8,,5" + std::string(fields - 2, ',') + "\r\n"), std::string::npos);
+    EXPECT_NE(
+        csv.find("\r\n8,,5" + std::string(fields - 2, ',') + std::string(ProgramText()) + "\r\n"),
+        std::string::npos);
 
     const std::string table = FormatCaseTable(e, '.');
     EXPECT_EQ(table.substr(0, table.find("\n\n")),

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "present/basis_text.h"
 #include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
@@ -231,11 +232,16 @@ TEST(CatalogueOutput, BothFormatsListEveryEntry) {
     EXPECT_EQ(table.substr(0, table.find('\n', table.find('\n') + 1) + 1),
               "0 aortic-valve: Aortic valve diameter (mm)\n"
               "  0   not fixed  equation      Morvane Scientific Center for Cardiovascular "
-              "Surgery, 2001-2002\n");
+              "Surgery, 2001-2002  [aortic-valve/morvane-2002]\n");
     const std::string json = FormatCatalogueJson();
-    EXPECT_EQ(json.rfind(R"([{"position":0,"parameter":0,"parameter_name":"aortic-valve",)", 0),
+    EXPECT_EQ(json.rfind(R"([{"position":0,"dataset_id":"aortic-valve/morvane-2002","parameter":0,)"
+                         R"("parameter_name":"aortic-valve",)",
+                         0),
               0u);
-    EXPECT_NE(json.find(R"({"position":65,"parameter":8,)"), std::string::npos);
+    EXPECT_NE(json.find(R"({"position":65,"dataset_id":"pulmonary-artery/)"), std::string::npos);
+    // The level of a vessel's dataset by its name, null for a parameter without levels.
+    EXPECT_NE(json.find(R"("kind":1,"level":null,)"), std::string::npos);
+    EXPECT_NE(json.find(R"(,"level":"ascending aorta",)"), std::string::npos);
     EXPECT_EQ(json.find(R"({"position":66,)"), std::string::npos);
 }
 
@@ -258,6 +264,11 @@ TEST(ReportData, FromTypedTextsAndRows) {
     EXPECT_TRUE(r.Fields.Fixed);
     ASSERT_EQ(r.Cells.size(), 1u);
     EXPECT_EQ(r.Cells[0], (TReportRow{"D.W.Kitzman et al., 1988", "22,00", "", "", ""}));
+    // The row's note: its basis paragraph, then its dataset's identifier.
+    ASSERT_EQ(r.Notes.size(), 1u);
+    const TEvaluation e = EvaluatePatient(in);
+    EXPECT_EQ(r.Notes[0].Text,
+              BasisParagraph(e.Rows[0], in, ',') + " Dataset: aortic-valve/kitzman-1988-fixed.");
     EXPECT_EQ(ReportHeaderText(r),
               "Patients age: 45 years   Gender: M\r\n"
               "Height: 175 cm;  Body mass: 80 kg\r\n"

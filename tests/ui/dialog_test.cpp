@@ -655,15 +655,16 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
         cells << q(c);
     QCOMPARE(cells, (QStringList{"S.B.Capps et al., 2000", S("22#60 \u00b1 1#70"), S("-1#53"),
                                  S("88#50"), QString()}));
-    // Below the table, the row's note: its label and the paragraph of its tooltip.
+    // Below the table, the row's note: its label, the paragraph of its tooltip
+    // and its dataset's identifier.
     QCOMPARE(d.Notes.size(), std::size_t(1));
     QCOMPARE(q(d.Notes[0].Label), QStringLiteral("S.B.Capps et al., 2000"));
     QVERIFY(q(d.Notes[0].Text).contains(S("Percentile 6#31")));
-    QCOMPARE(q(d.Notes[0].Text), Model()
-                                     .data(Model().index(0, 0), Qt::ToolTipRole)
-                                     .toString()
-                                     .remove(QStringLiteral("<p>"))
-                                     .remove(QStringLiteral("</p>")));
+    QCOMPARE(q(d.Notes[0].Text), Model().data(Model().index(0, 0), Qt::ToolTipRole)
+                                         .toString()
+                                         .remove(QStringLiteral("<p>"))
+                                         .remove(QStringLiteral("</p>")) +
+                                     QStringLiteral(" Dataset: aortic-valve/capps-2000."));
 
     List("SexChb")->setCurrentIndex(1);
     Box()->setChecked(true);

@@ -270,9 +270,12 @@ class PageTest(BrowserTest):
         self.assertIsNotNone(copied, "Copy raised no copy event")
         row = [t.replace(".", self.sep) if i in (1, 2, 3) else t for i, t in enumerate(TYPICAL_ROW)]
         header = [h.replace("1.9", "1" + self.sep + "9") for h in TYPICAL_HEADER]
-        basis = self.basis_of_row(0)
+        # The note: the row's basis and its dataset; last, the program.
+        note = TYPICAL_ROW[0] + ": " + self.basis_of_row(0) + " Dataset: aortic-valve/capps-2000."
+        program = self.driver.execute_script(
+            "return document.querySelector('meta[name=\"generator\"]').content") + " (web edition)"
         expected_text = "\r\n".join(header) + "\r\n\r\n" + "\t".join(CAPTIONS) + "\r\n" + \
-            "\t".join(row) + "\r\n\r\n" + TYPICAL_ROW[0] + ": " + basis + "\r\n"
+            "\t".join(row) + "\r\n\r\n" + note + "\r\n\r\n" + program + "\r\n"
         self.assertEqual(copied["text"], expected_text)
         # The HTML: the header lines, then a table whose cells read back as the grid.
         html = copied["html"]
@@ -292,7 +295,7 @@ class PageTest(BrowserTest):
         self.assertEqual(cells["head"], CAPTIONS)
         self.assertEqual(cells["rows"], [row])
         self.assertEqual(set(cells["backs"]), {LIGHT_PINK})
-        self.assertEqual(cells["notes"], [TYPICAL_ROW[0] + ": " + basis])
+        self.assertEqual(cells["notes"], [note, program])
         # What reached the clipboard pastes back as the plain text.
         self.driver.execute_script(
             "const t = document.createElement('textarea'); t.id = 'PasteTarget';"
@@ -318,7 +321,8 @@ class PageTest(BrowserTest):
             self.assertEqual(td.value_of_css_property("print-color-adjust"), "exact")
             self.assertFalse(self.el("RowDetails").is_displayed())
             self.assertEqual(self.el("PrintNotes").get_attribute("textContent"),
-                             TYPICAL_ROW[0] + ": " + self.basis_of_row(0))
+                             TYPICAL_ROW[0] + ": " + self.basis_of_row(0) +
+                             " Dataset: aortic-valve/capps-2000.")
             # The date, the program and the colour legend on paper too.
             program = self.el("PrintProgram")
             self.assertTrue(program.is_displayed())

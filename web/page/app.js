@@ -413,11 +413,16 @@
     }));
   }
 
+  // The program and its version, "normvals 1.0.0 (web edition)": every output
+  // of the page names it.
+  function programName() {
+    return document.querySelector('meta[name="generator"]').content + " (web edition)";
+  }
+
   // The line that dates the printout and names the program and its engine.
   function programLine() {
-    const version = document.querySelector('meta[name="generator"]').content;
     return "Printed " + new Date().toLocaleString(navigator.language || "en") + " \u2014 " +
-      version + " (web edition)";
+      programName();
   }
 
   function escapeHtml(s) {
@@ -450,10 +455,13 @@
     // Below the table, as in the document: each row's basis, percentile and limits.
     html += notes.map((n) => "<p style=\"font-family:Tahoma,sans-serif\"><b>" + escapeHtml(n.label) +
       ": </b>" + escapeHtml(n.text) + "</p>").join("\n");
+    // Last, the program that computed the result.
+    html += "\n<p style=\"font-family:Tahoma,sans-serif\">" + escapeHtml(programName()) + "</p>";
     html += "</div>";
     const text = lines.join("\r\n") + "\r\n\r\n" +
       [captions].concat(cells).map((line) => line.join("\t")).join("\r\n") + "\r\n" +
-      (notes.length ? "\r\n" + notes.map((n) => n.label + ": " + n.text).join("\r\n") + "\r\n" : "");
+      (notes.length ? "\r\n" + notes.map((n) => n.label + ": " + n.text).join("\r\n") + "\r\n" : "") +
+      "\r\n" + programName() + "\r\n";
     return { html, text };
   }
 
