@@ -424,10 +424,12 @@ void TNormalValuesDlg::CreateControls() {
             w->setAttribute(Qt::WA_InputMethodEnabled, false);
             w->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             w->installEventFilter(this);
+            w->SetPasteRule((Row.Flags & cfAgeField) != 0, [this] { return Separator; });
+            // Said where the warnings show, until the next change.
             connect(w, &TFlatEdit::PasteRefused, this,
-                    [this, w, name = Row.Text](const QString& Pasted) {
+                    [this, name = Row.Text](const QString& Pasted) {
                         NormGrid->SetEmptyText(QString::fromStdString(
-                            PasteRefusedText(name, Pasted.toStdString(), w->maxLength())));
+                            PasteRefusedText(name, Pasted.toStdString())));
                     });
         } else if constexpr (std::is_same_v<T, QComboBox>) {
             w = new QComboBox(this);
@@ -497,7 +499,7 @@ void TNormalValuesDlg::CreateControls() {
             NormGrid->setCurrentIndex(GridModel->index(0, 0));
         NormGridRowOpened();
     });
-    NormGrid->setAccessibleDescription(TNormGridView::DetailsKeysText());
+    NormGrid->SetKeysText(TNormGridView::DetailsKeysText());
     // Save document as on the export button's context menu, its key named.
     WordBut->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* saveAs = new QAction(QStringLiteral("Save document as\u2026"), WordBut);
@@ -913,7 +915,7 @@ void TNormalValuesDlg::ParamChange() {
     NormGrid->SetEmptyText(count > 0 ? RowsNote(input) : EmptyGridText(input));
     if (DetailsShown())
         UpdateDetails();
-    AdjustRowHeight();
+    NormGridResize(); // the columns as wide as the new rows' texts, then the row height
     NormGrid->viewport()->update();
     WordBut->setVisible(count > 0);
     WordBut->setEnabled(count > 0);
@@ -935,7 +937,9 @@ QString TNormalValuesDlg::EmptyGridText(const TPatientInput& Input) const {
                 name = row.Text;
         fields.push_back({name, texts.back(), IsAgeField(e)});
     }
-    return QString::fromStdString(EmptyGridLine(Input.ParamIndex, Input.Fixed, fields, Separator));
+    // The warnings about the input show also without rows.
+    return QString::fromStdString(NoRowsLine(
+        EmptyGridLine(Input.ParamIndex, Input.Fixed, fields, Separator), Input, Separator));
 }
 
 QString TNormalValuesDlg::RowsNote(const TPatientInput& Input) const {
@@ -959,7 +963,8 @@ void TNormalValuesDlg::LWEditChange() {
 }
 
 void TNormalValuesDlg::AgyEditKeyPress(QLineEdit* Sender, QChar& Key) {
-    Key = FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Separator);
+    Key = FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Sender->selectedText(),
+                          Separator);
 }
 
 void TNormalValuesDlg::EditKeyDown(QLineEdit* Sender, int Key) {
@@ -1132,7 +1137,7 @@ TCasePatient TNormalValuesDlg::CasePatient() const {
     p.SexIndex = SexChb->currentIndex();
     p.Separator = Separator;
     p.EmptyText = [this](std::int32_t ParamIndex) {
-        TPatientInput in;
+        TPatientInput in = PassInput; // this patient's age and size
         in.ParamIndex = ParamIndex;
         in.Fixed = FixpCmb->isChecked();
         return EmptyGridText(in);

@@ -194,12 +194,14 @@ NV_EXPORT int nv_separator_of(int Code) {
 }
 
 // The keystroke filter of the edits (FilterKeystroke): the character to insert
-// for the typed character Key (a Unicode code point), or 0 to swallow it.
-NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, int Separator) {
+// for the typed character Key (a Unicode code point) into Text, replacing its
+// part Selected, or 0 to swallow it.
+NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, const char* Selected,
+                            int Separator) {
     if (Key < 0)
         return 0;
     return static_cast<int>(FilterKeystroke(static_cast<char32_t>(Key), AgeField != 0, View(Text),
-                                            SeparatorOf(Separator)));
+                                            View(Selected), SeparatorOf(Separator)));
 }
 
 // One evaluation pass over the fields' texts, read leniently as the window

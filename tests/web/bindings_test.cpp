@@ -10,7 +10,8 @@
 #include "present/fields.h"
 #include "tests/present/keystroke_sweep.h"
 
-extern "C" int nv_filter_key(int Key, int AgeField, const char* Text, int Separator);
+extern "C" int nv_filter_key(int Key, int AgeField, const char* Text, const char* Selected,
+                             int Separator);
 extern "C" int nv_batch_begin(const char* Separator, int Jsonl, const char* InputName);
 extern "C" char* nv_batch_input(int Size);
 extern "C" int nv_batch_feed(int Size, int End, int MaxCases);
@@ -27,16 +28,18 @@ namespace {
 // The page's filter is the one of every front end: for every input of the
 // sweep it decides as FilterKeystroke does.
 TEST(PageBindings, KeystrokeFilterIsTheOneOfEveryFrontEnd) {
-    test::ForEachKeystroke([](char32_t typed, bool age, std::string_view text, char separator) {
+    test::ForEachKeystroke([](char32_t typed, bool age, std::string_view text,
+                              std::string_view selected, char separator) {
         const std::string t(text);
-        EXPECT_EQ(static_cast<char32_t>(
-                      nv_filter_key(static_cast<int>(typed), age ? 1 : 0, t.c_str(), separator)),
-                  FilterKeystroke(typed, age, text, separator))
+        const std::string sel(selected);
+        EXPECT_EQ(static_cast<char32_t>(nv_filter_key(static_cast<int>(typed), age ? 1 : 0,
+                                                      t.c_str(), sel.c_str(), separator)),
+                  FilterKeystroke(typed, age, text, selected, separator))
             << "U+" << std::hex << static_cast<unsigned>(typed) << " age " << age << " text \"" << t
-            << "\" separator " << separator;
+            << "\" selected \"" << sel << "\" separator " << separator;
     });
-    EXPECT_EQ(nv_filter_key(-1, 0, "", '.'), 0);
-    EXPECT_EQ(nv_filter_key(',', 0, nullptr, '.'), '.');
+    EXPECT_EQ(nv_filter_key(-1, 0, "", "", '.'), 0);
+    EXPECT_EQ(nv_filter_key(',', 0, nullptr, nullptr, '.'), '.');
 }
 
 // The batch as the page's worker runs it: begun with the separator as text,

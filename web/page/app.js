@@ -12,7 +12,7 @@
     const n = "number";
     return {
       separatorOf: m.cwrap("nv_separator_of", n, [n]),
-      filterKey: m.cwrap("nv_filter_key", n, [n, n, s, n]),
+      filterKey: m.cwrap("nv_filter_key", n, [n, n, s, s, n]),
       evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n]),
       cell: m.cwrap("nv_cell", s, [n, n]),
       kind: m.cwrap("nv_kind", n, [n]),
@@ -107,11 +107,14 @@
   // separator. A paste or a drop must pass whole (blanks around it aside) and
   // fit the field's length, or nothing of it is inserted: a cut text would be
   // another number.
-  function filtered(el, text) {
+  // The engine judges the text as it will be: el.value with its part selected
+  // replaced.
+  function filtered(el, selected, text) {
     const isAge = ageEdits.includes(el.id) ? 1 : 0;
     let out = "";
     for (const ch of text) {
-      const code = engine.filterKey(ch.codePointAt(0), isAge, el.value + out, separator.charCodeAt(0));
+      const code = engine.filterKey(ch.codePointAt(0), isAge, el.value + out, selected,
+        separator.charCodeAt(0));
       if (code) out += String.fromCharCode(code);
       else out += "\u0000";
     }
@@ -132,7 +135,7 @@
     const start = el.selectionStart === null ? el.value.length : el.selectionStart;
     const end = el.selectionEnd === null ? start : el.selectionEnd;
     const rest = el.value.slice(0, start) + el.value.slice(end);
-    let out = filtered({ id: el.id, value: rest }, data);
+    let out = filtered(el, el.value.slice(start, end), data);
     if (typed) out = out.replace(/\u0000/g, "");
     const room = el.maxLength > 0 ? el.maxLength - rest.length : Infinity;
     if (pasted && (out.includes("\u0000") || out.length > room || !out)) {
