@@ -439,15 +439,16 @@ TEST(PasteRule, WholeOrNothing) {
         {"blank only", "  ", false, "", "", 0, '.', refused},
         {"empty", "", false, "", "", 0, '.', refused},
         {"non-ASCII digit", "\xd9\xa3", false, "", "", 0, '.', refused},
-        {"backspace character", "1\b", false, "", "", 0, '.', refused},
+        {"control character inside", "1\b2", false, "", "", 0, '.', refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<std::string> got =
             PastedText(c.pasted, c.age, c.text, c.selected, c.maxLength, c.separator);
         EXPECT_EQ(got.has_value(), c.inserted.has_value());
-        if (got && c.inserted)
+        if (got && c.inserted) {
             EXPECT_EQ(*got, *c.inserted);
+        }
     }
     EXPECT_EQ(PasteRefusedText("Age (years)", " 4.5 "), "Not pasted: \"4.5\" does not fit Age (years).");
 }

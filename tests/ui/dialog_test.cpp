@@ -60,7 +60,9 @@ private slots:
     void separatorComesFromTheSystemLocale();
     void keystrokeFilter_data();
     void keystrokeFilter();
-    void pastingBypassesTheFilterButNotTheLength();
+    void pastesPassTheFilterWholeOrNotAtAll();
+    void warningsShowWithoutRows_data();
+    void warningsShowWithoutRows();
     void everyFieldIsNamedByItsLabel();
     void tabWalksAllTwelveControls();
     void enterNavigation_data();
@@ -225,8 +227,14 @@ void DialogTest::keystrokeFilter_data() {
     QTest::newRow("height: no third-digit limit")   << "LsmEdit" << ""     << -1 << 0 << "1755"     << "1755";
     QTest::newRow("weight: separator only once")    << "WkgEdit" << ""     << -1 << 0 << "8,0.5,1"  << "8#051";
     QTest::newRow("weight: selected separator ,")   << "WkgEdit" << "80#5" <<  2 << 1 << ","        << "80#5";
-    QTest::newRow("weight: selection with it, .")   << "WkgEdit" << "80#5" <<  1 << 2 << "."        << "80#5";
-    QTest::newRow("weight: selection with it, ,")   << "WkgEdit" << "80#5" <<  1 << 3 << ","        << "80#5";
+    // Typed over a selection, the text is judged as it will be: the selected
+    // separator goes, the typed one comes.
+    QTest::newRow("weight: selection with it, .")   << "WkgEdit" << "80#5" <<  1 << 2 << "."        << "8#5";
+    QTest::newRow("weight: selection with it, ,")   << "WkgEdit" << "80#5" <<  1 << 3 << ","        << "8#";
+    QTest::newRow("weight: all selected, .8")       << "WkgEdit" << "1#2"  <<  0 << 3 << ".8"       << "#8";
+    QTest::newRow("weight: all selected, ,8")       << "WkgEdit" << "1#2"  <<  0 << 3 << ",8"       << "#8";
+    QTest::newRow("weight: separator over its own") << "WkgEdit" << "1#2"  <<  1 << 1 << "."        << "1#2";
+    QTest::newRow("weight: selection without it")   << "WkgEdit" << "1#25" <<  2 << 2 << ".8"       << "1#8";
     QTest::newRow("weight: separator over a digit") << "WkgEdit" << "805"  <<  2 << 1 << ","        << "80#";
     QTest::newRow("value: signs, blank, exponent")  << "ParEdit" << ""     << -1 << 0 << "-2 0e+1x" << "201";
     QTest::newRow("value: backspace")               << "ParEdit" << "205"  << -1 << 0 << "\b"       << "20";
@@ -252,21 +260,63 @@ void DialogTest::keystrokeFilter() {
     QCOMPARE(edit->text(), S(expected));
 }
 
-void DialogTest::pastingBypassesTheFilterButNotTheLength() {
+void DialogTest::warningsShowWithoutRows_data() {
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("age 999") << "999" << "80" << "Age 999 years lies beyond 125 years; check the input.";
+    QTest::newRow("900 kg") << "45" << "900"
+                            << "Body mass 900 kg lies outside 0#2 to 400 kg (what a human body can "
+                               "have); check the input.";
+}
+
+// The command line's plausibility warnings for every parameter, also where no
+// dataset applies.
+void DialogTest::warningsShowWithoutRows() {
+    QFETCH(QString, years);
+    QFETCH(QString, weight);
+    QFETCH(QString, warning);
+    Type(Edit("AgyEdit"), years);
+    Type(Edit("LsmEdit"), "175");
+    Type(Edit("WkgEdit"), weight);
+    int without = 0;
+    for (int p = 0; p < List("NormChb")->count(); ++p) {
+        List("NormChb")->setCurrentIndex(p);
+        if (Model().RowCount() == 0) {
+            ++without;
+            QCOMPARE(Grid()->EmptyText(),
+                     "No normative dataset applies to this age and body size.  " + S(warning));
+        } else {
+            QCOMPARE(Grid()->EmptyText(), S(warning));
+        }
+    }
+    QVERIFY(without > 0);
+}
+
+void DialogTest::pastesPassTheFilterWholeOrNotAtAll() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral(" -1e1"));
     if (clipboard->text() != QStringLiteral(" -1e1"))
         QSKIP("no clipboard on this platform");
     QTest::keyClick(Edit("LsmEdit"), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Edit("LsmEdit")->text(), QStringLiteral(" -1e1"));
+    QCOMPARE(Edit("LsmEdit")->text(), QString());
+    QCOMPARE(Grid()->EmptyText(),
+             QStringLiteral("Not pasted: \"-1e1\" does not fit Height (cm)."));
 
-    // A paste that does not fit is refused whole, and the grey line says why.
-    clipboard->setText(QStringLiteral("4567"));
-    QTest::keyClick(Edit("AgyEdit"), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Edit("AgyEdit")->text(), QString());
-    QVERIFY2(Grid()->EmptyText().contains(QStringLiteral("Age (years)")) &&
-                 Grid()->EmptyText().contains(QStringLiteral("3")),
-             qPrintable(Grid()->EmptyText()));
+    // What does not fit is refused whole, never read as 0 or as hexadecimal,
+    // and the grey line says so as the page does.
+    for (const char* text : {"4567", "4.5", "-1", "x1F", "$1F"}) {
+        clipboard->setText(QLatin1String(text));
+        QTest::keyClick(Edit("AgyEdit"), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Edit("AgyEdit")->text(), QString());
+        QCOMPARE(Grid()->EmptyText(), QStringLiteral("Not pasted: \"%1\" does not fit Age (years).")
+                                          .arg(QLatin1String(text)));
+    }
+    // A comma or point pasted is the separator, as typed.
+    clipboard->setText(QStringLiteral(" 17,5 "));
+    QTest::keyClick(Edit("LsmEdit"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit("LsmEdit")->text(), S("17#5"));
+    Edit("LsmEdit")->clear();
     Edit("AgdEdit")->setText(QStringLiteral("1"));
     Edit("AgdEdit")->end(false);
     clipboard->setText(QStringLiteral("23"));
@@ -1296,7 +1346,7 @@ void DialogTest::emptyGridSaysWhy_data() {
     // clang-format off
     QTest::newRow("aorta, fixed: no dataset")   << 7 << true  << "175" << "No normative dataset covers this parameter in a fixed preparation.";
     QTest::newRow("pasted abc in the height")   << 0 << false << "abc" << "Height (cm) holds no number: \"abc\".";
-    QTest::newRow("no dataset for this size")   << 0 << false << "900" << "No normative dataset applies to this age and body size.";
+    QTest::newRow("no dataset for this size")   << 0 << false << "900" << "No normative dataset applies to this age and body size.  Height 900 cm lies outside 20 to 250 cm (what a human body can have); check the input.";
     QTest::newRow("rows: no line")              << 0 << false << "175" << "";
     QTest::newRow("the height empty")           << 0 << false << ""    << "Height (cm) is empty.";
     // clang-format on
