@@ -55,8 +55,15 @@ void Install(struct sigaction* Old) {
     sigemptyset(&sa.sa_mask);
     for (int s : StopSignals)
         sigaddset(&sa.sa_mask, s);
-    for (std::size_t i = 0; i < std::size(StopSignals); ++i)
-        sigaction(StopSignals[i], &sa, Old ? &Old[i] : nullptr);
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        // A signal the program was started with ignored (nohup) stays ignored.
+        struct sigaction now {};
+        sigaction(StopSignals[i], nullptr, &now);
+        if (Old)
+            Old[i] = now;
+        if (now.sa_handler != SIG_IGN)
+            sigaction(StopSignals[i], &sa, nullptr);
+    }
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 
 namespace normvals {
 
-// Installs the default handler for INT, TERM and HUP. Call once at start.
+// Installs the default handler for INT, TERM and HUP. Call once at start. A
+// signal that is ignored (the program started with nohup) stays ignored, here
+// and in TStopSignals.
 void EndProgramOnStopSignals();
 
 // While it lives, a stop signal is recorded instead of ending the program:

@@ -146,6 +146,13 @@ void WholeHeartTest::initTestCase() {
                                   QFileDevice::ExeOwner));
     qputenv("PATH", FakeDesktop.path().toLocal8Bit() + ":" + qgetenv("PATH"));
     qputenv("NORMVALS_TEST_MIME_LOG", FakeDesktop.filePath("asked").toLocal8Bit());
+    // The program's desktop entry is installed.
+    QVERIFY(QDir().mkpath(FakeDesktop.filePath("share/applications")));
+    QFile entry(FakeDesktop.filePath("share/applications/writer.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Writer\nExec=true %U\n");
+    QVERIFY(entry.flush());
+    qputenv("XDG_DATA_HOME", FakeDesktop.filePath("share").toLocal8Bit());
 }
 
 void WholeHeartTest::SetDesktopProgram(const QByteArray& DefaultApp) {
@@ -176,15 +183,23 @@ void WholeHeartTest::cleanup() {
 
 void WholeHeartTest::exportWithoutAProgramOffersSaveAs_data() {
     QTest::addColumn<bool>("save");
-    QTest::newRow("Save document as") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<QByteArray>("program"); // what the desktop names
+    QTest::addColumn<QString>("said");
+    const QString none = "No program on this desktop opens Word templates";
+    const QString gone = "The desktop names gone.desktop as the program for Word templates";
+    QTest::newRow("Save document as") << true << QByteArray() << none;
+    QTest::newRow("Cancel") << false << QByteArray() << none;
+    QTest::newRow("not installed: Save document as") << true << QByteArray("gone.desktop") << gone;
+    QTest::newRow("not installed: Cancel") << false << QByteArray("gone.desktop") << gone;
 }
 
 void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
     QFETCH(bool, save);
+    QFETCH(QByteArray, program);
+    QFETCH(QString, said);
     TTemporaryTmpDir tmp;
     QVERIFY(tmp.isValid());
-    SetDesktopProgram("");
+    SetDesktopProgram(program);
     TypeTypical();
     Open();
     const QList<QUrl>& opened = RecordOpened();
@@ -200,13 +215,13 @@ void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
     Type(field, "420");
-    QString said;
+    QString shown;
     QStringList buttons;
     QTimer::singleShot(100, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        said = box->text();
+        shown = box->text();
         QAbstractButton* pick = nullptr;
         for (QAbstractButton* b : box->buttons()) {
             buttons << b->text();
@@ -220,7 +235,7 @@ void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
             box->reject();
     });
     QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
-    QVERIFY2(said.startsWith("No program on this desktop opens Word templates"), qPrintable(said));
+    QVERIFY2(shown.startsWith(said), qPrintable(shown));
     QVERIFY2(buttons.contains(QStringLiteral("Save document as\u2026")),
              qPrintable(buttons.join('|')));
     QVERIFY(opened.isEmpty()); // nothing handed to a program that does not exist
