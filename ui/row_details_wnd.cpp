@@ -187,6 +187,10 @@ TRowDetailsWnd::TRowDetailsWnd(QWidget* Owner)
     TextLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     TextLabel->setFocusPolicy(Qt::StrongFocus);
     TextLabel->setAccessibleName(QStringLiteral("Basis, percentile and normal limits"));
+    // A label draws no focus of its own: a navy frame while it has the focus,
+    // room for it kept so that the text does not move.
+    TextLabel->setStyleSheet(QStringLiteral("QLabel { border: 2px solid transparent; } "
+                                            "QLabel:focus { border: 2px solid rgb(0, 0, 128); }"));
 
     Chart->setObjectName(QStringLiteral("DetailsChart"));
     // The chart scales to the room it has: on a small screen the window is smaller.

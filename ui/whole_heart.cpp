@@ -220,9 +220,18 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
 
     QWidget::setTabOrder(CaseIdEdit, ExaminerEdit);
     QWidget::setTabOrder(ExaminerEdit, Sections[0].Field);
-    for (int p = 0; p + 1 < ParameterCount; ++p)
-        QWidget::setTabOrder(Sections[static_cast<std::size_t>(p)].Field,
-                             Sections[static_cast<std::size_t>(p) + 1].Field);
+    for (int p = 0; p < ParameterCount; ++p) {
+        const TSection& s = Sections[static_cast<std::size_t>(p)];
+        QWidget::setTabOrder(s.Field, s.Grid);
+        if (p + 1 < ParameterCount)
+            QWidget::setTabOrder(s.Grid, Sections[static_cast<std::size_t>(p) + 1].Field);
+    }
+    // Every control that has the focus shows it, however it got there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+        if (Now && Now->window() == this)
+            setAttribute(Qt::WA_KeyboardFocusChange);
+    });
+    setAttribute(Qt::WA_KeyboardFocusChange);
     resize(WindowWidth, WindowHeight);
 }
 
@@ -263,7 +272,7 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
     // as they fit.
     connect(qApp, &QApplication::focusChanged, s.Field, [this, &s](QWidget*, QWidget* Now) {
         auto* area = findChild<QScrollArea*>();
-        if (Now != s.Field || !area)
+        if ((Now != s.Field && Now != s.Grid) || !area)
             return;
         area->ensureWidgetVisible(s.Grid, 0, 0);
         area->ensureWidgetVisible(s.Field);
@@ -303,8 +312,9 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
         s.Grid);
     SetUpResultsGrid(*s.Grid, s.Model, delegate, FieldFont, Qt::white);
     s.Grid->horizontalHeader()->setFont(LabelFont);
-    // The rows are read here, not worked in: the fields keep the focus.
-    s.Grid->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the rows after their field, so that a screen reader reads
+    // them and the grid shows its focus; Enter walks the fields only.
+    s.Grid->setFocusPolicy(Qt::StrongFocus);
     s.Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s.Grid->SetShowsEveryRow(true);
     s.Grid->installEventFilter(this);

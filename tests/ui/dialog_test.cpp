@@ -1,5 +1,6 @@
 // The window driven as a user drives it: keystrokes, Enter, the passes, the
 // grid's texts and colours, the export button and the layout.
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -115,6 +116,13 @@ private slots:
     void zScoresBeyondTwoAreBold_data();
     void zScoresBeyondTwoAreBold();
     void saveDocumentAsWritesWhereTheUserSays();
+    void findingsCarryABandAndWords();
+    void currentRowShowsWithoutTheFocus();
+    void everyControlShowsItsFocus_data();
+    void everyControlShowsItsFocus();
+    void everyControlAndCellHasAnAccessibleName();
+    void numbersAreNeverCut_data();
+    void numbersAreNeverCut();
 
     // Nothing typed is lost or misplaced.
     void escapeOnAnOpenListClosesOnlyTheList_data();
@@ -1682,6 +1690,179 @@ void DialogTest::saveDocumentAsWritesWhereTheUserSays() {
     const QList<QAction*> menu = Button("WordBut")->actions();
     QCOMPARE(menu.size(), 1);
     QCOMPARE(menu[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+
+// An outside-limits Z-score carries a band in the mark's colour, drawn in any
+// font, and the words for assistive technology; the row's kind is said by the
+// legend's words.
+void DialogTest::findingsCarryABandAndWords() {
+    TypeTypical();
+    const int z = ColumnPosition(TColumnRole::ZScore);
+    auto bandPixels = [&] {
+        QTest::qWait(0);
+        const QImage image = Grid()->viewport()->grab().toImage();
+        const QRect cell = Grid()->visualRect(Model().index(0, z));
+        int n = 0;
+        for (int x = cell.left(); x < cell.left() + GridTextIndentLeft; ++x)
+            n += QColor(image.pixel(x, cell.center().y())) == GridFindingBand ? 1 : 0;
+        return n;
+    };
+    QVERIFY(!Model().CellIsFinding({z, 0}));
+    QCOMPARE(bandPixels(), 0);
+    QVERIFY(!Model().index(0, z).data(Qt::AccessibleTextRole).toString().contains("outside"));
+    Edit("ParEdit")->setText(S("30"));
+    QVERIFY(Model().CellIsFinding({z, 0}));
+    QCOMPARE(bandPixels(), GridFindingBandWidth);
+    QCOMPARE(Model().index(0, z).data(Qt::AccessibleTextRole).toString(),
+             Model().CellText({z, 0}) + QString::fromUtf16(u", \u26a0 outside the limits"));
+    const QString description = Model().index(0, 0).data(Qt::AccessibleDescriptionRole).toString();
+    QVERIFY2(description.startsWith("Equation calculation") ||
+                 description.startsWith("Morphometric data"),
+             qPrintable(description));
+    QVERIFY(description.contains("outside the limits"));
+    // The band keeps a contrast of 3:1 on white and on both row colours.
+    for (const QColor& c : {QColor(Qt::white), Pink, LightBlue})
+        QVERIFY(ContrastRatio(GridFindingBand, c) >= 3.0);
+}
+
+// The current row is framed in navy while the grid has no focus, at 3:1 or
+// more against every row colour.
+void DialogTest::currentRowShowsWithoutTheFocus() {
+    TypeChild(); // several rows
+    QVERIFY(Model().RowCount() > 1);
+    Edit("AgyEdit")->setFocus();
+    QTRY_VERIFY(Edit("AgyEdit")->hasFocus());
+    auto navyAt = [&](int Row) {
+        QTest::qWait(0);
+        const QImage image = Grid()->viewport()->grab().toImage();
+        const QRect r = Grid()->visualRect(Model().index(Row, 1));
+        return QColor(image.pixel(r.center().x(), r.top() + 1)) == Navy;
+    };
+    Grid()->setCurrentIndex(Model().index(1, 0));
+    QVERIFY(!Grid()->hasFocus());
+    QVERIFY(navyAt(1));
+    QVERIFY(!navyAt(0));
+    for (const QColor& c : {QColor(Qt::white), Pink, LightBlue})
+        QVERIFY(ContrastRatio(Navy, c) >= 3.0);
+}
+
+void DialogTest::everyControlShowsItsFocus_data() {
+    QTest::addColumn<bool>("rows");
+    QTest::newRow("with rows") << true;
+    QTest::newRow("without rows") << false;
+}
+
+// Every control that takes the focus looks different with it, the empty grid
+// included; a text field by its steady frame, not only by its caret.
+void DialogTest::everyControlShowsItsFocus() {
+    QFETCH(bool, rows);
+    if (rows)
+        TypeTypical();
+    QCOMPARE(Model().RowCount() > 0, rows);
+    QStringList plain;
+    int checked = 0;
+    for (QWidget* w : Dlg->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(Dlg.get()) ||
+            w->parentWidget() != Dlg.get())
+            continue;
+        QWidget* away = w == Edit("AgyEdit") ? static_cast<QWidget*>(Edit("AgmEdit"))
+                                             : static_cast<QWidget*>(Edit("AgyEdit"));
+        away->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(away->hasFocus());
+        QWidget* painted = w == Grid() ? Grid()->viewport() : w;
+        auto ring = [&] {
+            QImage image = painted->grab().toImage();
+            if (qobject_cast<QLineEdit*>(w)) // the frame's ring, without the caret
+                for (int y = 1; y < image.height() - 1; ++y)
+                    for (int x = 1; x < image.width() - 1; ++x)
+                        image.setPixel(x, y, 0);
+            return image;
+        };
+        const QImage before = ring();
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        if (ring() == before)
+            plain << w->objectName();
+        ++checked;
+    }
+    QVERIFY(checked >= 12);
+    QVERIFY2(plain.isEmpty(), qPrintable("no focus shown: " + plain.join(' ')));
+}
+
+// Every control that takes the focus has a name for assistive technology,
+// every cell of the grid too; the grid's grey line is its description.
+void DialogTest::everyControlAndCellHasAnAccessibleName() {
+    TypeTypical();
+    QStringList unnamed;
+    for (QWidget* w : Dlg->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->parentWidget() != Dlg.get())
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << w->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(' ')));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid());
+    QVERIFY(grid && grid->tableInterface());
+    QCOMPARE(grid->tableInterface()->rowCount(), Model().RowCount());
+    for (int r = 0; r < Model().RowCount(); ++r)
+        for (int c = 0; c < Model().columnCount(); ++c) {
+            QAccessibleInterface* cell = grid->tableInterface()->cellAt(r, c);
+            QVERIFY(cell);
+            const QString text = Model().CellText({c, r});
+            if (!text.isEmpty())
+                QVERIFY2(cell->text(QAccessible::Name).startsWith(text),
+                         qPrintable(cell->text(QAccessible::Name)));
+            QVERIFY(!cell->text(QAccessible::Description).isEmpty()); // the row's kind
+        }
+    // The grey line is said: it is the grid's description.
+    Type(Edit("WkgEdit"), "0"); // 800 kg
+    QVERIFY(!Grid()->EmptyText().isEmpty());
+    QVERIFY2(grid->text(QAccessible::Description).startsWith(Grid()->EmptyText()),
+             qPrintable(grid->text(QAccessible::Description)));
+    QVERIFY(grid->text(QAccessible::Description).contains(TNormGridView::DetailsKeysText()));
+}
+
+void DialogTest::numbersAreNeverCut_data() {
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("typical") << "175" << "80" << "20";
+    QTest::newRow("absurd value") << "175" << "80" << "99999999999999999999";
+    QTest::newRow("tiny value") << "175" << "80" << "0#000000001";
+    QTest::newRow("giant") << "250" << "400" << "1234567#891";
+}
+
+// Each column that does not wrap is as wide as its widest text, measured in
+// the font it is drawn in (bold for a finding): no number ends in "...".
+void DialogTest::numbersAreNeverCut() {
+    QFETCH(QString, height);
+    QFETCH(QString, weight);
+    QFETCH(QString, value);
+    Type(Edit("AgyEdit"), "45");
+    Edit("LsmEdit")->setText(S(height));
+    Edit("WkgEdit")->setText(S(weight));
+    for (int p = 0; p < List("NormChb")->count(); ++p) {
+        List("NormChb")->setCurrentIndex(p);
+        Edit("ParEdit")->setText(S(value));
+        QFont bold = Grid()->font();
+        bold.setBold(true);
+        for (int r = 0; r < Model().RowCount(); ++r)
+            for (int c = 0; c < Model().columnCount(); ++c) {
+                if (Model().Column(c).Wraps)
+                    continue;
+                const QFontMetrics fm(Model().CellIsFinding({c, r}) ? bold : Grid()->font());
+                const QString text = Model().CellText({c, r});
+                QVERIFY2(fm.horizontalAdvance(text) + GridTextIndentLeft + GridTextIndentRight <=
+                             Section(c),
+                         qPrintable(QStringLiteral("parameter %1 row %2: \"%3\" in %4 pixels")
+                                        .arg(p)
+                                        .arg(r)
+                                        .arg(text)
+                                        .arg(Section(c))));
+            }
+    }
 }
 
 QTEST_MAIN(DialogTest)
