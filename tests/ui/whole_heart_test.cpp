@@ -1,6 +1,7 @@
 // The whole-heart window driven from the dialog as a user drives it: opening
 // it, typing values, the rows as the grid shows them, the live follow of the
 // patient, the outside-limits mark, the export and the keep-or-clear question.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +95,8 @@ private slots:
     void closingKeepsTheValues();
     void keysAfterTheQuestionGoToTheFieldBeingEdited();
     void caseFieldsBehaveLikeFields();
+    void everyControlShowsItsFocusAndHasAName();
+    void marksBelongToTheirFields();
     void exportByKeyboardFromAValueField();
     void caseNumberAndExaminerGoToTheDocument();
     void zScoresBeyondTwoAreBold();
@@ -1023,6 +1026,86 @@ void WholeHeartTest::aGridOfAnotherColumnTable() {
     // Narrower than the fixed column: the wrapped ones get nothing, never less.
     grid.resize(40, 200);
     QCOMPARE(Sections(grid), (QList<int>{z, 0, 0}));
+}
+
+// Every control that takes the focus shows it (the fields by their steady
+// frame, the grids with and without rows) and has a name for assistive
+// technology; Tab goes from each field to its rows.
+void WholeHeartTest::everyControlShowsItsFocusAndHasAName() {
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(HeartMass), "420");
+    Win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    QStringList plain;
+    QStringList unnamed;
+    int checked = 0;
+    for (QWidget* w : Win->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(Win) ||
+            qobject_cast<QScrollArea*>(w) || w->focusProxy())
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << w->objectName();
+        QWidget* away = w == Win->CaseIdField() ? static_cast<QWidget*>(Win->ExaminerField())
+                                                : static_cast<QWidget*>(Win->CaseIdField());
+        away->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(away->hasFocus());
+        auto* grid = qobject_cast<TNormGridView*>(w);
+        QWidget* painted = grid ? grid->viewport() : w;
+        auto ring = [&] {
+            QImage image = painted->grab().toImage();
+            if (qobject_cast<QLineEdit*>(w)) // the frame's ring, without the caret
+                for (int y = 1; y < image.height() - 1; ++y)
+                    for (int x = 1; x < image.width() - 1; ++x)
+                        image.setPixel(x, y, 0);
+            return image;
+        };
+        const QImage before = ring();
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        if (ring() == before)
+            plain << w->objectName();
+        ++checked;
+    }
+    QCOMPARE(checked, 2 + 2 * 9); // case number, examiner, nine fields and their grids
+    QVERIFY2(plain.isEmpty(), qPrintable("no focus shown: " + plain.join(' ')));
+    QVERIFY2(unnamed.isEmpty(), qPrintable("no name: " + unnamed.join(' ')));
+    // Tab from a field reaches its rows, then the next field.
+    Win->ValueField(HeartMass)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(Win->ValueField(HeartMass)->hasFocus());
+    QTest::keyClick(Win->ValueField(HeartMass), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->Grid(HeartMass)));
+    QTest::keyClick(Win->Grid(HeartMass), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->ValueField(LvWall)));
+}
+
+// The outside-limits mark is its field's description, said as it changes.
+void WholeHeartTest::marksBelongToTheirFields() {
+    TypeTypical();
+    Open();
+    QCOMPARE(Win->ValueField(HeartMass)->accessibleDescription(), QString());
+    Type(Win->ValueField(HeartMass), "420");
+    QCOMPARE(Win->ValueField(HeartMass)->accessibleDescription(), Win->Mark(HeartMass)->text());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Win->ValueField(HeartMass));
+    QVERIFY(a);
+    QVERIFY(a->text(QAccessible::Description).contains("outside the limits of 1 of 1 dataset"));
+    Type(Win->ValueField(HeartMass), "\b\b\b400");
+    QCOMPARE(Win->ValueField(HeartMass)->accessibleDescription(), QString());
+    // The grid's outside-limits Z-score carries the band as in the dialog's grid.
+    Type(Win->ValueField(Aorta), "30");
+    const int z = ColumnPosition(TColumnRole::ZScore);
+    int findings = 0;
+    for (int r = 0; r < Win->Model(Aorta).RowCount(); ++r)
+        if (Win->Model(Aorta).CellIsFinding({z, r})) {
+            ++findings;
+            QVERIFY(Win->Model(Aorta)
+                        .index(r, z)
+                        .data(Qt::AccessibleTextRole)
+                        .toString()
+                        .contains("outside the limits"));
+        }
+    QCOMPARE(findings, 3);
 }
 
 QTEST_MAIN(WholeHeartTest)
