@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@
 
 extern "C" int nv_filter_key(int Key, int AgeField, const char* Text, const char* Selected,
                              int Separator);
+extern "C" const char* nv_pasted_text(const char* Pasted, int AgeField, const char* Text,
+                                      const char* Selected, int MaxLength, int Separator);
+extern "C" const char* nv_paste_refused(const char* Name, const char* Pasted);
 extern "C" int nv_batch_begin(const char* Separator, int Jsonl, const char* InputName);
 extern "C" char* nv_batch_input(int Size);
 extern "C" int nv_batch_feed(int Size, int End, int MaxCases);
@@ -40,6 +44,29 @@ TEST(PageBindings, KeystrokeFilterIsTheOneOfEveryFrontEnd) {
     });
     EXPECT_EQ(nv_filter_key(-1, 0, "", "", '.'), 0);
     EXPECT_EQ(nv_filter_key(',', 0, nullptr, nullptr, '.'), '.');
+}
+
+// The page's paste rule is the one of every front end (PastedText), its
+// message the window's.
+TEST(PageBindings, PasteRuleIsTheOneOfEveryFrontEnd) {
+    const struct {
+        const char* pasted;
+        int age;
+        const char* text;
+        const char* selected;
+        int maxLength;
+    } cases[] = {{" 45", 1, "", "", 3},     {"4.5", 1, "", "", 3},  {"-1", 1, "", "", 3},
+                 {"x1F", 1, "", "", 3},     {"1050", 1, "", "", 3}, {"20,5", 0, "", "", 0},
+                 {".8", 0, "1.2", "1.2", 0}, {".8", 0, "1.2", "", 0}};
+    for (const auto& c : cases) {
+        const std::optional<std::string> want =
+            PastedText(c.pasted, c.age != 0, c.text, c.selected, c.maxLength, '.');
+        EXPECT_EQ(std::string(nv_pasted_text(c.pasted, c.age, c.text, c.selected, c.maxLength, '.')),
+                  want.value_or(""))
+            << c.pasted;
+    }
+    EXPECT_EQ(std::string(nv_paste_refused("Age (years)", " 4.5")),
+              "Not pasted: \"4.5\" does not fit Age (years).");
 }
 
 // The batch as the page's worker runs it: begun with the separator as text,

@@ -13,6 +13,8 @@
     return {
       separatorOf: m.cwrap("nv_separator_of", n, [n]),
       filterKey: m.cwrap("nv_filter_key", n, [n, n, s, s, n]),
+      pastedText: m.cwrap("nv_pasted_text", s, [s, n, s, s, n, n]),
+      pasteRefused: m.cwrap("nv_paste_refused", s, [s, s]),
       evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n]),
       cell: m.cwrap("nv_cell", s, [n, n]),
       kind: m.cwrap("nv_kind", n, [n]),
@@ -104,9 +106,9 @@
 
   // The keystroke filter: typed text passes through the engine character by
   // character; what it swallows is not inserted, "," and "." become the
-  // separator. A paste or a drop must pass whole (blanks around it aside) and
-  // fit the field's length, or nothing of it is inserted: a cut text would be
-  // another number.
+  // separator. A paste or a drop goes by the engine's paste rule: whole
+  // (blanks around it aside) and within the field's length, or nothing of it
+  // is inserted: a cut text would be another number.
   // The engine judges the text as it will be: el.value with its part selected
   // replaced.
   function filtered(el, selected, text) {
@@ -131,20 +133,26 @@
     if (data == null && e.dataTransfer) data = e.dataTransfer.getData("text/plain");
     if (data == null) return;
     const original = data;
-    if (pasted) data = data.trim();
     const start = el.selectionStart === null ? el.value.length : el.selectionStart;
     const end = el.selectionEnd === null ? start : el.selectionEnd;
     const rest = el.value.slice(0, start) + el.value.slice(end);
+    if (pasted) {
+      e.preventDefault();
+      const isAge = ageEdits.includes(el.id) ? 1 : 0;
+      const pastedIn = engine.pastedText(data, isAge, el.value, el.value.slice(start, end),
+        el.maxLength > 0 ? el.maxLength : 0, separator.charCodeAt(0));
+      if (!pastedIn) {
+        // Said where the warnings show, in either view, until the next change.
+        $("Warnings").textContent = engine.pasteRefused(el.dataset.name || "this field", data);
+        return;
+      }
+      el.setRangeText(pastedIn, start, end, "end");
+      el.dispatchEvent(new Event("input", { bubbles: true }));
+      return;
+    }
     let out = filtered(el, el.value.slice(start, end), data);
     if (typed) out = out.replace(/\u0000/g, "");
     const room = el.maxLength > 0 ? el.maxLength - rest.length : Infinity;
-    if (pasted && (out.includes("\u0000") || out.length > room || !out)) {
-      e.preventDefault();
-      // Said where the warnings show, in either view, until the next change.
-      $("Warnings").textContent = "Not pasted: " + JSON.stringify(data) + " does not fit " +
-        (el.dataset.name || "this field") + ".";
-      return;
-    }
     if (out === original && out.length <= room) return;
     e.preventDefault();
     out = out.slice(0, Math.max(room, 0));
