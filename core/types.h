@@ -49,7 +49,7 @@ struct TCalcRec {
     const TNormRule* Rule = nullptr;
     // Stable dataset identifier: parameter/source[-level][-fixed]
     // ("aortic-valve/capps-2000"); never changes once published.
-    std::string_view Id;
+    std::string_view Id = {};
     TLevel Level = TLevel::None;
 };
 
