@@ -252,12 +252,6 @@ constexpr int FieldMaxLength(TPatientOption Option) {
     }
 }
 
-// Whether Text, put in place of Selected characters of a field now Length
-// long, keeps within the field's MaxLength (0: no limit).
-constexpr bool FitsField(int MaxLength, int Length, int Selected, int TextLength) {
-    return MaxLength <= 0 || Length - Selected + TextLength <= MaxLength;
-}
-
 // A paste (or a drop) into a field: the text it inserts in place of the
 // field's part Selected, or nullopt to refuse it whole. Blanks around Pasted
 // are dropped; every other character must pass the keystroke filter, each
