@@ -99,8 +99,7 @@ bool IsTemplateName(std::string_view Name) {
         return false;
     const std::size_t at = Name.rfind(TemplateSuffix);
     return at != std::string_view::npos && at >= TemplatePrefix.size() &&
-           (at + TemplateSuffix.size() == Name.size() ||
-            Name[at + TemplateSuffix.size()] == '.');
+           (at + TemplateSuffix.size() == Name.size() || Name[at + TemplateSuffix.size()] == '.');
 }
 
 } // namespace
@@ -140,7 +139,8 @@ std::string HeldRunToken(const std::string& Dir) {
     if (run.Fd >= 0) {
         // Still the lock file's name? A cleanup never removes a held one, but
         // the user may have.
-        struct stat held {}, named{};
+        struct stat held {
+        }, named{};
         if (::fstat(run.Fd, &held) == 0 &&
             ::lstat(RunLockPath(Dir, run.Token).c_str(), &named) == 0 && SameFile(held, named))
             return run.Token;
@@ -153,7 +153,8 @@ std::string HeldRunToken(const std::string& Dir) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         const std::string token = NewToken();
         const std::string path = RunLockPath(Dir, token);
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -161,7 +162,8 @@ std::string HeldRunToken(const std::string& Dir) {
         }
         // A cleanup that judged the new file unheld before the lock removed
         // it: the lock must be on the file of that name.
-        struct stat held {}, named{};
+        struct stat held {
+        }, named{};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
             ::lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
             run.Token = token;
@@ -212,7 +214,8 @@ int RemoveTemplatesOfEndedRuns(const std::string& Dir) {
         const std::string path = RunLockPath(Dir, Token);
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
-            struct stat f {}, named{};
+            struct stat f {
+            }, named{};
             if (::fstat(fd, &f) != 0 || !S_ISREG(f.st_mode))
                 held = true; // not a lock file of ours: leave its templates alone
             else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
@@ -262,8 +265,7 @@ int RemoveWrittenTemplates(std::chrono::seconds MinAge) {
         std::time_t modified = 0;
         if (::lstat(it->c_str(), &st) != 0 && errno == ENOENT) {
             it = paths.erase(it); // gone already
-        } else if (RegularFile(*it, &modified) && modified <= limit &&
-                   ::unlink(it->c_str()) == 0) {
+        } else if (RegularFile(*it, &modified) && modified <= limit && ::unlink(it->c_str()) == 0) {
             ++removed;
             it = paths.erase(it);
         } else {

@@ -231,19 +231,18 @@ std::optional<std::string> PastedText(std::string_view Pasted, bool AgeField,
     std::string will(FieldText); // the field's text as the paste makes it, for the filter
     for (const char c : text) {
         // A byte of a non-ASCII character is no digit or separator: swallowed.
-        const char32_t typed = static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c)
-                                                                     : char32_t{0xFFFD};
-        const char32_t in = typed == U'\b' ? 0 // a control character, not a key
-                                           : FilterKeystroke(typed, AgeField, will, Selected,
-                                                             DecimalSeparator);
+        const char32_t typed =
+            static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : char32_t{0xFFFD};
+        const char32_t in =
+            typed == U'\b' ? 0 // a control character, not a key
+                           : FilterKeystroke(typed, AgeField, will, Selected, DecimalSeparator);
         if (in == 0)
             return std::nullopt;
         out += static_cast<char>(in);
         will += static_cast<char>(in);
     }
-    if (MaxLength > 0 && CharacterCount(FieldText) - CharacterCount(Selected) +
-                                 CharacterCount(out) >
-                             MaxLength)
+    if (MaxLength > 0 &&
+        CharacterCount(FieldText) - CharacterCount(Selected) + CharacterCount(out) > MaxLength)
         return std::nullopt;
     return out;
 }

@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -70,8 +70,8 @@ std::optional<QString> TFlatEdit::RuleText(const QString& Text, const QString& S
     // QLineEdit's default 32767 is no limit of the field's own.
     const int limit = maxLength() == 32767 ? 0 : maxLength();
     const std::optional<std::string> in =
-        PastedText(Text.toStdString(), AgeField, this->text().toStdString(),
-                   Selected.toStdString(), limit, Separator());
+        PastedText(Text.toStdString(), AgeField, this->text().toStdString(), Selected.toStdString(),
+                   limit, Separator());
     if (!in)
         return std::nullopt;
     return QString::fromStdString(*in);
@@ -137,9 +137,7 @@ void TFlatEdit::contextMenuEvent(QContextMenuEvent* Event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
         paste->disconnect(this);
-        connect(paste, &QAction::triggered, this, [this] {
-            PasteByRule(QClipboard::Clipboard);
-        });
+        connect(paste, &QAction::triggered, this, [this] { PasteByRule(QClipboard::Clipboard); });
     }
     menu->popup(Event->globalPos());
     Event->accept();

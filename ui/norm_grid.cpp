@@ -129,9 +129,9 @@ void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
         if (finding) {
             // A second marker that no font can lose: a band in the mark's
             // colour at the cell's left, inside the text indent.
-            Painter->fillRect(QRect(rect.left() + 1, rect.top() + 1, GridFindingBandWidth,
-                                    rect.height() - 2),
-                              GridFindingBand);
+            Painter->fillRect(
+                QRect(rect.left() + 1, rect.top() + 1, GridFindingBandWidth, rect.height() - 2),
+                GridFindingBand);
         }
         Painter->setFont(font);
         Painter->setPen(colors.Font);
@@ -304,9 +304,9 @@ void TNormGridView::SetEmptyText(const QString& Text) {
 
 void TNormGridView::SetKeysText(const QString& Text) {
     Keys = Text;
-    setAccessibleDescription(Empty.isEmpty() ? Keys
-                                             : Keys.isEmpty() ? Empty
-                                                              : Empty + QStringLiteral("  ") + Keys);
+    setAccessibleDescription(Empty.isEmpty()  ? Keys
+                             : Keys.isEmpty() ? Empty
+                                              : Empty + QStringLiteral("  ") + Keys);
 }
 
 void TNormGridView::paintEvent(QPaintEvent* Event) {

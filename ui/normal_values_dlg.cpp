@@ -36,6 +36,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "chart/row_chart.h"
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
@@ -44,7 +45,6 @@
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
-#include "chart/row_chart.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
@@ -428,8 +428,8 @@ void TNormalValuesDlg::CreateControls() {
             // Said where the warnings show, until the next change.
             connect(w, &TFlatEdit::PasteRefused, this,
                     [this, name = Row.Text](const QString& Pasted) {
-                        NormGrid->SetEmptyText(QString::fromStdString(
-                            PasteRefusedText(name, Pasted.toStdString())));
+                        NormGrid->SetEmptyText(
+                            QString::fromStdString(PasteRefusedText(name, Pasted.toStdString())));
                     });
         } else if constexpr (std::is_same_v<T, QComboBox>) {
             w = new QComboBox(this);
@@ -963,8 +963,8 @@ void TNormalValuesDlg::LWEditChange() {
 }
 
 void TNormalValuesDlg::AgyEditKeyPress(QLineEdit* Sender, QChar& Key) {
-    Key = FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Sender->selectedText(),
-                          Separator);
+    Key =
+        FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Sender->selectedText(), Separator);
 }
 
 void TNormalValuesDlg::EditKeyDown(QLineEdit* Sender, int Key) {

@@ -263,9 +263,8 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
     s.Field->installEventFilter(this);
     s.Field->SetPasteRule(false, [this] { return Patient.Separator; });
     connect(s.Field, &TFlatEdit::PasteRefused, this, [this, &s, text](const QString& Pasted) {
-        s.Grid->SetEmptyText(QString::fromStdString(
-            PasteRefusedText((text + QStringLiteral(", measured value")).toStdString(),
-                             Pasted.toStdString())));
+        s.Grid->SetEmptyText(QString::fromStdString(PasteRefusedText(
+            (text + QStringLiteral(", measured value")).toStdString(), Pasted.toStdString())));
     });
     s.Name->setBuddy(s.Field);
     // The field with the focus is scrolled into view, its rows below it as far
@@ -373,8 +372,8 @@ bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
                             next->setFocus(Qt::TabFocusReason);
                     },
                     [field, sep](QChar& Key) {
-                        Key = FilterTypedChar(Key, false, field->text(),
-                                              field->selectedText(), sep);
+                        Key =
+                            FilterTypedChar(Key, false, field->text(), field->selectedText(), sep);
                     }))
                 return true;
         }

@@ -14,18 +14,18 @@
 #include <string_view>
 #include <system_error>
 
+#include "batch/batch_eval.h"
+#include "chart/row_chart.h"
 #include "core/text.h"
 #include "core/types.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "batch/batch_eval.h"
 #include "present/case.h"
 #include "present/columns.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
-#include "chart/row_chart.h"
 #include "present/rows.h"
 #include "report/word_document.h"
 
@@ -208,9 +208,8 @@ NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, const char*
 // into Text in place of its part Selected, or "" when it is refused whole.
 NV_EXPORT const char* nv_pasted_text(const char* Pasted, int AgeField, const char* Text,
                                      const char* Selected, int MaxLength, int Separator) {
-    const std::optional<std::string> in = PastedText(View(Pasted), AgeField != 0, View(Text),
-                                                     View(Selected), MaxLength,
-                                                     SeparatorOf(Separator));
+    const std::optional<std::string> in = PastedText(
+        View(Pasted), AgeField != 0, View(Text), View(Selected), MaxLength, SeparatorOf(Separator));
     return Return(in ? std::string_view(*in) : std::string_view());
 }
 

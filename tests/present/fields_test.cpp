@@ -450,7 +450,8 @@ TEST(PasteRule, WholeOrNothing) {
             EXPECT_EQ(*got, *c.inserted);
         }
     }
-    EXPECT_EQ(PasteRefusedText("Age (years)", " 4.5 "), "Not pasted: \"4.5\" does not fit Age (years).");
+    EXPECT_EQ(PasteRefusedText("Age (years)", " 4.5 "),
+              "Not pasted: \"4.5\" does not fit Age (years).");
 }
 
 TEST(PatientOptions, HelpAndNames) {

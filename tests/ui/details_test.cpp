@@ -23,9 +23,9 @@
 #include <memory>
 #include <unistd.h>
 
+#include "dialog_probe.h"
 #include "norms/catalogue.h"
 #include "present/basis_text.h"
-#include "dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/row_details_wnd.h"

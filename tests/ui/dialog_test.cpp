@@ -33,8 +33,8 @@
 
 #include <unistd.h>
 
-#include "ui/controls.h"
 #include "dialog_probe.h"
+#include "ui/controls.h"
 #include "ui/grid_rules.h"
 #include "ui/instance_slot.h"
 #include "ui/norm_grid.h"
@@ -272,8 +272,11 @@ void DialogTest::warningsShowWithoutRows_data() {
     QTest::addColumn<QString>("years");
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("age 999") << "999" << "80" << "Age 999 years lies beyond 125 years; check the input.";
-    QTest::newRow("900 kg") << "45" << "900"
+    QTest::newRow("age 999") << "999"
+                             << "80"
+                             << "Age 999 years lies beyond 125 years; check the input.";
+    QTest::newRow("900 kg") << "45"
+                            << "900"
                             << "Body mass 900 kg lies outside 0#2 to 400 kg (what a human body can "
                                "have); check the input.";
 }
@@ -308,8 +311,7 @@ void DialogTest::pastesPassTheFilterWholeOrNotAtAll() {
         QSKIP("no clipboard on this platform");
     QTest::keyClick(Edit("LsmEdit"), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Edit("LsmEdit")->text(), QString());
-    QCOMPARE(Grid()->EmptyText(),
-             QStringLiteral("Not pasted: \"-1e1\" does not fit Height (cm)."));
+    QCOMPARE(Grid()->EmptyText(), QStringLiteral("Not pasted: \"-1e1\" does not fit Height (cm)."));
 
     // What does not fit is refused whole, never read as 0 or as hexadecimal,
     // and the grey line says so as the page does.
@@ -1692,7 +1694,6 @@ void DialogTest::saveDocumentAsWritesWhereTheUserSays() {
     QCOMPARE(menu[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 }
 
-
 // An outside-limits Z-score carries a band in the mark's colour, drawn in any
 // font, and the words for assistive technology; the row's kind is said by the
 // legend's words.
@@ -1828,10 +1829,18 @@ void DialogTest::numbersAreNeverCut_data() {
     QTest::addColumn<QString>("height");
     QTest::addColumn<QString>("weight");
     QTest::addColumn<QString>("value");
-    QTest::newRow("typical") << "175" << "80" << "20";
-    QTest::newRow("absurd value") << "175" << "80" << "99999999999999999999";
-    QTest::newRow("tiny value") << "175" << "80" << "0#000000001";
-    QTest::newRow("giant") << "250" << "400" << "1234567#891";
+    QTest::newRow("typical") << "175"
+                             << "80"
+                             << "20";
+    QTest::newRow("absurd value") << "175"
+                                  << "80"
+                                  << "99999999999999999999";
+    QTest::newRow("tiny value") << "175"
+                                << "80"
+                                << "0#000000001";
+    QTest::newRow("giant") << "250"
+                           << "400"
+                           << "1234567#891";
 }
 
 // Each column that does not wrap is as wide as its widest text, measured in

@@ -268,8 +268,8 @@ void UiRulesTest::filter() {
         const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         const QString qselected =
             QString::fromUtf8(selected.data(), static_cast<qsizetype>(selected.size()));
-        const QChar got = FilterTypedChar(QChar(static_cast<char16_t>(typed)), age, qtext,
-                                          qselected, separator);
+        const QChar got =
+            FilterTypedChar(QChar(static_cast<char16_t>(typed)), age, qtext, qselected, separator);
         const char32_t want = FilterKeystroke(typed, age, text, selected, separator);
         if (got.unicode() != want)
             QFAIL(qPrintable(QStringLiteral("U+%1 age %2 text \"%3\" selected \"%7\" separator "

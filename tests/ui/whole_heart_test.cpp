@@ -28,10 +28,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "dialog_probe.h"
 #include "docx_reader.h"
 #include "present/columns.h"
 #include "report/word_document.h"
-#include "dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/whole_heart.h"
@@ -118,7 +118,7 @@ private:
     static QList<int> Sections(const TNormGridView& Grid);
     std::unique_ptr<TNormalValuesDlg> Dlg;
     TWholeHeartWindow* Win = nullptr;
-    int Asks = 0; // how often the patient-changed question came up
+    int Asks = 0;                               // how often the patient-changed question came up
     const TWholeHeartWindow* Counted = nullptr; // whose questions Asks counts
     // Answers the question by a click on Keep or Clear; it must be waiting.
     void Answer(bool Clear);
@@ -801,8 +801,8 @@ void WholeHeartTest::keysAfterTheQuestionGoToTheFieldBeingEdited() {
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(height));
     height->selectAll();
     // Each key to the widget with the focus, as the keyboard sends it.
-    for (const int key : {Qt::Key_1, Qt::Key_8, Qt::Key_1, Qt::Key_Tab, Qt::Key_8, Qt::Key_5,
-                          Qt::Key_Return})
+    for (const int key :
+         {Qt::Key_1, Qt::Key_8, Qt::Key_1, Qt::Key_Tab, Qt::Key_8, Qt::Key_5, Qt::Key_Return})
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::NoModifier, 0);
     QCOMPARE(height->text(), QStringLiteral("181"));
     QCOMPARE(Edit("WkgEdit")->text(), QStringLiteral("85"));

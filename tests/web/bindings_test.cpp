@@ -55,14 +55,15 @@ TEST(PageBindings, PasteRuleIsTheOneOfEveryFrontEnd) {
         const char* text;
         const char* selected;
         int maxLength;
-    } cases[] = {{" 45", 1, "", "", 3},     {"4.5", 1, "", "", 3},  {"-1", 1, "", "", 3},
-                 {"x1F", 1, "", "", 3},     {"1050", 1, "", "", 3}, {"20,5", 0, "", "", 0},
+    } cases[] = {{" 45", 1, "", "", 3},      {"4.5", 1, "", "", 3},  {"-1", 1, "", "", 3},
+                 {"x1F", 1, "", "", 3},      {"1050", 1, "", "", 3}, {"20,5", 0, "", "", 0},
                  {".8", 0, "1.2", "1.2", 0}, {".8", 0, "1.2", "", 0}};
     for (const auto& c : cases) {
         const std::optional<std::string> want =
             PastedText(c.pasted, c.age != 0, c.text, c.selected, c.maxLength, '.');
-        EXPECT_EQ(std::string(nv_pasted_text(c.pasted, c.age, c.text, c.selected, c.maxLength, '.')),
-                  want.value_or(""))
+        EXPECT_EQ(
+            std::string(nv_pasted_text(c.pasted, c.age, c.text, c.selected, c.maxLength, '.')),
+            want.value_or(""))
             << c.pasted;
     }
     EXPECT_EQ(std::string(nv_paste_refused("Age (years)", " 4.5")),
