@@ -79,6 +79,9 @@ QString HelpOf(const TOptionDef& Option) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Stop signals end the program without a temporary left behind (before
+    // any thread is made).
+    EndProgramOnStopSignals();
     QCoreApplication::setApplicationName(QLatin1String(Program));
     QCoreApplication::setApplicationVersion(QStringLiteral(NORMVALS_VERSION));
 
@@ -120,35 +123,32 @@ int main(int argc, char* argv[]) {
         return Fail("unexpected argument " +
                     QuotedForMessage(FileNameBytes(p.positionalArguments()[0])));
 
-    auto value = [&](TPatientOption Option) -> std::optional<QString> {
-        const QString name = FromView(PatientOptionDef(Option).Name);
-        if (!p.isSet(name))
-            return std::nullopt;
-        return p.value(name);
+    auto value = [&](TPatientOption Option) {
+        return p.value(FromView(PatientOptionDef(Option).Name)).toStdString();
     };
-    TFieldValues fields;
+    TTypedFields fields;
     fields.Years = value(poYears);
     fields.Months = value(poMonths);
     fields.Days = value(poDays);
     fields.Height = value(poHeight);
     fields.Weight = value(poWeight);
     fields.Value = value(poValue);
-    if (const auto sex = value(poSex)) {
-        const std::string text = FileNameBytes(*sex);
+    if (p.isSet(FromView(PatientOptionDef(poSex).Name))) {
+        const std::string text = FileNameBytes(p.value(FromView(PatientOptionDef(poSex).Name)));
         const std::optional<std::string_view> code = SexCodeFromText(text);
         if (!code)
             return Fail("--sex takes M or F, not " + QuotedForMessage(text));
-        fields.SexIndex = SexIndexOf(*code);
+        fields.Sex = *code;
     }
-    if (const auto parameter = value(poParameter)) {
-        const std::string text = FileNameBytes(*parameter);
-        fields.ParamIndex = ParameterFromText(FileNameBytes(parameter->trimmed()));
-        if (!fields.ParamIndex)
-            return Fail("unknown parameter " + QuotedForMessage(text) + " (" +
+    if (p.isSet(FromView(PatientOptionDef(poParameter).Name))) {
+        const QString parameter = p.value(FromView(PatientOptionDef(poParameter).Name));
+        const std::optional<int> index = ParameterFromText(FileNameBytes(parameter.trimmed()));
+        if (!index)
+            return Fail("unknown parameter " + QuotedForMessage(FileNameBytes(parameter)) + " (" +
                         std::string(ParameterIndexRange) + " or a name)");
+        fields.ParamIndex = *index;
     }
-    if (p.isSet(FromView(PatientOptionDef(poFixed).Name)))
-        fields.Fixed = true;
+    fields.Fixed = p.isSet(FromView(PatientOptionDef(poFixed).Name));
 
     const bool toFile = p.isSet(screenshot);
     if (toFile && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -167,8 +167,6 @@ int main(int argc, char* argv[]) {
     for (const QString& m : HeldMessages)
         qWarning("%s", qPrintable(m));
     HeldMessages.clear();
-    // INT, TERM and HUP end the program without a temporary left behind.
-    EndProgramOnStopSignals();
     // Exported files of runs that have ended: they hold patient data.
     RemoveTemplatesOfEndedRuns();
 

@@ -43,16 +43,13 @@ Examples:
 )";
 }
 
-bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading,
-               const std::array<std::string, ParameterCount>& Values, const TCaseEvaluation& E,
-               char Sep, const QString& Path, QString& Error, std::string& NotKept) {
-    TReportFields typed = TypedReportFields(p, false);
-    typed.CaseId = Heading.CaseId;
-    typed.Examiner = Heading.Examiner;
-    const TCaseReport report = MakeCaseReport(typed, Values, E, Sep);
+bool WriteDocx(const TTypedFields& Typed, const std::array<std::string, ParameterCount>& Values,
+               const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error,
+               std::string& NotKept, int& ErrorNumber) {
+    const TCaseReport report = MakeCaseReport(Typed, Values, E, Sep);
     std::string error;
     const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error, &NotKept);
+    return SaveDocument(Path, bytes, error, Error, &NotKept, &ErrorNumber);
 }
 
 } // namespace
@@ -98,8 +95,8 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals case: --docx needs a file name\n";
         return 2;
     }
-    TReportFields heading;
-    if (!DocumentMayGoTo(p, "case", Err) || !ReadDocumentHeading(p, "case", heading, Err))
+    TTypedFields typed = TypedFields(p, false);
+    if (!DocumentMayGoTo(p, "case", Err) || !ReadDocumentHeading(p, "case", typed, Err))
         return 2;
 
     // Every --measure, each parameter once.
@@ -145,11 +142,12 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
         std::string notKept;
-        if (!WriteDocx(p, heading, valueTexts, e, sep, p.value("docx"), error, notKept)) {
+        int errorNumber = 0;
+        if (!WriteDocx(typed, valueTexts, e, sep, p.value("docx"), error, notKept, errorNumber)) {
             Err << "normvals case: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";
-            return 1;
+            return WriteFailureStatus(errorNumber);
         }
         WarnNotKept(Err, "case", FileNameBytes(p.value("docx")), notKept);
     }

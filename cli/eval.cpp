@@ -36,15 +36,12 @@ Examples:
 
 // The document the window's export would make for the same inputs: the field
 // texts as given, the read-outs and cell texts as the window shows them.
-bool WriteDocx(const QCommandLineParser& p, const TReportFields& Heading, const TEvaluation& E,
-               char Sep, const QString& Path, QString& Error, std::string& NotKept) {
-    TReportFields typed = TypedReportFields(p, true);
-    typed.CaseId = Heading.CaseId;
-    typed.Examiner = Heading.Examiner;
-    const TReport report = MakeReport(typed, E.Input, E.Rows, Sep);
+bool WriteDocx(const TPass& Pass, const QString& Path, QString& Error, std::string& NotKept,
+               int& ErrorNumber) {
+    const TReport report = MakeReport(Pass);
     std::string error;
     const std::string bytes = WordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error, &NotKept);
+    return SaveDocument(Path, bytes, error, Error, &NotKept, &ErrorNumber);
 }
 
 } // namespace
@@ -81,22 +78,23 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals eval: --docx needs a file name\n";
         return 2;
     }
-    TReportFields heading;
-    if (!DocumentMayGoTo(p, "eval", Err) || !ReadDocumentHeading(p, "eval", heading, Err))
+    TTypedFields typed = TypedFields(p, true);
+    if (!DocumentMayGoTo(p, "eval", Err) || !ReadDocumentHeading(p, "eval", typed, Err))
         return 2;
-    const std::optional<TEvaluation> evaluation = ReadPatientEvaluation(p, "eval", sep, Err);
-    if (!evaluation)
+    const std::optional<TPass> pass = ReadPatientPass(p, "eval", sep, typed, Err);
+    if (!pass)
         return 2;
-    const TEvaluation& e = *evaluation;
+    const TEvaluation& e = pass->Evaluation;
     if (p.isSet("docx")) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
         std::string notKept;
-        if (!WriteDocx(p, heading, e, sep, p.value("docx"), error, notKept)) {
+        int errorNumber = 0;
+        if (!WriteDocx(*pass, p.value("docx"), error, notKept, errorNumber)) {
             Err << "normvals eval: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";
-            return 1;
+            return WriteFailureStatus(errorNumber);
         }
         WarnNotKept(Err, "eval", FileNameBytes(p.value("docx")), notKept);
     }

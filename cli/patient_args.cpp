@@ -100,17 +100,16 @@ bool ReadPatientOptions(const QCommandLineParser& p, std::string_view Command, c
         in.Value = real(poValue);
     if (!ok)
         return false;
-    const bool ageGiven = !(TrimText(PatientOptionText(p, poYears)).empty() &&
-                            TrimText(PatientOptionText(p, poMonths)).empty() &&
-                            TrimText(PatientOptionText(p, poDays)).empty());
+    const bool ageGiven = AgeGiven(PatientOptionText(p, poYears), PatientOptionText(p, poMonths),
+                                   PatientOptionText(p, poDays));
     for (const std::string& w : PlausibilityWarnings(in, ageGiven, sep))
         Err << prefix << "warning: " << w << "\n";
 
     return true;
 }
 
-TReportFields TypedReportFields(const QCommandLineParser& p, bool Value) {
-    TReportFields typed;
+TTypedFields TypedFields(const QCommandLineParser& p, bool Value) {
+    TTypedFields typed;
     typed.Years = PatientOptionText(p, poYears);
     typed.Months = PatientOptionText(p, poMonths);
     typed.Days = PatientOptionText(p, poDays);
@@ -126,15 +125,15 @@ namespace {
 struct THeadingOption {
     const char* Name;
     const char* Description;
-    std::string TReportFields::*Field;
+    std::string TTypedFields::*Field;
 };
 
 constexpr THeadingOption HeadingOptions[] = {
     {"case-id",
      "The case (autopsy) number that heads the document and its every page (with --docx).",
-     &TReportFields::CaseId},
+     &TTypedFields::CaseId},
     {"examiner", "The examiner named at the head of the document (with --docx).",
-     &TReportFields::Examiner},
+     &TTypedFields::Examiner},
 };
 
 // A C0 or C1 control character or DEL in UTF-8 text.
@@ -160,7 +159,7 @@ QList<QCommandLineOption> DocumentHeadingOptions() {
 }
 
 bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
-                         TReportFields& Fields, std::ostream& Err) {
+                         TTypedFields& Fields, std::ostream& Err) {
     const std::string prefix = "normvals " + std::string(Command) + ": ";
     bool ok = true;
     for (const THeadingOption& o : HeadingOptions) {
@@ -184,14 +183,18 @@ bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Comm
     return ok;
 }
 
+int WriteFailureStatus(int ErrorNumber) {
+    return ResourceLimitError(ErrorNumber) ? 2 : 1;
+}
+
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
-                  QString& Error, std::string* NotKept) {
+                  QString& Error, std::string* NotKept, int* ErrorNumber) {
     if (Bytes.empty()) {
         Error = QString::fromStdString(BuildError);
         return false;
     }
     return SaveFileAtomically(Path, QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())),
-                              Error, NotKept);
+                              Error, NotKept, ErrorNumber);
 }
 
 TWordOptions DocxOptions() {
@@ -202,9 +205,8 @@ TWordOptions DocxOptions() {
     return o;
 }
 
-std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& p,
-                                                 std::string_view Command, char sep,
-                                                 std::ostream& Err) {
+std::optional<TPass> ReadPatientPass(const QCommandLineParser& p, std::string_view Command,
+                                    char sep, const TTypedFields& Typed, std::ostream& Err) {
     const std::string prefix = "normvals " + std::string(Command) + ": ";
     if (!p.isSet("parameter")) {
         Err << prefix << "--parameter is required (" << ParameterChoices << ")\n";
@@ -222,13 +224,12 @@ std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& p,
     if (!ReadPatientOptions(p, Command, sep, true, Err, in))
         return std::nullopt;
 
-    TEvaluation e = EvaluatePatient(in);
-    if (const std::string problem = NonFiniteProblem(e.Input, e.Surface, e.Rows);
-        !problem.empty()) {
-        Err << prefix << problem << "\n";
+    TPass pass = PassOf(Typed, EvaluatePatient(in), sep);
+    if (!pass.Problem.empty()) {
+        Err << prefix << pass.Problem << "\n";
         return std::nullopt;
     }
-    return e;
+    return pass;
 }
 
 } // namespace normvals

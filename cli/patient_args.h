@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
 #include "report/word_document.h"
@@ -41,7 +42,7 @@ bool ReadPatientOptions(const QCommandLineParser& Parser, std::string_view Comma
 
 // The texts of the years, months, days, height and weight options (and, with
 // Value, of --value) as given, for the document's header.
-TReportFields TypedReportFields(const QCommandLineParser& Parser, bool Value);
+TTypedFields TypedFields(const QCommandLineParser& Parser, bool Value);
 
 // --case-id TEXT and --examiner TEXT of eval and case: the case (autopsy)
 // number and the examiner that head the document written with --docx.
@@ -51,7 +52,7 @@ QList<QCommandLineOption> DocumentHeadingOptions();
 // Err after "normvals COMMAND: "): either without --docx, where no document
 // would show it, or with an empty text or a text holding a control character.
 bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
-                         TReportFields& Fields, std::ostream& Err);
+                         TTypedFields& Fields, std::ostream& Err);
 
 // How eval and case write their --docx: a document on the page of the user's
 // locale, written by "normvals VERSION" now.
@@ -60,13 +61,18 @@ TWordOptions DocxOptions();
 // Saves a built document at Path through the atomic writer; false with Error
 // set when it was not built (BuildError) or could not be written.
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
-                  QString& Error, std::string* NotKept = nullptr);
+                  QString& Error, std::string* NotKept = nullptr, int* ErrorNumber = nullptr);
 
-// The patient read strictly and evaluated: the parameter, sex and numbers
-// checked (every refusal on Err), plausibility warnings on Err, and a result
-// that is not finite refused. nullopt when the command line is refused (exit 2).
-std::optional<TEvaluation> ReadPatientEvaluation(const QCommandLineParser& Parser,
-                                                 std::string_view Command, char DecimalSeparator,
-                                                 std::ostream& Err);
+// The exit status of a command whose file could not be written: 2 for a
+// limit of the system's resources, 1 for anything else.
+int WriteFailureStatus(int ErrorNumber);
+
+// The patient read strictly and evaluated, the pass of Typed (the options'
+// texts as given): the parameter, sex and numbers checked (every refusal on
+// Err), plausibility warnings on Err, and a result that is not finite refused.
+// nullopt when the command line is refused (exit 2).
+std::optional<TPass> ReadPatientPass(const QCommandLineParser& Parser, std::string_view Command,
+                                     char DecimalSeparator, const TTypedFields& Typed,
+                                     std::ostream& Err);
 
 } // namespace normvals

@@ -276,12 +276,23 @@ int RemoveWrittenTemplates(std::chrono::seconds MinAge) {
 }
 
 int RemoveWrittenTemplatesWhenServed(std::chrono::seconds MinAge) {
-    std::vector<std::string> listed;
+    // Listed by their folder, held open while listed.
+    struct TListed {
+        int Dir;
+        std::string Name;
+    };
+    std::vector<TListed> listed;
     {
         TStopSignalsHeld held;
         for (const std::string& p : WrittenTemplates()) {
-            RegisterTemporary(p);
-            listed.push_back(p);
+            const std::size_t slash = p.rfind('/');
+            const std::string dir = slash == std::string::npos ? "." : p.substr(0, slash);
+            const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+            RegisterTemporary(fd, name, p);
+            listed.push_back({fd, name});
         }
     }
     int removed = 0;
@@ -296,8 +307,10 @@ int RemoveWrittenTemplatesWhenServed(std::chrono::seconds MinAge) {
     }
     removed += RemoveWrittenTemplates(std::chrono::seconds(0));
     TStopSignalsHeld held;
-    for (const std::string& p : listed)
-        UnregisterTemporary(p);
+    for (const TListed& l : listed) {
+        UnregisterTemporary(l.Dir, l.Name);
+        ::close(l.Dir);
+    }
     return removed;
 }
 

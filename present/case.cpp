@@ -14,25 +14,6 @@ const TParameter& ParameterAt(std::int32_t Index) {
 
 } // namespace
 
-TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows) {
-    TLimitsCount c;
-    for (const TResRec& r : Rows) {
-        if (!ZScoreComputed(r))
-            continue;
-        ++c.WithZ;
-        if (ZScoreOutsideLimits(r))
-            ++c.Outside;
-    }
-    return c;
-}
-
-std::string OutsideLimitsText(TLimitsCount Count) {
-    if (Count.Outside <= 0)
-        return {};
-    return "outside the limits of " + std::to_string(Count.Outside) + " of " +
-           std::to_string(Count.WithZ) + (Count.WithZ == 1 ? " dataset" : " datasets");
-}
-
 TCaseEvaluation EvaluateCase(const TCase& Case) {
     TCaseEvaluation e;
     e.Patient = Case.Patient;
@@ -186,51 +167,46 @@ std::string FormatCaseTable(const TCaseEvaluation& E, char Sep) {
     return out;
 }
 
-TCaseReport MakeCaseReport(const TReportFields& Typed,
+TCaseSection CaseSection(const TPass& Pass) {
+    const TReport single = MakeReport(Pass);
+    TCaseSection s;
+    s.ParamIndex = Pass.Input().ParamIndex;
+    s.Line = ReportParameterLine(single.Parameter, single.Fields.Value, single.Fields.Fixed);
+    s.Cells = single.Cells;
+    s.Notes = single.Notes;
+    s.Findings = single.Findings;
+    return s;
+}
+
+TCaseReport MakeCaseReport(const TTypedFields& Typed,
                            const std::array<std::string, ParameterCount>& ValueTexts,
                            const TCaseEvaluation& E, char Sep) {
     TCaseReport r;
-    TReportFields typed = Typed;
-    r.Fields = MakeReport(typed, E.Patient, {}, Sep).Fields;
-    r.Fields.Parameter.clear();
+    r.Fields = Typed;
+    r.Fields.Sex = E.Patient.Sex;
     r.Fields.Value.clear();
+    r.Readouts = ReadoutsOf(E.Surface, Sep);
     for (const TCaseParameter& p : E.Parameters) {
+        TTypedFields typed = Typed;
+        typed.ParamIndex = p.ParamIndex;
         typed.Value = ValueTexts[static_cast<std::size_t>(p.ParamIndex)];
-        const TReport single = MakeReport(typed, p.Evaluation.Input, p.Evaluation.Rows, Sep);
-        TCaseSection& s = r.Sections.emplace_back();
-        s.ParamIndex = p.ParamIndex;
-        s.Line =
-            ReportParameterLine(single.Fields.Parameter, single.Fields.Value, single.Fields.Fixed);
-        s.Cells = single.Cells;
-        s.Notes = single.Notes;
-        s.Findings = single.Findings;
+        r.Sections.push_back(CaseSection(PassOf(typed, p.Evaluation, Sep)));
     }
     return r;
 }
 
-TCaseReport CaseReportOfFields(const TReportFields& Typed, int SexIndex,
-                               const std::array<std::string, ParameterCount>& ValueTexts,
-                               char Sep) {
-    TCase c;
-    for (int p = 0; p < ParameterCount; ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        TFieldTexts texts;
-        texts.Years = Typed.Years;
-        texts.Months = Typed.Months;
-        texts.Days = Typed.Days;
-        texts.SexIndex = SexIndex;
-        texts.Weight = Typed.Weight;
-        texts.Height = Typed.Height;
-        texts.Value = ValueTexts[i];
-        texts.ParamIndex = p;
-        texts.Fixed = Typed.Fixed;
-        const TPatientInput in = ReadFieldsLeniently(texts, Sep);
-        if (p == 0)
-            c.Patient = in;
-        if (!TrimText(ValueTexts[i]).empty())
-            c.Values[i] = in.Value;
-    }
-    return MakeCaseReport(Typed, ValueTexts, EvaluateCase(c), Sep);
+TCaseReport CaseReportOfPasses(std::span<const TPass> Passes) {
+    TCaseReport r;
+    if (Passes.empty())
+        return r;
+    const TReport head = MakeReport(Passes.front());
+    r.Fields = head.Fields;
+    r.Fields.Value.clear();
+    r.Readouts = head.Readouts;
+    for (const TPass& p : Passes)
+        if (!TrimText(p.Fields.Value).empty())
+            r.Sections.push_back(CaseSection(p));
+    return r;
 }
 
 } // namespace normvals

@@ -14,6 +14,7 @@
 #include "core/types.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
+#include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
 
@@ -28,17 +29,6 @@ struct TCase {
     // parameter was not measured.
     std::array<std::optional<double>, ParameterCount> Values{};
 };
-
-// How many rows have a Z-score, and in how many of them the value lies outside
-// the normal limits (|Z| > 2).
-struct TLimitsCount {
-    int Outside = 0;
-    int WithZ = 0;
-};
-TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows);
-
-// "outside the limits of 2 of 3 datasets"; empty when no value lies outside.
-std::string OutsideLimitsText(TLimitsCount Count);
 
 struct TCaseParameter {
     std::int32_t ParamIndex = 0;
@@ -120,25 +110,26 @@ struct TCaseSection {
 };
 
 struct TCaseReport {
-    TReportFields Fields; // the patient's fields; Parameter and Value unused
+    TTypedFields Fields;    // the patient's fields; Value and ParamIndex unused
+    TSurfaceTexts Readouts; // the body-surface read-outs
     std::vector<TCaseSection> Sections;
 };
 
-// The report of a case: Typed holds the years, months, days, height and
-// weight texts as typed, ValueTexts each parameter's measured value as typed
-// (by parameter index); everything else as the single export fills it.
-TCaseReport MakeCaseReport(const TReportFields& Typed,
+// The section of one measured parameter's pass.
+TCaseSection CaseSection(const TPass& Pass);
+
+// The report of a case evaluated from Typed (read strictly): Typed holds the
+// years, months, days, height and weight texts as typed, ValueTexts each
+// parameter's measured value as typed (by parameter index); everything else
+// as the single export fills it.
+TCaseReport MakeCaseReport(const TTypedFields& Typed,
                            const std::array<std::string, ParameterCount>& ValueTexts,
                            const TCaseEvaluation& E, char DecimalSeparator);
 
-// The report of the whole heart as the window and the page export it from
-// their fields: Typed the patient's fields as typed (its Fixed the
-// preparation state, its case number and examiner), SexIndex as the sex list
-// gives it, ValueTexts each parameter's measured value as typed; all read
-// leniently, as the fields are. A parameter whose value text is blank is not
-// measured.
-TCaseReport CaseReportOfFields(const TReportFields& Typed, int SexIndex,
-                               const std::array<std::string, ParameterCount>& ValueTexts,
-                               char DecimalSeparator);
+// The report of the whole heart as the window and the page export it: one
+// pass per parameter over the same patient, each with its value as typed; a
+// parameter whose value text is blank is not measured. The patient's lines
+// come from the first pass.
+TCaseReport CaseReportOfPasses(std::span<const TPass> Passes);
 
 } // namespace normvals

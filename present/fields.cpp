@@ -30,18 +30,26 @@ std::optional<char> DecimalSeparatorFromText(std::string_view Text) {
     return Text[0];
 }
 
-TPatientInput ReadFieldsLeniently(const TFieldTexts& Texts, char DecimalSeparator) {
+bool AgeGiven(std::string_view Years, std::string_view Months, std::string_view Days) {
+    return !(TrimText(Years).empty() && TrimText(Months).empty() && TrimText(Days).empty());
+}
+
+bool TTypedFields::PatientGiven() const {
+    return AgeGiven() || !TrimText(Height).empty() || !TrimText(Weight).empty();
+}
+
+TPatientInput ReadFieldsLeniently(const TTypedFields& Fields, char DecimalSeparator) {
     TPatientInput in;
-    const std::int32_t years = ParseInt(Texts.Years);
-    const std::int32_t months = ParseInt(Texts.Months);
-    const std::int32_t days = ParseInt(Texts.Days);
+    const std::int32_t years = ParseInt(Fields.Years);
+    const std::int32_t months = ParseInt(Fields.Months);
+    const std::int32_t days = ParseInt(Fields.Days);
     in.Age = AgeFromParts(years, months, days);
-    in.Sex = std::string(SexCodeOfIndex(Texts.SexIndex));
-    in.Weight = ParseReal(Texts.Weight, DecimalSeparator);
-    in.Height = ParseReal(Texts.Height, DecimalSeparator);
-    in.Value = ParseReal(Texts.Value, DecimalSeparator);
-    in.ParamIndex = Texts.ParamIndex;
-    in.Fixed = Texts.Fixed;
+    in.Sex = std::string(Fields.Sex == SexCodeFemale ? SexCodeFemale : SexCodeMale);
+    in.Weight = ParseReal(Fields.Weight, DecimalSeparator);
+    in.Height = ParseReal(Fields.Height, DecimalSeparator);
+    in.Value = ParseReal(Fields.Value, DecimalSeparator);
+    in.ParamIndex = Fields.ParamIndex;
+    in.Fixed = Fields.Fixed;
     return in;
 }
 
@@ -200,13 +208,18 @@ std::optional<TBodySurface> BodySurfaceOf(double Weight, double Height) {
     return TBodySurface{BsaDuBois(Weight, Height), BsaHaycock(Weight, Height)};
 }
 
+TSurfaceTexts ReadoutsOf(const std::optional<TBodySurface>& Surface, char DecimalSeparator) {
+    if (!Surface)
+        return {};
+    return {FormatFixed2(Surface->DuBois, DecimalSeparator),
+            FormatFixed2(Surface->Haycock, DecimalSeparator)};
+}
+
 TSurfaceTexts SurfaceReadouts(std::string_view WeightText, std::string_view HeightText,
                               char DecimalSeparator) {
-    const std::optional<TBodySurface> s = BodySurfaceOf(ParseReal(WeightText, DecimalSeparator),
-                                                        ParseReal(HeightText, DecimalSeparator));
-    if (!s)
-        return {};
-    return {FormatFixed2(s->DuBois, DecimalSeparator), FormatFixed2(s->Haycock, DecimalSeparator)};
+    return ReadoutsOf(BodySurfaceOf(ParseReal(WeightText, DecimalSeparator),
+                                    ParseReal(HeightText, DecimalSeparator)),
+                      DecimalSeparator);
 }
 
 namespace {

@@ -74,24 +74,44 @@ constexpr char32_t FilterKeystroke(char32_t Typed, bool AgeField, std::string_vi
     return 0;
 }
 
-// ---- Lenient reading: the window --------------------------------------------
+// ---- Sex codes -----------------------------------------------------------------
 
-// The texts and selections of the window's input fields.
-struct TFieldTexts {
-    std::string_view Years;
-    std::string_view Months;
-    std::string_view Days;
-    int SexIndex = 0; // 0 is "M"; anything else (also -1, nothing selected) is "F"
-    std::string_view Weight;
-    std::string_view Height;
-    std::string_view Value;
+inline constexpr std::string_view SexCodeMale = "M";
+inline constexpr std::string_view SexCodeFemale = "F";
+
+// ---- The fields as typed ----------------------------------------------------
+
+// Whether an age was given: any of the years, months and days texts is not
+// blank. Without one a newborn is assumed.
+bool AgeGiven(std::string_view Years, std::string_view Months, std::string_view Days);
+
+// The input fields as a front end holds them: the texts exactly as typed
+// (UTF-8, not parsed), the sex and the parameter as chosen, the preparation
+// state, and the case number and examiner that head a document when given.
+struct TTypedFields {
+    std::string Years;
+    std::string Months;
+    std::string Days;
+    std::string Sex = std::string(SexCodeMale); // "M" or "F", as the sex list shows it
+    std::string Height; // cm
+    std::string Weight; // kg
+    std::string Value;  // the measured value in the parameter's unit
     std::int32_t ParamIndex = 0;
     bool Fixed = false;
+    std::string CaseId;
+    std::string Examiner;
+
+    bool AgeGiven() const { return normvals::AgeGiven(Years, Months, Days); }
+    // Whether any of the patient's texts (age, height, body mass) is not blank.
+    bool PatientGiven() const;
 };
+
+// ---- Lenient reading: the window --------------------------------------------
 
 // Reads the fields leniently: an empty text or one that does not parse counts
 // as 0. Whole numbers may be hexadecimal ("$", "x", "0x"), as pasting allows.
-TPatientInput ReadFieldsLeniently(const TFieldTexts& Texts, char DecimalSeparator);
+// A sex other than "F" reads as "M".
+TPatientInput ReadFieldsLeniently(const TTypedFields& Fields, char DecimalSeparator);
 
 // ---- Strict reading: the command line and batch files -----------------------
 
@@ -147,9 +167,6 @@ std::vector<std::string> PlausibilityWarnings(const TPatientInput& Input, bool A
 
 // ---- Sex code and fixed flag ------------------------------------------------
 
-inline constexpr std::string_view SexCodeMale = "M";
-inline constexpr std::string_view SexCodeFemale = "F";
-
 // "M" for M, m or an empty text (male, as the window starts), "F" for F or f;
 // nullopt for anything else. Blanks around the text are ignored.
 std::optional<std::string_view> SexCodeFromText(std::string_view Text);
@@ -182,6 +199,7 @@ struct TSurfaceTexts {
     std::string DuBois;
     std::string Haycock;
 };
+TSurfaceTexts ReadoutsOf(const std::optional<TBodySurface>& Surface, char DecimalSeparator);
 TSurfaceTexts SurfaceReadouts(std::string_view WeightText, std::string_view HeightText,
                               char DecimalSeparator);
 

@@ -5,13 +5,12 @@
 #include "core/text.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "present/case.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
 
 namespace normvals {
 
-std::string ReportPatientText(const TReportFields& F) {
+std::string ReportPatientText(const TTypedFields& F, const TSurfaceTexts& S) {
     const std::string_view br = ReportLineBreak;
     std::string s = "Patients age: ";
     if (!F.Years.empty())
@@ -24,14 +23,14 @@ std::string ReportPatientText(const TReportFields& F) {
     s += br;
     s += "Height: " + F.Height + " cm;  Body mass: " + F.Weight + " kg ";
     s += br;
-    s += "Body surface: " + F.DuBois + " m\u00b2 (D.Du Bois);  " + F.Haycock +
+    s += "Body surface: " + S.DuBois + " m\u00b2 (D.Du Bois);  " + S.Haycock +
          " m\u00b2 (G.B.Haycock)";
     s += br;
     s += br;
     return s;
 }
 
-std::string CaseLine(const TReportFields& F) {
+std::string CaseLine(const TTypedFields& F) {
     std::string s;
     if (!F.CaseId.empty())
         s += "Case: " + F.CaseId;
@@ -49,9 +48,16 @@ std::string ReportParameterLine(std::string_view Parameter, std::string_view Val
     return s;
 }
 
-std::string ReportHeaderText(const TReportFields& F) {
-    std::string s = ReportPatientText(F) + ReportParameterLine(F.Parameter, F.Value, F.Fixed);
-    if (F.Fixed)
+std::string_view ParameterTextOf(std::int32_t ParamIndex) {
+    return ParamIndex >= 0 && ParamIndex < ParameterCount
+               ? Parameters[static_cast<std::size_t>(ParamIndex)].Text
+               : std::string_view();
+}
+
+std::string ReportHeaderText(const TReport& R) {
+    std::string s = ReportPatientText(R.Fields, R.Readouts) +
+                    ReportParameterLine(R.Parameter, R.Fields.Value, R.Fields.Fixed);
+    if (R.Fields.Fixed)
         s += ReportLineBreak;
     return s;
 }
@@ -91,39 +97,25 @@ std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatie
     return notes;
 }
 
-TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInput& Input,
-                               char DecimalSeparator) {
+TReportFindings ReportFindings(const TPass& Pass) {
     TReportFindings f;
-    f.OutsideLimits.reserve(Rows.size());
-    for (const TResRec& r : Rows)
-        f.OutsideLimits.push_back(ZScoreOutsideLimits(r));
-    f.Mark = OutsideLimitsText(CountOutsideLimits(Rows));
-    // The document is made from numbers that were read: only the catalogue or
-    // the patient's age and size can leave a parameter without rows.
-    if (Rows.empty())
-        f.NoRows = EmptyGridLine(Input.ParamIndex, Input.Fixed, {}, DecimalSeparator);
+    f.OutsideLimits = Pass.Findings.OutsideLimits;
+    f.Mark = Pass.Findings.Mark;
+    if (Pass.Rows().empty())
+        f.NoRows = EmptyGridLine(Pass.Input().ParamIndex, Pass.Input().Fixed, {}, Pass.Separator);
     return f;
 }
 
-TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
-                   std::span<const TResRec> Rows, char DecimalSeparator) {
+TReport MakeReport(const TPass& Pass) {
     TReport r;
-    r.Fields = Typed;
-    r.Fields.Sex = Input.Sex;
-    if (const std::optional<TBodySurface> s = BodySurfaceOf(Input.Weight, Input.Height)) {
-        r.Fields.DuBois = FormatFixed2(s->DuBois, DecimalSeparator);
-        r.Fields.Haycock = FormatFixed2(s->Haycock, DecimalSeparator);
-    } else {
-        r.Fields.DuBois.clear();
-        r.Fields.Haycock.clear();
-    }
-    r.Fields.Parameter = Input.ParamIndex >= 0 && Input.ParamIndex < ParameterCount
-                             ? Parameters[static_cast<std::size_t>(Input.ParamIndex)].Text
-                             : std::string_view();
-    r.Fields.Fixed = Input.Fixed;
-    r.Cells = ReportCells(Rows, DecimalSeparator);
-    r.Notes = ReportNotes(Rows, Input, DecimalSeparator);
-    r.Findings = ReportFindings(Rows, Input, DecimalSeparator);
+    r.Fields = Pass.Fields;
+    r.Fields.Sex = Pass.Input().Sex;
+    r.Fields.Fixed = Pass.Input().Fixed;
+    r.Readouts = Pass.Readouts;
+    r.Parameter = ParameterTextOf(Pass.Input().ParamIndex);
+    r.Cells = ReportCells(Pass.Rows(), Pass.Separator);
+    r.Notes = ReportNotes(Pass.Rows(), Pass.Input(), Pass.Separator);
+    r.Findings = ReportFindings(Pass);
     return r;
 }
 

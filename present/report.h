@@ -10,27 +10,10 @@
 
 #include "core/types.h"
 #include "present/columns.h"
+#include "present/fields.h"
+#include "present/pass.h"
 
 namespace normvals {
-
-// The texts of the input fields exactly as shown (UTF-8), not parsed.
-struct TReportFields {
-    std::string Years;     // age, years field
-    std::string Months;    // age, months field
-    std::string Days;      // age, days field
-    std::string Sex;       // displayed sex ("M" or "F")
-    std::string Height;    // height field, cm
-    std::string Weight;    // body mass field, kg
-    std::string DuBois;    // Du Bois body-surface read-out
-    std::string Haycock;   // Haycock body-surface read-out
-    std::string Parameter; // the parameter's text as the list shows it
-    std::string Value;     // measured value field
-    bool Fixed = false;
-    // Optional texts that head the document when not empty: the case
-    // (autopsy) number and the examiner.
-    std::string CaseId;
-    std::string Examiner;
-};
 
 using TReportRow = std::array<std::string, ColumnCount>;
 
@@ -44,22 +27,23 @@ struct TReportNote {
 
 // What the document marks about a parameter's rows: which Z-scores lie outside
 // the normal limits (ZScoreOutsideLimits, one per row), the mark of the
-// parameter's line ("outside the limits of 1 of 1 dataset", empty when none
-// does) and, without rows, why there are none (the grid's line).
+// parameter's line ("⚠ outside the limits of 1 of 1 dataset", empty when
+// none does) and, without rows, why there are none.
 struct TReportFindings {
     std::vector<bool> OutsideLimits;
     std::string Mark;
     std::string NoRows;
 };
 
-TReportFindings ReportFindings(std::span<const TResRec> Rows, const TPatientInput& Input,
-                               char DecimalSeparator);
-
-// The symbol before a line's outside-limits mark.
-inline constexpr std::string_view OutsideLimitsSymbol = "\u26a0";
+// The document's findings of a pass: the document is made from numbers that
+// were read, so only the catalogue or the patient's age and size can leave a
+// parameter without rows, and its line names no field.
+TReportFindings ReportFindings(const TPass& Pass);
 
 struct TReport {
-    TReportFields Fields;
+    TTypedFields Fields;        // as typed: the sex as shown, the value, the fixed flag
+    TSurfaceTexts Readouts;     // the body-surface read-outs
+    std::string Parameter;      // the parameter's text as the list shows it
     std::vector<TReportRow> Cells;  // result rows in order, each with its cell texts by column
     std::vector<TReportNote> Notes; // one per result row, in the same order
     TReportFindings Findings;
@@ -73,20 +57,23 @@ inline constexpr std::string_view ReportLineBreak = "\r\n";
 // body-surface line, an empty line, and the parameter with the measured value;
 // lines separated by CR LF. Ends with the measured value, or with
 // "  (fixed preparation)" and a line break for a fixed preparation.
-std::string ReportHeaderText(const TReportFields& Fields);
+std::string ReportHeaderText(const TReport& Report);
 
 // The header's patient part: every line before the parameter's, the empty
 // line included (so it ends with two line breaks).
-std::string ReportPatientText(const TReportFields& Fields);
+std::string ReportPatientText(const TTypedFields& Fields, const TSurfaceTexts& Readouts);
 
 // The line that heads the document when a case number or an examiner is
 // given: "Case: A-2026-117   Examiner: J. Smith", with the texts given; empty
 // when neither is.
-std::string CaseLine(const TReportFields& Fields);
+std::string CaseLine(const TTypedFields& Fields);
 
 // The header's parameter line, without a line break: "Parameter: Value", and
 // "  (fixed preparation)" for a fixed preparation.
 std::string ReportParameterLine(std::string_view Parameter, std::string_view Value, bool Fixed);
+
+// The text of the parameter ParamIndex as the list shows it; empty for none.
+std::string_view ParameterTextOf(std::int32_t ParamIndex);
 
 // The cell texts of Rows, as the grid shows them.
 std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalSeparator);
@@ -97,11 +84,9 @@ std::vector<TReportRow> ReportCells(std::span<const TResRec> Rows, char DecimalS
 std::vector<TReportNote> ReportNotes(std::span<const TResRec> Rows, const TPatientInput& Input,
                                      char DecimalSeparator);
 
-// The report of one evaluation. Typed holds the texts of the years, months,
-// days, height, weight and value fields as typed; the sex, the body-surface
-// read-outs, the parameter's text, the fixed flag, the cells and the notes are
-// filled from Input and Rows as the window shows them.
-TReport MakeReport(const TReportFields& Typed, const TPatientInput& Input,
-                   std::span<const TResRec> Rows, char DecimalSeparator);
+// The report of one pass: its fields as typed, its read-outs, the
+// parameter's text, and its rows' cells, notes and findings as the window
+// shows them.
+TReport MakeReport(const TPass& Pass);
 
 } // namespace normvals

@@ -275,7 +275,7 @@ void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells,
 void WriteParameterLine(TWordXml& x, std::string_view Line, const TReportFindings& Findings) {
     std::string text(Line);
     if (!Findings.Mark.empty())
-        text += "   " + std::string(OutsideLimitsSymbol) + " " + Findings.Mark;
+        text += "   " + Findings.Mark;
     x.Paragraphs(text, false, true, true);
 }
 
@@ -308,7 +308,7 @@ void WriteClosingLine(TWordXml& x, const TWordOptions& Options) {
 
 // The line above the header: "Case: A-2026-117   Examiner: ..." with the
 // texts given; nothing when neither is.
-void WriteCaseLine(TWordXml& x, const TReportFields& Fields) {
+void WriteCaseLine(TWordXml& x, const TTypedFields& Fields) {
     const std::string line = CaseLine(Fields);
     if (line.empty())
         return;
@@ -350,9 +350,9 @@ std::string DocumentXml(const TReport& Report, const TWordOptions& Options) {
     StartDocument(x);
     WriteCaseLine(x, Report.Fields);
     // Ends with the empty line before the parameter's line.
-    x.Paragraphs(ReportPatientText(Report.Fields), false, true);
+    x.Paragraphs(ReportPatientText(Report.Fields, Report.Readouts), false, true);
     WriteParameterLine(
-        x, ReportParameterLine(Report.Fields.Parameter, Report.Fields.Value, Report.Fields.Fixed),
+        x, ReportParameterLine(Report.Parameter, Report.Fields.Value, Report.Fields.Fixed),
         Report.Findings);
     WriteRowsOrReason(x, Report.Cells, Report.Findings,
                       TableColumnTwips(Options.Page, Report.Cells));
@@ -378,7 +378,7 @@ std::string CaseDocumentXml(const TCaseReport& Report, const TWordOptions& Optio
     StartDocument(x);
     WriteCaseLine(x, Report.Fields);
     // Ends with the empty line before the first parameter.
-    x.Paragraphs(ReportPatientText(Report.Fields), false, true);
+    x.Paragraphs(ReportPatientText(Report.Fields, Report.Readouts), false, true);
     bool first = true;
     for (const TCaseSection& s : Report.Sections) {
         if (!first)
@@ -397,7 +397,7 @@ std::string CaseDocumentXml(const TCaseReport& Report, const TWordOptions& Optio
 
 // The footer of every page: the case number when given, then "Page N of M"
 // as fields the word processor fills in.
-std::string FooterXml(const TReportFields& Fields) {
+std::string FooterXml(const TTypedFields& Fields) {
     TWordXml x;
     x.Namespace("w", WNs);
     x.Start("w:ftr");
@@ -551,7 +551,7 @@ RelationshipsXml(std::initializer_list<std::pair<std::string_view, std::string_v
 }
 
 // The package of a main document whose properties carry Title.
-std::string Package(const std::string& Document, const TReportFields& Fields,
+std::string Package(const std::string& Document, const TTypedFields& Fields,
                     std::string_view Title, const TWordOptions& Options, std::string* Error) {
     const std::string types = ContentTypesXml(Options.Kind);
     const std::string rels =
@@ -673,7 +673,7 @@ std::vector<int> TableColumnTwips(TPageSize Page, std::span<const TReportRow> Ro
 std::string WordDocumentBytes(const TReport& Report, const TWordOptions& Options,
                               std::string* Error) {
     return Package(DocumentXml(Report, Options), Report.Fields,
-                   DocumentTitle(Report.Fields.Parameter), Options, Error);
+                   DocumentTitle(Report.Parameter), Options, Error);
 }
 
 std::string CaseWordDocumentBytes(const TCaseReport& Report, const TWordOptions& Options,

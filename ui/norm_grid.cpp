@@ -25,7 +25,7 @@ constexpr int GridEmptyLineHeight = 24;
 
 } // namespace
 
-TNormGridModel::TNormGridModel(const TResRecs& Rows, std::function<char()> Separator,
+TNormGridModel::TNormGridModel(const std::vector<TResRec>& Rows, std::function<char()> Separator,
                                QObject* Parent, std::span<const TColumn> Shown)
     : QAbstractTableModel(Parent), Recs(Rows), Table(Shown),
       DecimalSeparator(std::move(Separator)) {}
@@ -39,7 +39,7 @@ int TNormGridModel::columnCount(const QModelIndex& Parent) const {
 }
 
 QVariant TNormGridModel::data(const QModelIndex& Index, int Role) const {
-    if (!Index.isValid() || Index.row() >= Count)
+    if (!Index.isValid() || Index.row() >= static_cast<int>(Rows().size()))
         return {};
     if (Role == Qt::DisplayRole)
         return CellText({Index.column(), Index.row()});
@@ -90,12 +90,12 @@ void TNormGridModel::SetRowCount(int NewCount) {
 }
 
 bool TNormGridModel::CellIsFinding(const TGridCell& Cell) const {
-    return Cell.Row >= 0 && Cell.Row < Count && Cell.Column >= 0 && Cell.Column < columnCount() &&
+    return Cell.Row >= 0 && Cell.Row < static_cast<int>(Rows().size()) && Cell.Column >= 0 && Cell.Column < columnCount() &&
            Column(Cell.Column).Role == TColumnRole::ZScore && ZScoreOutsideLimits(Row(Cell.Row));
 }
 
 QString TNormGridModel::CellText(const TGridCell& Cell) const {
-    if (Cell.Row < 0 || Cell.Row >= Count || Cell.Column < 0 || Cell.Column >= columnCount())
+    if (Cell.Row < 0 || Cell.Row >= static_cast<int>(Rows().size()) || Cell.Column < 0 || Cell.Column >= columnCount())
         return {};
     return QString::fromStdString(
         normvals::CellText(Row(Cell.Row), Column(Cell.Column).Role, DecimalSeparator()));

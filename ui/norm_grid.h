@@ -10,7 +10,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <span>
 
 #include "core/types.h"
@@ -23,7 +25,8 @@ class TNormGridModel : public QAbstractTableModel {
 public:
     // Rows and Table must outlive the model; Separator gives the current
     // decimal separator; Table gives the columns, left to right.
-    TNormGridModel(const TResRecs& Rows, std::function<char()> Separator, QObject* Parent = nullptr,
+    TNormGridModel(const std::vector<TResRec>& Rows, std::function<char()> Separator,
+                   QObject* Parent = nullptr,
                    std::span<const TColumn> Table = Columns);
 
     int rowCount(const QModelIndex& Parent = {}) const override;
@@ -52,11 +55,12 @@ public:
     const TResRec& Row(int Index) const { return Recs[static_cast<std::size_t>(Index)]; }
     // The valid rows.
     std::span<const TResRec> Rows() const {
-        return std::span<const TResRec>(Recs).first(static_cast<std::size_t>(Count));
+        return std::span<const TResRec>(Recs).first(
+            std::min(static_cast<std::size_t>(Count), Recs.size()));
     }
 
 private:
-    const TResRecs& Recs;
+    const std::vector<TResRec>& Recs;
     std::span<const TColumn> Table;
     std::function<char()> DecimalSeparator;
     std::function<QString(int)> RowTip;

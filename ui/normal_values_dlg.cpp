@@ -353,7 +353,7 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
                 // The open details follow the row the user moves to.
                 if (!InPass && DetailsShown() && Current.isValid() &&
                     Current.row() < GridModel->RowCount()) {
-                    DetailsEntry = ResRecs[static_cast<std::size_t>(Current.row())].Entry;
+                    DetailsEntry = Pass.Rows()[static_cast<std::size_t>(Current.row())].Entry;
                     UpdateDetails();
                 }
             });
@@ -522,7 +522,7 @@ void TNormalValuesDlg::CreateControls() {
     NormChb->setMaxVisibleItems(12);
 
     GridModel = new TNormGridModel(
-        ResRecs, [this] { return Separator; }, NormGrid);
+        Pass.Evaluation.Rows, [this] { return Separator; }, NormGrid);
     GridModel->SetRowTip([this](int Row) { return RowTip(Row); });
     SetUpResultsGrid(
         *NormGrid, GridModel,
@@ -707,23 +707,19 @@ void TNormalValuesDlg::PlaceOnScreen(const QRect& Available, int Slot) {
     move(Available.left() + std::min(offset, roomX), Available.top() + std::min(offset, roomY));
 }
 
-void TNormalValuesDlg::FillFields(const TFieldValues& Values) {
-    auto type = [](const std::optional<QString>& Text, QLineEdit* Edit) {
-        if (Text)
-            TypeInto(Edit, *Text);
+void TNormalValuesDlg::FillFields(const TTypedFields& Fields) {
+    auto type = [](const std::string& Text, QLineEdit* Edit) {
+        TypeInto(Edit, QString::fromStdString(Text));
     };
-    type(Values.Years, AgyEdit);
-    type(Values.Months, AgmEdit);
-    type(Values.Days, AgdEdit);
-    if (Values.SexIndex)
-        SexChb->setCurrentIndex(*Values.SexIndex);
-    type(Values.Height, LsmEdit);
-    type(Values.Weight, WkgEdit);
-    if (Values.ParamIndex)
-        NormChb->setCurrentIndex(*Values.ParamIndex);
-    if (Values.Fixed)
-        FixpCmb->setChecked(*Values.Fixed);
-    type(Values.Value, ParEdit);
+    type(Fields.Years, AgyEdit);
+    type(Fields.Months, AgmEdit);
+    type(Fields.Days, AgdEdit);
+    SexChb->setCurrentIndex(SexIndexOf(Fields.Sex));
+    type(Fields.Height, LsmEdit);
+    type(Fields.Weight, WkgEdit);
+    NormChb->setCurrentIndex(Fields.ParamIndex);
+    FixpCmb->setChecked(Fields.Fixed);
+    type(Fields.Value, ParEdit);
 }
 
 void TNormalValuesDlg::ReadDecimalSeparator() {
@@ -880,29 +876,12 @@ void TNormalValuesDlg::ExitButClick() {
 }
 
 void TNormalValuesDlg::ParamChange() {
-    const std::string years = AgyEdit->text().toStdString();
-    const std::string months = AgmEdit->text().toStdString();
-    const std::string days = AgdEdit->text().toStdString();
-    const std::string weight = WkgEdit->text().toStdString();
-    const std::string height = LsmEdit->text().toStdString();
-    const std::string value = ParEdit->text().toStdString();
-    TFieldTexts texts;
-    texts.Years = years;
-    texts.Months = months;
-    texts.Days = days;
-    texts.SexIndex = SexChb->currentIndex();
-    texts.Weight = weight;
-    texts.Height = height;
-    texts.Value = value;
-    texts.ParamIndex = NormChb->currentIndex();
-    texts.Fixed = FixpCmb->isChecked();
-    const TPatientInput input = ReadFieldsLeniently(texts, Separator);
     // The current row stays where it was within the new rows; while the
     // details are open, on their dataset where it gives a row.
     const int current = NormGrid->currentIndex().row();
     const std::int32_t keep = DetailsShown() ? DetailsEntry : -1;
-    const int count = EvaluateNorms(input, ResRecs);
-    PassInput = input;
+    Pass = EvaluatePass(TypedFields(), Separator, FieldNames());
+    const int count = Pass.RowCount();
 
     InPass = true;
     GridModel->SetRowCount(count);
@@ -912,7 +891,7 @@ void TNormalValuesDlg::ParamChange() {
             GridModel->index(kept >= 0 ? kept : std::clamp(current, 0, count - 1), 0));
     }
     InPass = false;
-    NormGrid->SetEmptyText(count > 0 ? RowsNote(input) : EmptyGridText(input));
+    NormGrid->SetEmptyText(QString::fromStdString(Pass.Note));
     if (DetailsShown())
         UpdateDetails();
     NormGridResize(); // the columns as wide as the new rows' texts, then the row height
@@ -923,43 +902,21 @@ void TNormalValuesDlg::ParamChange() {
         WholeHeart->SetPatient(CasePatient());
 }
 
-QString TNormalValuesDlg::EmptyGridText(const TPatientInput& Input) const {
-    // The fields that decide whether a row exists, named as in the control table.
-    const TFlatEdit* decisive[] = {AgyEdit, AgmEdit, AgdEdit, LsmEdit, WkgEdit};
-    std::vector<std::string> texts;
-    texts.reserve(std::size(decisive));
-    std::vector<TNumberField> fields;
-    for (const TFlatEdit* e : decisive) {
-        texts.push_back(e->text().toStdString());
-        std::string_view name;
+TFieldNames TNormalValuesDlg::FieldNames() const {
+    auto name = [this](const QWidget* Control) {
         for (const TControlRow& row : ControlTable())
-            if (ControlOf(row) == e)
-                name = row.Text;
-        fields.push_back({name, texts.back(), IsAgeField(e)});
-    }
-    // The warnings about the input show also without rows.
-    return QString::fromStdString(NoRowsLine(
-        EmptyGridLine(Input.ParamIndex, Input.Fixed, fields, Separator), Input, Separator));
-}
-
-QString TNormalValuesDlg::RowsNote(const TPatientInput& Input) const {
-    const bool ageGiven = !(TrimText(AgyEdit->text().toStdString()).empty() &&
-                            TrimText(AgmEdit->text().toStdString()).empty() &&
-                            TrimText(AgdEdit->text().toStdString()).empty());
-    std::string_view valueName;
-    for (const TControlRow& row : ControlTable())
-        if (ControlOf(row) == ParEdit)
-            valueName = row.Text;
-    return QString::fromStdString(
-        RowsNoteLine(Input, ageGiven, valueName, ParEdit->text().toStdString(), Separator));
+            if (ControlOf(row) == Control)
+                return row.Text;
+        return std::string_view();
+    };
+    return {name(AgyEdit), name(AgmEdit), name(AgdEdit),
+            name(LsmEdit), name(WkgEdit), name(ParEdit)};
 }
 
 void TNormalValuesDlg::LWEditChange() {
-    const TSurfaceTexts r =
-        SurfaceReadouts(WkgEdit->text().toStdString(), LsmEdit->text().toStdString(), Separator);
-    SBDEdit->setText(QString::fromStdString(r.DuBois));
-    SBHEdit->setText(QString::fromStdString(r.Haycock));
     ParamChange();
+    SBDEdit->setText(QString::fromStdString(Pass.Readouts.DuBois));
+    SBHEdit->setText(QString::fromStdString(Pass.Readouts.Haycock));
 }
 
 void TNormalValuesDlg::AgyEditKeyPress(QLineEdit* Sender, QChar& Key) {
@@ -1009,34 +966,23 @@ void TNormalValuesDlg::AdjustRowHeight() {
 
 // ---- Export -----------------------------------------------------------------
 
-TReportFields TNormalValuesDlg::ShownFields() const {
-    TReportFields f;
+TTypedFields TNormalValuesDlg::TypedFields() const {
+    TTypedFields f;
     f.Years = AgyEdit->text().toStdString();
     f.Months = AgmEdit->text().toStdString();
     f.Days = AgdEdit->text().toStdString();
-    f.Sex = SexChb->currentText().toStdString();
+    f.Sex = SexCodeOfIndex(SexChb->currentIndex());
     f.Height = LsmEdit->text().toStdString();
     f.Weight = WkgEdit->text().toStdString();
-    f.DuBois = SBDEdit->text().toStdString();
-    f.Haycock = SBHEdit->text().toStdString();
-    f.Parameter = NormChb->currentText().toStdString();
     f.Value = ParEdit->text().toStdString();
+    f.ParamIndex = NormChb->currentIndex();
     f.Fixed = FixpCmb->isChecked();
     return f;
 }
 
 TReport TNormalValuesDlg::ReportData() const {
-    // The fields exactly as shown; the cells as the grid shows its rows.
-    TReport r;
-    r.Fields = ShownFields();
-    const std::span<const TResRec> rows(ResRecs.data(),
-                                        static_cast<std::size_t>(GridModel->RowCount()));
-    r.Cells = ReportCells(rows, Separator);
-    // Below the table, each row's basis, percentile and limits for the input
-    // of the pass that made the rows.
-    r.Notes = ReportNotes(rows, PassInput, Separator);
-    r.Findings = ReportFindings(rows, PassInput, Separator);
-    return r;
+    // The fields as typed, the read-outs and the grid's texts of the last pass.
+    return MakeReport(Pass);
 }
 
 // ---- Row details ----------------------------------------------------------
@@ -1046,7 +992,7 @@ QString TNormalValuesDlg::RowTip(int Row) const {
         return {};
     // As rich text, so that the tip wraps; the words are the paragraph's.
     const QString text = QString::fromStdString(
-        BasisParagraph(ResRecs[static_cast<std::size_t>(Row)], PassInput, Separator));
+        BasisParagraph(Pass.Rows()[static_cast<std::size_t>(Row)], Pass.Input(), Separator));
     return QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped());
 }
 
@@ -1054,7 +1000,7 @@ int TNormalValuesDlg::RowOfEntry(std::int32_t Entry) const {
     if (Entry < 0)
         return -1;
     for (int r = 0; r < GridModel->RowCount(); ++r)
-        if (ResRecs[static_cast<std::size_t>(r)].Entry == Entry)
+        if (Pass.Rows()[static_cast<std::size_t>(r)].Entry == Entry)
             return r;
     return -1;
 }
@@ -1064,11 +1010,11 @@ bool TNormalValuesDlg::DetailsShown() const {
 }
 
 TRowDetails TNormalValuesDlg::DetailsOfRow(int Row) const {
-    const TResRec& r = ResRecs[static_cast<std::size_t>(Row)];
+    const TResRec& r = Pass.Rows()[static_cast<std::size_t>(Row)];
     TRowDetails d;
     d.Title = FromView(r.DbName);
-    d.Text = QString::fromStdString(BasisParagraph(r, PassInput, Separator));
-    d.Svg = QByteArray::fromStdString(RowChartSvg(r, PassInput, Separator));
+    d.Text = QString::fromStdString(BasisParagraph(r, Pass.Input(), Separator));
+    d.Svg = QByteArray::fromStdString(RowChartSvg(r, Pass.Input(), Separator));
     return d;
 }
 
@@ -1083,10 +1029,10 @@ void TNormalValuesDlg::UpdateDetails() {
     // Another parameter or preparation state: the details move to the grid's
     // current row.
     const bool sameList =
-        entry && entry->ParamIndex == PassInput.ParamIndex && entry->Fixed == PassInput.Fixed;
+        entry && entry->ParamIndex == Pass.Input().ParamIndex && entry->Fixed == Pass.Input().Fixed;
     if (row < 0 && !sameList && GridModel->RowCount() > 0) {
         row = std::max(0, NormGrid->currentIndex().row());
-        DetailsEntry = ResRecs[static_cast<std::size_t>(row)].Entry;
+        DetailsEntry = Pass.Rows()[static_cast<std::size_t>(row)].Entry;
     }
     if (row >= 0) {
         Details->ShowDetails(DetailsOfRow(row));
@@ -1111,7 +1057,7 @@ void TNormalValuesDlg::NormGridRowOpened() {
     const int row = NormGrid->currentIndex().row();
     if (row < 0 || row >= GridModel->RowCount())
         return;
-    DetailsEntry = ResRecs[static_cast<std::size_t>(row)].Entry;
+    DetailsEntry = Pass.Rows()[static_cast<std::size_t>(row)].Entry;
     if (!Details)
         Details = new TRowDetailsWnd(this);
     UpdateDetails();
@@ -1131,17 +1077,10 @@ void TNormalValuesDlg::NormGridRowOpened() {
 
 TCasePatient TNormalValuesDlg::CasePatient() const {
     TCasePatient p;
-    p.Fields = ShownFields();
-    p.Fields.Parameter.clear();
+    p.Fields = TypedFields();
     p.Fields.Value.clear();
-    p.SexIndex = SexChb->currentIndex();
     p.Separator = Separator;
-    p.EmptyText = [this](std::int32_t ParamIndex) {
-        TPatientInput in = PassInput; // this patient's age and size
-        in.ParamIndex = ParamIndex;
-        in.Fixed = FixpCmb->isChecked();
-        return EmptyGridText(in);
-    };
+    p.Names = FieldNames();
     return p;
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "core/types.h"
+#include "present/pass.h"
 #include "present/report.h"
 #include "ui/grid_rules.h"
 
@@ -34,20 +35,6 @@ class TWholeHeartWindow;
 struct TCasePatient;
 struct TControlRow;
 
-// What the command line puts into the fields; a field without a value keeps
-// what it holds.
-struct TFieldValues {
-    std::optional<QString> Years;
-    std::optional<QString> Months;
-    std::optional<QString> Days;
-    std::optional<int> SexIndex;
-    std::optional<QString> Height;
-    std::optional<QString> Weight;
-    std::optional<int> ParamIndex;
-    std::optional<bool> Fixed;
-    std::optional<QString> Value;
-};
-
 class TNormalValuesDlg : public QWidget {
     Q_OBJECT
 public:
@@ -55,9 +42,10 @@ public:
     ~TNormalValuesDlg() override;
 
     // Fills the fields as a user would: texts typed key by key through the
-    // keystroke filter, the lists selected, the box ticked. Every change runs
-    // its pass, before or after the first activation alike.
-    void FillFields(const TFieldValues& Values);
+    // keystroke filter (an empty text keeps what a field holds), the lists
+    // selected, the box ticked. Every change runs its pass, before or after
+    // the first activation alike.
+    void FillFields(const TTypedFields& Fields);
 
     // Places the window inside Available (the screen's work area, frame
     // included) at the place of the Slot-th running window: each further window
@@ -111,8 +99,10 @@ private:
 
     void HeartButClick();
 
-    // The input fields' texts as shown, the parameter and value included.
-    TReportFields ShownFields() const;
+    // The input fields as typed, the parameter and value included.
+    TTypedFields TypedFields() const;
+    // The fields' names, as the control table gives them.
+    TFieldNames FieldNames() const;
     // What the export writes: the fields as shown and the grid's texts.
     TReport ReportData() const;
     // The patient the whole-heart window follows.
@@ -137,9 +127,6 @@ private:
     bool IsEdit(const QObject* Object) const;
     bool IsAgeField(const QObject* Object) const;
     int DesignToPixels(int Design) const;
-    QString EmptyGridText(const TPatientInput& Input) const;
-    // The grey line below the rows of a pass for Input.
-    QString RowsNote(const TPatientInput& Input) const;
 
     // Controls, owned by the window, in stacking order.
     QPushButton* WordBut = nullptr;
@@ -187,11 +174,9 @@ private:
 
     // True once the window has been activated for the first time.
     bool Activated = false;
-    // The result rows; the grid's row count says how many are valid.
-    TResRecs ResRecs{};
-
-    // The input of the last pass, which the rows' bases and charts refer to.
-    TPatientInput PassInput;
+    // The last pass: its rows are the grid's, its input the one the rows'
+    // bases and charts refer to.
+    TPass Pass;
 
     TNormGridModel* GridModel = nullptr;
     TRowDetailsWnd* Details = nullptr; // created when first opened

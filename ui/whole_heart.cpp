@@ -39,7 +39,9 @@ const QColor Navy{0, 0, 128};
 // red that keeps its contrast on white; the symbol and the words carry the
 // meaning without it.
 const QColor MarkColour = GridFindingBand;
-constexpr char16_t MarkSymbol[] = u"\u26a0 ";
+
+// How the window names a measured value in the lines about it.
+constexpr std::string_view ValueName = "Measured value";
 
 constexpr int FieldWidth = 60;
 constexpr int WindowWidth = 820;
@@ -50,12 +52,12 @@ QString FromView(std::string_view s) {
 }
 
 // The fields that tell one patient from another.
-auto PatientKey(const TReportFields& F) {
+auto PatientKey(const TTypedFields& F) {
     return std::tie(F.Years, F.Months, F.Days, F.Sex, F.Height, F.Weight);
 }
 
 // The patient on one line: age, sex, height and body mass as typed.
-QString PatientSummary(const TReportFields& F) {
+QString PatientSummary(const TTypedFields& F) {
     QStringList age;
     if (!TrimText(F.Years).empty())
         age << QString::fromStdString(F.Years) + QStringLiteral(" years");
@@ -296,7 +298,7 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
     s.Grid->setObjectName(QStringLiteral("Grid") + suffix);
     s.Grid->setAccessibleName(text + QStringLiteral(", results"));
     s.Model = new TNormGridModel(
-        s.Recs, [this] { return Patient.Separator; }, s.Grid);
+        s.Pass.Evaluation.Rows, [this] { return Patient.Separator; }, s.Grid);
     auto* delegate = new TNormGridDelegate(
         [&s](QPainter& Canvas, const TGridCell&, QRect& Rect, bool& DefaultDrawing) {
             Canvas.fillRect(Rect, s.Grid->palette().color(QPalette::Base));
@@ -393,9 +395,9 @@ void TWholeHeartWindow::SetPatient(const TCasePatient& NewPatient) {
         HideQuestion(); // back to the patient the values were typed for
     else if (!other)
         Owner = Patient.Fields; // the read-outs and the fixed flag follow
-    UpdatePatientLine();
     for (int p = 0; p < ParameterCount; ++p)
         Evaluate(p);
+    UpdatePatientLine();
 }
 
 bool TWholeHeartWindow::HasValues() const {
@@ -461,43 +463,18 @@ bool TWholeHeartWindow::RefusedWhilePending() {
     return true;
 }
 
-TPatientInput TWholeHeartWindow::InputFor(int ParamIndex) const {
-    // Read as the dialog reads its fields, with this parameter and its value.
-    const TReportFields& f = Patient.Fields;
-    const std::string value =
-        Sections[static_cast<std::size_t>(ParamIndex)].Field->text().toStdString();
-    TFieldTexts texts;
-    texts.Years = f.Years;
-    texts.Months = f.Months;
-    texts.Days = f.Days;
-    texts.SexIndex = Patient.SexIndex;
-    texts.Weight = f.Weight;
-    texts.Height = f.Height;
-    texts.Value = value;
-    texts.ParamIndex = ParamIndex;
-    texts.Fixed = f.Fixed;
-    return ReadFieldsLeniently(texts, Patient.Separator);
-}
-
 void TWholeHeartWindow::Evaluate(int ParamIndex) {
+    // Read as the dialog reads its fields, with this parameter and its value.
     TSection& s = Sections[static_cast<std::size_t>(ParamIndex)];
-    const TPatientInput in = InputFor(ParamIndex);
-    const int count = EvaluateNorms(in, s.Recs);
-    s.Model->SetRowCount(count);
-    if (count > 0) {
-        const TReportFields& f = Patient.Fields;
-        const bool ageGiven =
-            !(TrimText(f.Years).empty() && TrimText(f.Months).empty() && TrimText(f.Days).empty());
-        s.Grid->SetEmptyText(QString::fromStdString(RowsNoteLine(
-            in, ageGiven, "Measured value", s.Field->text().toStdString(), Patient.Separator)));
-    } else {
-        s.Grid->SetEmptyText(Patient.EmptyText ? Patient.EmptyText(ParamIndex) : QString());
-    }
-    const TLimitsCount limits = CountOutsideLimits(
-        std::span<const TResRec>(s.Recs.data(), static_cast<std::size_t>(count)));
-    const std::string mark = OutsideLimitsText(limits);
-    const QString shown =
-        mark.empty() ? QString() : QString::fromUtf16(MarkSymbol) + QString::fromStdString(mark);
+    TTypedFields fields = Patient.Fields;
+    fields.ParamIndex = ParamIndex;
+    fields.Value = s.Field->text().toStdString();
+    TFieldNames names = Patient.Names;
+    names.Value = ValueName;
+    s.Pass = EvaluatePass(fields, Patient.Separator, names);
+    s.Model->SetRowCount(s.Pass.RowCount());
+    s.Grid->SetEmptyText(QString::fromStdString(s.Pass.Note));
+    const QString shown = QString::fromStdString(s.Pass.Findings.Mark);
     s.Mark->setText(shown);
     // The mark belongs to its field: the field's description, said as it changes.
     if (s.Field->accessibleDescription() != shown) {
@@ -511,7 +488,8 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
 }
 
 void TWholeHeartWindow::UpdatePatientLine() {
-    std::string text = ReportPatientText(Patient.Fields);
+    const TPass& first = Sections.front().Pass;
+    std::string text = ReportPatientText(first.Fields, first.Readouts);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
     QString line = QString::fromStdString(text);
@@ -522,13 +500,13 @@ void TWholeHeartWindow::UpdatePatientLine() {
 }
 
 TCaseReport TWholeHeartWindow::Report() const {
-    std::array<std::string, ParameterCount> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = Sections[i].Field->text().toStdString();
-    TReportFields fields = Patient.Fields;
-    fields.CaseId = CaseIdEdit->text().trimmed().toStdString();
-    fields.Examiner = ExaminerEdit->text().trimmed().toStdString();
-    return CaseReportOfFields(fields, Patient.SexIndex, texts, Patient.Separator);
+    std::array<TPass, ParameterCount> passes;
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        passes[i] = Sections[i].Pass;
+    TCaseReport r = CaseReportOfPasses(passes);
+    r.Fields.CaseId = CaseIdEdit->text().trimmed().toStdString();
+    r.Fields.Examiner = ExaminerEdit->text().trimmed().toStdString();
+    return r;
 }
 
 void TWholeHeartWindow::SaveAs() {

@@ -15,6 +15,7 @@
 #include "core/types.h"
 #include "norms/parameters.h"
 #include "present/case.h"
+#include "present/pass.h"
 #include "present/report.h"
 #include "ui/grid_rules.h"
 
@@ -31,14 +32,13 @@ class TNormGridView;
 
 // The dialog's patient as the window follows it.
 struct TCasePatient {
-    // The fields as the dialog shows them: years, months, days, sex, height,
-    // weight, both read-outs, the fixed flag. Parameter and Value unused.
-    TReportFields Fields;
-    int SexIndex = 0; // the selected item of the sex list
+    // The fields as the dialog holds them: years, months, days, sex, height,
+    // weight, the fixed flag. Parameter and Value unused.
+    TTypedFields Fields;
     char Separator = '.';
-    // The line the dialog's grid would show without rows for this parameter
-    // (and the patient's preparation state).
-    std::function<QString(std::int32_t ParamIndex)> EmptyText;
+    // The dialog's names of its fields, for the lines about them; the
+    // measured value is the window's own.
+    TFieldNames Names;
 };
 
 class TWholeHeartWindow : public QWidget {
@@ -115,12 +115,11 @@ private:
         QLabel* Mark = nullptr;
         TNormGridView* Grid = nullptr;
         TNormGridModel* Model = nullptr;
-        TResRecs Recs{};
+        TPass Pass; // this parameter's, with its measured value
     };
 
     void CreateSection(int ParamIndex, QWidget* Body, const QFont& LabelFont,
                        const QFont& FieldFont);
-    TPatientInput InputFor(int ParamIndex) const;
     void Evaluate(int ParamIndex);
     void UpdatePatientLine();
     int SectionOf(const QObject* Object) const;
@@ -143,7 +142,7 @@ private:
     bool HavePatient = false;
     // The patient the values and the case's texts were typed for: the shown
     // one except while the question waits.
-    TReportFields Owner;
+    TTypedFields Owner;
     bool Pending = false;
     QFrame* Bar = nullptr;
     QLabel* BarText = nullptr;

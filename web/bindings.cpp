@@ -23,8 +23,8 @@
 #include "present/basis_text.h"
 #include "present/case.h"
 #include "present/columns.h"
-#include "present/empty_grid.h"
 #include "present/fields.h"
+#include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
 #include "report/word_document.h"
@@ -40,35 +40,12 @@ using namespace normvals;
 
 namespace {
 
-// The fields as an evaluation read them, kept for the report and the empty
-// grid's line.
-struct TTypedFields {
-    std::string Years;
-    std::string Months;
-    std::string Days;
-    std::string Height;
-    std::string Weight;
-    std::string Value;
-};
-
-// One evaluation pass, as the window keeps it.
-struct TPass {
-    TResRecs Rows{};
-    std::int32_t RowCount = 0;
-    TTypedFields Typed;
-    int SexIndex = 0;
-    TPatientInput Input;
-    std::optional<TBodySurface> Surface;
-    std::string Problem; // why the pass's numbers cannot be shown
-};
-
 // The state of the page: the single parameter's pass and the whole heart's
 // pass of each parameter.
 struct TPage {
     char Separator = DefaultDecimalSeparator;
     TPass Single;
     std::array<TPass, ParameterCount> Heart;
-    TSurfaceTexts Readouts;
     TReport Report;            // the last nv_report
     std::string Text;          // the last returned text
     std::string Document;      // the last nv_document's bytes
@@ -99,9 +76,9 @@ const TPass* HeartPass(int ParamIndex) {
 
 // Row Row of a pass; nullptr outside it.
 const TResRec* RowOf(const TPass* Pass, int Row) {
-    if (!Pass || Row < 0 || Row >= Pass->RowCount)
+    if (!Pass || Row < 0 || Row >= Pass->RowCount())
         return nullptr;
-    return &Pass->Rows[static_cast<std::size_t>(Row)];
+    return &Pass->Rows()[static_cast<std::size_t>(Row)];
 }
 
 bool ValidColumn(int Column) {
@@ -112,77 +89,38 @@ char SeparatorOf(int Code) {
     return DecimalSeparatorOr(Code > 0 ? static_cast<char32_t>(Code) : char32_t{0});
 }
 
-// Reads the fields leniently, as the window does, and evaluates them.
-void Evaluate(TPass& Pass, TTypedFields Typed, int SexIndex, int ParamIndex, bool Fixed) {
-    Pass.Typed = std::move(Typed);
-    Pass.SexIndex = SexIndex;
-    TFieldTexts texts;
-    texts.Years = Pass.Typed.Years;
-    texts.Months = Pass.Typed.Months;
-    texts.Days = Pass.Typed.Days;
-    texts.SexIndex = SexIndex;
-    texts.Height = Pass.Typed.Height;
-    texts.Weight = Pass.Typed.Weight;
-    texts.Value = Pass.Typed.Value;
-    texts.ParamIndex = ParamIndex;
-    texts.Fixed = Fixed;
-    const char sep = Page().Separator;
-    Pass.Input = ReadFieldsLeniently(texts, sep);
-    Pass.Surface = BodySurfaceOf(Pass.Input.Weight, Pass.Input.Height);
-    Pass.RowCount = EvaluateNorms(Pass.Input, Pass.Rows);
-    Pass.Problem = NonFiniteProblem(
-        Pass.Input, Pass.Surface,
-        std::span<const TResRec>(Pass.Rows.data(), static_cast<std::size_t>(Pass.RowCount)));
+// The next line of Text (up to a line break), taken off it.
+std::string_view NextLine(std::string_view& Text) {
+    const std::size_t end = Text.find('\n');
+    const std::string_view line = Text.substr(0, end);
+    Text = end == std::string_view::npos ? std::string_view() : Text.substr(end + 1);
+    return line;
+}
+
+// The page's names of the years, months, days, height, body-mass and
+// measured-value fields, one a line.
+TFieldNames FieldNamesOf(std::string_view Names) {
+    TFieldNames n;
+    for (std::string_view* name : {&n.Years, &n.Months, &n.Days, &n.Height, &n.Weight, &n.Value})
+        *name = NextLine(Names);
+    return n;
 }
 
 const char* CellOf(const TPass* Pass, int Row, int Column) {
     const TResRec* r = RowOf(Pass, Row);
     if (!r || !ValidColumn(Column))
         return Return({});
-    return Return(CellText(*r, ColumnRoleAt(Column), Page().Separator));
+    return Return(CellText(*r, ColumnRoleAt(Column), Pass->Separator));
 }
 
 int OutsideLimitsOf(const TPass* Pass, int Row) {
     const TResRec* r = RowOf(Pass, Row);
-    return r && ZScoreOutsideLimits(*r) ? 1 : 0;
+    return r && Pass->Findings.OutsideLimits[static_cast<std::size_t>(Row)] ? 1 : 0;
 }
 
 const char* BasisOf(const TPass* Pass, int Row) {
     const TResRec* r = RowOf(Pass, Row);
-    return Return(r ? BasisParagraph(*r, Pass->Input, Page().Separator) : std::string());
-}
-
-const char* EmptyLineOf(const TPass* Pass, const char* YearsName, const char* MonthsName,
-                        const char* DaysName, const char* HeightName, const char* WeightName) {
-    if (!Pass || Pass->RowCount > 0)
-        return Return({});
-    const TTypedFields& t = Pass->Typed;
-    const std::array<TNumberField, 5> fields = {{
-        {View(YearsName), t.Years, true},
-        {View(MonthsName), t.Months, true},
-        {View(DaysName), t.Days, true},
-        {View(HeightName), t.Height, false},
-        {View(WeightName), t.Weight, false},
-    }};
-    return Return(
-        EmptyGridLine(Pass->Input.ParamIndex, Pass->Input.Fixed, fields, Page().Separator));
-}
-
-TReportFields ReportTyped(const TTypedFields& Typed) {
-    TReportFields typed;
-    typed.Years = Typed.Years;
-    typed.Months = Typed.Months;
-    typed.Days = Typed.Days;
-    typed.Height = Typed.Height;
-    typed.Weight = Typed.Weight;
-    typed.Value = Typed.Value;
-    return typed;
-}
-
-const char* MissingResultOf(const TPass* Pass, const char* Name) {
-    if (!Pass || Pass->RowCount == 0)
-        return Return({});
-    return Return(MissingResultLine({View(Name), Pass->Typed.Value, false}, Page().Separator));
+    return Return(r ? BasisParagraph(*r, Pass->Input(), Pass->Separator) : std::string());
 }
 
 } // namespace
@@ -219,18 +157,26 @@ NV_EXPORT const char* nv_paste_refused(const char* Name, const char* Pasted) {
 }
 
 // One evaluation pass over the fields' texts, read leniently as the window
-// reads them; returns the number of rows.
+// reads them; Names holds the page's names of the years, months, days,
+// height, body-mass and measured-value fields, one a line, for the lines
+// about them. Returns the number of rows.
 NV_EXPORT int nv_evaluate(const char* Years, const char* Months, const char* Days, int SexIndex,
                           const char* Height, const char* Weight, const char* Value, int ParamIndex,
-                          int Fixed, int Separator) {
+                          int Fixed, int Separator, const char* Names) {
     TPage& p = Page();
     p.Separator = SeparatorOf(Separator);
-    Evaluate(p.Single,
-             {std::string(View(Years)), std::string(View(Months)), std::string(View(Days)),
-              std::string(View(Height)), std::string(View(Weight)), std::string(View(Value))},
-             SexIndex, ParamIndex, Fixed != 0);
-    p.Readouts = SurfaceReadouts(p.Single.Typed.Weight, p.Single.Typed.Height, p.Separator);
-    return p.Single.RowCount;
+    TTypedFields typed;
+    typed.Years = View(Years);
+    typed.Months = View(Months);
+    typed.Days = View(Days);
+    typed.Sex = SexCodeOfIndex(SexIndex);
+    typed.Height = View(Height);
+    typed.Weight = View(Weight);
+    typed.Value = View(Value);
+    typed.ParamIndex = ParamIndex;
+    typed.Fixed = Fixed != 0;
+    p.Single = EvaluatePass(typed, p.Separator, FieldNamesOf(View(Names)));
+    return p.Single.RowCount();
 }
 
 // Why the numbers of the last evaluation cannot be shown (a result that is not
@@ -240,24 +186,22 @@ NV_EXPORT const char* nv_problem() {
 }
 
 // The plausibility warnings of the last evaluation, as the command line gives
-// them, one per line; empty when there are none.
+// them, one per line; none while no field of the patient is filled.
 NV_EXPORT const char* nv_warnings() {
     const TPass& p = Page().Single;
-    const bool ageGiven = !TrimText(p.Typed.Years).empty() || !TrimText(p.Typed.Months).empty() ||
-                          !TrimText(p.Typed.Days).empty();
     std::string text;
-    for (const std::string& w : PlausibilityWarnings(p.Input, ageGiven, Page().Separator)) {
-        text += w;
-        text += '\n';
-    }
+    if (p.Fields.PatientGiven())
+        for (const std::string& w : p.Warnings) {
+            text += w;
+            text += '\n';
+        }
     return Return(text);
 }
 
-// Why the rows of the last evaluation show no Z-score and no % of norm, the
-// measured value's field named Name; empty when there are no rows or nothing
-// is missing.
-NV_EXPORT const char* nv_missing_result_line(const char* Name) {
-    return MissingResultOf(&Page().Single, Name);
+// Why the rows of the last evaluation show no Z-score and no % of norm;
+// empty when there are no rows or nothing is missing.
+NV_EXPORT const char* nv_missing_result_line() {
+    return Return(Page().Single.MissingResult);
 }
 
 // The most characters an age field takes: years (0), months (1), days (2);
@@ -304,7 +248,7 @@ NV_EXPORT double nv_number(int Row, int Field) {
     const TResRec* r = RowOf(&Page().Single, Row);
     if (!r)
         return std::nan("");
-    const double value = Page().Single.Input.Value;
+    const double value = Page().Single.Input().Value;
     switch (Field) {
     case 0:
         return r->M;
@@ -333,7 +277,7 @@ NV_EXPORT const char* nv_row_basis(int Row) {
 NV_EXPORT const char* nv_row_chart(int Row) {
     const TPass& p = Page().Single;
     const TResRec* r = RowOf(&p, Row);
-    return Return(r ? RowChartSvg(*r, p.Input, Page().Separator) : std::string());
+    return Return(r ? RowChartSvg(*r, p.Input(), p.Separator) : std::string());
 }
 
 // The same chart laid out for a picture Width pixels wide (a narrow screen
@@ -345,30 +289,27 @@ NV_EXPORT const char* nv_row_chart_at(int Row, double Width) {
         return Return({});
     // The layout raises a size below its least to that least.
     const double width = Width > 0 ? std::min(Width, RowChartWidth) : RowChartWidth;
-    return Return(RowChartSvg(*r, p.Input, Page().Separator, width, RowChartHeight));
+    return Return(RowChartSvg(*r, p.Input(), p.Separator, width, RowChartHeight));
 }
 
 // The body-surface read-outs of the last evaluation: Du Bois (0), Haycock (1).
 NV_EXPORT const char* nv_bsa_text(int Which) {
-    const TSurfaceTexts& r = Page().Readouts;
+    const TSurfaceTexts& r = Page().Single.Readouts;
     return Return(Which == 0 ? r.DuBois : Which == 1 ? r.Haycock : std::string());
 }
 
 // The body surface areas behind the read-outs; NaN when there are none.
 NV_EXPORT double nv_bsa_value(int Which) {
-    const std::optional<TBodySurface>& s = Page().Single.Surface;
+    const std::optional<TBodySurface>& s = Page().Single.Evaluation.Surface;
     if (!s)
         return std::nan("");
     return Which == 0 ? s->DuBois : Which == 1 ? s->Haycock : std::nan("");
 }
 
-// Why the last evaluation gave no rows, as the window's empty grid says it;
-// the arguments name the age (years, months, days), height and body-mass
-// fields as the page labels them. Empty when there are rows.
-NV_EXPORT const char* nv_empty_line(const char* YearsName, const char* MonthsName,
-                                    const char* DaysName, const char* HeightName,
-                                    const char* WeightName) {
-    return EmptyLineOf(&Page().Single, YearsName, MonthsName, DaysName, HeightName, WeightName);
+// Why the last evaluation gave no rows, as the window's empty grid says it,
+// the fields named as nv_evaluate was given them. Empty when there are rows.
+NV_EXPORT const char* nv_empty_line() {
+    return Return(Page().Single.NoRowsLine);
 }
 
 NV_EXPORT int nv_parameter_count() {
@@ -454,12 +395,8 @@ NV_EXPORT const char* nv_legend(int Kind) {
 // returns its patient header (lines end with CR LF).
 NV_EXPORT const char* nv_report() {
     TPage& page = Page();
-    const TPass& p = page.Single;
-    page.Report =
-        MakeReport(ReportTyped(p.Typed), p.Input,
-                   std::span<const TResRec>(p.Rows.data(), static_cast<std::size_t>(p.RowCount)),
-                   page.Separator);
-    return Return(ReportHeaderText(page.Report.Fields));
+    page.Report = MakeReport(page.Single);
+    return Return(ReportHeaderText(page.Report));
 }
 
 NV_EXPORT int nv_report_row_count() {
@@ -488,32 +425,40 @@ NV_EXPORT const char* nv_report_note(int Row, int Part) {
 
 // One evaluation pass per parameter over the patient's fields and that
 // parameter's measured value, as the whole-heart window evaluates them; Values
-// holds the nine measured values' texts, each ended by a line break. Returns
-// the number of rows of all parameters.
+// holds the nine measured values' texts, each ended by a line break, Names the
+// page's names of the years, months, days, height and body-mass fields, one a
+// line (a measured value is named by its parameter's text). Returns the number
+// of rows of all parameters.
 NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
                                int SexIndex, const char* Height, const char* Weight, int Fixed,
-                               int Separator, const char* Values) {
+                               int Separator, const char* Values, const char* Names) {
     TPage& page = Page();
     page.Separator = SeparatorOf(Separator);
     std::string_view values = View(Values);
+    TFieldNames names = FieldNamesOf(View(Names));
+    TTypedFields typed;
+    typed.Years = View(Years);
+    typed.Months = View(Months);
+    typed.Days = View(Days);
+    typed.Sex = SexCodeOfIndex(SexIndex);
+    typed.Height = View(Height);
+    typed.Weight = View(Weight);
+    typed.Fixed = Fixed != 0;
     int total = 0;
     for (int i = 0; i < ParameterCount; ++i) {
-        const std::size_t end = values.find('\n');
-        const std::string_view value = values.substr(0, end);
-        values = end == std::string_view::npos ? std::string_view() : values.substr(end + 1);
+        typed.ParamIndex = i;
+        typed.Value = NextLine(values);
+        names.Value = ParameterTextOf(i);
         TPass& pass = page.Heart[static_cast<std::size_t>(i)];
-        Evaluate(pass,
-                 {std::string(View(Years)), std::string(View(Months)), std::string(View(Days)),
-                  std::string(View(Height)), std::string(View(Weight)), std::string(value)},
-                 SexIndex, i, Fixed != 0);
-        total += pass.RowCount;
+        pass = EvaluatePass(typed, page.Separator, names);
+        total += pass.RowCount();
     }
     return total;
 }
 
 NV_EXPORT int nv_case_row_count(int ParamIndex) {
     const TPass* p = HeartPass(ParamIndex);
-    return p ? p->RowCount : 0;
+    return p ? p->RowCount() : 0;
 }
 
 NV_EXPORT const char* nv_case_cell(int ParamIndex, int Row, int Column) {
@@ -533,14 +478,14 @@ NV_EXPORT const char* nv_case_row_basis(int ParamIndex, int Row) {
     return BasisOf(HeartPass(ParamIndex), Row);
 }
 
-// The mark of a parameter whose values lie outside the normal limits ("outside
-// the limits of 2 of 3 datasets"); empty when none does.
+// The mark of a parameter whose values lie outside the normal limits, with
+// its symbol ("\u26a0 outside the limits of 2 of 3 datasets"); empty when
+// none does or when the numbers cannot be shown.
 NV_EXPORT const char* nv_case_mark(int ParamIndex) {
     const TPass* p = HeartPass(ParamIndex);
     if (!p || !p->Problem.empty())
         return Return({});
-    return Return(OutsideLimitsText(CountOutsideLimits(
-        std::span<const TResRec>(p->Rows.data(), static_cast<std::size_t>(p->RowCount)))));
+    return Return(p->Findings.Mark);
 }
 
 NV_EXPORT const char* nv_case_problem(int ParamIndex) {
@@ -548,23 +493,21 @@ NV_EXPORT const char* nv_case_problem(int ParamIndex) {
     return Return(p ? p->Problem : std::string());
 }
 
-NV_EXPORT const char* nv_case_empty_line(int ParamIndex, const char* YearsName,
-                                         const char* MonthsName, const char* DaysName,
-                                         const char* HeightName, const char* WeightName) {
-    return EmptyLineOf(HeartPass(ParamIndex), YearsName, MonthsName, DaysName, HeightName,
-                       WeightName);
+NV_EXPORT const char* nv_case_empty_line(int ParamIndex) {
+    const TPass* p = HeartPass(ParamIndex);
+    return Return(p ? p->NoRowsLine : std::string());
 }
 
-NV_EXPORT const char* nv_case_missing_result_line(int ParamIndex, const char* Name) {
-    return MissingResultOf(HeartPass(ParamIndex), Name);
+NV_EXPORT const char* nv_case_missing_result_line(int ParamIndex) {
+    const TPass* p = HeartPass(ParamIndex);
+    return Return(p ? p->MissingResult : std::string());
 }
 
 // The patient as the whole heart's document heads it: age, sex, height, body
 // mass and body surface, lines ended by a line break.
 NV_EXPORT const char* nv_case_patient_text() {
     const TPass& p = Page().Heart[0];
-    return Return(
-        ReportPatientText(MakeReport(ReportTyped(p.Typed), p.Input, {}, Page().Separator).Fields));
+    return Return(ReportPatientText(p.Fields, p.Readouts));
 }
 
 // ---- The document -------------------------------------------------------------
@@ -580,35 +523,27 @@ NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, const char
     TPage& page = Page();
     page.Document.clear();
     page.DocumentError.clear();
-    const TPass& first = WholeHeart ? page.Heart[0] : page.Single;
-    TReportFields typed = ReportTyped(first.Typed);
-    typed.CaseId = View(CaseId);
-    typed.Examiner = View(Examiner);
     TWordOptions options;
     options.Program = "normvals " NORMVALS_VERSION;
     options.Exported = std::time(nullptr);
     if (WholeHeart) {
-        std::array<std::string, ParameterCount> values;
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        for (const TPass& p : page.Heart)
             if (page.DocumentError.empty())
-                page.DocumentError = page.Heart[i].Problem;
-            values[i] = page.Heart[i].Typed.Value;
+                page.DocumentError = p.Problem;
+        if (page.DocumentError.empty()) {
+            TCaseReport report = CaseReportOfPasses(page.Heart);
+            report.Fields.CaseId = View(CaseId);
+            report.Fields.Examiner = View(Examiner);
+            page.Document = CaseWordDocumentBytes(report, options, &page.DocumentError);
         }
-        typed.Value.clear();
-        typed.Fixed = first.Input.Fixed;
-        if (page.DocumentError.empty())
-            page.Document = CaseWordDocumentBytes(
-                CaseReportOfFields(typed, first.SexIndex, values, page.Separator), options,
-                &page.DocumentError);
     } else {
-        page.DocumentError = first.Problem;
-        if (page.DocumentError.empty())
-            page.Document = WordDocumentBytes(
-                MakeReport(typed, first.Input,
-                           std::span<const TResRec>(first.Rows.data(),
-                                                    static_cast<std::size_t>(first.RowCount)),
-                           page.Separator),
-                options, &page.DocumentError);
+        page.DocumentError = page.Single.Problem;
+        if (page.DocumentError.empty()) {
+            TReport report = MakeReport(page.Single);
+            report.Fields.CaseId = View(CaseId);
+            report.Fields.Examiner = View(Examiner);
+            page.Document = WordDocumentBytes(report, options, &page.DocumentError);
+        }
     }
     return page.Document.empty() ? nullptr : page.Document.data();
 }

@@ -172,7 +172,7 @@ TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
         c.Patient = Adult(fixed);
         c.Values[0] = 20;
         c.Values[4] = 420;
-        TReportFields typed;
+        TTypedFields typed;
         typed.Years = "45";
         typed.Height = "175";
         typed.Weight = "80";
@@ -181,7 +181,7 @@ TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
         texts[4] = "420,0";
         texts[3] = "never shown"; // not measured
         const TCaseReport r = MakeCaseReport(typed, texts, EvaluateCase(c), ',');
-        EXPECT_EQ(ReportPatientText(r.Fields),
+        EXPECT_EQ(ReportPatientText(r.Fields, r.Readouts),
                   "Patients age: 45 years   Gender: M\r\nHeight: 175 cm;  Body mass: 80 kg \r\n"
                   "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n\r\n");
         ASSERT_EQ(r.Sections.size(), 2u);
@@ -193,9 +193,9 @@ TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
             TPatientInput single = Adult(fixed);
             single.ParamIndex = s.ParamIndex;
             single.Value = *c.Values[static_cast<std::size_t>(s.ParamIndex)];
-            TReportFields one = typed;
+            TTypedFields one = typed;
             one.Value = texts[static_cast<std::size_t>(s.ParamIndex)];
-            const TReport alone = MakeReport(one, single, EvaluatePatient(single).Rows, ',');
+            const TReport alone = MakeReport(PassOf(one, EvaluatePatient(single), ','));
             EXPECT_EQ(s.Cells, alone.Cells);
             ASSERT_EQ(s.Notes.size(), alone.Notes.size());
             for (std::size_t i = 0; i < s.Notes.size(); ++i) {
@@ -203,8 +203,8 @@ TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
                 EXPECT_EQ(s.Notes[i].Text, alone.Notes[i].Text);
             }
             // The single export's header is the patient's lines and this line.
-            EXPECT_EQ(ReportHeaderText(alone.Fields),
-                      ReportPatientText(r.Fields) + s.Line + (fixed ? "\r\n" : ""));
+            EXPECT_EQ(ReportHeaderText(alone),
+                      ReportPatientText(r.Fields, r.Readouts) + s.Line + (fixed ? "\r\n" : ""));
         }
         EXPECT_FALSE(r.Sections[1].Cells.empty());
         if (!fixed) {
@@ -214,10 +214,12 @@ TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
 }
 
 // The report from the fields as typed, as the window and the page export it:
-// read leniently, a parameter measured where its text is not blank.
+// one pass per parameter, read leniently, a parameter measured where its text
+// is not blank.
 TEST(CaseReport, FromTheFieldsAsTyped) {
-    TReportFields typed;
+    TTypedFields typed;
     typed.Years = " 45";
+    typed.Sex = "F";
     typed.Height = "175";
     typed.Weight = "80,0";
     typed.Fixed = true;
@@ -227,10 +229,17 @@ TEST(CaseReport, FromTheFieldsAsTyped) {
     texts[1] = "  "; // blank: not measured
     texts[3] = "x";  // reads as 0, as the field does: measured
     texts[4] = "420,5";
-    const TCaseReport r = CaseReportOfFields(typed, 1, texts, ',');
+    std::array<TPass, ParameterCount> passes;
+    for (int p = 0; p < ParameterCount; ++p) {
+        TTypedFields fields = typed;
+        fields.ParamIndex = p;
+        fields.Value = texts[static_cast<std::size_t>(p)];
+        passes[static_cast<std::size_t>(p)] = EvaluatePass(fields, ',');
+    }
+    const TCaseReport r = CaseReportOfPasses(passes);
     EXPECT_EQ(r.Fields.Sex, "F");
     EXPECT_EQ(r.Fields.CaseId, "S 1");
-    EXPECT_EQ(r.Fields.Haycock, "1,99");
+    EXPECT_EQ(r.Readouts.Haycock, "1,99");
     std::vector<int> measured;
     for (const TCaseSection& s : r.Sections)
         measured.push_back(s.ParamIndex);

@@ -160,11 +160,11 @@ TEST(StrictReading, ProblemTexts) {
 // The window reads what pasting can bring: hexadecimal whole numbers, and 0
 // for anything that does not parse.
 TEST(LenientReading, WindowFields) {
-    TFieldTexts t;
+    TTypedFields t;
     t.Years = "1";
     t.Months = "6";
     t.Days = "15";
-    t.SexIndex = -1;
+    t.Sex = "F";
     t.Weight = "11,5";
     t.Height = "abc";
     t.Value = " 15,5 ";
@@ -179,7 +179,7 @@ TEST(LenientReading, WindowFields) {
     EXPECT_EQ(in.ParamIndex, 3);
     EXPECT_TRUE(in.Fixed);
 
-    t = TFieldTexts{};
+    t = TTypedFields{};
     t.Years = "$10";
     t.Months = "x";
     t.Weight = "11,5"; // the other separator
@@ -193,7 +193,7 @@ TEST(LenientReading, WindowFields) {
 // carried into years, a negative or exponent number kept as it reads.
 TEST(LenientReading, FieldTable) {
     struct Case {
-        TFieldTexts texts;
+        TTypedFields texts;
         char separator;
         double age;
         const char* sex;
@@ -202,10 +202,10 @@ TEST(LenientReading, FieldTable) {
         double value;
     };
     const Case cases[] = {
-        {{"45", "", "", 0, "80", "175", "20", 0, false}, '.', 45, "M", 80, 175, 20},
-        {{"15", "12", "", 1, "", "", "", 0, false}, '.', 16, "F", 0, 0, 0},
-        {{"", "", "", -1, "80,5", "175", "20.5", 0, false}, ',', 0, "F", 80.5, 175, 0},
-        {{" 1 ", "abc", "$0", 0, " 3.5\t", "-50", "1e1", 0, false}, '.', 1, "M", 3.5, -50, 10},
+        {{"45", "", "", "M", "175", "80", "20", 0, false, "", ""}, '.', 45, "M", 80, 175, 20},
+        {{"15", "12", "", "F", "", "", "", 0, false, "", ""}, '.', 16, "F", 0, 0, 0},
+        {{"", "", "", "F", "175", "80,5", "20.5", 0, false, "", ""}, ',', 0, "F", 80.5, 175, 0},
+        {{" 1 ", "abc", "$0", "", "-50", " 3.5\t", "1e1", 0, false, "", ""}, '.', 1, "M", 3.5, -50, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("years " + Shown(c.texts.Years) + " months " + Shown(c.texts.Months) +

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
 
@@ -239,7 +240,7 @@ TEST(CatalogueOutput, BothFormatsListEveryEntry) {
 }
 
 TEST(ReportData, FromTypedTextsAndRows) {
-    TReportFields typed;
+    TTypedFields typed;
     typed.Years = "45";
     typed.Height = "175,0";
     typed.Weight = "80";
@@ -248,17 +249,16 @@ TEST(ReportData, FromTypedTextsAndRows) {
     TPatientInput in = Typical();
     in.Value = 0;
     in.Fixed = true;
-    const TEvaluation e = EvaluatePatient(in);
-    const TReport r = MakeReport(typed, in, e.Rows, ',');
+    const TReport r = MakeReport(PassOf(typed, EvaluatePatient(in), ','));
     EXPECT_EQ(r.Fields.Height, "175,0"); // as typed
     EXPECT_EQ(r.Fields.Sex, "M");
-    EXPECT_EQ(r.Fields.DuBois, "1,96");
-    EXPECT_EQ(r.Fields.Haycock, "1,99");
-    EXPECT_EQ(r.Fields.Parameter, "Aortic valve diameter (mm)");
+    EXPECT_EQ(r.Readouts.DuBois, "1,96");
+    EXPECT_EQ(r.Readouts.Haycock, "1,99");
+    EXPECT_EQ(r.Parameter, "Aortic valve diameter (mm)");
     EXPECT_TRUE(r.Fields.Fixed);
     ASSERT_EQ(r.Cells.size(), 1u);
     EXPECT_EQ(r.Cells[0], (TReportRow{"D.W.Kitzman et al., 1988", "22,00", "", "", ""}));
-    EXPECT_EQ(ReportHeaderText(r.Fields),
+    EXPECT_EQ(ReportHeaderText(r),
               "Patients age: 45 years   Gender: M\r\n"
               "Height: 175,0 cm;  Body mass: 80 kg \r\n"
               "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n"
@@ -266,9 +266,11 @@ TEST(ReportData, FromTypedTextsAndRows) {
               "Aortic valve diameter (mm):   (fixed preparation)\r\n");
 
     in.Weight = 0;
-    const TReport none = MakeReport(typed, in, {}, '.');
-    EXPECT_EQ(none.Fields.DuBois, "");
-    EXPECT_TRUE(none.Cells.empty());
+    TEvaluation none = EvaluatePatient(in);
+    none.Rows.clear();
+    const TReport empty = MakeReport(PassOf(typed, none, '.'));
+    EXPECT_EQ(empty.Readouts.DuBois, "");
+    EXPECT_TRUE(empty.Cells.empty());
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TCaseReport CaseOf(double Years, const char* Sex, double Height, double Weight,
     for (std::size_t i = 0; i < ParameterCount; ++i)
         if (Values[i])
             texts[i] = std::to_string(static_cast<int>(*Values[i]));
-    TReportFields typed;
+    TTypedFields typed;
     typed.CaseId = "A-2026-117";
     return MakeCaseReport(typed, texts, EvaluateCase(c), '.');
 }

@@ -112,7 +112,7 @@ TEST_F(WordProcessor, OpensDocumentTemplateAndCommandLineOutput) {
 
     TReport special = TypicalReport();
     special.Fields.Fixed = true;
-    special.Fields.Parameter = "\u041c\u0430\u0441\u0441\u0430 \U0001F600";
+    special.Parameter = "\u041c\u0430\u0441\u0441\u0430 \U0001F600";
     special.Fields.Value = "<&>\"'\x01x";
     special.Cells = {{"a<b>&c", "22.00", "", "", "\"quoted\" 'single'"},
                      {"Second row", "1.00 \u00b1 2.00", "-0.50", "", ""},
@@ -193,7 +193,7 @@ namespace {
 // would come out of the page as two lines.
 TEST_F(WordProcessor, MiddleColumnsDoNotWrap) {
     TReport d = test::TypicalReport();
-    d.Fields.Parameter = "Heart mass (g)";
+    d.Parameter = "Heart mass (g)";
     d.Cells = {{"D.W.Kitzman et al., 1988", "375.00 \u00b1 17.00", "-12.34", "104.17", ""},
                {"U.F.Rowlatt et al., 1963", "1375.00 \u00b1 117.00", "-1.53", "1100.00", ""}};
     Write("wide.docx", d, TWordPackage::Document);

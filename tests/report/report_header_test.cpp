@@ -15,7 +15,7 @@ using test::TypicalReport;
 
 struct HeaderCase {
     const char* Name;
-    std::function<void(TReportFields&)> Change;
+    std::function<void(TReport&)> Change;
     const char16_t* Expected;
 };
 
@@ -28,22 +28,22 @@ void PrintTo(const HeaderCase& Case, std::ostream* Os) {
 // height line with its trailing blank, the body-surface line, an empty line, and
 // the parameter with the measured value and no final line break.
 const HeaderCase HeaderCases[] = {
-    {"TypicalPatient", [](TReportFields&) {},
+    {"TypicalPatient", [](TReport&) {},
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20"},
-    {"AllAgeFieldsEmpty", [](TReportFields& d) { d.Years.clear(); },
+    {"AllAgeFieldsEmpty", [](TReport& d) { d.Fields.Years.clear(); },
      u"Patients age:   Gender: M\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20"},
     {"DaysOnly",
-     [](TReportFields& d) {
-         d.Years.clear();
-         d.Days = "3";
+     [](TReport& d) {
+         d.Fields.Years.clear();
+         d.Fields.Days = "3";
      },
      u"Patients age: 3 days;   Gender: M\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
@@ -51,35 +51,35 @@ const HeaderCase HeaderCases[] = {
      u"\r\n"
      u"Aortic valve diameter (mm): 20"},
     {"YearsMonthsDaysInOrder",
-     [](TReportFields& d) {
-         d.Years = "1";
-         d.Months = "6";
-         d.Days = "12";
-         d.Sex = "F";
+     [](TReport& d) {
+         d.Fields.Years = "1";
+         d.Fields.Months = "6";
+         d.Fields.Days = "12";
+         d.Fields.Sex = "F";
      },
      u"Patients age: 1 years 6 months 12 days;   Gender: F\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20"},
-    {"FixedPreparationEndsWithLineBreak", [](TReportFields& d) { d.Fixed = true; },
+    {"FixedPreparationEndsWithLineBreak", [](TReport& d) { d.Fields.Fixed = true; },
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20  (fixed preparation)\r\n"},
-    {"EmptyMeasuredValueKeepsTheColon", [](TReportFields& d) { d.Value.clear(); },
+    {"EmptyMeasuredValueKeepsTheColon", [](TReport& d) { d.Fields.Value.clear(); },
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height: 175 cm;  Body mass: 80 kg \r\n"
      u"Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): "},
     {"EmptySizeFieldsLeaveTheLiterals",
-     [](TReportFields& d) {
-         d.Height.clear();
-         d.Weight.clear();
-         d.DuBois.clear();
-         d.Haycock.clear();
+     [](TReport& d) {
+         d.Fields.Height.clear();
+         d.Fields.Weight.clear();
+         d.Readouts.DuBois.clear();
+         d.Readouts.Haycock.clear();
      },
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height:  cm;  Body mass:  kg \r\n"
@@ -88,11 +88,11 @@ const HeaderCase HeaderCases[] = {
      u"Aortic valve diameter (mm): 20"},
     // The texts are taken as shown: no trimming or reformatting.
     {"FieldTextsUnchanged",
-     [](TReportFields& d) {
-         d.Years = " 045 ";
-         d.Height = "175,5";
+     [](TReport& d) {
+         d.Fields.Years = " 045 ";
+         d.Fields.Height = "175,5";
          d.Parameter = "Heart mass (g)";
-         d.Value = "abc";
+         d.Fields.Value = "abc";
      },
      u"Patients age:  045  years   Gender: M\r\n"
      u"Height: 175,5 cm;  Body mass: 80 kg \r\n"
@@ -104,7 +104,7 @@ const HeaderCase HeaderCases[] = {
 class ReportHeader : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(ReportHeader, Text) {
-    TReportFields f = TypicalReport().Fields;
+    TReport f = TypicalReport();
     GetParam().Change(f);
     EXPECT_EQ(ReportHeaderText(f), QString::fromUtf16(GetParam().Expected).toStdString());
 }

@@ -18,14 +18,13 @@ inline QStringList GridCaptionTexts() {
 
 inline TReport TypicalReport() {
     TReport d;
-    TReportFields& f = d.Fields;
+    TTypedFields& f = d.Fields;
     f.Years = "45";
     f.Sex = "M";
     f.Height = "175";
     f.Weight = "80";
-    f.DuBois = "1.96";
-    f.Haycock = "1.99";
-    f.Parameter = "Aortic valve diameter (mm)";
+    d.Readouts = {"1.96", "1.99"};
+    d.Parameter = "Aortic valve diameter (mm)";
     f.Value = "20";
     d.Cells = {{"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""}};
     d.Notes = {{"S.B.Capps et al., 2000", "Percentile 6.31."}};

@@ -200,7 +200,7 @@ TEST(WordDocument, NoRowsGivesTheCaptionRowOnly) {
 TEST(WordDocument, TextsArriveUnchangedExceptForbiddenCharacters) {
     TReport r = TypicalReport();
     r.Fields.Value = "<&>\"' \x01x\x1b\xef\xbf\xbf";
-    r.Fields.Parameter = "\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9";
+    r.Parameter = "\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9";
     r.Fields.Weight = "8\t0";
     r.Fields.Months = "a\nb";
     // A lone surrogate encoded as UTF-8 (not valid UTF-8) is left out.

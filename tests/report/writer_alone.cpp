@@ -12,7 +12,7 @@ int main() {
     TReport r;
     r.Fields.Years = "45";
     r.Fields.Sex = "M";
-    r.Fields.Parameter = "Aortic valve diameter (mm)";
+    r.Parameter = "Aortic valve diameter (mm)";
     r.Cells = {{"S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""}};
     std::string error;
     const std::string bytes =

@@ -532,8 +532,8 @@ void DialogTest::readoutsAreOnlyWrittenByHeightAndWeight() {
         if (clipboard->text() != QStringLiteral("5")) // a platform without a clipboard keeps it
             QCOMPARE(clipboard->text(), shown);
     }
-    QCOMPARE(QString::fromStdString(Probe().ReportData().Fields.DuBois), S("1#96"));
-    QCOMPARE(QString::fromStdString(Probe().ReportData().Fields.Haycock), S("1#99"));
+    QCOMPARE(QString::fromStdString(Probe().ReportData().Readouts.DuBois), S("1#96"));
+    QCOMPARE(QString::fromStdString(Probe().ReportData().Readouts.Haycock), S("1#99"));
     // Height and weight still rewrite them.
     Type(Edit("LsmEdit"), "\b0");
     QCOMPARE(Edit("SBDEdit")->text(), S("1#92"));
@@ -704,9 +704,9 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
     QCOMPARE(q(d.Fields.Sex), QStringLiteral("M"));
     QCOMPARE(q(d.Fields.Height), QStringLiteral("175"));
     QCOMPARE(q(d.Fields.Weight), QStringLiteral("80"));
-    QCOMPARE(q(d.Fields.DuBois), S("1#96"));
-    QCOMPARE(q(d.Fields.Haycock), S("1#99"));
-    QCOMPARE(q(d.Fields.Parameter), QStringLiteral("Aortic valve diameter (mm)"));
+    QCOMPARE(q(d.Readouts.DuBois), S("1#96"));
+    QCOMPARE(q(d.Readouts.Haycock), S("1#99"));
+    QCOMPARE(q(d.Parameter), QStringLiteral("Aortic valve diameter (mm)"));
     QCOMPARE(q(d.Fields.Value), QStringLiteral("20"));
     QCOMPARE(d.Fields.Fixed, false);
     QCOMPARE(d.Cells.size(), std::size_t(1));
@@ -984,13 +984,13 @@ void DialogTest::exportButtonFollowsRowsFilledBeforeActivation() {
     QFETCH(bool, typical);
     QFETCH(bool, shown);
     TNormalValuesDlg fresh;
-    TFieldValues v;
-    v.Years = QStringLiteral("45");
-    v.SexIndex = 0;
-    v.Height = QStringLiteral("175");
-    v.Weight = typical ? QStringLiteral("80") : QString();
+    TTypedFields v;
+    v.Years = "45";
+    v.Sex = "M";
+    v.Height = "175";
+    v.Weight = typical ? "80" : "";
     v.ParamIndex = 0;
-    v.Value = QStringLiteral("20");
+    v.Value = "20";
     fresh.FillFields(v);
     TDialogProbe probe(fresh);
     QVERIFY(!probe.Activated());
@@ -1513,8 +1513,8 @@ void DialogTest::agesOfAHundredAndMore() {
 
     // As an option, too.
     TNormalValuesDlg fresh;
-    TFieldValues v;
-    v.Years = QStringLiteral("100");
+    TTypedFields v;
+    v.Years = "100";
     fresh.FillFields(v);
     QCOMPARE(fresh.findChild<QLineEdit*>("AgyEdit")->text(), QStringLiteral("100"));
 }

@@ -28,14 +28,14 @@ constexpr int HeartMass = 4;
 constexpr int LvWall = 5;
 constexpr int Aorta = 7;
 
-TFieldValues Typical() {
-    TFieldValues v;
-    v.Years = QStringLiteral("45");
-    v.SexIndex = 0;
-    v.Height = QStringLiteral("175");
-    v.Weight = QStringLiteral("80");
+TTypedFields Typical() {
+    TTypedFields v;
+    v.Years = "45";
+    v.Sex = "M";
+    v.Height = "175";
+    v.Weight = "80";
     v.ParamIndex = 0;
-    v.Value = QStringLiteral("20");
+    v.Value = "20";
     return v;
 }
 
@@ -131,8 +131,8 @@ void KeystrokeBench::keystrokeToPaintedRows() {
 
 void KeystrokeBench::dialogGrid() {
     TNormalValuesDlg dlg;
-    TFieldValues v = Typical();
-    v.Value = QString();
+    TTypedFields v = Typical();
+    v.Value.clear();
     dlg.FillFields(v);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -166,8 +166,8 @@ void KeystrokeBench::wholeHeart() {
 
 void KeystrokeBench::detailsWindow() {
     TNormalValuesDlg dlg;
-    TFieldValues v = Typical();
-    v.Value = QString();
+    TTypedFields v = Typical();
+    v.Value.clear();
     dlg.FillFields(v);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));

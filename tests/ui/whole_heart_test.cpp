@@ -995,7 +995,7 @@ void WholeHeartTest::aGridOfAnotherColumnTable() {
         {TColumnRole::Database, "Normative database", TColumnAlign::Left, true, 120, 150, "", "d"},
         {TColumnRole::Commentary, "Commentary", TColumnAlign::Left, true, 64, 0, "", "c"},
     }};
-    const TResRecs rows{
+    const std::vector<TResRec> rows{
         {"A label of several words that wraps", "Short", 1, 1, 2.5, 0, nkEquation, 0, true}};
     TNormGridView grid;
     auto* model = new TNormGridModel(

@@ -15,7 +15,7 @@
       filterKey: m.cwrap("nv_filter_key", n, [n, n, s, s, n]),
       pastedText: m.cwrap("nv_pasted_text", s, [s, n, s, s, n, n]),
       pasteRefused: m.cwrap("nv_paste_refused", s, [s, s]),
-      evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n]),
+      evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n, s]),
       cell: m.cwrap("nv_cell", s, [n, n]),
       kind: m.cwrap("nv_kind", n, [n]),
       outsideLimits: m.cwrap("nv_outside_limits", n, [n]),
@@ -23,9 +23,9 @@
       entryLabel: m.cwrap("nv_entry_label", s, [n]),
       problem: m.cwrap("nv_problem", s, []),
       warnings: m.cwrap("nv_warnings", s, []),
-      missingResultLine: m.cwrap("nv_missing_result_line", s, [s]),
+      missingResultLine: m.cwrap("nv_missing_result_line", s, []),
       fieldMaxLength: m.cwrap("nv_field_max_length", n, [n]),
-      caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s]),
+      caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s, s]),
       caseRowCount: m.cwrap("nv_case_row_count", n, [n]),
       caseCell: m.cwrap("nv_case_cell", s, [n, n, n]),
       caseKind: m.cwrap("nv_case_kind", n, [n, n]),
@@ -33,13 +33,13 @@
       caseRowBasis: m.cwrap("nv_case_row_basis", s, [n, n]),
       caseMark: m.cwrap("nv_case_mark", s, [n]),
       caseProblem: m.cwrap("nv_case_problem", s, [n]),
-      caseEmptyLine: m.cwrap("nv_case_empty_line", s, [n, s, s, s, s, s]),
-      caseMissingResultLine: m.cwrap("nv_case_missing_result_line", s, [n, s]),
+      caseEmptyLine: m.cwrap("nv_case_empty_line", s, [n]),
+      caseMissingResultLine: m.cwrap("nv_case_missing_result_line", s, [n]),
       casePatientText: m.cwrap("nv_case_patient_text", s, []),
       bsaText: m.cwrap("nv_bsa_text", s, [n]),
       parameterCount: m.cwrap("nv_parameter_count", n, []),
       parameterText: m.cwrap("nv_parameter_text", s, [n]),
-      emptyLine: m.cwrap("nv_empty_line", s, [s, s, s, s, s]),
+      emptyLine: m.cwrap("nv_empty_line", s, []),
       columnCount: m.cwrap("nv_column_count", n, []),
       caption: m.cwrap("nv_caption", s, [n]),
       columnWraps: m.cwrap("nv_column_wraps", n, [n]),
@@ -201,7 +201,8 @@
   function recompute() {
     const f = fieldTexts();
     const count = engine.evaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-      f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0));
+      f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0),
+      [...fieldNames(), $("ParEdit").dataset.name].join("\n"));
     // Numbers that are not finite are refused, as the command line refuses them.
     const problem = engine.problem();
     $("SBDEdit").value = problem ? "" : engine.bsaText(0);
@@ -219,9 +220,9 @@
     else if (currentRow >= rows.length) currentRow = Math.max(rows.length - 1, 0);
     showRows($("NormGrid"), rows, currentRow);
     showDetails();
-    const empty = problem || engine.emptyLine(...fieldNames());
+    const empty = problem || engine.emptyLine();
     showLine("EmptyLine", rows.length > 0 ? "" : empty);
-    const missing = rows.length > 0 ? engine.missingResultLine($("ParEdit").dataset.name) : "";
+    const missing = rows.length > 0 ? engine.missingResultLine() : "";
     showLine("MissingLine", missing);
     showWarnings(engine.warnings());
     $("CopyBut").hidden = $("PrintBut").hidden = rows.length === 0;
@@ -233,11 +234,10 @@
     if (!$("WholeHeart").hidden) recomputeHeart();
   }
 
-  // The command line's plausibility warnings, shown while a field is filled.
+  // The command line's plausibility warnings, one a line (none while no field
+  // of the patient is filled).
   function showWarnings(text) {
-    const f = fieldTexts();
-    const typed = [f.years, f.months, f.days, f.height, f.weight].some((t) => t.trim() !== "");
-    const lines = typed ? text.split("\n").filter((l) => l) : [];
+    const lines = text.split("\n").filter((l) => l);
     $("Warnings").textContent = lines.map((l) => "Warning: " + l + ".").join(" ");
   }
 
@@ -558,8 +558,7 @@
     let values = "";
     for (let p = 0; p < count; ++p) values += $("ValueEdit" + p).value + "\n";
     engine.caseEvaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-      f.fixed ? 1 : 0, separator.charCodeAt(0), values);
-    const names = fieldNames();
+      f.fixed ? 1 : 0, separator.charCodeAt(0), values, fieldNames().join("\n"));
     let refused = false; // a number that cannot be shown: no document, as on the command line
     for (let p = 0; p < count; ++p) {
       const problem = engine.caseProblem(p);
@@ -572,10 +571,9 @@
           bold: engine.caseOutsideLimits(p, r) === 1 });
       }
       showRows($("Grid" + p), list, -1);
-      const mark = engine.caseMark(p);
-      $("Mark" + p).textContent = mark ? "\u26a0 " + mark : "";
-      const line = list.length === 0 ? problem || engine.caseEmptyLine(p, ...names)
-        : engine.caseMissingResultLine(p, $("ValueEdit" + p).dataset.name);
+      $("Mark" + p).textContent = engine.caseMark(p);
+      const line = list.length === 0 ? problem || engine.caseEmptyLine(p)
+        : engine.caseMissingResultLine(p);
       showLine("GridLine" + p, line);
     }
     $("HeartWordBut").hidden = !writer || refused ||
