@@ -110,7 +110,8 @@ TPass PassOf(const TTypedFields& Fields, TEvaluation Evaluation, char Sep,
             {Names.Weight, Fields.Weight, false},
         }};
         p.NoRowsLine = EmptyGridLine(in.ParamIndex, in.Fixed, decisive, Sep);
-        p.Note = p.NoRowsLine;
+        // The warnings about the input show also without rows.
+        p.Note = NoRowsLine(p.NoRowsLine, in, Sep);
     } else {
         p.MissingResult = MissingResultLine({Names.Value, Fields.Value, false}, Sep);
         p.Note = RowsNoteLine(in, ageGiven, Names.Value, Fields.Value, Sep);

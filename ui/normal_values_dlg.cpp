@@ -426,10 +426,12 @@ void TNormalValuesDlg::CreateControls() {
             w->setAttribute(Qt::WA_InputMethodEnabled, false);
             w->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             w->installEventFilter(this);
+            w->SetPasteRule((Row.Flags & cfAgeField) != 0, [this] { return Separator; });
+            // Said where the warnings show, until the next change.
             connect(w, &TFlatEdit::PasteRefused, this,
-                    [this, w, name = Row.Text](const QString& Pasted) {
-                        NormGrid->SetEmptyText(QString::fromStdString(
-                            PasteRefusedText(name, Pasted.toStdString(), w->maxLength())));
+                    [this, name = Row.Text](const QString& Pasted) {
+                        NormGrid->SetEmptyText(
+                            QString::fromStdString(PasteRefusedText(name, Pasted.toStdString())));
                     });
         } else if constexpr (std::is_same_v<T, QComboBox>) {
             w = new QComboBox(this);
@@ -500,7 +502,7 @@ void TNormalValuesDlg::CreateControls() {
             NormGrid->setCurrentIndex(GridModel->index(0, 0));
         NormGridRowOpened();
     });
-    NormGrid->setAccessibleDescription(TNormGridView::DetailsKeysText());
+    NormGrid->SetKeysText(TNormGridView::DetailsKeysText());
     // Save document as on the export button's context menu, its key named.
     WordBut->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* saveAs = new QAction(QStringLiteral("Save document as\u2026"), WordBut);
@@ -895,7 +897,7 @@ void TNormalValuesDlg::ParamChange() {
     NormGrid->SetEmptyText(QString::fromStdString(Pass.Note));
     if (DetailsShown())
         UpdateDetails();
-    AdjustRowHeight();
+    NormGridResize(); // the columns as wide as the new rows' texts, then the row height
     NormGrid->viewport()->update();
     WordBut->setVisible(count > 0);
     WordBut->setEnabled(count > 0);
@@ -921,7 +923,8 @@ void TNormalValuesDlg::LWEditChange() {
 }
 
 void TNormalValuesDlg::AgyEditKeyPress(QLineEdit* Sender, QChar& Key) {
-    Key = FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Separator);
+    Key =
+        FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Sender->selectedText(), Separator);
 }
 
 void TNormalValuesDlg::EditKeyDown(QLineEdit* Sender, int Key) {

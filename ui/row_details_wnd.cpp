@@ -190,6 +190,10 @@ TRowDetailsWnd::TRowDetailsWnd(QWidget* Owner)
     TextLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     TextLabel->setFocusPolicy(Qt::StrongFocus);
     TextLabel->setAccessibleName(QStringLiteral("Basis, percentile and normal limits"));
+    // A label draws no focus of its own: a navy frame while it has the focus,
+    // room for it kept so that the text does not move.
+    TextLabel->setStyleSheet(QStringLiteral("QLabel { border: 2px solid transparent; } "
+                                            "QLabel:focus { border: 2px solid rgb(0, 0, 128); }"));
 
     // The values at Z = -3 ... +3: a row of Z-scores over a row of values.
     AtZTable->setObjectName(QStringLiteral("DetailsValuesAtZ"));

@@ -133,12 +133,28 @@ NV_EXPORT int nv_separator_of(int Code) {
 }
 
 // The keystroke filter of the edits (FilterKeystroke): the character to insert
-// for the typed character Key (a Unicode code point), or 0 to swallow it.
-NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, int Separator) {
+// for the typed character Key (a Unicode code point) into Text, replacing its
+// part Selected, or 0 to swallow it.
+NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, const char* Selected,
+                            int Separator) {
     if (Key < 0)
         return 0;
     return static_cast<int>(FilterKeystroke(static_cast<char32_t>(Key), AgeField != 0, View(Text),
-                                            SeparatorOf(Separator)));
+                                            View(Selected), SeparatorOf(Separator)));
+}
+
+// The paste rule of the edits (PastedText): the text a paste of Pasted inserts
+// into Text in place of its part Selected, or "" when it is refused whole.
+NV_EXPORT const char* nv_pasted_text(const char* Pasted, int AgeField, const char* Text,
+                                     const char* Selected, int MaxLength, int Separator) {
+    const std::optional<std::string> in = PastedText(
+        View(Pasted), AgeField != 0, View(Text), View(Selected), MaxLength, SeparatorOf(Separator));
+    return Return(in ? std::string_view(*in) : std::string_view());
+}
+
+// Why a paste into the field named Name was refused (PasteRefusedText).
+NV_EXPORT const char* nv_paste_refused(const char* Name, const char* Pasted) {
+    return Return(PasteRefusedText(View(Name), View(Pasted)));
 }
 
 // One evaluation pass over the fields' texts, read leniently as the window

@@ -92,6 +92,7 @@ private slots:
     void detailsOpen_data();
     void detailsOpen();
     void oneWindowThatEscapeCloses();
+    void everyControlShowsItsFocus();
     void detailsFitTheScreen();
     void contextMenuShowsTheItemWhole();
     void detailsFollowTheInputs();
@@ -266,6 +267,33 @@ void DetailsTest::detailsOpen() {
     // Named for assistive technology.
     for (const char* name : {"DetailsChart", "DetailsSave", "DetailsClose", "DetailsText"})
         QVERIFY2(!w->findChild<QWidget*>(name)->accessibleName().isEmpty(), name);
+}
+
+// Every control of the details window that takes the focus looks different
+// with it, the paragraph too.
+void DetailsTest::everyControlShowsItsFocus() {
+    Type(Child);
+    TRowDetailsWnd* w = OpenByEnter(1);
+    QVERIFY(w);
+    QStringList plain;
+    int checked = 0;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!(c->focusPolicy() & Qt::TabFocus) || !c->isVisibleTo(w))
+            continue;
+        QWidget* away = c == w->findChild<QWidget*>("DetailsClose")
+                            ? w->findChild<QWidget*>("DetailsText")
+                            : w->findChild<QWidget*>("DetailsClose");
+        away->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(away->hasFocus());
+        const QImage before = c->grab().toImage();
+        c->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(c->hasFocus());
+        if (c->grab().toImage() == before)
+            plain << c->objectName();
+        ++checked;
+    }
+    QVERIFY(checked >= 3);
+    QVERIFY2(plain.isEmpty(), qPrintable("no focus shown: " + plain.join(' ')));
 }
 
 void DetailsTest::oneWindowThatEscapeCloses() {

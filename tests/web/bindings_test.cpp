@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,11 @@
 #include "present/fields.h"
 #include "tests/present/keystroke_sweep.h"
 
-extern "C" int nv_filter_key(int Key, int AgeField, const char* Text, int Separator);
+extern "C" int nv_filter_key(int Key, int AgeField, const char* Text, const char* Selected,
+                             int Separator);
+extern "C" const char* nv_pasted_text(const char* Pasted, int AgeField, const char* Text,
+                                      const char* Selected, int MaxLength, int Separator);
+extern "C" const char* nv_paste_refused(const char* Name, const char* Pasted);
 extern "C" int nv_batch_begin(const char* Separator, int Jsonl, const char* InputName);
 extern "C" char* nv_batch_input(int Size);
 extern "C" int nv_batch_feed(int Size, int End, int MaxCases);
@@ -50,16 +55,42 @@ namespace {
 // The page's filter is the one of every front end: for every input of the
 // sweep it decides as FilterKeystroke does.
 TEST(PageBindings, KeystrokeFilterIsTheOneOfEveryFrontEnd) {
-    test::ForEachKeystroke([](char32_t typed, bool age, std::string_view text, char separator) {
+    test::ForEachKeystroke([](char32_t typed, bool age, std::string_view text,
+                              std::string_view selected, char separator) {
         const std::string t(text);
-        EXPECT_EQ(static_cast<char32_t>(
-                      nv_filter_key(static_cast<int>(typed), age ? 1 : 0, t.c_str(), separator)),
-                  FilterKeystroke(typed, age, text, separator))
+        const std::string sel(selected);
+        EXPECT_EQ(static_cast<char32_t>(nv_filter_key(static_cast<int>(typed), age ? 1 : 0,
+                                                      t.c_str(), sel.c_str(), separator)),
+                  FilterKeystroke(typed, age, text, selected, separator))
             << "U+" << std::hex << static_cast<unsigned>(typed) << " age " << age << " text \"" << t
-            << "\" separator " << separator;
+            << "\" selected \"" << sel << "\" separator " << separator;
     });
-    EXPECT_EQ(nv_filter_key(-1, 0, "", '.'), 0);
-    EXPECT_EQ(nv_filter_key(',', 0, nullptr, '.'), '.');
+    EXPECT_EQ(nv_filter_key(-1, 0, "", "", '.'), 0);
+    EXPECT_EQ(nv_filter_key(',', 0, nullptr, nullptr, '.'), '.');
+}
+
+// The page's paste rule is the one of every front end (PastedText), its
+// message the window's.
+TEST(PageBindings, PasteRuleIsTheOneOfEveryFrontEnd) {
+    const struct {
+        const char* pasted;
+        int age;
+        const char* text;
+        const char* selected;
+        int maxLength;
+    } cases[] = {{" 45", 1, "", "", 3},      {"4.5", 1, "", "", 3},  {"-1", 1, "", "", 3},
+                 {"x1F", 1, "", "", 3},      {"1050", 1, "", "", 3}, {"20,5", 0, "", "", 0},
+                 {".8", 0, "1.2", "1.2", 0}, {".8", 0, "1.2", "", 0}};
+    for (const auto& c : cases) {
+        const std::optional<std::string> want =
+            PastedText(c.pasted, c.age != 0, c.text, c.selected, c.maxLength, '.');
+        EXPECT_EQ(
+            std::string(nv_pasted_text(c.pasted, c.age, c.text, c.selected, c.maxLength, '.')),
+            want.value_or(""))
+            << c.pasted;
+    }
+    EXPECT_EQ(std::string(nv_paste_refused("Age (years)", " 4.5")),
+              "Not pasted: \"4.5\" does not fit Age (years).");
 }
 
 // The batch as the page's worker runs it: begun with the separator as text,

@@ -249,13 +249,19 @@ class PageTest(BrowserTest):
         self.type_keys("12" + self.sep)
         self.assertEqual(readout.get_attribute("value"), shown)
 
-    def test_selected_separator_still_blocks_a_second_one(self):
+    def test_separator_typed_over_a_selection_is_judged_on_the_text_as_it_will_be(self):
         edit = self.el("LsmEdit")
         edit.click()
         self.type_keys("1" + self.sep)
         edit.send_keys(Keys.SHIFT + Keys.ARROW_LEFT)
         self.type_keys(",")
         self.assertEqual(edit.get_attribute("value"), "1" + self.sep)
+        # All of "1.2" selected, ".8" typed: the separator goes with the
+        # selection and comes again, 0.8, never 8.
+        self.type_keys("2")
+        edit.send_keys(Keys.CONTROL + "a")
+        self.type_keys(".8")
+        self.assertEqual(edit.get_attribute("value"), self.sep + "8")
 
     def test_copy_puts_header_and_table_as_html_and_text(self):
         self.type_typical_case()

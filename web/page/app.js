@@ -12,7 +12,9 @@
     const n = "number";
     return {
       separatorOf: m.cwrap("nv_separator_of", n, [n]),
-      filterKey: m.cwrap("nv_filter_key", n, [n, n, s, n]),
+      filterKey: m.cwrap("nv_filter_key", n, [n, n, s, s, n]),
+      pastedText: m.cwrap("nv_pasted_text", s, [s, n, s, s, n, n]),
+      pasteRefused: m.cwrap("nv_paste_refused", s, [s, s]),
       evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n, s]),
       cell: m.cwrap("nv_cell", s, [n, n]),
       kind: m.cwrap("nv_kind", n, [n]),
@@ -141,14 +143,17 @@
 
   // The keystroke filter: typed text passes through the engine character by
   // character; what it swallows is not inserted, "," and "." become the
-  // separator. A paste or a drop must pass whole (blanks around it aside) and
-  // fit the field's length, or nothing of it is inserted: a cut text would be
-  // another number.
-  function filtered(el, text) {
+  // separator. A paste or a drop goes by the engine's paste rule: whole
+  // (blanks around it aside) and within the field's length, or nothing of it
+  // is inserted: a cut text would be another number.
+  // The engine judges the text as it will be: el.value with its part selected
+  // replaced.
+  function filtered(el, selected, text) {
     const isAge = ageEdits.includes(el.id) ? 1 : 0;
     let out = "";
     for (const ch of text) {
-      const code = engine.filterKey(ch.codePointAt(0), isAge, el.value + out, separator.charCodeAt(0));
+      const code = engine.filterKey(ch.codePointAt(0), isAge, el.value + out, selected,
+        separator.charCodeAt(0));
       if (code) out += String.fromCharCode(code);
       else out += "\u0000";
     }
@@ -165,20 +170,26 @@
     if (data == null && e.dataTransfer) data = e.dataTransfer.getData("text/plain");
     if (data == null) return;
     const original = data;
-    if (pasted) data = data.trim();
     const start = el.selectionStart === null ? el.value.length : el.selectionStart;
     const end = el.selectionEnd === null ? start : el.selectionEnd;
     const rest = el.value.slice(0, start) + el.value.slice(end);
-    let out = filtered({ id: el.id, value: rest }, data);
-    if (typed) out = out.replace(/\u0000/g, "");
-    const room = el.maxLength > 0 ? el.maxLength - rest.length : Infinity;
-    if (pasted && (out.includes("\u0000") || out.length > room || !out)) {
+    if (pasted) {
       e.preventDefault();
-      // Said where the warnings show, in either view, until the next change.
-      $("PasteLine").textContent = "Not pasted: " + JSON.stringify(data) + " does not fit " +
-        (el.dataset.name || "this field") + ".";
+      const isAge = ageEdits.includes(el.id) ? 1 : 0;
+      const pastedIn = engine.pastedText(data, isAge, el.value, el.value.slice(start, end),
+        el.maxLength > 0 ? el.maxLength : 0, separator.charCodeAt(0));
+      if (!pastedIn) {
+        // Said where the warnings show, in either view, until the next change.
+        $("PasteLine").textContent = engine.pasteRefused(el.dataset.name || "this field", data);
+        return;
+      }
+      el.setRangeText(pastedIn, start, end, "end");
+      el.dispatchEvent(new Event("input", { bubbles: true }));
       return;
     }
+    let out = filtered(el, el.value.slice(start, end), data);
+    if (typed) out = out.replace(/\u0000/g, "");
+    const room = el.maxLength > 0 ? el.maxLength - rest.length : Infinity;
     if (out === original && out.length <= room) return;
     e.preventDefault();
     out = out.slice(0, Math.max(room, 0));
