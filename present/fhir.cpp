@@ -10,6 +10,7 @@
 #include "norms/parameters.h"
 #include "present/basis_text.h"
 #include "present/empty_grid.h"
+#include "present/pass.h"
 #include "present/provenance.h"
 #include "text/json_writer.h"
 
@@ -252,10 +253,8 @@ void Components(JsonWriter& W, const TResRec& Row, double Value, TUnit Unit) {
 
 // The level a row's dataset measures at ("ascending aorta"); empty for a
 // parameter without levels.
-std::string_view RowLevel(const TResRec& Row) {
-    return Row.Entry >= 0 && static_cast<std::size_t>(Row.Entry) < CalcRecs.size()
-               ? LevelName(EntryLevel(Row.Entry))
-               : std::string_view();
+std::string_view RowLevelName(const TResRec& Row) {
+    return LevelName(RowLevel(Row));
 }
 
 // The Observation of one measured parameter at one level, with the rows of
@@ -314,8 +313,8 @@ void MeasurementObservations(JsonWriter& W, const TPatientInput& Input,
                              std::span<const TResRec> Rows, const TFhirOptions& Options, char Sep) {
     std::vector<std::string_view> levels;
     for (const TResRec& r : Rows)
-        if (std::find(levels.begin(), levels.end(), RowLevel(r)) == levels.end())
-            levels.push_back(RowLevel(r));
+        if (std::find(levels.begin(), levels.end(), RowLevelName(r)) == levels.end())
+            levels.push_back(RowLevelName(r));
     if (levels.empty()) {
         MeasurementObservation(W, Input, {}, {}, Options, Sep);
         return;
@@ -324,7 +323,7 @@ void MeasurementObservations(JsonWriter& W, const TPatientInput& Input,
     for (std::string_view level : levels) {
         group.clear();
         for (const TResRec& r : Rows)
-            if (RowLevel(r) == level)
+            if (RowLevelName(r) == level)
                 group.push_back(&r);
         MeasurementObservation(W, Input, group, level, Options, Sep);
     }
