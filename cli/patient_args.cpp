@@ -135,8 +135,9 @@ constexpr THeadingOption HeadingOptions[] = {
      "The case (autopsy) number that heads the document and its every page (with --docx); at "
      "most 64 characters.",
      &TTypedFields::CaseId, TLabelKind::CaseNumber},
-    {"examiner", "The examiner named at the head of the document (with --docx); at most 100 "
-                 "characters.",
+    {"examiner",
+     "The examiner named at the head of the document (with --docx); at most 100 "
+     "characters.",
      &TTypedFields::Examiner, TLabelKind::Examiner},
 };
 

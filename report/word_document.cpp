@@ -657,11 +657,10 @@ std::string Package(const std::string& Document, const TTypedFields& Fields, std
     const std::string rels =
         RelationshipsXml({{"officeDocument", "word/document.xml"}, {CoreRel, "docProps/core.xml"}});
     const std::string core = CorePropertiesXml(Title, Options);
-    const std::string documentRels =
-        RelationshipsXml({{"styles", "styles.xml"},
-                          {"settings", "settings.xml"},
-                          {"footer", "footer1.xml"},
-                          {"header", "header1.xml"}});
+    const std::string documentRels = RelationshipsXml({{"styles", "styles.xml"},
+                                                       {"settings", "settings.xml"},
+                                                       {"footer", "footer1.xml"},
+                                                       {"header", "header1.xml"}});
     const std::string footer = FooterXml(Fields);
     const std::string header = HeaderXml(Title, Fields, Options);
     const std::string styles = StylesXml();

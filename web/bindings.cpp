@@ -549,8 +549,9 @@ NV_EXPORT const char* nv_case_patient_text() {
 // front end; empty when it is not.
 NV_EXPORT const char* nv_label_problem(int Kind, const char* Text, int Size) {
     const TLabelKind kind = Kind == 0 ? TLabelKind::CaseNumber : TLabelKind::Examiner;
-    const std::string_view text =
-        Text && Size > 0 ? std::string_view(Text, static_cast<std::size_t>(Size)) : std::string_view();
+    const std::string_view text = Text && Size > 0
+                                      ? std::string_view(Text, static_cast<std::size_t>(Size))
+                                      : std::string_view();
     return Return(LabelProblemText(CheckLabel(text, kind), kind));
 }
 

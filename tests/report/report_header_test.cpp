@@ -32,18 +32,18 @@ void PrintTo(const HeaderCase& Case, std::ostream* Os) {
 #define NV_FRESH u"Preparation: fresh (not fixed)\r\n\r\n"
 const HeaderCase HeaderCases[] = {
     {"TypicalPatient", [](TReport&) {},
-     u"Patients age: 45 years   Gender: M\r\n" NV_SIZE NV_SURFACE NV_FRESH
-     u"Aortic valve diameter (mm): 20"},
+     u"Patients age: 45 years   Gender: M\r\n" NV_SIZE NV_SURFACE
+         NV_FRESH u"Aortic valve diameter (mm): 20"},
     {"AllAgeFieldsEmpty", [](TReport& d) { d.Fields.Years.clear(); },
-     u"Patients age: not given   Gender: M\r\n" NV_SIZE NV_SURFACE NV_FRESH
-     u"Aortic valve diameter (mm): 20"},
+     u"Patients age: not given   Gender: M\r\n" NV_SIZE NV_SURFACE
+         NV_FRESH u"Aortic valve diameter (mm): 20"},
     {"DaysOnly",
      [](TReport& d) {
          d.Fields.Years.clear();
          d.Fields.Days = "3";
      },
-     u"Patients age: 3 days   Gender: M\r\n" NV_SIZE NV_SURFACE NV_FRESH
-     u"Aortic valve diameter (mm): 20"},
+     u"Patients age: 3 days   Gender: M\r\n" NV_SIZE NV_SURFACE
+         NV_FRESH u"Aortic valve diameter (mm): 20"},
     // One of each is singular.
     {"YearsMonthsDaysInOrder",
      [](TReport& d) {
@@ -52,16 +52,15 @@ const HeaderCase HeaderCases[] = {
          d.Fields.Days = "1";
          d.Fields.Sex = "F";
      },
-     u"Patients age: 1 year 6 months 1 day   Gender: F\r\n" NV_SIZE NV_SURFACE NV_FRESH
-     u"Aortic valve diameter (mm): 20"},
+     u"Patients age: 1 year 6 months 1 day   Gender: F\r\n" NV_SIZE NV_SURFACE
+         NV_FRESH u"Aortic valve diameter (mm): 20"},
     {"FixedPreparationEndsWithLineBreak", [](TReport& d) { d.Fields.Fixed = true; },
-     u"Patients age: 45 years   Gender: M\r\n" NV_SIZE NV_SURFACE
-     u"Preparation: fixed\r\n"
+     u"Patients age: 45 years   Gender: M\r\n" NV_SIZE NV_SURFACE u"Preparation: fixed\r\n"
      u"\r\n"
      u"Aortic valve diameter (mm): 20  (fixed preparation)\r\n"},
     {"EmptyMeasuredValueIsNotMeasured", [](TReport& d) { d.Fields.Value.clear(); },
-     u"Patients age: 45 years   Gender: M\r\n" NV_SIZE NV_SURFACE NV_FRESH
-     u"Aortic valve diameter (mm): not measured"},
+     u"Patients age: 45 years   Gender: M\r\n" NV_SIZE NV_SURFACE
+         NV_FRESH u"Aortic valve diameter (mm): not measured"},
     {"EmptySizeFieldsAreNotGiven",
      [](TReport& d) {
          d.Fields.Height.clear();
@@ -71,8 +70,8 @@ const HeaderCase HeaderCases[] = {
      },
      u"Patients age: 45 years   Gender: M\r\n"
      u"Height: not given;  Body mass: not given\r\n"
-     u"Body surface: not computed (it needs the height and the body mass)\r\n" NV_FRESH
-     u"Aortic valve diameter (mm): 20"},
+     u"Body surface: not computed (it needs the height and the body "
+     u"mass)\r\n" NV_FRESH u"Aortic valve diameter (mm): 20"},
     // The header shows the texts it is given (MakeReport gives them as read).
     {"FieldTextsUnchanged",
      [](TReport& d) {

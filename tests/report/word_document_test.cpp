@@ -63,9 +63,8 @@ TEST_P(WordPackage, PartsAndContentTypes) {
               "application/vnd.openxmlformats-package.relationships+xml");
     for (auto it = d.OverrideTypes.cbegin(); it != d.OverrideTypes.cend(); ++it)
         EXPECT_TRUE(d.Parts.contains(it.key().mid(1))) << it.key().toStdString();
-    EXPECT_EQ(d.DocumentRelTargets,
-              QStringList({"word/styles.xml", "word/settings.xml", "word/footer1.xml",
-                           "word/header1.xml"}));
+    EXPECT_EQ(d.DocumentRelTargets, QStringList({"word/styles.xml", "word/settings.xml",
+                                                 "word/footer1.xml", "word/header1.xml"}));
     for (const QString& target : d.DocumentRelTargets)
         EXPECT_TRUE(d.Parts.contains(target)) << target.toStdString();
     // The parts are UTF-8 XML.
@@ -82,11 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WordDocument, TypicalPatientOnA4) {
     const TDocx d = Read(TypicalReport());
     // The header's lines are paragraphs; the table follows the last line.
-    EXPECT_EQ(d.ParagraphsBefore,
-              QStringList({"Normal values: Aortic valve diameter (mm)",
-                           "Patients age: 45 years   Gender: M", "Height: 175 cm;  Body mass: 80 kg",
-                           "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
-                           "Preparation: fresh (not fixed)", "", "Aortic valve diameter (mm): 20"}));
+    EXPECT_EQ(
+        d.ParagraphsBefore,
+        QStringList({"Normal values: Aortic valve diameter (mm)",
+                     "Patients age: 45 years   Gender: M", "Height: 175 cm;  Body mass: 80 kg",
+                     "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+                     "Preparation: fresh (not fixed)", "", "Aortic valve diameter (mm): 20"}));
     EXPECT_EQ(d.Tables, 1);
     // An empty paragraph after the table, the note on the row with its label
     // in bold, the key under its bold heading, and the closing line with the
@@ -95,8 +95,8 @@ TEST(WordDocument, TypicalPatientOnA4) {
     ASSERT_EQ(legend.size(), 2u);
     EXPECT_EQ(d.ParagraphsAfter,
               QStringList({"", "S.B.Capps et al., 2000: Percentile 6.31.", "", "Key",
-                           QString::fromStdString(legend[0]), QString::fromStdString(legend[1]),
-                           "", "Exported by normvals 1.0.0 on 2024-05-06 at 14:30 (UTC+00:00)."}));
+                           QString::fromStdString(legend[0]), QString::fromStdString(legend[1]), "",
+                           "Exported by normvals 1.0.0 on 2024-05-06 at 14:30 (UTC+00:00)."}));
     EXPECT_EQ(d.BoldRunsAfter, QList<int>({0, 1, 0, 1, 0, 0, 0, 0}));
     // The properties: a title and the program as creator; the time in UTC.
     EXPECT_EQ(d.Title, "Normal values: Aortic valve diameter (mm)");

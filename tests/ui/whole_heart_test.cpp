@@ -691,8 +691,8 @@ void WholeHeartTest::exportWritesTheCaseDocument() {
                               "<table of 3 rows>"};
     // Each table's notes follow it directly.
     // Each note headed by its parameter.
-    QVERIFY2(texts.value(8).startsWith(QString::fromUtf16(
-                 u"Aortic valve diameter (mm) \u2014 S.B.Capps et al., 2000: ")),
+    QVERIFY2(texts.value(8).startsWith(
+                 QString::fromUtf16(u"Aortic valve diameter (mm) \u2014 S.B.Capps et al., 2000: ")),
              qPrintable(texts.value(8)));
     texts[8] = "<note>";
     QCOMPARE(texts.mid(0, head.size()), head);
