@@ -192,176 +192,175 @@ TEST(PageBindings, DocumentRefusesHostileCaseNumberAndExaminer) {
             problems +=
                 nv_label_problem(kind, both[kind].data(), static_cast<int>(both[kind].size()));
         EXPECT_EQ(problems, c.message);
-        // The page's workers: each of Count reads the whole file and evaluates its
-        // share of the chunks; the chunks' lines and messages put together in chunk
-        // order are one feed's, byte for byte, whatever the count, the pieces and the
-        // cases a call. The header's lines and messages come once, the counts add up.
-        TEST(PageBindings, BatchSharesPutTogetherGiveOneFeedsBytes) {
-            // Cases over several chunks, with bad records, warnings and a record over
-            // two lines near the chunks' ends.
-            std::string input =
-                "\xEF\xBB\xBFid,years,months,days,sex,height,weight,parameter,value,fixed\r\n";
-            const auto chunk = TBatchFeed::ShareChunkCases;
-            for (std::int64_t i = 0; i < 3 * chunk + 17; ++i) {
-                const std::string n = std::to_string(i);
-                if (i % chunk == chunk - 1)
-                    input += "\"two\nlines " + n + "\",45,0,0,M,175,80,0,20,0\n";
-                else if (i % 97 == 5)
-                    input += "bad" + n + ",45,0,0,M,x,80,0,20,0\r\n";
-                else if (i % 89 == 3)
-                    input += "short" + n + ",1,2\n";
-                else if (i % 83 == 7)
-                    input += "tall" + n + ",45,0,0,M,300,80,1,20,1\n";
-                else
-                    input += "c" + n + "," + std::to_string(i % 90) + ",0,0," +
-                             (i % 2 ? "F" : "M") + "," + std::to_string(50 + i % 150) + ".5," +
-                             std::to_string(3 + i % 110) + "," + std::to_string(i % 9) + "," +
-                             std::to_string(5 + i % 30) + ".1," + std::to_string(i % 2) + "\n";
-            }
-            TBatchOptions options;
-            options.InputName = "cases.csv";
-            TBatchFeed whole(options);
-            whole.Add(input);
-            whole.End();
-            TBatchPiece expected;
-            ASSERT_EQ(whole.Run(expected), TBatchFeed::TState::Done);
-            ASSERT_NE(expected.Messages.find("warning"), std::string::npos);
+    }
+}
 
-            for (const int count : {1, 2, 3, 5}) {
-                SCOPED_TRACE(count);
-                std::map<double, std::pair<std::string, std::string>> chunks; // lines, messages
-                double cases = 0, failed = 0, outputLines = 0;
-                for (int share = 0; share < count; ++share) {
-                    ASSERT_EQ(nv_batch_begin(".", 0, "cases.csv"), 0);
-                    nv_batch_share(share, count);
-                    const std::size_t piece = 4093 + static_cast<std::size_t>(share) * 1000;
-                    int state = 0;
-                    for (std::size_t at = 0; state != 1;) {
-                        const std::size_t n = state == 0 ? std::min(piece, input.size() - at) : 0;
-                        std::memcpy(nv_batch_input(static_cast<int>(n)), input.data() + at, n);
-                        at += n;
-                        state = nv_batch_feed(static_cast<int>(n), at == input.size() ? 1 : 0, 37);
-                        ASSERT_TRUE(state == 0 || state == 1 || state == 3 || state == 4) << state;
-                        if (nv_batch_count(7) < 0) { // no case of this share yet
-                            EXPECT_EQ(nv_batch_output_size() + nv_batch_messages_size(), 0);
-                            continue;
-                        }
-                        auto& [lines, messages] = chunks[nv_batch_count(7)];
-                        lines.append(nv_batch_output(),
-                                     static_cast<std::size_t>(nv_batch_output_size()));
-                        messages.append(nv_batch_messages(),
-                                        static_cast<std::size_t>(nv_batch_messages_size()));
-                    }
-                    EXPECT_EQ(nv_batch_count(8), static_cast<double>(3 * chunk + 17));
-                    cases += nv_batch_count(0);
-                    failed += nv_batch_count(3);
-                    outputLines += nv_batch_count(4);
-                    nv_batch_end();
-                }
-                std::string lines, messages;
-                for (const auto& [index, part] : chunks) {
-                    lines += part.first;
-                    messages += part.second;
-                }
-                EXPECT_EQ(chunks.size(), 4u);
-                EXPECT_TRUE(lines == expected.Lines) << "the lines differ";
-                EXPECT_EQ(messages, expected.Messages);
-                EXPECT_EQ(cases, static_cast<double>(expected.Counts.Cases));
-                EXPECT_EQ(failed, static_cast<double>(expected.Counts.Failed));
-                EXPECT_EQ(outputLines, static_cast<double>(expected.Counts.OutputLines));
-            }
-        }
+// The page's workers: each of Count reads the whole file and evaluates its
+// share of the chunks; the chunks' lines and messages put together in chunk
+// order are one feed's, byte for byte, whatever the count, the pieces and the
+// cases a call. The header's lines and messages come once, the counts add up.
+TEST(PageBindings, BatchSharesPutTogetherGiveOneFeedsBytes) {
+    // Cases over several chunks, with bad records, warnings and a record over
+    // two lines near the chunks' ends.
+    std::string input =
+        "\xEF\xBB\xBFid,years,months,days,sex,height,weight,parameter,value,fixed\r\n";
+    const auto chunk = TBatchFeed::ShareChunkCases;
+    for (std::int64_t i = 0; i < 3 * chunk + 17; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % chunk == chunk - 1)
+            input += "\"two\nlines " + n + "\",45,0,0,M,175,80,0,20,0\n";
+        else if (i % 97 == 5)
+            input += "bad" + n + ",45,0,0,M,x,80,0,20,0\r\n";
+        else if (i % 89 == 3)
+            input += "short" + n + ",1,2\n";
+        else if (i % 83 == 7)
+            input += "tall" + n + ",45,0,0,M,300,80,1,20,1\n";
+        else
+            input += "c" + n + "," + std::to_string(i % 90) + ",0,0," + (i % 2 ? "F" : "M") + "," +
+                     std::to_string(50 + i % 150) + ".5," + std::to_string(3 + i % 110) + "," +
+                     std::to_string(i % 9) + "," + std::to_string(5 + i % 30) + ".1," +
+                     std::to_string(i % 2) + "\n";
+    }
+    TBatchOptions options;
+    options.InputName = "cases.csv";
+    TBatchFeed whole(options);
+    whole.Add(input);
+    whole.End();
+    TBatchPiece expected;
+    ASSERT_EQ(whole.Run(expected), TBatchFeed::TState::Done);
+    ASSERT_NE(expected.Messages.find("warning"), std::string::npos);
 
-        // The whole heart's cells, parameter by parameter.
-        std::vector<std::string> HeartCells() {
-            std::vector<std::string> cells;
-            for (int p = 0; p < 9; ++p) {
-                std::string s = std::string(nv_case_mark(p)) + "|";
-                for (int r = 0; r < nv_case_row_count(p); ++r)
-                    for (int c = 0; c < static_cast<int>(Columns.size()); ++c)
-                        s += std::string(nv_case_cell(p, r, c)) + "|";
-                cells.push_back(s);
-            }
-            return cells;
-        }
-
-        // A keystroke in one measured value evaluates that parameter alone: the nine
-        // are then what evaluating all of them gives, the others untouched.
-        TEST(PageBindings, OneParameterAgainIsTheWholePassForIt) {
-            const char* Names = "Years\nMonths\nDays\nHeight\nBody mass";
-            const char* values = "20\n25\n\n30\n\n9\n3\n\n\n";
-            nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values, Names);
-            const std::vector<std::string> before = HeartCells();
-            for (const auto& [p, value] :
-                 {std::pair{0, "2"}, {3, "31.5"}, {5, ""}, {8, "40"}, {9, "1"}}) {
-                SCOPED_TRACE(p);
-                const int rows = nv_case_evaluate_parameter("45", "", "", 0, "175", "80", 0, '.', p,
-                                                            value, Names);
-                if (p == 9) {
-                    EXPECT_EQ(rows, -1);
+    for (const int count : {1, 2, 3, 5}) {
+        SCOPED_TRACE(count);
+        std::map<double, std::pair<std::string, std::string>> chunks; // lines, messages
+        double cases = 0, failed = 0, outputLines = 0;
+        for (int share = 0; share < count; ++share) {
+            ASSERT_EQ(nv_batch_begin(".", 0, "cases.csv"), 0);
+            nv_batch_share(share, count);
+            const std::size_t piece = 4093 + static_cast<std::size_t>(share) * 1000;
+            int state = 0;
+            for (std::size_t at = 0; state != 1;) {
+                const std::size_t n = state == 0 ? std::min(piece, input.size() - at) : 0;
+                std::memcpy(nv_batch_input(static_cast<int>(n)), input.data() + at, n);
+                at += n;
+                state = nv_batch_feed(static_cast<int>(n), at == input.size() ? 1 : 0, 37);
+                ASSERT_TRUE(state == 0 || state == 1 || state == 3 || state == 4) << state;
+                if (nv_batch_count(7) < 0) { // no case of this share yet
+                    EXPECT_EQ(nv_batch_output_size() + nv_batch_messages_size(), 0);
                     continue;
                 }
-                std::string all;
-                for (int q = 0; q < 9; ++q) {
-                    std::string v;
-                    if (q == p) {
-                        v = value;
-                    } else {
-                        std::string_view rest = values;
-                        for (int i = 0; i < q; ++i)
-                            rest.remove_prefix(rest.find('\n') + 1);
-                        v = std::string(rest.substr(0, rest.find('\n')));
-                    }
-                    all += v + "\n";
-                }
-                const std::vector<std::string> one = HeartCells();
-                EXPECT_EQ(rows, nv_case_row_count(p));
-                nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', all.c_str(), Names);
-                EXPECT_EQ(one, HeartCells());
-                for (int q = 0; q < 9; ++q) {
-                    if (q != p) {
-                        EXPECT_EQ(one[static_cast<std::size_t>(q)],
-                                  before[static_cast<std::size_t>(q)]);
-                    }
-                }
-                if (rows > 0) { // the value changed, and so did the cells
-                    EXPECT_NE(one[static_cast<std::size_t>(p)],
-                              before[static_cast<std::size_t>(p)]);
-                }
-                nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values, Names);
+                auto& [lines, messages] = chunks[nv_batch_count(7)];
+                lines.append(nv_batch_output(), static_cast<std::size_t>(nv_batch_output_size()));
+                messages.append(nv_batch_messages(),
+                                static_cast<std::size_t>(nv_batch_messages_size()));
             }
-        }
-
-        // A separator the command line refuses, and a header row it cannot use.
-        TEST(PageBindings, BatchRefusesAsTheCommandLine) {
-            for (const char* separator : {"", "ab", "5", "-", "e"})
-                EXPECT_EQ(nv_batch_begin(separator, 0, "x.csv"), -1) << separator;
-            ASSERT_EQ(nv_batch_begin(";", 0, "x.csv"), 0);
-            const std::string input = "id,years\n1,2\n";
-            std::memcpy(nv_batch_input(static_cast<int>(input.size())), input.data(), input.size());
-            EXPECT_EQ(nv_batch_feed(static_cast<int>(input.size()), 1, -1), 2);
-            EXPECT_EQ(nv_batch_output_size(), 0);
-            const std::string messages(nv_batch_messages(),
-                                       static_cast<std::size_t>(nv_batch_messages_size()));
-            EXPECT_NE(messages.find("normvals batch: line 1: the header row lacks the column"),
-                      std::string::npos)
-                << messages;
+            EXPECT_EQ(nv_batch_count(8), static_cast<double>(3 * chunk + 17));
+            cases += nv_batch_count(0);
+            failed += nv_batch_count(3);
+            outputLines += nv_batch_count(4);
             nv_batch_end();
         }
-
-        // The details' values at Z = -3 ... +3: the window's table, line by line; the
-        // decimal separator of the page; nothing outside the evaluation.
-        TEST(PageBindings, ValuesAtZOfARow) {
-            ASSERT_GT(nv_evaluate("45", "0", "0", 0, "175", "80", "0", 4, 0, ',',
-                                  "Years\nMonths\nDays\nHeight\nBody mass\nValue"),
-                      0);
-            const std::string text = nv_row_values_at_z(0);
-            // Olivetti's table for a man of 45: 375 +- 17 g.
-            EXPECT_EQ(text, "\u22123\t324,00\n\u22122\t341,00\n\u22121\t358,00\n0\t375,00\n"
-                            "+1\t392,00\n+2\t409,00\n+3\t426,00\n");
-            EXPECT_STREQ(nv_row_values_at_z(99), "");
-            EXPECT_STREQ(nv_row_values_at_z(-1), "");
+        std::string lines, messages;
+        for (const auto& [index, part] : chunks) {
+            lines += part.first;
+            messages += part.second;
         }
+        EXPECT_EQ(chunks.size(), 4u);
+        EXPECT_TRUE(lines == expected.Lines) << "the lines differ";
+        EXPECT_EQ(messages, expected.Messages);
+        EXPECT_EQ(cases, static_cast<double>(expected.Counts.Cases));
+        EXPECT_EQ(failed, static_cast<double>(expected.Counts.Failed));
+        EXPECT_EQ(outputLines, static_cast<double>(expected.Counts.OutputLines));
+    }
+}
 
-    } // namespace
+// The whole heart's cells, parameter by parameter.
+std::vector<std::string> HeartCells() {
+    std::vector<std::string> cells;
+    for (int p = 0; p < 9; ++p) {
+        std::string s = std::string(nv_case_mark(p)) + "|";
+        for (int r = 0; r < nv_case_row_count(p); ++r)
+            for (int c = 0; c < static_cast<int>(Columns.size()); ++c)
+                s += std::string(nv_case_cell(p, r, c)) + "|";
+        cells.push_back(s);
+    }
+    return cells;
+}
+
+// A keystroke in one measured value evaluates that parameter alone: the nine
+// are then what evaluating all of them gives, the others untouched.
+TEST(PageBindings, OneParameterAgainIsTheWholePassForIt) {
+    const char* Names = "Years\nMonths\nDays\nHeight\nBody mass";
+    const char* values = "20\n25\n\n30\n\n9\n3\n\n\n";
+    nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values, Names);
+    const std::vector<std::string> before = HeartCells();
+    for (const auto& [p, value] : {std::pair{0, "2"}, {3, "31.5"}, {5, ""}, {8, "40"}, {9, "1"}}) {
+        SCOPED_TRACE(p);
+        const int rows =
+            nv_case_evaluate_parameter("45", "", "", 0, "175", "80", 0, '.', p, value, Names);
+        if (p == 9) {
+            EXPECT_EQ(rows, -1);
+            continue;
+        }
+        std::string all;
+        for (int q = 0; q < 9; ++q) {
+            std::string v;
+            if (q == p) {
+                v = value;
+            } else {
+                std::string_view rest = values;
+                for (int i = 0; i < q; ++i)
+                    rest.remove_prefix(rest.find('\n') + 1);
+                v = std::string(rest.substr(0, rest.find('\n')));
+            }
+            all += v + "\n";
+        }
+        const std::vector<std::string> one = HeartCells();
+        EXPECT_EQ(rows, nv_case_row_count(p));
+        nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', all.c_str(), Names);
+        EXPECT_EQ(one, HeartCells());
+        for (int q = 0; q < 9; ++q) {
+            if (q != p) {
+                EXPECT_EQ(one[static_cast<std::size_t>(q)], before[static_cast<std::size_t>(q)]);
+            }
+        }
+        if (rows > 0) { // the value changed, and so did the cells
+            EXPECT_NE(one[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]);
+        }
+        nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values, Names);
+    }
+}
+
+// A separator the command line refuses, and a header row it cannot use.
+TEST(PageBindings, BatchRefusesAsTheCommandLine) {
+    for (const char* separator : {"", "ab", "5", "-", "e"})
+        EXPECT_EQ(nv_batch_begin(separator, 0, "x.csv"), -1) << separator;
+    ASSERT_EQ(nv_batch_begin(";", 0, "x.csv"), 0);
+    const std::string input = "id,years\n1,2\n";
+    std::memcpy(nv_batch_input(static_cast<int>(input.size())), input.data(), input.size());
+    EXPECT_EQ(nv_batch_feed(static_cast<int>(input.size()), 1, -1), 2);
+    EXPECT_EQ(nv_batch_output_size(), 0);
+    const std::string messages(nv_batch_messages(),
+                               static_cast<std::size_t>(nv_batch_messages_size()));
+    EXPECT_NE(messages.find("normvals batch: line 1: the header row lacks the column"),
+              std::string::npos)
+        << messages;
+    nv_batch_end();
+}
+
+// The details' values at Z = -3 ... +3: the window's table, line by line; the
+// decimal separator of the page; nothing outside the evaluation.
+TEST(PageBindings, ValuesAtZOfARow) {
+    ASSERT_GT(nv_evaluate("45", "0", "0", 0, "175", "80", "0", 4, 0, ',',
+                          "Years\nMonths\nDays\nHeight\nBody mass\nValue"),
+              0);
+    const std::string text = nv_row_values_at_z(0);
+    // Olivetti's table for a man of 45: 375 +- 17 g.
+    EXPECT_EQ(text, "\u22123\t324,00\n\u22122\t341,00\n\u22121\t358,00\n0\t375,00\n"
+                    "+1\t392,00\n+2\t409,00\n+3\t426,00\n");
+    EXPECT_STREQ(nv_row_values_at_z(99), "");
+    EXPECT_STREQ(nv_row_values_at_z(-1), "");
+}
+
+} // namespace
 } // namespace normvals
