@@ -83,7 +83,8 @@ TEST(EvalAtZ, CsvAndTableCarryThePoints) {
         Adult + QStringList{"--parameter", "heart-mass", "--at-z", "-2,3", "--format", "csv"});
     ASSERT_EQ(csv.Code, 0) << csv.Err;
     const std::string header = csv.Out.substr(0, csv.Out.find("\r\n"));
-    EXPECT_TRUE(header.ends_with(",interval_high,value_at_z_-2,value_at_z_3")) << header;
+    EXPECT_TRUE(header.ends_with(",interval_high,dataset_id,program,value_at_z_-2,value_at_z_3"))
+        << header;
     // Olivetti's table for a man of 45: 375 +- 17 g.
     EXPECT_NE(csv.Out.find(",341,426\r\n"), std::string::npos) << csv.Out;
 
