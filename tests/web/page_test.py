@@ -42,8 +42,9 @@ def css_colour(value):
 TYPICAL_ROW = ["S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""]
 TYPICAL_HEADER = [
     "Patients age: 45 years   Gender: M",
-    "Height: 175 cm;  Body mass: 80 kg ",
+    "Height: 175 cm;  Body mass: 80 kg",
     "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+    "Preparation: fresh (not fixed)",
     "",
     "Aortic valve diameter (mm): 20",
 ]
@@ -547,7 +548,7 @@ class PageCheckTest(BrowserTest):
                 set_fields(self.driver, {field: ""})
                 self.assertEqual(self.paste(field, text), expected)
                 if not expected:
-                    self.assertEqual(self.el("Warnings").text,
+                    self.assertEqual(self.el("PasteLine").text,
                                      f"Not pasted: \"{text.strip()}\" does not fit {self.el(field).get_attribute('data-name')}.")
         self.assertEqual(self.el("AgyEdit").get_attribute("maxLength"), "3")
         self.assertEqual(self.el("AgmEdit").get_attribute("maxLength"), "2")
@@ -660,7 +661,7 @@ class PageCheckTest(BrowserTest):
         for field in ("CaseIdEdit", "ExaminerEdit"):
             self.assertTrue(self.el(field).is_displayed())
         self.assertEqual(self.el("PatientLine").get_attribute("textContent").split("\n"),
-                         TYPICAL_HEADER[:3] + ["Not fixed"])
+                         TYPICAL_HEADER[:4] + ["Not fixed"])
         edit = self.el("ValueEdit0")
         edit.send_keys("2a0")  # the keystroke filter holds here too
         self.assertEqual(edit.get_attribute("value"), "20")
@@ -789,7 +790,7 @@ def wait_for_download(folder, timeout=30):
 TIME_STAMPS = {
     "docProps/core.xml": (re.compile(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"), 2),
     "word/document.xml": (re.compile(rb"(?<=Exported by normvals \d\.\d\.\d on )"
-                                     rb"\d{4}-\d\d-\d\d at \d\d:\d\d(?=\.)"), 1),
+                                     rb"\d{4}-\d\d-\d\d at \d\d:\d\d(?= \(UTC)"), 1),
 }
 
 
