@@ -100,6 +100,23 @@ std::string_view NextLine(std::string_view& Text) {
 
 // The page's names of the years, months, days, height, body-mass and
 // measured-value fields, one a line.
+// The fields as the page passes them, as one evaluation pass reads them.
+TTypedFields TypedOf(const char* Years, const char* Months, const char* Days, int SexIndex,
+                     const char* Height, const char* Weight, const char* Value, int ParamIndex,
+                     int Fixed) {
+    TTypedFields typed;
+    typed.Years = View(Years);
+    typed.Months = View(Months);
+    typed.Days = View(Days);
+    typed.Sex = SexCodeOfIndex(SexIndex);
+    typed.Height = View(Height);
+    typed.Weight = View(Weight);
+    typed.Value = View(Value);
+    typed.ParamIndex = ParamIndex;
+    typed.Fixed = Fixed != 0;
+    return typed;
+}
+
 TFieldNames FieldNamesOf(std::string_view Names) {
     TFieldNames n;
     for (std::string_view* name : {&n.Years, &n.Months, &n.Days, &n.Height, &n.Weight, &n.Value})
@@ -166,17 +183,9 @@ NV_EXPORT int nv_evaluate(const char* Years, const char* Months, const char* Day
                           int Fixed, int Separator, const char* Names) {
     TPage& p = Page();
     p.Separator = SeparatorOf(Separator);
-    TTypedFields typed;
-    typed.Years = View(Years);
-    typed.Months = View(Months);
-    typed.Days = View(Days);
-    typed.Sex = SexCodeOfIndex(SexIndex);
-    typed.Height = View(Height);
-    typed.Weight = View(Weight);
-    typed.Value = View(Value);
-    typed.ParamIndex = ParamIndex;
-    typed.Fixed = Fixed != 0;
-    p.Single = EvaluatePass(typed, p.Separator, FieldNamesOf(View(Names)));
+    p.Single = EvaluatePass(
+        TypedOf(Years, Months, Days, SexIndex, Height, Weight, Value, ParamIndex, Fixed),
+        p.Separator, FieldNamesOf(View(Names)));
     return p.Single.RowCount();
 }
 
@@ -453,17 +462,9 @@ NV_EXPORT int nv_case_evaluate_parameter(const char* Years, const char* Months, 
     TPage& page = Page();
     page.Separator = SeparatorOf(Separator);
     TFieldNames names = FieldNamesOf(View(Names));
-    TTypedFields typed;
-    typed.Years = View(Years);
-    typed.Months = View(Months);
-    typed.Days = View(Days);
-    typed.Sex = SexCodeOfIndex(SexIndex);
-    typed.Height = View(Height);
-    typed.Weight = View(Weight);
-    typed.Fixed = Fixed != 0;
-    typed.ParamIndex = ParamIndex;
-    typed.Value = View(Value);
     names.Value = ParameterTextOf(ParamIndex);
+    const TTypedFields typed =
+        TypedOf(Years, Months, Days, SexIndex, Height, Weight, Value, ParamIndex, Fixed);
     TPass& pass = page.Heart[static_cast<std::size_t>(ParamIndex)];
     pass = EvaluatePass(typed, page.Separator, names);
     return pass.RowCount();
