@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/row_chart.h"
 #include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
@@ -14,7 +15,6 @@
 #include "core/text.h"
 #include "files/save_file.h"
 #include "present/fields.h"
-#include "chart/row_chart.h"
 #include "present/rows.h"
 
 namespace normvals {

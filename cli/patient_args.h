@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "present/fhir.h"
 #include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
@@ -54,13 +55,21 @@ QList<QCommandLineOption> DocumentHeadingOptions();
 bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
                          TTypedFields& Fields, std::ostream& Err);
 
-// --format, --decimal-separator, --docx (its help DocxHelp), --case-id and
-// --examiner: the output options of eval and case, in the order the help lists
-// them.
-QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp);
+// Reads --subject into Options.Subject. Refused (false, the reason on Err
+// after "normvals COMMAND: "): without Fhir (another format), or a text that
+// is not a FHIR id.
+bool ReadFhirSubject(const QCommandLineParser& Parser, std::string_view Command, bool Fhir,
+                     TFhirOptions& Options, std::ostream& Err);
+
+// --format, --subject, --decimal-separator, the command's own options
+// (BeforeDocx), --docx (its help DocxHelp), --case-id and --examiner: the
+// output options of eval and case, in the order the help lists them.
+QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp,
+                                               const QList<QCommandLineOption>& BeforeDocx = {});
 
 struct TOutputOptions {
-    std::string Format = "table"; // table, json or csv
+    std::string Format = "table"; // table, json, csv or fhir
+    TFhirOptions Fhir;            // --subject, with the fhir format only
     char Separator = DefaultDecimalSeparator;
 };
 

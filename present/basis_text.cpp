@@ -109,9 +109,12 @@ std::string HaycockComparison(double Weight, double Height, char Sep) {
         const auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, 3);
         return WithSeparator(std::string(text, r.ec == std::errc() ? r.ptr : text), Sep);
     };
-    const double published = PublishedSurface(HaycockFormula, Weight, Height);
-    std::string s = " (" + fixed3(published) + " instead of " + fixed3(BsaHaycock(Weight, Height)) +
-                    " m\u00b2 for ";
+    const std::string published = fixed3(PublishedSurface(HaycockFormula, Weight, Height));
+    const std::string exact = fixed3(BsaHaycock(Weight, Height));
+    // No comparison of a number with itself.
+    if (published == exact)
+        return {};
+    std::string s = " (" + published + " instead of " + exact + " m\u00b2 for ";
     AppendNumber(s, Height, Sep);
     s += " cm and ";
     AppendNumber(s, Weight, Sep);
@@ -182,6 +185,34 @@ std::string RangeText(const TRange& Range, std::string_view Unit, char Sep) {
     if (!s.empty() && !Unit.empty()) {
         s += ' ';
         s += Unit;
+    }
+    return s;
+}
+
+std::string LimitsSentence(const TResRec& Row, std::string_view Unit, char Sep) {
+    const std::optional<TNormalLimits> l = PrintedLimits(Row);
+    if (!l)
+        return {};
+    auto withUnit = [&](double x) {
+        std::string t = FormatFixed2(x, Sep);
+        if (!Unit.empty()) {
+            t += ' ';
+            t += Unit;
+        }
+        return t;
+    };
+    std::string s = "Normal limits (M \u00b1 2 SD): ";
+    if (l->Lower < 0)
+        s += "up to " + withUnit(l->Upper) + " (lower limit below 0: none).";
+    else
+        s += FormatFixed2(l->Lower, Sep) + " to " + withUnit(l->Upper) + ".";
+    if (ZScoreComputed(Row)) {
+        if (!ZScoreOutsideLimits(Row))
+            s += " The measured value lies within them.";
+        else if (Row.Value < l->Lower)
+            s += " The measured value lies below the lower limit.";
+        else
+            s += " The measured value lies above the upper limit.";
     }
     return s;
 }
@@ -298,25 +329,18 @@ std::string BasisParagraph(const TResRec& Row, const TPatientInput& Input, char 
     s += '.';
 
     const std::string_view pu = UnitOfParameter(Row.Entry >= 0 ? entry.ParamIndex : -1);
-    if (const std::optional<double> p = RowPercentile(Row)) {
-        s += " Percentile ";
-        s += PercentileText(*p, Sep);
-        s += '.';
+    if (!(Row.SD > 0)) {
+        s += " No SD published: no Z-score, no percentile and no normal limits.";
     } else {
-        s += Input.Value > 0 ? " No percentile (SD is 0)." : " No percentile (no measured value).";
-    }
-    if (const std::optional<TNormalLimits> l = RowLimits(Row)) {
-        s += " Normal limits (M \u00b1 2 SD): ";
-        s += FormatFixed2(l->Lower, Sep);
-        s += " to ";
-        s += FormatFixed2(l->Upper, Sep);
-        if (!pu.empty()) {
-            s += ' ';
-            s += pu;
+        if (const std::optional<double> p = RowPercentile(Row)) {
+            s += " Percentile ";
+            s += PercentileText(*p, Sep);
+            s += '.';
+        } else {
+            s += " No percentile (no measured value).";
         }
-        s += '.';
-    } else {
-        s += " No normal limits (SD is 0).";
+        s += ' ';
+        s += LimitsSentence(Row, pu, Sep);
     }
     if (const std::string f = SurfaceFormulaText(b->Var, Sep, Input.Weight, Input.Height);
         !f.empty()) {

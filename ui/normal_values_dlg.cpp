@@ -36,8 +36,9 @@
 #include <type_traits>
 #include <variant>
 
-#include "files/qt_text.h"
+#include "chart/row_chart.h"
 #include "core/text.h"
+#include "files/qt_text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
@@ -45,7 +46,7 @@
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
-#include "chart/row_chart.h"
+#include "present/rows.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
@@ -203,9 +204,8 @@ constexpr int LeastLabelPixelSize = 9;
 const QColor Maroon{128, 0, 0};
 const QColor Navy{0, 0, 128};
 // Legend colours: equation rows light blue, morphometric rows light pink.
-QColor KindColour(TNormKind Kind) {
-    const TKindStyle* s = KindStyleOf(Kind);
-    return s ? QColor(s->Red, s->Green, s->Blue) : QColor();
+QColor Colour(TRgb C) {
+    return QColor(C.Red, C.Green, C.Blue);
 }
 
 // The designed fonts first, then free fonts of about their width, narrowest
@@ -423,10 +423,12 @@ void TNormalValuesDlg::CreateControls() {
             w->setAttribute(Qt::WA_InputMethodEnabled, false);
             w->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             w->installEventFilter(this);
+            w->SetPasteRule((Row.Flags & cfAgeField) != 0, [this] { return Separator; });
+            // Said where the warnings show, until the next change.
             connect(w, &TFlatEdit::PasteRefused, this,
-                    [this, w, name = Row.Text](const QString& Pasted) {
-                        NormGrid->SetEmptyText(QString::fromStdString(
-                            PasteRefusedText(name, Pasted.toStdString(), w->maxLength())));
+                    [this, name = Row.Text](const QString& Pasted) {
+                        NormGrid->SetEmptyText(
+                            QString::fromStdString(PasteRefusedText(name, Pasted.toStdString())));
                     });
         } else if constexpr (std::is_same_v<T, QComboBox>) {
             w = new QComboBox(this);
@@ -451,8 +453,8 @@ void TNormalValuesDlg::CreateControls() {
             w->installEventFilter(this);
         } else if constexpr (std::is_same_v<T, TShape>) {
             // A legend shape: its text is the legend it colours.
-            w = new TShape(KindColour(Row.Text == EquationLegend ? nkEquation : nkMorphometric),
-                           this);
+            w = new TShape(
+                Colour(KindColour(Row.Text == EquationLegend ? nkEquation : nkMorphometric)), this);
         } else if constexpr (std::is_same_v<T, QFrame>) {
             w = new QFrame(this);
             w->setFrameShape(QFrame::Box);
@@ -497,7 +499,7 @@ void TNormalValuesDlg::CreateControls() {
             NormGrid->setCurrentIndex(GridModel->index(0, 0));
         NormGridRowOpened();
     });
-    NormGrid->setAccessibleDescription(TNormGridView::DetailsKeysText());
+    NormGrid->SetKeysText(TNormGridView::DetailsKeysText());
     // Save document as on the export button's context menu, its key named.
     WordBut->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* saveAs = new QAction(QStringLiteral("Save document as\u2026"), WordBut);
@@ -892,7 +894,7 @@ void TNormalValuesDlg::ParamChange() {
     NormGrid->SetEmptyText(QString::fromStdString(Pass.Note));
     if (DetailsShown())
         UpdateDetails();
-    AdjustRowHeight();
+    NormGridResize(); // the columns as wide as the new rows' texts, then the row height
     NormGrid->viewport()->update();
     WordBut->setVisible(count > 0);
     WordBut->setEnabled(count > 0);
@@ -907,7 +909,8 @@ void TNormalValuesDlg::LWEditChange() {
 }
 
 void TNormalValuesDlg::AgyEditKeyPress(QLineEdit* Sender, QChar& Key) {
-    Key = FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Separator);
+    Key =
+        FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Sender->selectedText(), Separator);
 }
 
 void TNormalValuesDlg::EditKeyDown(QLineEdit* Sender, int Key) {
@@ -967,7 +970,8 @@ TTypedFields TNormalValuesDlg::TypedFields() const {
 }
 
 TReport TNormalValuesDlg::ReportData() const {
-    // The fields as typed, the read-outs and the grid's texts of the last pass.
+    // The fields as read, the read-outs, the warnings and the grid's texts of
+    // the last pass.
     return MakeReport(Pass);
 }
 
@@ -1001,6 +1005,13 @@ TRowDetails TNormalValuesDlg::DetailsOfRow(int Row) const {
     d.Title = FromView(r.DbName);
     d.Text = QString::fromStdString(BasisParagraph(r, Pass.Input(), Separator));
     d.Svg = QByteArray::fromStdString(RowChartSvg(r, Pass.Input(), Separator));
+    const TValuesAtZTable at = DetailsValuesAtZ(r, Separator);
+    for (std::size_t i = 0; i < at.Z.size(); ++i) {
+        d.AtZHeads << QString::fromStdString(at.Z[i]);
+        if (at.Reason.empty())
+            d.AtZValues << QString::fromStdString(at.Value[i]);
+    }
+    d.AtZReason = QString::fromStdString(at.Reason);
     return d;
 }
 

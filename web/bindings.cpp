@@ -16,21 +16,22 @@
 #include <string_view>
 #include <system_error>
 
+#include "batch/batch_eval.h"
+#include "chart/row_chart.h"
 #include "core/text.h"
 #include "core/types.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "batch/batch_eval.h"
 #include "present/case.h"
 #include "present/columns.h"
 #include "present/fields.h"
 #include "present/pass.h"
 #include "present/report.h"
-#include "chart/row_chart.h"
 #include "present/rows.h"
 #include "report/word_document.h"
 #include "text/json_writer.h"
+#include "text/label_text.h"
 #include "web/bindings.h"
 
 #ifdef __EMSCRIPTEN__
@@ -101,18 +102,21 @@ std::string_view NextLine(std::string_view& Text) {
     return line;
 }
 
-// The patient's fields as the page gives them.
-TTypedFields PatientFields(const char* Years, const char* Months, const char* Days, int SexIndex,
-                           const char* Height, const char* Weight, int Fixed) {
-    TTypedFields f;
-    f.Years = View(Years);
-    f.Months = View(Months);
-    f.Days = View(Days);
-    f.Sex = SexCodeOfIndex(SexIndex);
-    f.Height = View(Height);
-    f.Weight = View(Weight);
-    f.Fixed = Fixed != 0;
-    return f;
+// The fields as the page passes them, as one evaluation pass reads them.
+TTypedFields TypedOf(const char* Years, const char* Months, const char* Days, int SexIndex,
+                     const char* Height, const char* Weight, const char* Value, int ParamIndex,
+                     int Fixed) {
+    TTypedFields typed;
+    typed.Years = View(Years);
+    typed.Months = View(Months);
+    typed.Days = View(Days);
+    typed.Sex = SexCodeOfIndex(SexIndex);
+    typed.Height = View(Height);
+    typed.Weight = View(Weight);
+    typed.Value = View(Value);
+    typed.ParamIndex = ParamIndex;
+    typed.Fixed = Fixed != 0;
+    return typed;
 }
 
 const char* CellOf(const TPass* Pass, int Row, int Column) {
@@ -152,18 +156,18 @@ NV_EXPORT const char* nv_constants() {
     static constexpr TConstant ageFields[] = {
         {"years", waYears}, {"months", waMonths}, {"days", waDays}};
     static constexpr TConstant noteParts[] = {{"label", wpLabel}, {"text", wpText}};
-    static constexpr TConstant feed[] = {{"noBatch", wfNoBatch},
-                                         {"needInput", wfNeedInput},
-                                         {"done", wfDone},
-                                         {"headerFailed", wfHeaderFailed},
-                                         {"more", wfMore}};
+    static constexpr TConstant feed[] = {{"noBatch", wfNoBatch}, {"needInput", wfNeedInput},
+                                         {"done", wfDone},       {"headerFailed", wfHeaderFailed},
+                                         {"more", wfMore},       {"chunkDone", wfChunkDone}};
     static constexpr TConstant counts[] = {{"cases", wcCases},
                                            {"ok", wcOk},
                                            {"noNorm", wcNoNorm},
                                            {"failed", wcFailed},
                                            {"outputLines", wcOutputLines},
                                            {"line", wcLine},
-                                           {"bytesRead", wcBytesRead}};
+                                           {"bytesRead", wcBytesRead},
+                                           {"chunk", wcChunk},
+                                           {"casesRead", wcCasesRead}};
     static_assert(std::size(counts) == WebBatchCountCount);
     static constexpr TGroup groups[] = {{"kind", kinds},         {"number", numbers},
                                         {"readout", readouts},   {"ageField", ageFields},
@@ -189,12 +193,28 @@ NV_EXPORT int nv_separator_of(int Code) {
 }
 
 // The keystroke filter of the edits (FilterKeystroke): the character to insert
-// for the typed character Key (a Unicode code point), or 0 to swallow it.
-NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, int Separator) {
+// for the typed character Key (a Unicode code point) into Text, replacing its
+// part Selected, or 0 to swallow it.
+NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, const char* Selected,
+                            int Separator) {
     if (Key < 0)
         return 0;
     return static_cast<int>(FilterKeystroke(static_cast<char32_t>(Key), AgeField != 0, View(Text),
-                                            SeparatorOf(Separator)));
+                                            View(Selected), SeparatorOf(Separator)));
+}
+
+// The paste rule of the edits (PastedText): the text a paste of Pasted inserts
+// into Text in place of its part Selected, or "" when it is refused whole.
+NV_EXPORT const char* nv_pasted_text(const char* Pasted, int AgeField, const char* Text,
+                                     const char* Selected, int MaxLength, int Separator) {
+    const std::optional<std::string> in = PastedText(
+        View(Pasted), AgeField != 0, View(Text), View(Selected), MaxLength, SeparatorOf(Separator));
+    return Return(in ? std::string_view(*in) : std::string_view());
+}
+
+// Why a paste into the field named Name was refused (PasteRefusedText).
+NV_EXPORT const char* nv_paste_refused(const char* Name, const char* Pasted) {
+    return Return(PasteRefusedText(View(Name), View(Pasted)));
 }
 
 // One evaluation pass over the fields' texts, read leniently as the window
@@ -204,10 +224,9 @@ NV_EXPORT int nv_evaluate(const char* Years, const char* Months, const char* Day
                           int Fixed, int Separator) {
     TPage& p = Page();
     p.Separator = SeparatorOf(Separator);
-    TTypedFields typed = PatientFields(Years, Months, Days, SexIndex, Height, Weight, Fixed);
-    typed.Value = View(Value);
-    typed.ParamIndex = ParamIndex;
-    p.Single = EvaluatePass(typed, p.Separator, InputFieldNames);
+    p.Single = EvaluatePass(
+        TypedOf(Years, Months, Days, SexIndex, Height, Weight, Value, ParamIndex, Fixed),
+        p.Separator, InputFieldNames);
     return p.Single.RowCount();
 }
 
@@ -301,6 +320,22 @@ NV_EXPORT double nv_number(int Row, int Field) {
 // outside the last evaluation.
 NV_EXPORT const char* nv_row_basis(int Row) {
     return BasisOf(&Page().Single, Row);
+}
+
+// The small table of a row's values at Z = -3 ... +3, as the window's details
+// show it: a line "Z<TAB>value" for each Z-score, or one line "!" and why the
+// row has none; empty outside the last evaluation.
+NV_EXPORT const char* nv_row_values_at_z(int Row) {
+    const TResRec* r = RowOf(&Page().Single, Row);
+    if (!r)
+        return Return({});
+    const TValuesAtZTable t = DetailsValuesAtZ(*r, Page().Separator);
+    if (!t.Reason.empty())
+        return Return("!" + t.Reason);
+    std::string out;
+    for (std::size_t i = 0; i < t.Z.size(); ++i)
+        out += t.Z[i] + '\t' + t.Value[i] + '\n';
+    return Return(out);
 }
 
 // The chart of a row's norm with the patient on it, a whole SVG document as
@@ -440,7 +475,8 @@ NV_EXPORT const char* nv_kind_colour(int Kind) {
     if (!s)
         return Return({});
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", s->Red, s->Green, s->Blue);
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", s->Colour.Red, s->Colour.Green,
+                  s->Colour.Blue);
     return Return(text);
 }
 
@@ -478,6 +514,26 @@ NV_EXPORT const char* nv_report_note(int Row, int Part) {
 
 // ---- The whole heart ----------------------------------------------------------
 
+// One parameter's pass of the whole heart over the patient's fields and its
+// measured value Value; the page calls it alone after a keystroke in that
+// value, the others keeping theirs. Returns its number of rows, -1 for no such parameter.
+NV_EXPORT int nv_case_evaluate_parameter(const char* Years, const char* Months, const char* Days,
+                                         int SexIndex, const char* Height, const char* Weight,
+                                         int Fixed, int Separator, int ParamIndex,
+                                         const char* Value) {
+    if (ParamIndex < 0 || ParamIndex >= ParameterCount)
+        return -1;
+    TPage& page = Page();
+    page.Separator = SeparatorOf(Separator);
+    TFieldNames names = InputFieldNames;
+    names.Value = ParameterTextOf(ParamIndex);
+    const TTypedFields typed =
+        TypedOf(Years, Months, Days, SexIndex, Height, Weight, Value, ParamIndex, Fixed);
+    TPass& pass = page.Heart[static_cast<std::size_t>(ParamIndex)];
+    pass = EvaluatePass(typed, page.Separator, names);
+    return pass.RowCount();
+}
+
 // One evaluation pass per parameter over the patient's fields and that
 // parameter's measured value, as the whole-heart window evaluates them; Values
 // holds the nine measured values' texts, each ended by a line break (a
@@ -486,19 +542,12 @@ NV_EXPORT const char* nv_report_note(int Row, int Part) {
 NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
                                int SexIndex, const char* Height, const char* Weight, int Fixed,
                                int Separator, const char* Values) {
-    TPage& page = Page();
-    page.Separator = SeparatorOf(Separator);
     std::string_view values = View(Values);
-    TFieldNames names = InputFieldNames;
-    TTypedFields typed = PatientFields(Years, Months, Days, SexIndex, Height, Weight, Fixed);
     int total = 0;
     for (int i = 0; i < ParameterCount; ++i) {
-        typed.ParamIndex = i;
-        typed.Value = NextLine(values);
-        names.Value = ParameterTextOf(i);
-        TPass& pass = page.Heart[static_cast<std::size_t>(i)];
-        pass = EvaluatePass(typed, page.Separator, names);
-        total += pass.RowCount();
+        const std::string value(NextLine(values));
+        total += nv_case_evaluate_parameter(Years, Months, Days, SexIndex, Height, Weight, Fixed,
+                                            Separator, i, value.c_str());
     }
     return total;
 }
@@ -556,19 +605,47 @@ NV_EXPORT const char* nv_case_patient_text() {
     return Return(CasePatientLines(Page().Heart[0]));
 }
 
+// ---- The case number and the examiner ------------------------------------------
+
+// Why a case number (Kind 0) or an examiner (1), Size bytes of UTF-8 (a lone
+// surrogate in its three-byte form), is refused by the text rule of every
+// front end; empty when it is not.
+NV_EXPORT const char* nv_label_problem(int Kind, const char* Text, int Size) {
+    const TLabelKind kind = Kind == 0 ? TLabelKind::CaseNumber : TLabelKind::Examiner;
+    const std::string_view text = Text && Size > 0
+                                      ? std::string_view(Text, static_cast<std::size_t>(Size))
+                                      : std::string_view();
+    return Return(LabelProblemText(CheckLabel(text, kind), kind));
+}
+
 // ---- The document -------------------------------------------------------------
 
 // Writes the Word document (.docx) of the last single evaluation (WholeHeart
 // 0) or of the last whole-heart evaluation (1), headed by CaseId and Examiner
-// where they are not empty, as the command line's --docx writes it for the
-// same fields. Returns the address of its bytes (nv_document_size of them,
-// valid until the next nv_document), or 0 when there is none: a number that
-// cannot be shown, or the package could not be built (nv_document_error says
-// why).
-NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, const char* Examiner) {
+// where they are not blank, as the command line's --docx writes it for the
+// same fields. CaseId and Examiner are bytes with their counts (UTF-8, a lone
+// surrogate in its three-byte form; a NUL is a byte like any other), checked
+// by the text rule as every front end checks them. Returns the address of its
+// bytes (nv_document_size of them, valid until the next nv_document), or 0
+// when there is none: a refused case number or examiner, a number that cannot
+// be shown, or the package could not be built (nv_document_error says why).
+NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, int CaseIdSize,
+                                  const char* Examiner, int ExaminerSize) {
     TPage& page = Page();
     page.Document.clear();
     page.DocumentError.clear();
+    auto bytes = [](const char* Text, int Size) {
+        return Text && Size > 0 ? std::string_view(Text, static_cast<std::size_t>(Size))
+                                : std::string_view();
+    };
+    const TLabelCheck caseId = CheckLabel(bytes(CaseId, CaseIdSize), TLabelKind::CaseNumber);
+    const TLabelCheck examiner = CheckLabel(bytes(Examiner, ExaminerSize), TLabelKind::Examiner);
+    if (caseId.Problem != TLabelProblem::None || examiner.Problem != TLabelProblem::None) {
+        page.DocumentError = caseId.Problem != TLabelProblem::None
+                                 ? LabelProblemText(caseId, TLabelKind::CaseNumber)
+                                 : LabelProblemText(examiner, TLabelKind::Examiner);
+        return nullptr;
+    }
     TWordOptions options;
     options.Program = "normvals " NORMVALS_VERSION;
     options.Exported = std::time(nullptr);
@@ -578,16 +655,16 @@ NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, const char
                 page.DocumentError = p.Problem;
         if (page.DocumentError.empty()) {
             TCaseReport report = CaseReportOfPasses(page.Heart);
-            report.Fields.CaseId = View(CaseId);
-            report.Fields.Examiner = View(Examiner);
+            report.Fields.CaseId = caseId.Text;
+            report.Fields.Examiner = examiner.Text;
             page.Document = CaseWordDocumentBytes(report, options, &page.DocumentError);
         }
     } else {
         page.DocumentError = page.Single.Problem;
         if (page.DocumentError.empty()) {
             TReport report = MakeReport(page.Single);
-            report.Fields.CaseId = View(CaseId);
-            report.Fields.Examiner = View(Examiner);
+            report.Fields.CaseId = caseId.Text;
+            report.Fields.Examiner = examiner.Text;
             page.Document = WordDocumentBytes(report, options, &page.DocumentError);
         }
     }
@@ -665,6 +742,15 @@ NV_EXPORT const char* nv_batch_separator_rule() {
     return Return(DecimalSeparatorRuleText);
 }
 
+// Evaluates only share Index of Count (see TBatchFeed::SetShare): for one of
+// Count workers that read the same file side by side. Call after
+// nv_batch_begin, before the first feed.
+NV_EXPORT void nv_batch_share(int Index, int Count) {
+    TBatchRun& run = BatchRun();
+    if (run.Feed)
+        run.Feed->SetShare(Index, Count);
+}
+
 // A buffer of Size bytes for the next piece of input.
 NV_EXPORT char* nv_batch_input(int Size) {
     std::string& in = BatchRun().Input;
@@ -675,9 +761,10 @@ NV_EXPORT char* nv_batch_input(int Size) {
 // Evaluates the piece in nv_batch_input's buffer (its first Size bytes; 0 to
 // go on with what was fed before), at most MaxCases cases of it (no limit when
 // negative); End 1 says the input ends after it. Returns 0 when the next piece
-// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 1 at the
-// end, 2 when the header row cannot be used (the messages say why), -1 without
-// a batch.
+// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 4 when a
+// chunk of the share is complete (feed 0 bytes), 1 at the end, 2 when the
+// header row cannot be used (the messages say why), -1 without a batch. The
+// output of a feed belongs to one chunk, nv_batch_count(7).
 NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
     TBatchRun& run = BatchRun();
     if (!run.Feed)
@@ -699,6 +786,8 @@ NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
         return wfHeaderFailed;
     case TBatchFeed::TState::More:
         return wfMore;
+    case TBatchFeed::TState::ChunkDone:
+        return wfChunkDone;
     }
     return wfNoBatch;
 }
@@ -718,7 +807,8 @@ NV_EXPORT int nv_batch_messages_size() {
 }
 
 // The counts so far: 0 cases, 1 ok, 2 no norm, 3 failed, 4 output lines, 5 the
-// input line the reader is on, 6 bytes read.
+// input line the reader is on, 6 bytes read, 7 the chunk of the last feed's
+// output, 8 the cases read (every share's).
 NV_EXPORT double nv_batch_count(int Which) {
     const TBatchRun& run = BatchRun();
     const TBatchCounts& c = run.Counts;
@@ -737,6 +827,10 @@ NV_EXPORT double nv_batch_count(int Which) {
         return run.Feed ? static_cast<double>(run.Feed->CurrentLine()) : 0;
     case wcBytesRead:
         return run.Feed ? static_cast<double>(run.Feed->BytesRead()) : 0;
+    case wcChunk:
+        return run.Feed ? static_cast<double>(run.Feed->Chunk()) : 0;
+    case wcCasesRead:
+        return run.Feed ? static_cast<double>(run.Feed->CasesRead()) : 0;
     default:
         return 0;
     }

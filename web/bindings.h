@@ -29,6 +29,7 @@ enum TWebFeedState : int {
     wfDone = 1,         // the input has ended and every case is written
     wfHeaderFailed = 2, // the header row cannot be used (the messages say why)
     wfMore = 3,         // the input fed holds more cases: feed 0 bytes
+    wfChunkDone = 4,    // a chunk of the share is complete: feed 0 bytes
 };
 
 // The counts of a batch (nv_batch_count), in order.
@@ -40,6 +41,8 @@ enum TWebBatchCount : int {
     wcOutputLines,
     wcLine, // the input line the reader is on
     wcBytesRead,
+    wcChunk,     // the chunk the last feed's output belongs to
+    wcCasesRead, // the cases read, every share's
     WebBatchCountCount
 };
 
@@ -53,7 +56,10 @@ extern "C" {
 const char* nv_constants();
 
 int nv_separator_of(int Code);
-int nv_filter_key(int Key, int AgeField, const char* Text, int Separator);
+int nv_filter_key(int Key, int AgeField, const char* Text, const char* Selected, int Separator);
+const char* nv_pasted_text(const char* Pasted, int AgeField, const char* Text, const char* Selected,
+                           int MaxLength, int Separator);
+const char* nv_paste_refused(const char* Name, const char* Pasted);
 int nv_evaluate(const char* Years, const char* Months, const char* Days, int SexIndex,
                 const char* Height, const char* Weight, const char* Value, int ParamIndex,
                 int Fixed, int Separator);
@@ -68,6 +74,7 @@ int nv_entry(int Row);
 const char* nv_entry_label(int Entry);
 double nv_number(int Row, int Field);
 const char* nv_row_basis(int Row);
+const char* nv_row_values_at_z(int Row);
 const char* nv_row_chart(int Row);
 const char* nv_row_chart_at(int Row, double Width);
 const char* nv_bsa_text(int Which);
@@ -89,6 +96,9 @@ const char* nv_report();
 int nv_report_row_count();
 const char* nv_report_cell(int Row, int Column);
 const char* nv_report_note(int Row, int Part);
+int nv_case_evaluate_parameter(const char* Years, const char* Months, const char* Days,
+                               int SexIndex, const char* Height, const char* Weight, int Fixed,
+                               int Separator, int ParamIndex, const char* Value);
 int nv_case_evaluate(const char* Years, const char* Months, const char* Days, int SexIndex,
                      const char* Height, const char* Weight, int Fixed, int Separator,
                      const char* Values);
@@ -102,13 +112,16 @@ const char* nv_case_problem(int ParamIndex);
 const char* nv_case_empty_line(int ParamIndex);
 const char* nv_case_missing_result_line(int ParamIndex);
 const char* nv_case_patient_text();
-const char* nv_document(int WholeHeart, const char* CaseId, const char* Examiner);
+const char* nv_label_problem(int Kind, const char* Text, int Size);
+const char* nv_document(int WholeHeart, const char* CaseId, int CaseIdSize, const char* Examiner,
+                        int ExaminerSize);
 int nv_document_size();
 const char* nv_document_error();
 int nv_batch_begin(const char* Separator, int Jsonl, const char* InputName);
 const char* nv_batch_columns();
 const char* nv_batch_outcome(double Seconds, double Ok, double NoNorm, double Failed);
 const char* nv_batch_separator_rule();
+void nv_batch_share(int Index, int Count);
 char* nv_batch_input(int Size);
 int nv_batch_feed(int Size, int End, int MaxCases);
 const char* nv_batch_output();
