@@ -11,15 +11,8 @@ std::string XmlSafeText(std::string_view Text) {
         char32_t c = 0;
         const std::size_t length = Utf8SequenceAt(Text, i, c);
         if (length == 0) {
-            const bool surrogate = Text.size() - i >= 3 && Text[i] == '\xed' &&
-                                   (static_cast<unsigned char>(Text[i + 1]) & 0xE0) == 0xA0 &&
-                                   (static_cast<unsigned char>(Text[i + 2]) & 0xC0) == 0x80;
-            if (surrogate) {
-                i += 3;
-            } else {
-                AppendUtf8(out, 0xFFFD);
-                ++i;
-            }
+            AppendUtf8(out, 0xFFFD);
+            ++i;
             continue;
         }
         if (XmlAllows(c))

@@ -15,8 +15,8 @@ constexpr bool XmlAllows(char32_t Cp) {
 }
 
 // Text as it may appear in XML 1.0, not yet escaped: characters XML forbids are
-// left out, an encoded surrogate's three bytes are left out whole, and any
-// other byte that starts no UTF-8 character becomes U+FFFD.
+// left out, and each byte that starts no UTF-8 character (an encoded
+// surrogate's three bytes too) becomes U+FFFD, so that bad input shows.
 std::string XmlSafeText(std::string_view Text);
 
 } // namespace normvals

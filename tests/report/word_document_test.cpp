@@ -209,7 +209,7 @@ TEST(WordDocument, TextsArriveUnchangedExceptForbiddenCharacters) {
     r.Parameter = "\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9";
     r.Fields.Weight = "8\t0";
     r.Fields.Months = "a\nb";
-    // A lone surrogate encoded as UTF-8 (not valid UTF-8) is left out.
+    // A lone surrogate encoded as UTF-8 (not valid UTF-8) shows as U+FFFD.
     const std::string loneHigh = "\xed\xa0\x80";
     r.Cells = {{"a<b>&c", "\"q\" 'a'" + loneHigh, std::string(1, '\0') + "\x07", "x\r\ny", "  "}};
     const TDocx d = Read(r);
@@ -219,7 +219,9 @@ TEST(WordDocument, TextsArriveUnchangedExceptForbiddenCharacters) {
     EXPECT_EQ(d.ParagraphsBefore[6],
               QString::fromUtf16(u"\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9: <&>\"' x"));
     ASSERT_EQ(d.Rows.size(), 2);
-    EXPECT_EQ(CellTexts(d.Rows[1]), QStringList({"a<b>&c", "\"q\" 'a'", "", "x\r\ny", "  "}));
+    EXPECT_EQ(CellTexts(d.Rows[1]),
+              QStringList({"a<b>&c", QString::fromUtf16(u"\"q\" 'a'\ufffd\ufffd\ufffd"), "",
+                           "x\r\ny", "  "}));
     EXPECT_EQ(d.Rows[1][2].Runs, 0);
     EXPECT_EQ(d.Rows[1][3].Paragraphs, 2);
 }
@@ -243,13 +245,14 @@ TEST(WordDocument, XmlSafeText) {
         EXPECT_EQ(XmlSafeText(QString::fromUtf16(c.In).toStdString()),
                   QString::fromUtf16(c.Out).toStdString());
     }
-    // Unpaired surrogates, at either end and in the middle.
+    // Unpaired surrogates, at either end and in the middle: each byte U+FFFD,
+    // as any other byte that is not UTF-8.
     EXPECT_EQ(XmlSafeText("\xed\xb0\x80"
                           "a"
                           "\xed\xa0\x80"
                           "b"
                           "\xed\xa0\xbd"),
-              "ab");
+              "\ufffd\ufffd\ufffda\ufffd\ufffd\ufffdb\ufffd\ufffd\ufffd");
     // Bytes that are not UTF-8: each becomes U+FFFD; an overlong form too.
     EXPECT_EQ(XmlSafeText("a\xff"
                           "b\xc3"),
