@@ -5,18 +5,23 @@
 
 #include "core/text.h"
 #include "norms/catalogue.h"
+#include "norms/levels.h"
 #include "present/fields.h"
 
 namespace normvals {
 
 std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const TNumberField> Fields,
-                          char DecimalSeparator) {
+                          char DecimalSeparator, TLevel Level) {
     const bool hasDataset = std::any_of(CalcRecs.begin(), CalcRecs.end(), [&](const TCalcRec& r) {
-        return r.ParamIndex == ParamIndex && r.Fixed == Fixed;
+        return r.ParamIndex == ParamIndex && r.Fixed == Fixed &&
+               (Level == TLevel::None || r.Level == Level);
     });
     if (!hasDataset)
-        return std::string("No normative dataset covers this parameter in ") +
-               (Fixed ? "a " : "a heart that is not a ") + std::string(FixedPreparationText) + ".";
+        return std::string("No normative dataset covers this ") +
+               (Level == TLevel::None ? std::string("parameter")
+                                      : "level (" + std::string(LevelName(Level)) + ")") +
+               " in " + (Fixed ? "a " : "a heart that is not a ") +
+               std::string(FixedPreparationText) + ".";
     for (const TNumberField& f : Fields) {
         // Read as the pass reads it: blank is 0, anything else must parse.
         if (TrimText(f.Text).empty())

@@ -553,6 +553,137 @@ class PageCheckTest(BrowserTest):
         self.assertEqual(self.el("AgyEdit").get_attribute("maxLength"), "3")
         self.assertEqual(self.el("AgmEdit").get_attribute("maxLength"), "2")
 
+    def measure_index(self, label):
+        """The whole heart's field index of the measure labelled label."""
+        names = self.driver.execute_script(
+            "return [...document.querySelectorAll('.heart-name')].map((l) => l.textContent)")
+        return names.index(label + ":")
+
+    def test_whole_heart_takes_a_value_per_level(self):
+        """Each level of a vessel has its field, judged against its level's rows
+        only: the lines, values and marks are the command line's case."""
+        patient = {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"}
+        set_fields(self.driver, patient)
+        self.el("HeartViewBut").click()
+        measured = [("Heart mass (g)", "heart-mass", "420"),
+                    ("Ascending aorta", "aorta@ascending", "40"),
+                    ("Aorta, distal to the left subclavian artery", "aorta@distal-subclavian", "30"),
+                    ("Descending aorta, at the diaphragm", "aorta@diaphragm", "20"),
+                    ("Pulmonary trunk", "pulmonary-artery@trunk", "40")]
+        fields = {f"ValueEdit{self.measure_index(label)}": value for label, _, value in measured}
+        set_fields(self.driver, fields)
+        headings = self.driver.execute_script(
+            "return [...document.querySelectorAll('.heart-heading')].map((h) => h.textContent)")
+        self.assertEqual(headings, ["Diameter of the aorta at different levels (mm):",
+                                    "Pulmonary artery diameter (mm):"])
+        trunk = self.measure_index("Pulmonary trunk")
+        self.assertEqual(self.el(f"ValueEdit{trunk}").get_attribute("aria-label"),
+                         "Pulmonary artery diameter (mm), pulmonary trunk")
+        # The command line's case: "NAME[, LEVEL]: VALUE  (!) MARK" per parameter.
+        out = subprocess.run(
+            [str(native_normvals()), "case", "--years", "45", "--sex", "M", "--height", "175",
+             "--weight", "80"] + [a for _, m, v in measured for a in ("--measure", f"{m}={v}")],
+            check=True, capture_output=True, text=True).stdout
+        lines = [l for l in out.splitlines() if re.match(r"^[A-Z].*: \d+(  .*)?$", l)
+                 and not l.startswith(("Patient", "Height", "Body"))]
+        self.assertEqual(len(lines), len(measured), out)
+        for (label, _, value), line in zip(measured, lines):
+            with self.subTest(label=label):
+                m = self.measure_index(label)
+                mark = self.el(f"Mark{m}").text
+                self.assertEqual(line, line.split(": " + value)[0] + ": " + value +
+                                 ("  " + mark.replace("\u26a0", "(!)") if mark else ""))
+                self.assertTrue(line.lower().split(": " + value)[0].endswith(label.lower())
+                                or line.startswith(label), line)
+                if "@" in _:
+                    # A level's mark speaks of that level alone.
+                    level = line.split(": " + value)[0].split(", ", 1)[1]
+                    self.assertTrue(mark == "" or level in mark, mark)
+                    self.assertEqual(mark.count(": outside") + mark.count(": no dataset"),
+                                     1 if mark else 0, mark)
+        self.assertTrue(self.el(f"Mark{self.measure_index('Ascending aorta')}").text.startswith(
+            "\u26a0 ascending aorta: outside the limits of"))
+        # Ignored by every other level: the aorta's other fields show no mark.
+        for label in ("Aortic arch, distal to the left common carotid artery",
+                      "Aorta, 60 mm distal to the left subclavian artery", "Right pulmonary artery"):
+            self.assertEqual(self.el(f"Mark{self.measure_index(label)}").text, "", label)
+
+    def test_whole_heart_printout_as_pdf(self):
+        """Chromium's PDF of the whole heart: each measured line with its value
+        and mark, the case number, the examiner and the program line; no button."""
+        set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"})
+        self.el("HeartViewBut").click()
+        values = {"Aortic valve diameter (mm)": "20", "Heart mass (g)": "420",
+                  "Ascending aorta": "40", "Pulmonary trunk": "30"}
+        set_fields(self.driver, {f"ValueEdit{self.measure_index(k)}": v for k, v in values.items()})
+        set_fields(self.driver, {"CaseIdEdit": "A-2026-117", "ExaminerEdit": "Dr. K. Example"})
+        marks = {k: self.el(f"Mark{self.measure_index(k)}").text for k in values}
+        self.assertTrue(marks["Heart mass (g)"].startswith("\u26a0 outside the limits"), marks)
+        self.assertTrue(marks["Ascending aorta"].startswith("\u26a0 ascending aorta: outside"), marks)
+        # The browser's print dialog fires beforeprint; the PDF command does not.
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        pdf = base64.b64decode(self.driver.print_page())
+        scratch = pathlib.Path(tempfile.mkdtemp(prefix="heart-print-"))
+        try:
+            (scratch / "heart.pdf").write_bytes(pdf)
+            text = subprocess.run(["pdftotext", "-layout", str(scratch / "heart.pdf"), "-"],
+                                  check=True, capture_output=True, text=True).stdout
+            flat = re.sub(r"\s+", " ", text)
+            self.assertIn("Normal values: whole heart", flat)
+            self.assertIn("Case: A-2026-117", flat)
+            self.assertIn("Examiner: Dr. K. Example", flat)
+            self.assertRegex(flat, r"Printed .*\d{4}.* normvals \d+\.\d+\.\d+ \(web edition\)")
+            self.assertIn("Patients age: 45 years Gender: M", flat)
+            self.assertIn("Diameter of the aorta at different levels (mm):", flat)
+            for label, value in values.items():
+                with self.subTest(label=label):
+                    # The line: the label, the value as typed and the mark.
+                    line = next((l for l in text.splitlines() if label + ":" in l), None)
+                    self.assertIsNotNone(line, text)
+                    self.assertRegex(line, re.escape(label) + r":\s+" + re.escape(value) + r"\b")
+                    if marks[label]:
+                        # A long mark may wrap: its words in order after the value.
+                        after = flat.split(label + ":", 1)[1]
+                        self.assertIn(re.sub(r"\s+", " ", marks[label]), after[:400])
+            # No button's text, whether shown on the screen or not (a heading
+            # that says the same words is no button).
+            buttons = self.driver.execute_script(
+                "return [...document.querySelectorAll('button')].map((b) => b.textContent.trim())")
+            headings = self.driver.execute_script(
+                "return [...document.querySelectorAll('h1, h2')].map((h) => h.textContent.trim())")
+            self.assertIn("Word document (whole heart)", buttons)
+            for button in set(buttons) - set(headings) - {""}:
+                self.assertNotRegex(flat, r"(?<!\w)" + re.escape(button) + r"(?!\w)", button)
+            # The empty fields' lines print too, without a value.
+            self.assertIn("Mitral valve diameter (mm):", flat)
+            subprocess.run(["pdftoppm", "-png", "-r", "60", str(scratch / "heart.pdf"),
+                            str(scratch / "page")], check=True)
+            if SHOTS:
+                os.makedirs(SHOTS, exist_ok=True)
+                for png in sorted(scratch.glob("page*.png")):
+                    shutil.copy(png, os.path.join(SHOTS, "whole-heart-print-" + png.name))
+                shutil.copy(scratch / "heart.pdf", os.path.join(SHOTS, "whole-heart-print.pdf"))
+        finally:
+            shutil.rmtree(scratch)
+
+    def test_refused_paste_shows_beside_the_warnings(self):
+        """Without an age a newborn is assumed: the warning stays when a paste
+        into a whole-heart value is refused, the refusal beside it."""
+        set_fields(self.driver, {"LsmEdit": "50", "WkgEdit": "3"})
+        self.assertIn("a newborn is assumed", self.el("Warnings").text)
+        self.el("HeartViewBut").click()
+        ascending = self.measure_index("Ascending aorta")
+        self.assertEqual(self.paste(f"ValueEdit{ascending}", "12 mm"), "")
+        self.assertEqual(self.el("PasteLine").text, 'Not pasted: "12 mm" does not fit '
+                         "Diameter of the aorta at different levels (mm), ascending aorta.")
+        self.assertTrue(self.el("PasteLine").is_displayed())
+        self.assertTrue(self.el("Warnings").is_displayed())
+        self.assertIn("a newborn is assumed", self.el("Warnings").text)
+        # A paste that fits goes in and is judged at its level.
+        self.assertEqual(self.paste(f"ValueEdit{ascending}", "12"), "12")
+        self.assertEqual(self.el("PasteLine").text, "")
+        self.assertIn("a newborn is assumed", self.el("Warnings").text)
+
     def test_details_follow_their_dataset_and_escape_closes_them(self):
         set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"})
         self.el("NormGrid").send_keys(Keys.ENTER)
@@ -656,8 +787,10 @@ class PageCheckTest(BrowserTest):
         self.assertFalse(self.el("ParEdit").is_displayed())
         names = self.driver.execute_script(
             "return [...document.querySelectorAll('.heart-name')].map((l) => l.textContent)")
-        self.assertEqual(len(names), 9)
+        # Seven parameters, the aorta's five levels and the pulmonary artery's three.
+        self.assertEqual(len(names), 15)
         self.assertEqual(names[0], "Aortic valve diameter (mm):")
+        self.assertEqual(names[7], "Ascending aorta:")
         for field in ("CaseIdEdit", "ExaminerEdit"):
             self.assertTrue(self.el(field).is_displayed())
         self.assertEqual(self.el("PatientLine").get_attribute("textContent").split("\n"),
@@ -695,7 +828,7 @@ class PageCheckTest(BrowserTest):
         self.assertEqual(self.driver.execute_script(changed), ["Name1"])
         # The patient changes: every grid follows, the rows are gone with the height.
         set_fields(self.driver, {"LsmEdit": ""})
-        self.assertEqual(self.driver.execute_script(changed), [f"Name{p}" for p in range(9)])
+        self.assertEqual(self.driver.execute_script(changed), sorted(f"Name{p}" for p in range(15)))
         self.assertEqual(self.grid("Grid0"), [])
         self.assertEqual(self.el("GridLine0").text, "Height (cm) is empty.")
         set_fields(self.driver, {"LsmEdit": "175", "FixpCmb": True})

@@ -29,8 +29,12 @@
       missingResultLine: m.cwrap("nv_missing_result_line", s, []),
       fieldMaxLength: m.cwrap("nv_field_max_length", n, [n]),
       caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s]),
-      caseEvaluateParameter: m.cwrap("nv_case_evaluate_parameter", n,
+      caseEvaluateMeasure: m.cwrap("nv_case_evaluate_measure", n,
         [s, s, s, n, s, s, n, n, n, s]),
+      caseMeasureCount: m.cwrap("nv_case_measure_count", n, []),
+      caseMeasureLabel: m.cwrap("nv_case_measure_label", s, [n]),
+      caseMeasureText: m.cwrap("nv_case_measure_text", s, [n]),
+      caseMeasureHeading: m.cwrap("nv_case_measure_heading", s, [n]),
       caseRowCount: m.cwrap("nv_case_row_count", n, [n]),
       caseCell: m.cwrap("nv_case_cell", s, [n, n, n]),
       caseKind: m.cwrap("nv_case_kind", n, [n, n]),
@@ -594,13 +598,23 @@
   }
 
   // ---- The whole heart: every parameter with its measured value -------------
+  // One value per measure: a parameter's, or each level's of a vessel, under
+  // the vessel's heading.
 
   function makeHeartSections() {
     const box = $("HeartSections");
-    for (let p = 0; p < engine.parameterCount(); ++p) {
-      const name = engine.parameterText(p);
+    for (let p = 0; p < engine.caseMeasureCount(); ++p) {
+      const name = engine.caseMeasureText(p);
+      const heading = engine.caseMeasureHeading(p);
+      if (heading) {
+        const h = document.createElement("h3");
+        h.className = "heart-heading";
+        h.textContent = heading + ":";
+        box.appendChild(h);
+      }
       const section = document.createElement("section");
-      section.className = "heart-section";
+      // A vessel's level (its label is not its full text) stands indented.
+      section.className = "heart-section" + (name !== engine.caseMeasureLabel(p) ? " level" : "");
       section.setAttribute("aria-labelledby", "Name" + p);
       section.innerHTML =
         '<div class="line"><div class="field">' +
@@ -611,8 +625,9 @@
         "<colgroup></colgroup><thead><tr></tr></thead><tbody></tbody></table>" +
         '<p id="GridLine' + p + '" class="empty-line" hidden></p></div>';
       box.appendChild(section);
-      $("Name" + p).textContent = name + ":";
+      $("Name" + p).textContent = engine.caseMeasureLabel(p) + ":";
       $("ValueEdit" + p).dataset.name = name;
+      $("ValueEdit" + p).setAttribute("aria-label", name);
       $("Grid" + p).setAttribute("aria-label", name + ", results");
       makeGridHead($("Grid" + p));
       const edit = $("ValueEdit" + p);
@@ -648,13 +663,13 @@
 
   function recomputeHeart(e) {
     const f = fieldTexts();
-    const count = engine.parameterCount();
+    const count = engine.caseMeasureCount();
     const patient = JSON.stringify([f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
       f.fixed, separator]);
     const edit = e && e.target && e.target.id && e.target.id.startsWith("ValueEdit") ? e.target : null;
     if (edit && patient === heartPatient) {
       const p = Number(edit.id.slice("ValueEdit".length));
-      engine.caseEvaluateParameter(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
+      engine.caseEvaluateMeasure(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
         f.fixed ? 1 : 0, separator.charCodeAt(0), p, edit.value);
       showHeartParameter(p);
     } else {
