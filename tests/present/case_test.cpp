@@ -416,8 +416,9 @@ TEST(CaseMeasures, EveryDatasetHasOneField) {
     // In parameter order, each once; a vessel's levels in the order of Levels.
     for (std::size_t i = 1; i < measures.size(); ++i) {
         EXPECT_LE(measures[i - 1].ParamIndex, measures[i].ParamIndex);
-        if (measures[i - 1].ParamIndex == measures[i].ParamIndex)
+        if (measures[i - 1].ParamIndex == measures[i].ParamIndex) {
             EXPECT_LT(measures[i - 1].Level, measures[i].Level);
+        }
     }
     for (std::size_t i = 0; i < measures.size(); ++i)
         EXPECT_EQ(CaseMeasureIndex(measures[i].ParamIndex, measures[i].Level), static_cast<int>(i));

@@ -1182,7 +1182,9 @@ void WholeHeartTest::everyControlShowsItsFocusAndHasAName() {
             plain << w->objectName();
         ++checked;
     }
-    QCOMPARE(checked, 2 + 2 * 9); // case number, examiner, nine fields and their grids
+    // The case number, the examiner, every field (a parameter's or a level's)
+    // and its grid.
+    QCOMPARE(checked, 2 + 2 * Win->MeasureCount());
     QVERIFY2(plain.isEmpty(), qPrintable("no focus shown: " + plain.join(' ')));
     QVERIFY2(unnamed.isEmpty(), qPrintable("no name: " + unnamed.join(' ')));
     // Tab from a field reaches its rows, then the next field.

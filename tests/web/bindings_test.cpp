@@ -351,13 +351,15 @@ TEST(PageBindings, EvaluationIsTheOnePass) {
     const int ascending = CaseMeasureIndex(ParamIndexOf(TParam::Aorta), TLevel::AscendingAorta);
     const int trunk =
         CaseMeasureIndex(ParamIndexOf(TParam::PulmonaryArtery), TLevel::PulmonaryTrunk);
+    const int subclavian =
+        CaseMeasureIndex(ParamIndexOf(TParam::Aorta), TLevel::AortaDistalSubclavian);
     auto valueOf = [&](int m) -> std::string {
-        return m == 0           ? "20"
-               : m == 5         ? "17"
-               : m == 6         ? "x"
-               : m == ascending ? "40"
-               : m == trunk     ? "x"
-                                : "";
+        return m == 0            ? "20"
+               : m == 5          ? "17"
+               : m == 6          ? "x"
+               : m == ascending  ? "40"
+               : m == subclavian ? "x"
+                                 : "";
     };
     std::string values;
     for (int m = 0; m < nv_case_measure_count(); ++m)
@@ -386,10 +388,9 @@ TEST(PageBindings, EvaluationIsTheOnePass) {
                   .rfind("\u26a0 ascending aorta: outside the limits of ", 0),
               0u)
         << nv_case_mark(ascending);
-    EXPECT_EQ(
-        std::string(nv_case_missing_result_line(trunk)),
-        "No Z-score and no % of norm: Pulmonary artery diameter (mm), pulmonary trunk holds no "
-        "number: \"x\".");
+    EXPECT_EQ(std::string(nv_case_missing_result_line(subclavian)),
+              "No Z-score and no % of norm: Diameter of the aorta at different levels (mm), aorta, "
+              "distal to the left subclavian artery holds no number: \"x\".");
     EXPECT_EQ(std::string(nv_case_measure_label(trunk)), "Pulmonary trunk");
     EXPECT_EQ(std::string(nv_case_measure_heading(trunk)), "Pulmonary artery diameter (mm)");
     EXPECT_EQ(std::string(nv_case_measure_heading(trunk + 1)), "");
