@@ -656,6 +656,13 @@ class PageCheckTest(BrowserTest):
                 self.assertNotRegex(flat, r"(?<!\w)" + re.escape(button) + r"(?!\w)", button)
             # The empty fields' lines print too, without a value.
             self.assertIn("Mitral valve diameter (mm):", flat)
+            # Every number whole, in any font: nothing cut short.
+            self.assertIn("375.00 \u00b1 17.00", flat)
+            self.assertNotIn("\u2026", text)
+            # A parameter without rows says why, on paper too.
+            after_trunk = flat.split("Pulmonary trunk: 30", 1)[1]
+            self.assertTrue(after_trunk.split("Right pulmonary artery:")[0].strip().endswith(
+                "No normative dataset applies to this age and body size."), after_trunk[:300])
             subprocess.run(["pdftoppm", "-png", "-r", "60", str(scratch / "heart.pdf"),
                             str(scratch / "page")], check=True)
             if SHOTS:

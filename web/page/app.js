@@ -318,6 +318,31 @@
       fresh.appendChild(tr);
     });
     body.replaceWith(fresh);
+    // A number is never cut: the columns follow when a cell needs more room
+    // than before (measured without a layout, so a keystroke stays cheap).
+    const need = cellWidths(table).join(" ");
+    if (need !== table.dataset.cellWidths) {
+      table.dataset.cellWidths = need;
+      fitGrid(table);
+    }
+  }
+
+  const textMeasure = document.createElement("canvas").getContext("2d");
+
+  // The width each column's widest cell needs, as bold as a finding's Z-score
+  // (0 for a column that wraps).
+  function cellWidths(table) {
+    const rows = table.tBodies[0].rows;
+    if (!rows.length) return columns.map(() => 0);
+    const style = getComputedStyle(rows[0].cells[0]);
+    textMeasure.font = style.fontStyle + " bold " + style.fontSize + " " + style.fontFamily;
+    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight) + 1;
+    return columns.map((column, c) => {
+      if (column.wraps) return 0;
+      let widest = 0;
+      for (const tr of rows) widest = Math.max(widest, textMeasure.measureText(tr.cells[c].textContent).width);
+      return Math.ceil(widest + padding);
+    });
   }
 
   function setCurrentRow(r) {
@@ -570,8 +595,9 @@
   }
 
   // The grid's column widths by the column table, as the window fits its
-  // grid: a column that does not wrap is as wide as its table width or its
-  // caption, whichever is wider; the wrapped ones share the rest by the
+  // grid: a column that does not wrap is as wide as its table width, its
+  // caption or its widest cell, whichever is wider (a font wider than the
+  // designed one must not cut a number); the wrapped ones share the rest by the
   // engine's width rule. Nothing to do while the grid is not laid out as a
   // table (hidden, or a phone's stacked rows).
   function fitGrid(table) {
@@ -581,13 +607,15 @@
     if (!frame.clientWidth || getComputedStyle(table.tHead).display === "none") return;
     // The wrapped columns take whatever is left while the others are measured.
     columns.forEach((column, c) => { cols[c].style.width = column.wraps ? "" : column.width + "px"; });
-    const widths = columns.map((column, c) => (column.wraps ? 0 : Math.max(column.width, captionWidth(heads[c]))));
+    const cells = (table.dataset.cellWidths || "").split(" ").map(Number);
+    const widths = columns.map((column, c) => (column.wraps ? 0 : Math.max(column.width,
+      captionWidth(heads[c]), cells[c] || 0)));
     const fitted = engine.fitColumns(frame.clientWidth, widths.join(" ")).split(" ");
     if (fitted.length !== columns.length) return;
     fitted.forEach((w, c) => { cols[c].style.width = w + "px"; });
   }
 
-  // The width a caption cell needs to show its text whole (a cut caption's
+  // The width a caption needs to show its text whole (a cut caption's
   // scrollWidth does not say it is cut).
   function captionWidth(th) {
     const range = document.createRange();
@@ -662,6 +690,7 @@
   }
 
   function recomputeHeart(e) {
+    $("PasteLine").textContent = ""; // a refused paste is said until the next change
     const f = fieldTexts();
     const count = engine.caseMeasureCount();
     const patient = JSON.stringify([f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
