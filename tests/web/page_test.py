@@ -1241,6 +1241,17 @@ class DocumentTest(unittest.TestCase):
          ["case", "--years", "60", "--sex", "F", "--height", "162", "--weight", "71",
           "--measure", "0=30", "--measure", "5=14", "--measure", "4=420",
           "--case-id", "2026-0815", "--examiner", "A. Examiner"]),
+        # The aorta at three levels and the pulmonary trunk alone: fields 7, 9
+        # and 11 are the ascending aorta, distal to the left subclavian artery
+        # and at the diaphragm, 12 the pulmonary trunk.
+        ((), "en-US",
+         {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ValueEdit4": "420",
+          "ValueEdit7": "40", "ValueEdit9": "30", "ValueEdit11": "20", "ValueEdit12": "30"},
+         "whole-heart.docx",
+         ["case", "--years", "45", "--sex", "M", "--height", "175", "--weight", "80",
+          "--measure", "heart-mass=420", "--measure", "aorta@ascending=40",
+          "--measure", "aorta@distal-subclavian=30", "--measure", "aorta@diaphragm=20",
+          "--measure", "pulmonary-artery@trunk=30"]),
         # The JavaScript engine writes the same documents.
         (("--js-flags=--jitless",), "en-US",
          {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"},
