@@ -6,7 +6,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "chart/heart_charts.h"
 #include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
@@ -73,7 +75,9 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
                                   "Also write the result as a word-processor document (patient "
                                   "header once, then each parameter's line and table) to FILE, "
                                   "replacing it.",
-                                  "FILE");
+                                  "FILE")
+            << ChartFileOption("the Z-score profile (every dataset's Z-score of every "
+                               "measured parameter)");
     options << DocumentHeadingOptions();
     const QCommandLineOption measure = QtOption(MeasureOption);
     p.addOptions(options);
@@ -96,7 +100,8 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 2;
     }
     TTypedFields typed = TypedFields(p, false);
-    if (!DocumentMayGoTo(p, "case", Err) || !ReadDocumentHeading(p, "case", typed, Err))
+    if (!DocumentMayGoTo(p, "case", Err) || !ChartMayGoTo(p, "case", Err) ||
+        !ReadDocumentHeading(p, "case", typed, Err))
         return 2;
 
     // Every --measure, each parameter once.
@@ -149,6 +154,11 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             return 1;
         }
         WarnNotKept(Err, "case", FileNameBytes(p.value("docx")), notKept);
+    }
+    if (p.isSet("chart")) {
+        const std::vector<TPass> passes = CasePasses(typed, valueTexts, e, sep);
+        if (const int code = WriteChartFile(p, "case", ProfileSvg(passes), Err); code != 0)
+            return code;
     }
     if (format == "json")
         Out << FormatCaseJson(e, sep);

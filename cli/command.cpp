@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
+
 #include "cli/help.h"
 #include "cli/options.h"
 #include "present/fields.h"
@@ -59,6 +61,58 @@ bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command,
         Err << "normvals " << Command << ": cannot write the document \""
             << FileNameForMessage(path) << "\": " << why << "\n";
     return why.empty();
+}
+
+QCommandLineOption ChartFileOption(const char* What) {
+    return QCommandLineOption(QStringLiteral("chart"),
+                              QStringLiteral("Also write %1 as an SVG picture to FILE (its name "
+                                             "ending in .svg), replacing it.")
+                                  .arg(QLatin1String(What)),
+                              QStringLiteral("FILE"));
+}
+
+bool ChartMayGoTo(const QCommandLineParser& Parser, std::string_view Command, std::ostream& Err) {
+    if (!Parser.isSet(QStringLiteral("chart")))
+        return true;
+    const QString name = Parser.value(QStringLiteral("chart"));
+    const std::string path = FileNameBytes(name);
+    if (name.isEmpty() || name == QLatin1String("-")) {
+        Err << "normvals " << Command
+            << ": --chart needs a file name (the results go to the standard output)\n";
+        return false;
+    }
+    const QString suffix = QFileInfo(name).suffix();
+    if (!suffix.isEmpty() && suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0) {
+        Err << "normvals " << Command << ": cannot write the chart \"" << FileNameForMessage(path)
+            << "\": the command line writes the chart as SVG only (a name ending in .svg)\n";
+        return false;
+    }
+    if (Parser.isSet(QStringLiteral("docx")) &&
+        QFileInfo(Parser.value(QStringLiteral("docx"))).absoluteFilePath() ==
+            QFileInfo(name).absoluteFilePath()) {
+        Err << "normvals " << Command << ": --chart and --docx name the same file \""
+            << FileNameForMessage(path) << "\"\n";
+        return false;
+    }
+    const std::string why = OutputRefusal(path, true);
+    if (!why.empty())
+        Err << "normvals " << Command << ": cannot write the chart \"" << FileNameForMessage(path)
+            << "\": " << why << "\n";
+    return why.empty();
+}
+
+int WriteChartFile(const QCommandLineParser& Parser, std::string_view Command,
+                   const std::string& Svg, std::ostream& Err) {
+    const QString name = Parser.value(QStringLiteral("chart"));
+    QString error;
+    std::string notKept;
+    if (!SaveFileAtomically(name, QByteArray::fromStdString(Svg), error, &notKept)) {
+        Err << "normvals " << Command << ": cannot write the chart \""
+            << FileNameForMessage(FileNameBytes(name)) << "\": " << error.toStdString() << "\n";
+        return 1;
+    }
+    WarnNotKept(Err, Command, FileNameBytes(name), notKept);
+    return 0;
 }
 
 void WarnNotKept(std::ostream& Err, std::string_view Command, const std::string& Path,

@@ -41,6 +41,19 @@ std::string OutputRefusal(const std::string& Path, bool StdoutTaken);
 // OutputRefusal refuses it (the table goes to the standard output).
 bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command, std::ostream& Err);
 
+// --chart FILE of eval and case: the picture as SVG beside the results.
+QCommandLineOption ChartFileOption(const char* What);
+
+// --chart, when given: false, with the reason on Err, when it names no file,
+// standard output (-), a name ending other than in .svg (the command line
+// writes no raster picture), the same file as --docx, or a file OutputRefusal
+// refuses.
+bool ChartMayGoTo(const QCommandLineParser& Parser, std::string_view Command, std::ostream& Err);
+
+// Writes Svg to the file of --chart: 0, or 1 with the reason on Err.
+int WriteChartFile(const QCommandLineParser& Parser, std::string_view Command,
+                   const std::string& Svg, std::ostream& Err);
+
 // Says on Err, as one warning line, what a replaced file could not keep.
 void WarnNotKept(std::ostream& Err, std::string_view Command, const std::string& Path,
                  const std::string& NotKept);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/heart_charts.h"
 #include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
@@ -57,7 +58,9 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             << QCommandLineOption("docx",
                                   "Also write the result as a word-processor document (patient "
                                   "header and table) to FILE, replacing it.",
-                                  "FILE");
+                                  "FILE")
+            << ChartFileOption("the datasets compared (each row's M \u00b1 2 SD, M and the "
+                               "measured value)");
     options << DocumentHeadingOptions();
     p.addOptions(options);
     if (const std::optional<int> code =
@@ -78,7 +81,8 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 2;
     }
     TTypedFields typed = TypedFields(p, true);
-    if (!DocumentMayGoTo(p, "eval", Err) || !ReadDocumentHeading(p, "eval", typed, Err))
+    if (!DocumentMayGoTo(p, "eval", Err) || !ChartMayGoTo(p, "eval", Err) ||
+        !ReadDocumentHeading(p, "eval", typed, Err))
         return 2;
     const std::optional<TPass> pass = ReadPatientPass(p, "eval", sep, typed, Err);
     if (!pass)
@@ -96,6 +100,9 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         }
         WarnNotKept(Err, "eval", FileNameBytes(p.value("docx")), notKept);
     }
+    if (p.isSet("chart"))
+        if (const int code = WriteChartFile(p, "eval", ComparisonSvg(*pass), Err); code != 0)
+            return code;
     if (format == "json")
         Out << FormatEvaluationJson(e, sep);
     else if (format == "csv")

@@ -186,13 +186,22 @@ TCaseReport MakeCaseReport(const TTypedFields& Typed,
     r.Fields.Sex = E.Patient.Sex;
     r.Fields.Value.clear();
     r.Readouts = ReadoutsOf(E.Surface, Sep);
+    for (const TPass& p : CasePasses(Typed, ValueTexts, E, Sep))
+        r.Sections.push_back(CaseSection(p));
+    return r;
+}
+
+std::vector<TPass> CasePasses(const TTypedFields& Typed,
+                              const std::array<std::string, ParameterCount>& ValueTexts,
+                              const TCaseEvaluation& E, char Sep) {
+    std::vector<TPass> passes;
     for (const TCaseParameter& p : E.Parameters) {
         TTypedFields typed = Typed;
         typed.ParamIndex = p.ParamIndex;
         typed.Value = ValueTexts[static_cast<std::size_t>(p.ParamIndex)];
-        r.Sections.push_back(CaseSection(PassOf(typed, p.Evaluation, Sep)));
+        passes.push_back(PassOf(typed, p.Evaluation, Sep));
     }
-    return r;
+    return passes;
 }
 
 TCaseReport CaseReportOfPasses(std::span<const TPass> Passes) {
