@@ -48,7 +48,7 @@ TProfileInput ProfileOfPasses(std::span<const TPass> Passes) {
     for (const TPass& p : Passes) {
         if (TrimText(p.Fields.Value).empty())
             continue;
-        const std::string param = ParameterText(p.Fields.ParamIndex);
+        const std::string param = ParameterText(p.Input().ParamIndex);
         // The rows by level, levels in level order; rows in the pass's order.
         std::map<TLevel, TProfileLine> byLevel;
         for (std::size_t i = 0; i < p.Evaluation.Rows.size(); ++i) {
@@ -84,7 +84,7 @@ TProfileInput ProfileOfPasses(std::span<const TPass> Passes) {
 
 TComparisonInput ComparisonOfPass(const TPass& Pass) {
     TComparisonInput in;
-    in.Title = ParameterText(Pass.Fields.ParamIndex);
+    in.Title = ParameterText(Pass.Input().ParamIndex);
     const double v = Pass.Input().Value;
     if (v > 0 && std::isfinite(v)) {
         in.Value = v;

@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "chart/svg.h"
 #include "norms/basis.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "norms/rules.h"
 #include "present/basis_text.h"
 #include "present/fields.h"
-#include "chart/svg.h"
 
 namespace normvals {
 namespace {

@@ -302,8 +302,18 @@ std::string RenderStripSvg(const TStripGeometry& G) {
     s += "<g fill=\"";
     s += TextFill;
     s += "\">\n";
-    for (const TChartLabel& t : G.Texts)
+    for (const TChartLabel& t : G.Texts) {
+        // Where the measured value's line crosses a label, a white halo first.
+        if (G.ValueX) {
+            const TPixelRect b = LabelBox(t);
+            if (*G.ValueX >= b.Left - 2 && *G.ValueX <= b.Left + b.Width + 2 &&
+                b.Top + b.Height >= G.Top && b.Top <= G.Bottom)
+                Text(s, t,
+                     " fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"3\" "
+                     "stroke-linejoin=\"round\"");
+        }
         Text(s, t);
+    }
     s += "</g>\n</svg>\n";
     return s;
 }
