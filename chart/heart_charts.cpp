@@ -501,14 +501,21 @@ TStripGeometry LayoutComparison(const TComparisonInput& In, double Width, char S
     return g;
 }
 
-std::string ProfileSvg(std::span<const TPass> Passes) {
+TStripGeometry ProfileGeometry(std::span<const TPass> Passes) {
     const char sep = Passes.empty() ? DefaultDecimalSeparator : Passes.front().Separator;
-    return RenderStripSvg(LayoutProfile(ProfileOfPasses(Passes), StripChartWidth, sep));
+    return LayoutProfile(ProfileOfPasses(Passes), StripChartWidth, sep);
+}
+
+TStripGeometry ComparisonGeometry(const TPass& Pass) {
+    return LayoutComparison(ComparisonOfPass(Pass), StripChartWidth, Pass.Separator);
+}
+
+std::string ProfileSvg(std::span<const TPass> Passes) {
+    return RenderStripSvg(ProfileGeometry(Passes));
 }
 
 std::string ComparisonSvg(const TPass& Pass) {
-    return RenderStripSvg(
-        LayoutComparison(ComparisonOfPass(Pass), StripChartWidth, Pass.Separator));
+    return RenderStripSvg(ComparisonGeometry(Pass));
 }
 
 } // namespace normvals

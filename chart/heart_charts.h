@@ -154,7 +154,10 @@ TStripGeometry LayoutComparison(const TComparisonInput& Input, double Width, cha
 // The box a label takes, as the layout reckons the width of text.
 TPixelRect LabelBox(const TChartLabel& Label);
 
-// Both charts as SVG at StripChartWidth, with the passes' decimal separator.
+// Both charts laid out at StripChartWidth with the passes' decimal separator,
+// and as SVG.
+TStripGeometry ProfileGeometry(std::span<const TPass> Passes);
+TStripGeometry ComparisonGeometry(const TPass& Pass);
 std::string ProfileSvg(std::span<const TPass> Passes);
 std::string ComparisonSvg(const TPass& Pass);
 

@@ -68,12 +68,14 @@ void TNormGridModel::SetRowCount(int NewCount) {
 }
 
 bool TNormGridModel::CellIsFinding(const TGridCell& Cell) const {
-    return Cell.Row >= 0 && Cell.Row < static_cast<int>(Rows().size()) && Cell.Column >= 0 && Cell.Column < columnCount() &&
-           Column(Cell.Column).Role == TColumnRole::ZScore && ZScoreOutsideLimits(Row(Cell.Row));
+    return Cell.Row >= 0 && Cell.Row < static_cast<int>(Rows().size()) && Cell.Column >= 0 &&
+           Cell.Column < columnCount() && Column(Cell.Column).Role == TColumnRole::ZScore &&
+           ZScoreOutsideLimits(Row(Cell.Row));
 }
 
 QString TNormGridModel::CellText(const TGridCell& Cell) const {
-    if (Cell.Row < 0 || Cell.Row >= static_cast<int>(Rows().size()) || Cell.Column < 0 || Cell.Column >= columnCount())
+    if (Cell.Row < 0 || Cell.Row >= static_cast<int>(Rows().size()) || Cell.Column < 0 ||
+        Cell.Column >= columnCount())
         return {};
     return QString::fromStdString(
         normvals::CellText(Row(Cell.Row), Column(Cell.Column).Role, DecimalSeparator()));
@@ -182,7 +184,8 @@ QString TNormGridView::DetailsActionText() {
 }
 
 QString TNormGridView::DetailsKeysText() {
-    return QStringLiteral("Details of a row: Enter on the row, or Ctrl+D anywhere in the window");
+    return QStringLiteral("Details of a row: Enter on the row, or Ctrl+D anywhere in the window; "
+                          "the datasets compared: Ctrl+K");
 }
 
 void TNormGridView::keyPressEvent(QKeyEvent* Event) {
@@ -225,6 +228,9 @@ void TNormGridView::contextMenuEvent(QContextMenuEvent* Event) {
     QAction* details = menu->addAction(DetailsActionText(), this, [this] { emit RowOpened(); });
     details->setShortcut(QKeySequence(Qt::Key_Enter));
     details->setToolTip(DetailsKeysText());
+    QAction* compare = menu->addAction(QStringLiteral("Compare the datasets"), this,
+                                       [this] { emit CompareOpened(); });
+    compare->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     menu->setToolTipsVisible(true);
     menu->setDefaultAction(details);
     // The default item is drawn bold, but styles (Fusion among them) size an

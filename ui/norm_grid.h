@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
 #include <span>
+#include <vector>
 
 #include "core/types.h"
 #include "ui/grid_rules.h"
@@ -26,8 +26,7 @@ public:
     // Rows and Table must outlive the model; Separator gives the current
     // decimal separator; Table gives the columns, left to right.
     TNormGridModel(const std::vector<TResRec>& Rows, std::function<char()> Separator,
-                   QObject* Parent = nullptr,
-                   std::span<const TColumn> Table = Columns);
+                   QObject* Parent = nullptr, std::span<const TColumn> Table = Columns);
 
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
@@ -122,6 +121,8 @@ public:
 
 signals:
     void RowOpened();
+    // The datasets of every row compared in one chart.
+    void CompareOpened();
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;

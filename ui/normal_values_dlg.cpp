@@ -36,6 +36,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "chart/heart_charts.h"
+#include "chart/row_chart.h"
+#include "chart/svg.h"
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
@@ -44,7 +47,6 @@
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
-#include "chart/row_chart.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
@@ -358,6 +360,7 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
                 }
             });
     connect(NormGrid, &TNormGridView::RowOpened, this, [this] { NormGridRowOpened(); });
+    connect(NormGrid, &TNormGridView::CompareOpened, this, [this] { CompareOpened(); });
     // Every control that has the focus shows it, however it got there: the
     // style draws focus frames only after a focus change by keyboard.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
@@ -489,6 +492,7 @@ void TNormalValuesDlg::CreateControls() {
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_H), [this] { HeartButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { ExitButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsClick(); });
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_K), [this] { CompareOpened(); });
     // The details of the grid's current row (the first when none is current).
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
         if (GridModel->RowCount() == 0)
@@ -749,6 +753,7 @@ void TNormalValuesDlg::changeEvent(QEvent* Event) {
         NormGrid->viewport()->update();
         if (DetailsShown())
             UpdateDetails();
+        UpdateCompare();
     }
     QWidget::changeEvent(Event);
 }
@@ -892,6 +897,7 @@ void TNormalValuesDlg::ParamChange() {
     NormGrid->SetEmptyText(QString::fromStdString(Pass.Note));
     if (DetailsShown())
         UpdateDetails();
+    UpdateCompare();
     AdjustRowHeight();
     NormGrid->viewport()->update();
     WordBut->setVisible(count > 0);
@@ -1070,6 +1076,33 @@ void TNormalValuesDlg::NormGridRowOpened() {
     Details->activateWindow();
     if (opening)
         Details->FocusFirst();
+}
+
+void TNormalValuesDlg::UpdateCompare() {
+    if (!Compare || !Compare->isVisible())
+        return;
+    const TStripGeometry g = ComparisonGeometry(Pass);
+    TRowDetails d;
+    d.Title = QString::fromStdString(g.Name);
+    d.Text = QString::fromStdString(g.Description);
+    d.Svg = QByteArray::fromStdString(RenderStripSvg(g));
+    Compare->ShowDetails(d);
+}
+
+void TNormalValuesDlg::CompareOpened() {
+    if (!Compare) {
+        Compare = new TRowDetailsWnd(this);
+        Compare->setObjectName(QStringLiteral("CompareWnd"));
+    }
+    const bool opening = !Compare->isVisible();
+    if (opening)
+        FitOnScreen(*Compare, QSize(560, 640), frameGeometry().topRight() + QPoint(24, 24));
+    Compare->show();
+    UpdateCompare();
+    Compare->raise();
+    Compare->activateWindow();
+    if (opening)
+        Compare->FocusFirst();
 }
 
 TCasePatient TNormalValuesDlg::CasePatient() const {

@@ -15,9 +15,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 
+#include "chart/heart_charts.h"
+#include "chart/svg.h"
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "present/columns.h"
@@ -27,6 +30,7 @@
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
 #include "ui/norm_grid.h"
+#include "ui/row_details_wnd.h"
 #include "ui/word_export.h"
 
 namespace normvals {
@@ -130,7 +134,22 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     for (TSection& s : Sections)
         s.Name->setMinimumWidth(nameWidth);
     scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    // The profile beside the parameters, scrolled on its own when taller
+    // than the window.
+    auto* sideBySide = new QHBoxLayout;
+    sideBySide->addWidget(scroll, 3);
+    auto* profileScroll = new QScrollArea(this);
+    profileScroll->setObjectName(QStringLiteral("ProfileScroll"));
+    profileScroll->setFrameShape(QFrame::NoFrame);
+    profileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    profileScroll->setFocusPolicy(Qt::NoFocus);
+    Profile = new TChartView(profileScroll);
+    Profile->setObjectName(QStringLiteral("ProfileChart"));
+    Profile->setAccessibleName(QStringLiteral("Z-score profile"));
+    profileScroll->setWidget(Profile);
+    profileScroll->setMinimumWidth(static_cast<int>(StripChartWidth) + 24);
+    sideBySide->addWidget(profileScroll, 2);
+    outer->addLayout(sideBySide, 1);
 
     auto* buttons = new QHBoxLayout;
     ExportBut = new QPushButton(QStringLiteral("Export to the word processor"), this);
@@ -356,6 +375,18 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
     s.Grid->SetEmptyText(QString::fromStdString(s.Pass.Note));
     s.Mark->setText(QString::fromStdString(s.Pass.Findings.Mark));
     s.Grid->FitRows();
+    UpdateProfile();
+}
+
+void TWholeHeartWindow::UpdateProfile() {
+    std::array<TPass, ParameterCount> passes;
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        passes[i] = Sections[i].Pass;
+    const TStripGeometry g = ProfileGeometry(passes);
+    ProfileSvgBytes = QByteArray::fromStdString(RenderStripSvg(g));
+    Profile->SetSvg(ProfileSvgBytes);
+    Profile->setFixedSize(static_cast<int>(g.Width), static_cast<int>(std::ceil(g.Height)));
+    Profile->setAccessibleDescription(QString::fromStdString(g.Description));
 }
 
 void TWholeHeartWindow::UpdatePatientLine() {
