@@ -46,7 +46,8 @@ const QColor MarkColour{160, 0, 0};
 constexpr std::string_view ValueName = "Measured value";
 
 constexpr int FieldWidth = 60;
-constexpr int WindowWidth = 820;
+// The parameters' column, and the profile beside it.
+constexpr int WindowWidth = 820 + static_cast<int>(StripChartWidth) + 40;
 constexpr int WindowHeight = 700;
 
 QString FromView(std::string_view s) {
@@ -134,20 +135,20 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     for (TSection& s : Sections)
         s.Name->setMinimumWidth(nameWidth);
     scroll->setWidget(body);
-    // The profile beside the parameters, scrolled on its own when taller
-    // than the window.
+    // The profile beside the parameters, scrolled on its own when taller or
+    // wider than its room (a small screen gives the parameters the most).
     auto* sideBySide = new QHBoxLayout;
     sideBySide->addWidget(scroll, 3);
     auto* profileScroll = new QScrollArea(this);
     profileScroll->setObjectName(QStringLiteral("ProfileScroll"));
     profileScroll->setFrameShape(QFrame::NoFrame);
-    profileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     profileScroll->setFocusPolicy(Qt::NoFocus);
     Profile = new TChartView(profileScroll);
     Profile->setObjectName(QStringLiteral("ProfileChart"));
     Profile->setAccessibleName(QStringLiteral("Z-score profile"));
+    // The picture's text in the application's face, not the window's labels'.
+    Profile->setFont(QApplication::font());
     profileScroll->setWidget(Profile);
-    profileScroll->setMinimumWidth(static_cast<int>(StripChartWidth) + 24);
     sideBySide->addWidget(profileScroll, 2);
     outer->addLayout(sideBySide, 1);
 
