@@ -146,8 +146,6 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     Profile = new TChartView(profileScroll);
     Profile->setObjectName(QStringLiteral("ProfileChart"));
     Profile->setAccessibleName(QStringLiteral("Z-score profile"));
-    // The picture's text in the application's face, not the window's labels'.
-    Profile->setFont(QApplication::font());
     profileScroll->setWidget(Profile);
     sideBySide->addWidget(profileScroll, 2);
     outer->addLayout(sideBySide, 1);
