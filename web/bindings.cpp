@@ -25,6 +25,7 @@
 #include "present/fields.h"
 #include "present/pass.h"
 #include "present/report.h"
+#include "chart/heart_charts.h"
 #include "chart/row_chart.h"
 #include "present/rows.h"
 #include "report/word_document.h"
@@ -262,6 +263,18 @@ NV_EXPORT const char* nv_row_chart(int Row) {
     const TPass& p = Page().Single;
     const TResRec* r = RowOf(&p, Row);
     return Return(r ? RowChartSvg(*r, p.Input(), p.Separator) : std::string());
+}
+
+// The datasets of the last evaluation compared (M ± 2 SD, M, the measured
+// value), as eval --chart writes them.
+NV_EXPORT const char* nv_comparison_chart() {
+    return Return(ComparisonSvg(Page().Single));
+}
+
+// The Z-score profile of the whole heart's last passes, as case --chart
+// writes it.
+NV_EXPORT const char* nv_profile_chart() {
+    return Return(ProfileSvg(Page().Heart));
 }
 
 // The same chart laid out for a picture Width pixels wide (a narrow screen
