@@ -34,10 +34,12 @@ void AppendLineNumber(std::string& Out, std::int64_t Line) {
 // ---- One case ---------------------------------------------------------------
 
 std::string BatchOutcomeText(double Seconds, const TBatchCounts& Counts) {
+    // to_chars knows no locale: "2.5 s" under any LC_NUMERIC.
     char secs[32];
-    std::snprintf(secs, sizeof secs, "%.1f", Seconds);
-    return std::string(secs) + " s: " + std::to_string(Counts.Ok) + " ok, " +
-           std::to_string(Counts.NoNorm) + " no norm, " + std::to_string(Counts.Failed) + " failed";
+    const auto r = std::to_chars(secs, secs + sizeof secs, Seconds, std::chars_format::fixed, 1);
+    return std::string(secs, r.ec == std::errc() ? r.ptr : secs) +
+           " s: " + std::to_string(Counts.Ok) + " ok, " + std::to_string(Counts.NoNorm) +
+           " no norm, " + std::to_string(Counts.Failed) + " failed";
 }
 
 void AppendBatchMessage(std::string& Out, bool ClearLine, std::int64_t Line,

@@ -10,6 +10,7 @@ namespace {
 // cannot grow the field list far past the record limit before it is checked.
 constexpr std::size_t MaxPieceBytes = 64 * 1024;
 constexpr const char* NulText = "the record holds a NUL byte (\\0), which no text field may";
+constexpr const char* WideText = "the input is UTF-16 or UTF-32 text, not UTF-8 (save it as UTF-8)";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -182,6 +183,12 @@ bool TCsvReader::Refill() {
         }
         if (!started_) {
             started_ = true;
+            // A byte order mark of UTF-16 or UTF-32, or an ASCII character
+            // next to a NUL: the NULs of its records are the encoding's.
+            const auto* b = reinterpret_cast<const unsigned char*>(buffer_.get());
+            wideText_ = bufferEnd_ >= 2 &&
+                        ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||
+                         ((b[0] == 0) != (b[1] == 0) && (b[0] | b[1]) < 0x80));
             if (bufferEnd_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0)
                 bufferPos_ = 3;
         }
@@ -232,7 +239,11 @@ void TCsvReader::RejectOverlong(TCsvRecord& Record, std::int64_t EndLine) {
     Record.Line = recordLine_;
     Record.EndLine = EndLine;
     Record.Fields.clear();
-    Record.Error = "the record is longer than 64 KiB (is a quote not closed?)";
+    // Inside an open quote the record may run on because a quote is missing;
+    // outside, on its first line, it is one line too long.
+    Record.Error = recordInQuotes_ ? "the record is longer than 64 KiB (is a quote not closed?)"
+                   : EndLine == recordLine_ ? "the record is longer than 64 KiB (line too long)"
+                                            : "the record is longer than 64 KiB";
     skipInQuotes_ = recordInQuotes_;
     ResetSplitter();
     ClearRecord();
@@ -287,7 +298,7 @@ bool TCsvReader::FinishSkipping(TCsvRecord& Record) {
 
 bool TCsvReader::Deliver(TCsvRecord& Record) {
     if (recordHasNul_) {
-        Reject(Record, NulText, recordEndLine_);
+        Reject(Record, wideText_ ? WideText : NulText, recordEndLine_);
         return true;
     }
     const std::size_t n = fieldEnds_.size();

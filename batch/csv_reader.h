@@ -140,6 +140,7 @@ private:
     bool sourceEnded_ = false;
     bool readError_ = false;
     bool started_ = false; // the byte order mark check is done
+    bool wideText_ = false; // the input starts as UTF-16 or UTF-32 text does
     bool finished_ = false;
     std::uint64_t bytesRead_ = 0;
     std::uint64_t reads_ = 0; // refills of the buffer

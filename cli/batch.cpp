@@ -2,9 +2,11 @@
 #include "cli/batch_workers.h"
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "files/stop_signals.h"
@@ -25,11 +27,16 @@ TBatch::TBatch(TByteSource& Input, const TBatchOptions& Options, std::ostream& E
 }
 
 void TBatch::ReadFailed() {
+    // A read that a stop signal ended is no read error: the caller says
+    // where the run stopped.
+    if (StopSignalReceived())
+        return;
     std::string text =
-        "cannot read " + (options_.InputName == "-" ? "standard input" : options_.InputName);
+        "cannot read " + (options_.InputName == "-" ? "the standard input" : options_.InputName);
     if (const std::string why = source_.ErrorText(); !why.empty())
         text += ": " + why;
-    Message(0, text);
+    Message(0, text + notWritten_);
+    failureSaid_ = true;
 }
 
 void TBatch::Message(std::int64_t Line, std::string_view Text) {
@@ -70,10 +77,8 @@ bool TBatch::Emit(TBatchPiece& Piece, TByteSink& Output) {
     Piece.Counts = {};
     if (Piece.Lines.empty())
         return true;
-    const bool ok = Output.Write(Piece.Lines);
+    const bool ok = Output.Write(Piece.Lines); // a failure is the caller's to say
     Piece.Lines.clear();
-    if (!ok && !StopSignalReceived()) // a stop says so itself
-        Message(0, "cannot write the output");
     return ok;
 }
 
@@ -127,6 +132,8 @@ bool TBatch::RunParallel(TByteSink& Output, const std::function<bool()>& Tick) {
         TChunk* c = inFlight.front();
         inFlight.pop_front();
         free.push_back(c);
+        if (c->Failure) // memory ran out on the worker: the run ends here
+            std::rethrow_exception(std::exchange(c->Failure, nullptr));
         return Emit(c->Result, Output);
     };
     auto stop = [&] {

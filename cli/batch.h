@@ -45,9 +45,18 @@ public:
     bool ReadHeader();
 
     // Evaluates every case and writes the results to Output. Tick is called
-    // every few thousand cases and stops the run when it returns false. False,
-    // with a message on Err, on a read or write failure or when stopped.
+    // every few thousand cases and stops the run when it returns false. False
+    // on a read or write failure or when stopped: a read failure is said on
+    // Err (ending with the note of SetNotWrittenNote), a write failure or a
+    // stop is left to the caller to say. Memory exhaustion, also on a worker
+    // thread, comes out as std::bad_alloc.
     bool Run(TByteSink& Output, const std::function<bool()>& Tick = {});
+
+    // Appended to a read failure's message once the output is open
+    // ("; out.csv not written"), so that one line says all.
+    void SetNotWrittenNote(std::string Note) { notWritten_ = std::move(Note); }
+    // A failure's message has been written to Err.
+    bool FailureSaid() const { return failureSaid_; }
 
     // Counts of the cases whose lines have been written.
     const TBatchCounts& Counts() const { return counts_; }
@@ -69,6 +78,8 @@ private:
     TCaseEvaluator::TColumnFields columns_{};
     TCsvRecord record_;
     TBatchCounts counts_;
+    std::string notWritten_;
+    bool failureSaid_ = false;
 };
 
 } // namespace normvals

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,7 +87,7 @@ public:
                 return n;
             if (errno == EINTR || errno == EAGAIN)
                 continue; // EAGAIN: a non-blocking descriptor; poll waits for it
-            error_ = StandardStreamClosed(fd_) ? "standard input is closed" : std::strerror(errno);
+            error_ = StandardStreamClosed(fd_) ? "it is closed" : std::strerror(errno);
             return -1;
         }
     }
@@ -182,7 +183,7 @@ std::optional<int> JobsFromText(std::string_view Text) {
 }
 
 bool StderrIsTerminal(const std::ostream& Err) {
-    return &Err == &std::cerr && isatty(STDERR_FILENO) != 0;
+    return WritesTo(Err, STDERR_FILENO) && isatty(STDERR_FILENO) != 0;
 }
 
 struct TOutcome {
@@ -289,7 +290,8 @@ bool OutputIsNotTheInput(const TFileSource& Source, const TBatchPaths& Paths,
         return false;
     }
     if (!Paths.ToStdout)
-        if (const std::string why = OutputRefusal(Paths.Output, false); !why.empty()) {
+        if (const std::string why = OutputRefusal(Paths.Output, TOutputUse::Results);
+            !why.empty()) {
             Err << "normvals batch: cannot write \"" << Paths.OutputName << "\": " << why << "\n";
             return false;
         }
@@ -302,10 +304,17 @@ std::string NotWritten(const TBatchPaths& Paths, const TOutputFile& File) {
                                            : "; " + Paths.OutputName + " not written";
 }
 
+// The one line that says a stop signal ended the run, and where.
+void SayStopped(std::ostream& Err, const std::string& Where, const std::string& NotWrittenNote) {
+    Err << "normvals batch: interrupted " << Where << " by " << StopSignalName(StopSignalReceived())
+        << NotWrittenNote << "\n";
+}
+
 // After the run: the output committed (or its temporary removed) and the
-// outcome said on Err.
+// outcome said on Err, in one line.
 TOutcome FinishBatch(bool Done, const TBatch& Batch, const TBatchPaths& Paths, TOutputFile& File,
                      std::optional<TProgress>& Progress, std::ostream& Out, std::ostream& Err) {
+    const std::string notWritten = NotWritten(Paths, File);
     if (Done && StopSignalReceived() == 0) {
         if (Paths.ToStdout) {
             if (const std::string why = FinishOutput(Out); !why.empty()) {
@@ -313,47 +322,54 @@ TOutcome FinishBatch(bool Done, const TBatch& Batch, const TBatchPaths& Paths, T
                 return {2};
             }
         } else if (!File.Commit()) {
-            Err << "normvals batch: cannot write " << Paths.OutputName << ": " << File.ErrorText()
-                << NotWritten(Paths, File) << "\n";
-            return {2};
+            // A stop signal during the commit is said as the stop it is.
+            if (StopSignalReceived() == 0) {
+                Err << "normvals batch: cannot write " << Paths.OutputName << ": "
+                    << File.ErrorText() << notWritten << "\n";
+                return {2};
+            }
         } else {
             WarnNotKept(Err, "batch", Paths.Output, File.NotKept());
         }
-        if (Progress)
-            Progress->Show(true);
-        return {Batch.Counts().Failed > 0 ? 1 : 0};
+        if (StopSignalReceived() == 0) {
+            if (Progress)
+                Progress->Show(true);
+            return {Batch.Counts().Failed > 0 ? 1 : 0};
+        }
     }
     File.Discard(); // the temporary goes; the name keeps what it had
     if (Progress)
         Err << "\n";
-    if (StopSignalReceived()) {
-        Err << "normvals batch: interrupted at line " << Batch.CurrentLine()
-            << NotWritten(Paths, File) << "\n";
+    if (const int signal = StopSignalReceived()) {
+        // A reader of the standard output that went away (| head) wanted no more.
+        if (!(signal == SIGPIPE && Paths.ToStdout))
+            SayStopped(Err, "at line " + std::to_string(Batch.CurrentLine()), notWritten);
+    } else if (Batch.FailureSaid()) {
+        // A read error, said with what was not written.
     } else if (Paths.ToStdout) {
         if (const std::string why = FinishOutput(Out); !why.empty())
             Err << "normvals batch: cannot write the standard output: " << why << "\n";
     } else if (!File.ErrorText().empty()) {
         Err << "normvals batch: cannot write " << Paths.OutputName << ": " << File.ErrorText()
-            << NotWritten(Paths, File) << "\n";
+            << notWritten << "\n";
     } else {
         Err << "normvals batch: " << Paths.OutputName << " not written\n";
     }
     return {2, StopSignalReceived()};
 }
 
-TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
-    TBatchOptions options;
-    TBatchPaths paths;
-    if (const std::optional<TOutcome> end = ParseBatchCommandLine(Args, Out, Err, options, paths))
-        return *end;
-
+TOutcome RunParsedBatch(TBatchOptions& options, const TBatchPaths& paths, std::ostream& Out,
+                        std::ostream& Err) {
     // From here on a signal stops the run, also while a FIFO is being opened.
     TStopSignals stopSignals;
     TFileSource source;
     if (std::string why; !source.Open(paths.Input, why)) {
-        Err << "normvals batch: cannot "
-            << (paths.Input == "-" ? "read the standard input" : "open " + options.InputName)
-            << ": " << why << "\n";
+        if (StopSignalReceived())
+            SayStopped(Err, "while opening " + options.InputName, "");
+        else
+            Err << "normvals batch: cannot "
+                << (paths.Input == "-" ? "read the standard input" : "open " + options.InputName)
+                << ": " << why << "\n";
         return {2, StopSignalReceived()};
     }
     if (!OutputIsNotTheInput(source, paths, options.InputName, Err))
@@ -362,8 +378,15 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     const bool terminal = StderrIsTerminal(Err);
     options.ClearLineForMessages = terminal;
     TBatch batch(source, options, Err);
-    if (!batch.ReadHeader())
+    if (!batch.ReadHeader()) {
+        if (StopSignalReceived())
+            SayStopped(Err,
+                       "while reading the header row of " + (paths.Input == "-"
+                                                                 ? std::string("the standard input")
+                                                                 : options.InputName),
+                       "");
         return {2, StopSignalReceived()};
+    }
 
     TOutputFile file;
     std::optional<TStreamSink> streamSink;
@@ -373,11 +396,15 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         sink = &streamSink.emplace(Out);
     } else {
         if (!file.Open(paths.Output)) {
-            Err << "normvals batch: cannot write " << paths.OutputName << ": "
-                << (StopSignalReceived() ? "interrupted" : file.ErrorText()) << "\n";
+            if (StopSignalReceived())
+                SayStopped(Err, "while opening " + paths.OutputName, "");
+            else
+                Err << "normvals batch: cannot write " << paths.OutputName << ": "
+                    << file.ErrorText() << "\n";
             return {2, StopSignalReceived()};
         }
         sink = &fileSink.emplace(file);
+        batch.SetNotWrittenNote(NotWritten(paths, file));
     }
 
     std::optional<TProgress> progress;
@@ -391,6 +418,24 @@ TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return true;
     });
     return FinishBatch(done, batch, paths, file, progress, Out, Err);
+}
+
+TOutcome Batch(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
+    TBatchOptions options;
+    TBatchPaths paths;
+    if (const std::optional<TOutcome> end = ParseBatchCommandLine(Args, Out, Err, options, paths))
+        return *end;
+    try {
+        return RunParsedBatch(options, paths, Out, Err);
+    } catch (const std::bad_alloc&) {
+        // On any thread: the workers hand it to the reading thread. Unwinding
+        // has removed the temporary and freed the chunks.
+        Err << "normvals batch: out of memory"
+            << (paths.ToStdout ? std::string("; the output is incomplete")
+                               : "; " + paths.OutputName + " not written")
+            << "\n";
+        return {2};
+    }
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #include <csignal>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -41,7 +44,8 @@ struct TChunk {
     std::vector<std::string> Errors;
     std::size_t ErrorCount = 0;
     TBatchPiece Result;
-    bool Done = false; // guarded by the pool's mutex
+    std::exception_ptr Failure; // what the worker threw instead (out of memory)
+    bool Done = false;          // guarded by the pool's mutex
 
     void Clear() {
         Text.clear();
@@ -49,6 +53,7 @@ struct TChunk {
         Records.clear();
         ErrorCount = 0;
         Result.Clear();
+        Failure = nullptr;
     }
 
     bool Full() const { return Records.size() >= ChunkRecords || Text.size() >= ChunkTextBytes; }
@@ -107,6 +112,7 @@ public:
                 threads_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
             // As many as the system gives; none means the caller runs alone.
+        } catch (const std::bad_alloc&) {
         }
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
@@ -149,7 +155,9 @@ public:
 
 private:
     void Work() {
-        TCaseEvaluator evaluator(options_, columns_);
+        // Made with the first chunk, so that running out of memory for it is
+        // that chunk's failure, carried to the reading thread like any other.
+        std::optional<TCaseEvaluator> evaluator;
         std::vector<std::string_view> fields;
         for (;;) {
             TChunk* chunk = nullptr;
@@ -161,7 +169,14 @@ private:
                 chunk = queue_.front();
                 queue_.pop_front();
             }
-            chunk->Evaluate(evaluator, fields, abandon_);
+            try {
+                if (!evaluator)
+                    evaluator.emplace(options_, columns_);
+                chunk->Evaluate(*evaluator, fields, abandon_);
+            } catch (...) {
+                chunk->Failure = std::current_exception();
+                abandon_.store(true);
+            }
             {
                 const std::lock_guard lock(mutex_);
                 chunk->Done = true;

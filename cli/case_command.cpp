@@ -47,11 +47,11 @@ Examples:
 
 bool WriteDocx(const TTypedFields& Typed, const std::array<std::string, ParameterCount>& Values,
                const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error,
-               std::string& NotKept) {
+               std::string& NotKept, int& ErrorNumber) {
     const TCaseReport report = MakeCaseReport(Typed, Values, E, Sep);
     std::string error;
     const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error, &NotKept);
+    return SaveDocument(Path, bytes, error, Error, &NotKept, &ErrorNumber);
 }
 
 } // namespace
@@ -147,11 +147,12 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
         std::string notKept;
-        if (!WriteDocx(typed, valueTexts, e, sep, p.value("docx"), error, notKept)) {
+        int errorNumber = 0;
+        if (!WriteDocx(typed, valueTexts, e, sep, p.value("docx"), error, notKept, errorNumber)) {
             Err << "normvals case: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";
-            return 1;
+            return WriteFailureStatus(errorNumber);
         }
         WarnNotKept(Err, "case", FileNameBytes(p.value("docx")), notKept);
     }

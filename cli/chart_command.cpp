@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -34,6 +36,19 @@ Examples:
 )";
 }
 
+// A name the SVG may go to: one ending in .svg, one without an extension, or
+// a stream, device or FIFO (written into as it is). Another extension (.png,
+// .pdf) would promise a format the file does not have.
+bool SvgName(const QString& Output) {
+    const QString base = Output.section(QLatin1Char('/'), -1);
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || base.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return true;
+    const std::string path = FileNameBytes(Output);
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || IsStandardStream(path));
+}
+
 } // namespace
 
 int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
@@ -47,8 +62,8 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     options << PatientCommandOptions();
     options << QtOption(DecimalSeparatorOption)
             << QCommandLineOption({"o", "output"},
-                                  "Write the SVG to FILE, replacing it (default: standard output, "
-                                  "also for -).",
+                                  "Write the SVG to FILE (a name ending in .svg), replacing it "
+                                  "(default: standard output, also for -).",
                                   "FILE");
     p.addOptions(options);
     if (const std::optional<int> code =
@@ -76,12 +91,17 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Err << "normvals chart: --output needs a file name (- for standard output)\n";
         return 2;
     }
-    if (output != QLatin1String("-"))
-        if (const std::string why = OutputRefusal(FileNameBytes(output), false); !why.empty()) {
+    if (output != QLatin1String("-")) {
+        std::string why = OutputRefusal(FileNameBytes(output), TOutputUse::Results);
+        if (why.empty() && !SvgName(output))
+            why = "the chart is an SVG picture: give a name ending in .svg (the window's Save "
+                  "chart also writes PNG)";
+        if (!why.empty()) {
             Err << "normvals chart: cannot write \"" << FileNameForMessage(FileNameBytes(output))
                 << "\": " << why << "\n";
             return 2;
         }
+    }
     const std::optional<TPass> pass = ReadPatientPass(p, "chart", sep, TypedFields(p, true), Err);
     if (!pass)
         return 2;
@@ -106,10 +126,12 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     }
     QString error;
     std::string notKept;
-    if (!SaveFileAtomically(output, QByteArray::fromStdString(svg), error, &notKept)) {
+    int errorNumber = 0;
+    if (!SaveFileAtomically(output, QByteArray::fromStdString(svg), error, &notKept,
+                            &errorNumber)) {
         Err << "normvals chart: cannot write \"" << FileNameForMessage(FileNameBytes(output))
             << "\": " << ToStd(error) << "\n";
-        return 1;
+        return WriteFailureStatus(errorNumber);
     }
     WarnNotKept(Err, "chart", FileNameBytes(output), notKept);
     return 0;

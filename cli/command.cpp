@@ -1,11 +1,14 @@
 #include "cli/command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
 
 #include "cli/help.h"
 #include "cli/options.h"
+#include "cli/std_streams.h"
 #include "present/fields.h"
 
 namespace normvals {
@@ -35,20 +38,83 @@ std::optional<int> StartCommand(QCommandLineParser& Parser, const QStringList& A
     return std::nullopt;
 }
 
-std::string OutputRefusal(const std::string& Path, bool StdoutTaken) {
-    const std::optional<TFileId> output = FileIdOfName(Path);
-    if (!output)
+namespace {
+
+struct TStreamFile {
+    struct stat St {};
+    bool Open = false;
+};
+
+TStreamFile StatOfDescriptor(int Fd) {
+    TStreamFile f;
+    f.Open = fstat(Fd, &f.St) == 0;
+    return f;
+}
+
+bool Same(const struct stat& A, const TStreamFile& B) {
+    return B.Open && A.st_dev == B.St.st_dev && A.st_ino == B.St.st_ino;
+}
+
+// A device that takes anything and mixes nothing, such as /dev/null: not a
+// terminal. Fd is the standard stream the path leads to, or -1.
+bool PlainDevice(const struct stat& St, const std::string& Path, int Fd) {
+    if (!S_ISCHR(St.st_mode) && !S_ISBLK(St.st_mode))
+        return false;
+    if (Fd >= 0)
+        return isatty(Fd) == 0;
+    const int fd = ::open(Path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true; // not a terminal that could be opened: the write says why
+    const bool terminal = isatty(fd) != 0;
+    ::close(fd);
+    return !terminal;
+}
+
+} // namespace
+
+std::string OutputRefusal(const std::string& Path, TOutputUse Use) {
+    struct stat st {};
+    if (stat(Path.c_str(), &st) != 0)
         return {};
+    const TFileId output{st.st_dev, st.st_ino, S_ISREG(st.st_mode), S_ISFIFO(st.st_mode)};
     if (const std::optional<TFileId> in = FileIdOfDescriptor(STDIN_FILENO);
-        in && OutputWouldHitInput(*in, *output))
-        return output->Regular ? "it is the file on the standard input, which it would replace"
-                               : "it is the pipe on the standard input, which would read it "
-                                 "back or lose it";
-    if (StdoutTaken)
-        if (const std::optional<TFileId> out = FileIdOfDescriptor(STDOUT_FILENO);
-            out && *out == *output && (out->Regular || out->Fifo || isatty(STDOUT_FILENO)))
+        in && OutputWouldHitInput(*in, output))
+        return output.Regular ? "it is the file on the standard input, which it would replace"
+                              : "it is the pipe on the standard input, which would read it "
+                                "back or lose it";
+    const TStreamFile out = StatOfDescriptor(STDOUT_FILENO);
+    const TStreamFile err = StatOfDescriptor(STDERR_FILENO);
+    const bool isOut = Same(st, out), isErr = Same(st, err);
+    if ((isOut && StandardStreamClosed(STDOUT_FILENO)) ||
+        (isErr && StandardStreamClosed(STDERR_FILENO)))
+        return "it is closed";
+    if (Use == TOutputUse::Document) {
+        const bool plain = PlainDevice(st, Path,
+                                       isOut   ? STDOUT_FILENO
+                                       : isErr ? STDERR_FILENO
+                                               : -1);
+        if (isOut && !plain)
             return "it is the standard output, where the results go";
+        if (isErr && !plain)
+            return "it is the standard error, where the messages go";
+        if (S_ISSOCK(st.st_mode))
+            return "it is a socket, not a file";
+        if ((S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) && !plain)
+            return "it is a terminal, which cannot show a document";
+    } else if (isErr && !isOut && (output.Regular || output.Fifo)) {
+        // Written in place it would mix the results into the messages.
+        return output.Regular ? "it is the file the standard error writes to, where the "
+                                "messages go"
+                              : "it is the pipe the standard error writes to, where the "
+                                "messages go";
+    }
     return {};
+}
+
+bool IsStandardStream(const std::string& Path) {
+    struct stat st {};
+    return stat(Path.c_str(), &st) == 0 &&
+           (Same(st, StatOfDescriptor(STDOUT_FILENO)) || Same(st, StatOfDescriptor(STDERR_FILENO)));
 }
 
 bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command,
@@ -56,7 +122,12 @@ bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command,
     if (!Parser.isSet(QStringLiteral("docx")))
         return true;
     const std::string path = FileNameBytes(Parser.value(QStringLiteral("docx")));
-    const std::string why = OutputRefusal(path, true);
+    if (path == "-") {
+        Err << "normvals " << Command
+            << ": --docx needs a file name: the standard output (-) takes the table\n";
+        return false;
+    }
+    const std::string why = OutputRefusal(path, TOutputUse::Document);
     if (!why.empty())
         Err << "normvals " << Command << ": cannot write the document \""
             << FileNameForMessage(path) << "\": " << why << "\n";

@@ -30,15 +30,27 @@ struct TCommandStart {
 std::optional<int> StartCommand(QCommandLineParser& Parser, const QStringList& Args,
                                 const TCommandStart& Start, std::ostream& Out, std::ostream& Err);
 
+// What an output holds: the results of a command whose standard output is
+// free (batch -o, chart -o), or a document while the table goes to the
+// standard output (--docx).
+enum class TOutputUse { Results, Document };
+
 // Why Path (bytes) may not be an output, for a message that names it; empty
-// when it may. Refused: the file or pipe behind the standard input, under any
-// name (it would be replaced, or the output read back or lost) and, with
-// StdoutTaken, whatever the standard output is (the command writes its
-// results there too) unless it is a device such as /dev/null.
-std::string OutputRefusal(const std::string& Path, bool StdoutTaken);
+// when it may. Refused, under any name: the file or pipe behind the standard
+// input (it would be replaced, or the output read back or lost); the file or
+// pipe the standard error writes to (the messages would be lost in it or mix
+// with it); a standard stream that was closed. A document is also refused on
+// the standard output or error unless that is a device such as /dev/null, and
+// on a terminal or socket anywhere. What remains of the standard output and
+// error is written in place (see TOutputFile).
+std::string OutputRefusal(const std::string& Path, TOutputUse Use);
+
+// Path (bytes) leads to the standard output or error, under whatever name.
+bool IsStandardStream(const std::string& Path);
 
 // --docx of eval and case, when given: false, with the reason on Err, when
-// OutputRefusal refuses it (the table goes to the standard output).
+// it is "-" or OutputRefusal refuses it (the table goes to the standard
+// output).
 bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command, std::ostream& Err);
 
 // --chart FILE of eval and case: the picture as SVG beside the results.

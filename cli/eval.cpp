@@ -37,11 +37,12 @@ Examples:
 
 // The document the window's export would make for the same inputs: the field
 // texts as given, the read-outs and cell texts as the window shows them.
-bool WriteDocx(const TPass& Pass, const QString& Path, QString& Error, std::string& NotKept) {
+bool WriteDocx(const TPass& Pass, const QString& Path, QString& Error, std::string& NotKept,
+               int& ErrorNumber) {
     const TReport report = MakeReport(Pass);
     std::string error;
     const std::string bytes = WordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error, &NotKept);
+    return SaveDocument(Path, bytes, error, Error, &NotKept, &ErrorNumber);
 }
 
 } // namespace
@@ -92,11 +93,12 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         // A failed write is an error of the environment, not of the command line.
         QString error;
         std::string notKept;
-        if (!WriteDocx(*pass, p.value("docx"), error, notKept)) {
+        int errorNumber = 0;
+        if (!WriteDocx(*pass, p.value("docx"), error, notKept, errorNumber)) {
             Err << "normvals eval: cannot write the document \""
                 << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
                 << "\n";
-            return 1;
+            return WriteFailureStatus(errorNumber);
         }
         WarnNotKept(Err, "eval", FileNameBytes(p.value("docx")), notKept);
     }

@@ -35,9 +35,10 @@ names the columns, in any order and any letter case:
                      "field (null in JSON lines, which then have the cells array of the displayed "
                      "texts and, in place of the last seven columns, the percentile, limits and "
                      "basis as in eval --format json). An output file is written whole or not at "
-                     "all (a device or FIFO, "
-                     "such as /dev/stdout, is written directly); it may not be the input or the "
-                     "file behind the standard input.",
+                     "all (a device or FIFO is written directly, and any name of the standard "
+                     "output, such as /dev/stdout, is the standard output, written in place); it "
+                     "may not be the input, the file behind the standard input or the file the "
+                     "standard error writes to.",
                  Width);
     s += R"(
 

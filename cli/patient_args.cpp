@@ -183,14 +183,18 @@ bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Comm
     return ok;
 }
 
+int WriteFailureStatus(int ErrorNumber) {
+    return ResourceLimitError(ErrorNumber) ? 2 : 1;
+}
+
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
-                  QString& Error, std::string* NotKept) {
+                  QString& Error, std::string* NotKept, int* ErrorNumber) {
     if (Bytes.empty()) {
         Error = QString::fromStdString(BuildError);
         return false;
     }
     return SaveFileAtomically(Path, QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size())),
-                              Error, NotKept);
+                              Error, NotKept, ErrorNumber);
 }
 
 TWordOptions DocxOptions() {

@@ -61,7 +61,11 @@ TWordOptions DocxOptions();
 // Saves a built document at Path through the atomic writer; false with Error
 // set when it was not built (BuildError) or could not be written.
 bool SaveDocument(const QString& Path, const std::string& Bytes, const std::string& BuildError,
-                  QString& Error, std::string* NotKept = nullptr);
+                  QString& Error, std::string* NotKept = nullptr, int* ErrorNumber = nullptr);
+
+// The exit status of a command whose file could not be written: 2 for a
+// limit of the system's resources, 1 for anything else.
+int WriteFailureStatus(int ErrorNumber);
 
 // The patient read strictly and evaluated, the pass of Typed (the options'
 // texts as given): the parameter, sex and numbers checked (every refusal on

@@ -3,16 +3,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <utility>
 #include <vector>
 
 #include "files/stop_signals.h"
@@ -25,6 +29,9 @@ constexpr std::string_view TempMarker = ".normvals-tmp-";
 constexpr std::size_t TempRandomChars = 6; // mkstemp's XXXXXX
 // Room for the marker, a PID and the random part within a name of 255 bytes.
 constexpr std::size_t TempBaseBytes = 200;
+
+constexpr const char* DeletedFileText =
+    "it is a deleted file or a file in memory only, which no folder holds";
 
 std::string ErrnoText(int Errno) {
     return std::strerror(Errno);
@@ -129,31 +136,55 @@ std::optional<pid_t> TemporaryOwner(std::string_view Name) {
     return static_cast<pid_t>(pid);
 }
 
-// Removes the temporaries of Dir that no process holds: a run holds the lock
-// on its temporary from its creation to its rename. The lock is taken before
-// the name goes, so a run that creates a temporary just then finds it gone
-// (no links) and makes another.
-void RemoveStaleTemporaries(const std::string& Dir) {
-    DIR* d = opendir(Dir.c_str());
-    if (!d)
+// Removes the temporaries of the folder open as DirFd that no process holds:
+// a run holds the lock on its temporary from its creation to its rename. The
+// lock is taken before the name goes, so a run that creates a temporary just
+// then finds it gone (no links) and makes another.
+void RemoveStaleTemporaries(int DirFd) {
+    const int own = fcntl(DirFd, F_DUPFD_CLOEXEC, 0);
+    DIR* d = own >= 0 ? fdopendir(own) : nullptr;
+    if (!d) {
+        if (own >= 0)
+            ::close(own);
         return;
-    const int dfd = dirfd(d);
+    }
     while (const dirent* e = readdir(d)) {
         if (!TemporaryOwner(e->d_name))
             continue;
         const int fd =
-            openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            openat(DirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue; // not ours to judge (another user's, gone already)
         struct stat held {
         }, named{};
         if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            fstatat(DirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_ino == held.st_ino && named.st_dev == held.st_dev)
-            unlinkat(dfd, e->d_name, 0);
+            unlinkat(DirFd, e->d_name, 0);
         ::close(fd);
     }
     closedir(d);
+}
+
+// The random part of a temporary's name.
+std::string RandomChars() {
+    static constexpr char Alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[TempRandomChars] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // No entropy to be had: the clock and a counter (O_EXCL keeps it safe).
+        static std::atomic<unsigned> counter{0};
+        std::uint64_t x = static_cast<std::uint64_t>(time(nullptr)) * 2654435761u + ++counter;
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(x);
+            x = x * 6364136223846793005u + 1442695040888963407u;
+            b ^= static_cast<unsigned char>(x >> 56);
+        }
+    }
+    std::string s;
+    for (unsigned char b : bytes)
+        s += Alphabet[b % (sizeof Alphabet - 1)];
+    return s;
 }
 
 // Copies the extended attributes (ACLs among them) of the file Path to Fd.
@@ -259,45 +290,72 @@ TOutputFile::~TOutputFile() {
 }
 
 bool TOutputFile::Fail(int Errno) {
+    errno_ = Errno;
     error_ = ErrnoText(Errno);
     return false;
 }
 
 void TOutputFile::CloseQuietly() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    for (int* fd : {&fd_, &dirFd_})
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
 }
 
 void TOutputFile::Discard() {
     if (!temp_.empty()) {
-        ::unlink(temp_.c_str()); // while the lock is held: no other run takes the name
-        UnregisterTemporary(temp_);
+        // Through the folder's descriptor, while the lock is held: the
+        // temporary goes wherever the folder has been moved, and no other run
+        // takes the name meanwhile.
+        ::unlinkat(dirFd_, temp_.c_str(), 0);
+        UnregisterTemporary(dirFd_, temp_);
     }
     CloseQuietly();
     temp_.clear();
 }
 
+bool TOutputFile::OpenDirect(int Fd) {
+    fd_ = fcntl(Fd, F_DUPFD_CLOEXEC, 3);
+    if (fd_ < 0)
+        return Fail(errno);
+    direct_ = true;
+    return true;
+}
+
 bool TOutputFile::Open(const std::string& Path) {
     Discard();
     error_.clear();
+    errno_ = 0;
     direct_ = false;
     replaces_ = false;
     if (Path.empty())
         return Fail(ENOENT);
 
-    if (const std::optional<int> fd = OpenDescriptorName(Path)) {
-        fd_ = fcntl(*fd, F_DUPFD_CLOEXEC, 3);
-        if (fd_ < 0)
-            return Fail(errno);
-        direct_ = true;
-        return true;
-    }
-
     struct stat st {};
     if (stat(Path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return Fail(EISDIR);
+        // A file that no folder holds (deleted while open, or made in memory
+        // only) is reached through a descriptor's name: there is no name to
+        // rename a result to, and writing into it would give it to no one.
+        if (S_ISREG(st.st_mode) && st.st_nlink == 0) {
+            errno_ = 0;
+            error_ = DeletedFileText;
+            return false;
+        }
+        // The standard output or error under any name (/dev/./stdout,
+        // /proc/thread-self/fd/1, the terminal's or the file's own name):
+        // written in place through the descriptor, at its offset, appending
+        // where it appends, so that what the shell wrote before and after
+        // stays.
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+            struct stat open {};
+            if (fstat(fd, &open) == 0 && open.st_dev == st.st_dev && open.st_ino == st.st_ino)
+                return OpenDirect(fd);
+        }
+        if (const std::optional<int> fd = OpenDescriptorName(Path))
+            return OpenDirect(*fd);
         if (!S_ISREG(st.st_mode)) {
             // A device, a FIFO: written into, never replaced.
             fd_ = ::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
@@ -316,6 +374,8 @@ bool TOutputFile::Open(const std::string& Path) {
         old_.Links = st.st_nlink;
     } else if (errno != ENOENT) {
         return Fail(errno);
+    } else if (OpenDescriptorName(Path)) {
+        return Fail(EBADF); // a descriptor the program does not have
     } else if (Path.back() == '/') {
         return Fail(ENOENT); // a folder that is not there
     }
@@ -323,25 +383,33 @@ bool TOutputFile::Open(const std::string& Path) {
     int linkErrno = 0;
     if (!ResolveLinks(Path, target_, linkErrno))
         return Fail(linkErrno);
-    std::string dir, base;
-    SplitName(target_, dir, base);
-    RemoveStaleTemporaries(dir);
-    const std::string pattern = dir + "/." + base.substr(0, TempBaseBytes) +
-                                std::string(TempMarker) + std::to_string(getpid()) + "-" +
-                                std::string(TempRandomChars, 'X');
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string dir;
+    SplitName(target_, dir, targetName_);
+    dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0)
+        return Fail(errno);
+    RemoveStaleTemporaries(dirFd_);
+    const std::string prefix = "." + targetName_.substr(0, TempBaseBytes) +
+                               std::string(TempMarker) + std::to_string(getpid()) + "-";
+    const std::string shown = FileNameForMessage(Path);
+    for (int attempt = 0; attempt < 16; ++attempt) {
         {
             // No stop signal between the temporary's creation and its entry
-            // in the list that the signal handler removes.
+            // in the list that the signal handler removes. Private until the
+            // rename: it holds patient results.
             const TStopSignalsHeld held;
-            temp_ = pattern;
-            fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+            const std::string name = prefix + RandomChars();
+            fd_ = openat(dirFd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                         0600);
             if (fd_ < 0) {
+                if (errno == EEXIST)
+                    continue;
                 const int e = errno;
-                temp_.clear();
+                CloseQuietly();
                 return Fail(e);
             }
-            RegisterTemporary(temp_);
+            temp_ = name;
+            RegisterTemporary(dirFd_, temp_, shown);
         }
         struct stat made {};
         if (flock(fd_, LOCK_EX) != 0 || fstat(fd_, &made) != 0) {
@@ -352,8 +420,12 @@ bool TOutputFile::Open(const std::string& Path) {
         if (made.st_nlink > 0)
             return true;
         // Another run's cleanup took it before the lock: make another.
-        Discard();
+        ::close(fd_);
+        fd_ = -1;
+        UnregisterTemporary(dirFd_, temp_);
+        temp_.clear();
     }
+    CloseQuietly();
     return Fail(EAGAIN);
 }
 
@@ -366,6 +438,8 @@ bool TOutputFile::Write(std::string_view Bytes) {
         if (StopSignalReceived())
             return Fail(EINTR);
         const ssize_t n = ::write(fd_, Bytes.data(), Bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue; // a signal that ends nothing (a file-size limit's own)
         if (n < 0)
             return Fail(errno);
         if (n == 0)
@@ -394,64 +468,80 @@ bool TOutputFile::Commit() {
     // get. The file system may refuse any of these (FAT): the data still
     // counts, and NotKept says what was lost.
     notKept_.clear();
+    mode_t mode = 0666 & ~ProcessUmask();
     if (replaces_) {
         if (!CopyExtendedAttributes(target_, fd_))
             AppendPhrase(notKept_, "its extended attributes");
-        struct stat now {};
         if (fchown(fd_, old_.Owner, old_.Group) != 0)
             (void)!fchown(fd_, static_cast<uid_t>(-1), old_.Group);
-        static_cast<void>(fchmod(fd_, old_.Mode));
-        if (fstat(fd_, &now) == 0) {
-            if (now.st_uid != old_.Owner)
-                AppendPhrase(notKept_, "its owner (uid " + std::to_string(old_.Owner) + ", now " +
-                                           std::to_string(now.st_uid) + ")");
-            if (now.st_gid != old_.Group)
-                AppendPhrase(notKept_, "its group (gid " + std::to_string(old_.Group) + ", now " +
-                                           std::to_string(now.st_gid) + ")");
-            if ((now.st_mode & 07777) != old_.Mode)
-                AppendPhrase(notKept_, "its mode");
-        }
-        if (old_.Links > 1) {
-            const nlink_t others = old_.Links - 1;
-            AppendPhrase(notKept_, "its " + std::to_string(others) + " other hard link" +
-                                       (others == 1 ? " (it keeps" : "s (they keep") +
-                                       " the old content)");
-        }
-    } else {
-        static_cast<void>(fchmod(fd_, 0666 & ~ProcessUmask()));
+        mode = old_.Mode;
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
+    // The lock stays on a second descriptor until the rename is done: no
+    // other run's cleanup takes the temporary meanwhile. Closing the first
+    // reports what a network file system could not write back.
+    const int lock = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (lock < 0) {
         const int e = errno;
         Discard();
         return Fail(e);
     }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (::close(std::exchange(fd_, lock)) != 0 && errno != EINTR) {
         const int e = errno;
         Discard();
         return Fail(e);
     }
-    UnregisterTemporary(temp_);
-    temp_.clear();
+    {
+        // The final mode only with the rename: a temporary left behind (a
+        // killed run) is never readable by others. No stop signal between
+        // the two, nor before the temporary leaves the handler's list.
+        const TStopSignalsHeld held;
+        if (StopSignalReceived()) {
+            // Stopped while the data went to the disk: the old file stays.
+            Discard();
+            return Fail(EINTR);
+        }
+        static_cast<void>(fchmod(fd_, mode));
+        if (::renameat(dirFd_, temp_.c_str(), dirFd_, targetName_.c_str()) != 0) {
+            const int e = errno;
+            static_cast<void>(fchmod(fd_, 0600));
+            Discard();
+            return Fail(e);
+        }
+        UnregisterTemporary(dirFd_, temp_);
+        temp_.clear();
+    }
+    struct stat now {};
+    if (replaces_ && fstat(fd_, &now) == 0) {
+        if (now.st_uid != old_.Owner)
+            AppendPhrase(notKept_, "its owner (uid " + std::to_string(old_.Owner) + ", now " +
+                                       std::to_string(now.st_uid) + ")");
+        if (now.st_gid != old_.Group)
+            AppendPhrase(notKept_, "its group (gid " + std::to_string(old_.Group) + ", now " +
+                                       std::to_string(now.st_gid) + ")");
+        if ((now.st_mode & 07777) != old_.Mode)
+            AppendPhrase(notKept_, "its mode");
+    }
+    if (replaces_ && old_.Links > 1) {
+        const nlink_t others = old_.Links - 1;
+        AppendPhrase(notKept_, "its " + std::to_string(others) + " other hard link" +
+                                   (others == 1 ? " (it keeps" : "s (they keep") +
+                                   " the old content)");
+    }
     // Make the rename itself durable; the file is in place whatever this says.
-    std::string dir, base;
-    SplitName(target_, dir, base);
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        static_cast<void>(fsync(dfd));
-        ::close(dfd);
-    }
+    static_cast<void>(fsync(dirFd_));
+    CloseQuietly(); // the lock goes with the descriptor
     return true;
 }
 
 bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error,
-                        std::string* NotKept) {
+                        std::string* NotKept, int* ErrorNumber) {
     TOutputFile f;
     if (!f.Open(FileNameBytes(Path)) ||
         !f.Write(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size()))) ||
         !f.Commit()) {
         Error = QString::fromStdString(f.ErrorText());
+        if (ErrorNumber)
+            *ErrorNumber = f.ErrorNumber();
         return false;
     }
     if (NotKept)

@@ -1,14 +1,20 @@
 // Writing files so that a failure never costs what was there before.
 //
-// A regular file (or a new one) is written to a temporary file in the same
-// folder, flushed to the disk and then renamed over the name: readers see the
-// old file or the complete new one, never a part, and on any error the old
+// A regular file (or a new one) is written to a private temporary file in the
+// same folder, flushed to the disk and then renamed over the name: readers see
+// the old file or the complete new one, never a part, and on any error the old
 // file stays as it was. Anything that is not a regular file (a device such as
-// /dev/null, a FIFO, an already open descriptor named /dev/stdout or
-// /dev/fd/N) is written directly: it cannot be replaced, only written to.
+// /dev/null, a FIFO) is written directly: it cannot be replaced, only written
+// to. So is the standard output or error under any of its names (/dev/stdout,
+// /dev/./stdout, /proc/self/fd/1, the name of the file or terminal behind
+// it), through the open descriptor: at its offset, appending where it
+// appends. A name that leads to a file no folder holds (deleted while open,
+// or in memory only) is refused.
 #pragma once
 
 #include <sys/types.h>
+
+#include <cerrno>
 
 #include <optional>
 #include <string>
@@ -83,15 +89,20 @@ public:
     bool Direct() const { return direct_; }
     // Why the last call failed, as the system says it ("No space left on device").
     const std::string& ErrorText() const { return error_; }
+    // The system's error number of that failure; 0 for a refusal of its own.
+    int ErrorNumber() const { return errno_; }
 
 private:
     bool Fail(int Errno);
+    bool OpenDirect(int Fd);
     void CloseQuietly();
 
     int fd_ = -1;
+    int dirFd_ = -1; // the folder of the temporary and the target
     bool direct_ = false;
-    std::string target_; // the name that gets the file (symbolic links resolved)
-    std::string temp_;   // the temporary, while there is one
+    std::string target_;     // the name that gets the file (symbolic links resolved)
+    std::string targetName_; // its last component, in dirFd_
+    std::string temp_;       // the temporary's name in dirFd_, while there is one
     bool replaces_ = false;
     struct {
         mode_t Mode = 0;
@@ -101,12 +112,20 @@ private:
         bool ExtendedAttributes = false;
     } old_;
     std::string error_;
+    int errno_ = 0;
     std::string notKept_;
 };
 
 // Writes Bytes to Path with TOutputFile. On failure Path is untouched and
-// Error tells why. NotKept, when given, receives TOutputFile::NotKept.
+// Error tells why. NotKept, when given, receives TOutputFile::NotKept;
+// ErrorNumber, TOutputFile::ErrorNumber.
 bool SaveFileAtomically(const QString& Path, const QByteArray& Bytes, QString& Error,
-                        std::string* NotKept = nullptr);
+                        std::string* NotKept = nullptr, int* ErrorNumber = nullptr);
+
+// A failure that is a limit of the system's resources (a file-size limit,
+// memory) rather than of the file: the command's exit status is then 2.
+inline bool ResourceLimitError(int ErrorNumber) {
+    return ErrorNumber == EFBIG || ErrorNumber == ENOMEM;
+}
 
 } // namespace normvals

@@ -1,11 +1,20 @@
-// INT, TERM and HUP end a run at any point and leave no temporary behind.
+// Every signal whose default is to end the process ends a run at any point and
+// leaves no temporary behind; a signal that was ignored at start stays ignored.
 //
+// The stop signals are TERM, INT, HUP, QUIT, PIPE, USR1, USR2, ALRM and XFSZ.
 // Every temporary an output file creates is entered in a list that a signal
-// handler can walk. By default the handler removes the listed temporaries and
-// ends the program by the signal, as it would have ended without a handler. A
-// run that stops on its own terms (the batch: it says where it stopped) takes
-// the signals over for a while with TStopSignals and polls StopSignalReceived;
-// a second signal then ends the program at once, again without temporaries.
+// handler can walk: the handler removes each through its folder's descriptor,
+// says in one line on the standard error which file was not written (unless
+// the standard error would make it wait), and ends the program by the signal,
+// as it would have ended without a handler. A run that stops on its own terms
+// (the batch: it says where it stopped) takes the signals over for a while
+// with TStopSignals and polls StopSignalReceived; a second signal then ends
+// the program at once, again without temporaries.
+//
+// PIPE and XFSZ that the system sends for the program's own write (a reader
+// that went, a file-size limit) are left to that write: it fails with EPIPE or
+// EFBIG and the program reports it as the write error it is. XFSZ so sent ends
+// nothing; PIPE so sent ends the program as above.
 #pragma once
 
 #include <signal.h>
@@ -14,8 +23,12 @@
 
 namespace normvals {
 
-// Installs the default handler for INT, TERM and HUP. Call once at start.
+// Installs the handler for every stop signal not ignored at start. Call once
+// at start, before any thread is made.
 void EndProgramOnStopSignals();
+
+// The short name of a stop signal ("SIGTERM"); "a signal" for any other.
+const char* StopSignalName(int Signal);
 
 // While it lives, a stop signal is recorded instead of ending the program:
 // StopSignalReceived() tells which, and StopWakeDescriptor() becomes readable,
@@ -29,7 +42,7 @@ public:
     TStopSignals& operator=(const TStopSignals&) = delete;
 
 private:
-    struct sigaction old_[3]{};
+    struct sigaction old_[9]{};
 };
 
 // The stop signal recorded since the last TStopSignals began; 0 for none.
@@ -50,9 +63,11 @@ private:
     sigset_t old_{};
 };
 
-// The list of temporaries the handler removes. A name is copied; at most a
-// few are listed at once (one per open output), more are not listed.
-void RegisterTemporary(const std::string& Path);
-void UnregisterTemporary(const std::string& Path);
+// The list of temporaries the handler removes: Name in the folder open as
+// DirFd; Shown is the output's name for the line that says it was not
+// written. Both are copied; at most a few are listed at once (one per open
+// output), more are not listed.
+void RegisterTemporary(int DirFd, const std::string& Name, const std::string& Shown);
+void UnregisterTemporary(int DirFd, const std::string& Name);
 
 } // namespace normvals

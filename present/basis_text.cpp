@@ -117,9 +117,10 @@ std::string HaycockComparison(double Weight, double Height, char Sep) {
     if (!(Weight > 0) || !(Height > 0))
         return {};
     auto fixed3 = [Sep](double x) {
+        // to_chars knows no locale: the separator is Sep whatever LC_NUMERIC says.
         char text[32];
-        const int n = std::snprintf(text, sizeof text, "%.3f", x);
-        std::string s(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+        const auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, 3);
+        std::string s(text, r.ec == std::errc() ? r.ptr : text);
         for (char& c : s)
             if (c == '.')
                 c = Sep;

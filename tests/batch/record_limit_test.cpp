@@ -56,20 +56,31 @@ std::string Describe(const std::vector<TSeen>& Seen) {
 
 constexpr std::size_t Max = TCsvReader::MaxRecordBytes;
 const std::string TooLong = "the record is longer than 64 KiB (is a quote not closed?)";
+const std::string LineTooLong = "the record is longer than 64 KiB (line too long)";
 
-// A record of exactly Length bytes (line end not counted) in several shapes.
+// A record of exactly Length bytes (line end not counted) in several shapes,
+// and what an overlong one is told: a line too long, or a record cut inside
+// its quotes (the limit's byte is the last one read).
 struct TShape {
     const char* name;
     std::string (*make)(std::size_t Length);
+    std::string (*tooLong)(std::size_t Length);
 };
 const TShape Shapes[] = {
-    {"one line", [](std::size_t n) { return "x," + std::string(n - 2, 'y') + "\n"; }},
-    {"CR LF", [](std::size_t n) { return "x," + std::string(n - 2, 'y') + "\r\n"; }},
-    {"blanks before it", [](std::size_t n) { return " \t  x," + std::string(n - 2, 'y') + "\n"; }},
+    {"one line", [](std::size_t n) { return "x," + std::string(n - 2, 'y') + "\n"; },
+     [](std::size_t) { return LineTooLong; }},
+    {"CR LF", [](std::size_t n) { return "x," + std::string(n - 2, 'y') + "\r\n"; },
+     [](std::size_t) { return LineTooLong; }},
+    {"blanks before it", [](std::size_t n) { return " \t  x," + std::string(n - 2, 'y') + "\n"; },
+     [](std::size_t) { return LineTooLong; }},
     {"quoted over two lines",
      [](std::size_t n) {
          const std::size_t half = (n - 5) / 2;
          return "\"" + std::string(half, 'y') + "\n" + std::string(n - 5 - half, 'y') + "\",q\n";
+     },
+     [](std::size_t n) {
+         // The closing quote is byte n - 3: read before the cut only when n < Max + 4.
+         return n < Max + 4 ? std::string("the record is longer than 64 KiB") : TooLong;
      }},
 };
 
@@ -93,7 +104,7 @@ TEST(RecordLimit, SameVerdictWhereverTheBufferSplits) {
                     EXPECT_EQ(it->Error, "") << Describe(reference);
                     EXPECT_EQ(it->Fields, 2u);
                 } else {
-                    EXPECT_EQ(it->Error, TooLong) << Describe(reference);
+                    EXPECT_EQ(it->Error, shape.tooLong(length)) << Describe(reference);
                 }
                 EXPECT_EQ(reference.back(),
                           (TSeen{reference.back().Line, reference.back().Line, "", 2}))

@@ -273,8 +273,9 @@ TEST(BatchJobsInProcess, ReadErrorAfterTheSameMessages) {
     }
 }
 
-// A failed write ends the run at once, with one message, on any number of
-// threads; nothing is written after it.
+// A failed write ends the run at once, on any number of threads; nothing is
+// written after it. The batch leaves the message to its caller, which says
+// the reason and what was not written in one line.
 TEST(BatchJobsInProcess, WriteFailureStopsTheRun) {
     std::string input = Header;
     for (int i = 0; i < 30000; ++i)
@@ -287,7 +288,7 @@ TEST(BatchJobsInProcess, WriteFailureStopsTheRun) {
             const TInProcessRun r = RunInProcess(in, jobs, failAt);
             EXPECT_FALSE(r.Done);
             EXPECT_EQ(r.Writes, failAt);
-            EXPECT_EQ(r.Err, "normvals batch: cannot write the output\n");
+            EXPECT_EQ(r.Err, "");
             EXPECT_LT(r.Counts.Cases, 30000);
         }
     }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace normvals::test {
@@ -31,10 +33,11 @@ inline std::string Executable() {
 
 // How a standard stream of the child is set up.
 struct TStream {
-    enum class TKind { Pipe, File, Closed };
+    enum class TKind { Pipe, File, Closed, Descriptor };
     TKind Kind = TKind::Pipe;
     std::string Path; // TKind::File
     int Flags = 0;    // TKind::File: open flags
+    int Fd = -1;      // TKind::Descriptor: one of the test's, given as it is
 
     static TStream Pipe() { return {}; }
     static TStream Closed() { return {TKind::Closed, {}, 0}; }
@@ -42,6 +45,8 @@ struct TStream {
     static TStream WriteTo(std::string P, int F = O_WRONLY | O_CREAT | O_TRUNC) {
         return {TKind::File, std::move(P), F};
     }
+    // A socket, a pipe that the test reads (or does not), a deleted file.
+    static TStream Descriptor(int D) { return {TKind::Descriptor, {}, 0, D}; }
 };
 
 struct TChildSetup {
@@ -51,6 +56,15 @@ struct TChildSetup {
     // Or: called again and again for more input until it returns an empty
     // string or the child stops reading.
     std::function<std::string()> Feed;
+    // Standard error: a pipe whose text comes back in TChildResult::Err, or
+    // a descriptor of the test's.
+    TStream Err = TStream::Pipe();
+    // Signals the child starts with ignored (as under nohup).
+    std::vector<int> Ignored;
+    // Resource limits the child starts with (RLIMIT_FSIZE, RLIMIT_AS, ...).
+    std::vector<std::pair<int, rlim_t>> Limits;
+    // Environment variables set for the child ("LC_ALL=de_DE.UTF-8").
+    std::vector<std::string> Env;
 };
 
 struct TChildResult {
@@ -69,7 +83,7 @@ public:
             return;
         if (setup_.Out.Kind == TStream::TKind::Pipe && pipe2(out, O_CLOEXEC) != 0)
             return;
-        if (pipe2(err, O_CLOEXEC) != 0)
+        if (setup_.Err.Kind == TStream::TKind::Pipe && pipe2(err, O_CLOEXEC) != 0)
             return;
         std::vector<char*> argv;
         std::string exe = Executable();
@@ -84,6 +98,11 @@ public:
             auto place = [](const TStream& s, int pipeEnd, int fd) {
                 if (s.Kind == TStream::TKind::Closed) {
                     ::close(fd);
+                } else if (s.Kind == TStream::TKind::Descriptor) {
+                    if (s.Fd == fd)
+                        fcntl(fd, F_SETFD, 0);
+                    else
+                        dup2(s.Fd, fd);
                 } else if (s.Kind == TStream::TKind::Pipe) {
                     dup2(pipeEnd, fd);
                 } else {
@@ -96,7 +115,23 @@ public:
             };
             place(setup_.In, in[0], 0);
             place(setup_.Out, out[1], 1);
-            dup2(err[1], 2);
+            place(setup_.Err, err[1], 2);
+            // The dispositions and mask a shell gives a command it starts (the
+            // test's feeding thread ignores SIGPIPE for the whole process).
+            for (int s :
+                 {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ})
+                signal(s, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int s : setup_.Ignored)
+                signal(s, SIG_IGN);
+            for (const auto& [resource, limit] : setup_.Limits) {
+                const rlimit r{limit, limit};
+                setrlimit(resource, &r);
+            }
+            for (std::string& e : setup_.Env)
+                putenv(e.data());
             execv(exe.c_str(), argv.data());
             _exit(127);
         }
@@ -106,7 +141,8 @@ public:
         inFd_ = in[1];
         if (out[0] >= 0)
             readers_.emplace_back([this, fd = out[0]] { Drain(fd, result_.Out); });
-        readers_.emplace_back([this, fd = err[0]] { Drain(fd, result_.Err); });
+        if (err[0] >= 0)
+            readers_.emplace_back([this, fd = err[0]] { Drain(fd, result_.Err); });
         if (inFd_ >= 0)
             writer_ = std::thread([this] { Feed(); });
     }

@@ -173,6 +173,7 @@ TEST_F(FileSafety, FullDiskFailsAndKeepsThePreviousFile) {
         } else {
             EXPECT_NE(r.Code, 0);
             EXPECT_TRUE(Contains(r.Err, "No space left on device")) << r.Err;
+            EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << "one line: " << r.Err;
             EXPECT_EQ(ReadBytes(out), "earlier results\n");
         }
         EXPECT_EQ(Entries(mountPoint), (std::vector<std::string>{"filler", "out"}));
@@ -829,6 +830,52 @@ TEST_F(FileSafety, SignalsDuringASaveLeaveNoTemporary) {
                 GTEST_SKIP() << "the program could not be traced here";
             EXPECT_EQ(Entries(dir), std::vector<std::string>{});
         }
+}
+
+// The lock on a temporary is held until its rename is done: another run that
+// cleans the folder up just then leaves it alone. The rename is held up by
+// strace so that the test can look at the lock meanwhile.
+TEST_F(FileSafety, TemporaryStaysLockedUntilItsRename) {
+    if (!HaveProgram("strace"))
+        GTEST_SKIP() << "strace is not installed; it holds the rename up";
+    const std::string dir = Path("out");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string svg = RunChild(Chart).Out;
+    std::string command = "exec strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
+                          "-e inject=rename,renameat,renameat2:delay_enter=1500000 '" +
+                          test::Executable() + "'";
+    for (const std::string& a : Chart + std::vector<std::string>{"-o", dir + "/c.svg"})
+        command += " '" + a + "'";
+    const pid_t tracer = fork();
+    if (tracer == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(tracer, 0);
+    std::string temp;
+    for (int i = 0; i < 1000 && temp.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (const std::string& name : Entries(dir))
+            if (Contains(name, ".normvals-tmp-"))
+                temp = dir + "/" + name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // in the rename by now
+    bool locked = false;
+    if (const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        close(fd);
+    }
+    // Another run cleans the folder up meanwhile.
+    const TChildResult other = RunChild({"batch", In(), "-o", dir + "/other.csv"});
+    int status = 0;
+    waitpid(tracer, &status, 0);
+    if (temp.empty())
+        GTEST_SKIP() << "the program could not be traced here";
+    EXPECT_TRUE(locked) << "the temporary was not locked before its rename";
+    EXPECT_EQ(other.Code, 0) << other.Err;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadBytes(dir + "/c.svg"), svg);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"c.svg", "other.csv"}));
 }
 
 // TERM ends a batch whose output is a pipe or FIFO that its reader has

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -132,6 +135,100 @@ TEST_F(OutputFile, SymbolicLinksAreFollowed) {
         EXPECT_EQ(ReadBytes(Path(name)), "written");
     }
     EXPECT_EQ(Entries(Path("real")), (std::vector<std::string>{"new.csv", "target.csv"}));
+}
+
+mode_t ModeOf(const std::string& Path) {
+    struct stat st {};
+    EXPECT_EQ(stat(Path.c_str(), &st), 0) << Path;
+    return st.st_mode & 07777;
+}
+
+// The one temporary in Dir.
+std::string TemporaryIn(const std::string& Dir) {
+    for (const std::string& name : Entries(Dir))
+        if (name.find(".normvals-tmp-") != std::string::npos)
+            return Dir + "/" + name;
+    return {};
+}
+
+// A temporary holds patient results: only its owner may read it until the
+// rename gives it the final mode (a new file's, or the replaced file's).
+TEST_F(OutputFile, TemporaryIsPrivateUntilTheRename) {
+    const mode_t mask = umask(022);
+    struct TCase {
+        const char* name;
+        bool replaces;
+        mode_t mode; // of the replaced file
+        mode_t final;
+    };
+    const TCase cases[] = {{"new file", false, 0, 0644}, {"replaced file", true, 0664, 0664}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = Path("out.csv");
+        unlink(out.c_str());
+        if (c.replaces) {
+            WriteBytes(out, "earlier");
+            ASSERT_EQ(chmod(out.c_str(), c.mode), 0);
+        }
+        TOutputFile f;
+        ASSERT_TRUE(f.Open(out)) << f.ErrorText();
+        ASSERT_TRUE(f.Write("new"));
+        const std::string temp = TemporaryIn(Dir());
+        ASSERT_FALSE(temp.empty());
+        EXPECT_EQ(ModeOf(temp), 0600u);
+        ASSERT_TRUE(f.Commit()) << f.ErrorText();
+        EXPECT_EQ(ModeOf(out), c.final);
+        EXPECT_EQ(Entries(Dir()), std::vector<std::string>{"out.csv"});
+    }
+    umask(mask);
+}
+
+// The folder is moved while the file is written: the temporary goes from
+// where the folder now is, and a commit puts the file there.
+TEST_F(OutputFile, FolderMovedDuringTheWriteKeepsNothingBehind) {
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "discarded");
+        ASSERT_EQ(mkdir(Path("a").c_str(), 0755), 0);
+        TOutputFile f;
+        ASSERT_TRUE(f.Open(Path("a/out.csv"))) << f.ErrorText();
+        ASSERT_TRUE(f.Write("results"));
+        ASSERT_EQ(rename(Path("a").c_str(), Path("b").c_str()), 0);
+        if (commit) {
+            ASSERT_TRUE(f.Commit()) << f.ErrorText();
+            EXPECT_EQ(Entries(Path("b")), std::vector<std::string>{"out.csv"});
+            EXPECT_EQ(ReadBytes(Path("b/out.csv")), "results");
+        } else {
+            f.Discard();
+            EXPECT_EQ(Entries(Path("b")), std::vector<std::string>{});
+        }
+        EXPECT_EQ(Entries(Dir()), std::vector<std::string>{"b"});
+        ASSERT_EQ(system(("rm -rf '" + Path("b") + "'").c_str()), 0);
+    }
+}
+
+// A name that leads to a file no folder holds (deleted while open, made in
+// memory) is refused: no file named "... (deleted)" appears anywhere, and the
+// open file is not written.
+TEST_F(OutputFile, DeletedOrAnonymousFileIsRefused) {
+    const int deleted = open(Path("gone.txt").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(deleted, 0);
+    ASSERT_EQ(unlink(Path("gone.txt").c_str()), 0);
+    const int memory = memfd_create("results", MFD_CLOEXEC);
+    ASSERT_GE(memory, 0);
+    for (int fd : {deleted, memory})
+        for (const char* prefix : {"/proc/self/fd/", "/dev/fd/"}) {
+            SCOPED_TRACE(prefix + std::to_string(fd));
+            TOutputFile f;
+            EXPECT_FALSE(f.Open(std::string(prefix) + std::to_string(fd)));
+            EXPECT_EQ(f.ErrorText(),
+                      "it is a deleted file or a file in memory only, which no folder holds");
+            struct stat st {};
+            ASSERT_EQ(fstat(fd, &st), 0);
+            EXPECT_EQ(st.st_size, 0);
+        }
+    close(deleted);
+    close(memory);
+    EXPECT_EQ(Entries(Dir()), std::vector<std::string>{});
 }
 
 TEST_F(OutputFile, RefusalsLeaveEverythingAsItWas) {
