@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/row_chart.h"
 #include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
@@ -14,7 +15,6 @@
 #include "core/text.h"
 #include "files/save_file.h"
 #include "present/fields.h"
-#include "chart/row_chart.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -34,19 +34,6 @@ Examples:
   normvals chart --row 0 --parameter aortic-valve --years 45 --height 175 --weight 80 --value 20 -o capps.svg
   normvals chart --row 1 --parameter lv-wall --years 60 --height 175 --weight 80 --value 12 > olivetti.svg
 )";
-}
-
-// A name the SVG may go to: one ending in .svg, one without an extension, or
-// a stream, device or FIFO (written into as it is). Another extension (.png,
-// .pdf) would promise a format the file does not have.
-bool SvgName(const QString& Output) {
-    const QString base = Output.section(QLatin1Char('/'), -1);
-    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || base.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        return true;
-    const std::string path = FileNameBytes(Output);
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || IsStandardStream(path));
 }
 
 } // namespace
@@ -93,7 +80,7 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     }
     if (output != QLatin1String("-")) {
         std::string why = OutputRefusal(FileNameBytes(output), TOutputUse::Results);
-        if (why.empty() && !SvgName(output))
+        if (why.empty() && !SvgOutputName(output))
             why = "the chart is an SVG picture: give a name ending in .svg (the window's Save "
                   "chart also writes PNG)";
         if (!why.empty()) {

@@ -8,6 +8,7 @@
 
 #include "cli/help.h"
 #include "cli/options.h"
+#include "cli/patient_args.h"
 #include "cli/std_streams.h"
 #include "present/fields.h"
 
@@ -134,6 +135,16 @@ bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command,
     return why.empty();
 }
 
+bool SvgOutputName(const QString& Output) {
+    const QString base = Output.section(QLatin1Char('/'), -1);
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || base.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return true;
+    const std::string path = FileNameBytes(Output);
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || IsStandardStream(path));
+}
+
 QCommandLineOption ChartFileOption(const char* What) {
     return QCommandLineOption(QStringLiteral("chart"),
                               QStringLiteral("Also write %1 as an SVG picture to FILE (its name "
@@ -152,12 +163,6 @@ bool ChartMayGoTo(const QCommandLineParser& Parser, std::string_view Command, st
             << ": --chart needs a file name (the results go to the standard output)\n";
         return false;
     }
-    const QString suffix = QFileInfo(name).suffix();
-    if (!suffix.isEmpty() && suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0) {
-        Err << "normvals " << Command << ": cannot write the chart \"" << FileNameForMessage(path)
-            << "\": the command line writes the chart as SVG only (a name ending in .svg)\n";
-        return false;
-    }
     if (Parser.isSet(QStringLiteral("docx")) &&
         QFileInfo(Parser.value(QStringLiteral("docx"))).absoluteFilePath() ==
             QFileInfo(name).absoluteFilePath()) {
@@ -165,7 +170,9 @@ bool ChartMayGoTo(const QCommandLineParser& Parser, std::string_view Command, st
             << FileNameForMessage(path) << "\"\n";
         return false;
     }
-    const std::string why = OutputRefusal(path, true);
+    std::string why = OutputRefusal(path, TOutputUse::Document);
+    if (why.empty() && !SvgOutputName(name))
+        why = "the chart is an SVG picture: give a name ending in .svg";
     if (!why.empty())
         Err << "normvals " << Command << ": cannot write the chart \"" << FileNameForMessage(path)
             << "\": " << why << "\n";
@@ -177,10 +184,11 @@ int WriteChartFile(const QCommandLineParser& Parser, std::string_view Command,
     const QString name = Parser.value(QStringLiteral("chart"));
     QString error;
     std::string notKept;
-    if (!SaveFileAtomically(name, QByteArray::fromStdString(Svg), error, &notKept)) {
+    int errorNumber = 0;
+    if (!SaveFileAtomically(name, QByteArray::fromStdString(Svg), error, &notKept, &errorNumber)) {
         Err << "normvals " << Command << ": cannot write the chart \""
             << FileNameForMessage(FileNameBytes(name)) << "\": " << error.toStdString() << "\n";
-        return 1;
+        return WriteFailureStatus(errorNumber);
     }
     WarnNotKept(Err, Command, FileNameBytes(name), notKept);
     return 0;

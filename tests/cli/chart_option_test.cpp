@@ -83,7 +83,7 @@ TEST(ChartOption, RefusesOtherPicturesStandardOutputAndTheDocumentsFile) {
     const std::vector<Case> cases = {
         {"png", eval + QStringList{"--chart", kept},
          "normvals eval: cannot write the chart \"" + kept.toStdString() +
-             "\": the command line writes the chart as SVG only (a name ending in .svg)\n"},
+             "\": the chart is an SVG picture: give a name ending in .svg\n"},
         {"standard output", eval + QStringList{"--chart", "-"},
          "normvals eval: --chart needs a file name (the results go to the standard output)\n"},
         {"same as the document", eval + QStringList{"--chart", both, "--docx", both},
@@ -92,7 +92,7 @@ TEST(ChartOption, RefusesOtherPicturesStandardOutputAndTheDocumentsFile) {
          QStringList{"case", "--years", "45", "--measure", "0=20", "--chart",
                      dir.filePath("p.pdf")},
          "normvals case: cannot write the chart \"" + dir.filePath("p.pdf").toStdString() +
-             "\": the command line writes the chart as SVG only (a name ending in .svg)\n"},
+             "\": the chart is an SVG picture: give a name ending in .svg\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
