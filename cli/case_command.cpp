@@ -42,6 +42,7 @@ Examples:
   normvals case --years 45 --height 175 --weight 80 --measure aortic-valve=20 --measure heart-mass=420
   normvals case --years 60 --height 170 --weight 75 --fixed --measure 0=21 --measure 5=14 --format json
   normvals case --years 45 --height 175 --weight 80 --measure lv-wall=13 --docx heart.docx
+  normvals case --years 45 --height 175 --weight 80 --measure aortic-valve=29 --measure heart-mass=620 --chart profile.svg
 )";
 }
 

@@ -32,6 +32,7 @@ Examples:
   normvals eval --parameter 0 --years 45 --height 175 --weight 80 --fixed --format csv
   normvals eval --parameter mitral-valve --years 1 --months 6 --height 80,5 --decimal-separator ,
   normvals eval --parameter 0 --years 45 --height 175 --weight 80 --value 20 --docx result.docx
+  normvals eval --parameter lv-wall --years 45 --height 175 --weight 80 --value 14 --chart compared.svg
 )";
 }
 
