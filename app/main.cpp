@@ -8,13 +8,18 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "files/export_runs.h"
+#include "files/qt_text.h"
 #include "files/save_file.h"
+#include "files/stop_signals.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
 #include "text/message_text.h"
@@ -27,10 +32,6 @@ namespace {
 using namespace normvals;
 
 constexpr char Program[] = "normvals-gui";
-
-QString FromView(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Says on one line why the program stops; values and names in Message are
 // quoted with QuotedForMessage or escaped.
@@ -75,6 +76,9 @@ QString HelpOf(const TOptionDef& Option) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Stop signals end the program without a temporary left behind (before
+    // any thread is made).
+    EndProgramOnStopSignals();
     QCoreApplication::setApplicationName(QLatin1String(Program));
     QCoreApplication::setApplicationVersion(QStringLiteral(NORMVALS_VERSION));
 
@@ -116,16 +120,9 @@ int main(int argc, char* argv[]) {
         return Fail("unexpected argument " +
                     QuotedForMessage(FileNameBytes(p.positionalArguments()[0])));
 
-    auto value = [&](TPatientOption Option) {
-        return p.value(FromView(PatientOptionDef(Option).Name)).toStdString();
-    };
     TTypedFields fields;
-    fields.Years = value(poYears);
-    fields.Months = value(poMonths);
-    fields.Days = value(poDays);
-    fields.Height = value(poHeight);
-    fields.Weight = value(poWeight);
-    fields.Value = value(poValue);
+    for (const TPatientOption o : {poYears, poMonths, poDays, poHeight, poWeight, poValue})
+        fields.*TypedTextOf(o) = p.value(FromView(PatientOptionDef(o).Name)).toStdString();
     if (p.isSet(FromView(PatientOptionDef(poSex).Name))) {
         const std::string text = FileNameBytes(p.value(FromView(PatientOptionDef(poSex).Name)));
         const std::optional<std::string_view> code = SexCodeFromText(text);
@@ -189,8 +186,27 @@ int main(int argc, char* argv[]) {
     const TInstanceSlot slot(TInstanceSlot::DefaultFolder(), QLatin1String(Program));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         dlg.PlaceOnScreen(screen->availableGeometry(), slot.Number());
+    // From here a stop signal ends the run as closing would, without asking:
+    // the windows go at once, the exported templates once the word processor
+    // has had them (a second signal removes them at once), and the program
+    // then ends by the signal.
+    const TStopSignals stops;
+    QSocketNotifier stopped(StopWakeDescriptor(), QSocketNotifier::Read);
+    stopped.setEnabled(StopWakeDescriptor() >= 0);
+    QObject::connect(&stopped, &QSocketNotifier::activated, &app, [&stopped] {
+        stopped.setEnabled(false);
+        QCoreApplication::exit(2);
+    });
     dlg.show();
     const int code = app.exec();
+    if (const int signal = StopSignalReceived()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->hide();
+        QCoreApplication::processEvents();
+        RemoveWrittenTemplatesWhenServed();
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     RemoveWrittenTemplates();
     return code;
 }

@@ -9,8 +9,10 @@
 #include "core/text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
+#include "present/fhir.h"
 #include "present/fields.h"
 #include "present/rows.h"
+#include "text/label_text.h"
 
 namespace normvals {
 namespace {
@@ -57,7 +59,7 @@ void AppendBatchMessage(std::string& Out, bool ClearLine, std::int64_t Line,
 }
 
 void TCaseEvaluator::Message(std::int64_t Line, std::string_view Text) {
-    AppendBatchMessage(out_->Messages, options_.ClearLineForMessages, Line, Text);
+    AppendBatchMessage(*messages_, options_.ClearLineForMessages, Line, Text);
 }
 
 bool TCaseEvaluator::ParseCase(std::span<const std::string_view> Fields, TBatchCase& Case) {
@@ -97,11 +99,12 @@ bool TCaseEvaluator::ParseCase(std::span<const std::string_view> Fields, TBatchC
     };
 
     if (columns_[bcId] >= 0) {
-        const std::string_view id = field(bcId);
-        if (IsValidUtf8(id))
-            Case.Id = id;
-        else
-            startReason() += "id is not valid UTF-8";
+        // Blank means absent.
+        const TLabelCheck id = CheckLabel(field(bcId), TLabelKind::CaseId);
+        if (id.Problem != TLabelProblem::None)
+            startReason() += LabelProblemText(id, TLabelKind::CaseId);
+        else if (!id.Text.empty())
+            Case.Id = id.Text;
     }
     if (const auto p = ParameterFromText(field(bcParameter)))
         Case.Parameter = *p;
@@ -129,55 +132,89 @@ bool TCaseEvaluator::ParseCase(std::span<const std::string_view> Fields, TBatchC
     return reasons_.empty();
 }
 
-void TCaseEvaluator::Process(std::int64_t Line, std::span<const std::string_view> Fields,
-                             std::string_view Error, TBatchPiece& Out) {
-    out_ = &Out;
-    ++Out.Counts.Cases;
-    TBatchCase c;
+const TCaseOutcome& TCaseEvaluator::Evaluate(std::int64_t Line,
+                                             std::span<const std::string_view> Fields,
+                                             std::string_view Error, std::string& Messages) {
+    messages_ = &Messages;
+    outcome_.Case = TBatchCase{};
+    outcome_.Rows = {};
+    outcome_.Warnings.clear();
+    TBatchCase& c = outcome_.Case;
     c.Line = Line;
     if (!Error.empty() || !ParseCase(Fields, c)) {
-        Fail(c, Error.empty() ? std::string_view(reasons_) : Error);
-        return;
+        Fail(Error.empty() ? std::string_view(reasons_) : Error);
+        return outcome_;
     }
-    for (const std::string& w :
-         PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator)) {
+    outcome_.Warnings = PlausibilityWarnings(input_, ageGiven_, options_.DecimalSeparator);
+    for (const std::string& w : outcome_.Warnings) {
         message_.assign("warning: ");
         message_ += w;
         Message(c.Line, message_);
     }
     c.Surface = BodySurfaceOf(input_.Weight, input_.Height);
     const std::int32_t n = EvaluateNorms(input_, rows_);
-    const std::string problem = NonFiniteProblem(
-        input_, c.Surface, std::span<const TResRec>(rows_.data(), static_cast<std::size_t>(n)));
+    const std::span<const TResRec> rows(rows_.data(), static_cast<std::size_t>(n));
+    const std::string problem = NonFiniteProblem(input_, c.Surface, rows);
     if (!problem.empty()) {
         c.Surface.reset();
-        Fail(c, problem);
-        return;
+        Fail(problem);
+        return outcome_;
     }
     if (n == 0) {
-        ++Out.Counts.NoNorm;
-        WriteLine(c, "no norm", nullptr);
-        return;
+        outcome_.Result = TCaseResult::NoNorm;
+        outcome_.Status = "no norm";
+        return outcome_;
     }
-    ++Out.Counts.Ok;
-    Out.Counts.OutputLines += n;
-    AppendBatchLines(Out.Lines, options_.Format, c, "ok",
-                     std::span<const TResRec>(rows_.data(), static_cast<std::size_t>(n)),
-                     options_.DecimalSeparator);
+    outcome_.Result = TCaseResult::Ok;
+    outcome_.Status = "ok";
+    outcome_.Rows = rows;
+    return outcome_;
 }
 
-void TCaseEvaluator::Fail(const TBatchCase& Case, std::string_view Why) {
-    Message(Case.Line, Why);
+void TCaseEvaluator::Fail(std::string_view Why) {
+    Message(outcome_.Case.Line, Why);
     status_.assign("error: ");
     status_ += Why;
-    ++out_->Counts.Failed;
-    WriteLine(Case, status_, nullptr);
+    outcome_.Result = TCaseResult::Failed;
+    outcome_.Status = status_;
+    outcome_.Reason = std::string_view(status_).substr(status_.size() - Why.size());
 }
 
-void TCaseEvaluator::WriteLine(const TBatchCase& Case, std::string_view Status,
-                               const TResRec* Row) {
-    ++out_->Counts.OutputLines;
-    AppendBatchLine(out_->Lines, options_.Format, Case, Status, Row, options_.DecimalSeparator);
+void TCaseEvaluator::Process(std::int64_t Line, std::span<const std::string_view> Fields,
+                             std::string_view Error, TBatchPiece& Out) {
+    ++Out.Counts.Cases;
+    const TCaseOutcome& o = Evaluate(Line, Fields, Error, Out.Messages);
+    switch (o.Result) {
+    case TCaseResult::Failed:
+        ++Out.Counts.Failed;
+        break;
+    case TCaseResult::NoNorm:
+        ++Out.Counts.NoNorm;
+        break;
+    case TCaseResult::Ok:
+        ++Out.Counts.Ok;
+        break;
+    }
+    if (options_.Format == TBatchFormat::FhirNdjson) {
+        // One Bundle per case, with or without rows; an OperationOutcome for a
+        // case that failed.
+        ++Out.Counts.OutputLines;
+        if (o.Result == TCaseResult::Failed)
+            AppendFhirBatchOutcome(Out.Lines, o.Case.Line, o.Case.Id, o.Reason);
+        else
+            AppendFhirBatchBundle(Out.Lines, o.Case.Line, o.Case.Id, o.Case.Input, o.Case.Surface,
+                                  o.Rows, options_.DecimalSeparator);
+        return;
+    }
+    if (o.Result == TCaseResult::Ok) {
+        Out.Counts.OutputLines += static_cast<std::int64_t>(o.Rows.size());
+        AppendBatchLines(Out.Lines, options_.Format, o.Case, o.Status, o.Rows,
+                         options_.DecimalSeparator);
+        return;
+    }
+    ++Out.Counts.OutputLines;
+    AppendBatchLine(Out.Lines, options_.Format, o.Case, o.Status, nullptr,
+                    options_.DecimalSeparator);
 }
 
 // ---- The header ------------------------------------------------------------
@@ -255,6 +292,9 @@ TBatchFeed::TState TBatchFeed::Run(TBatchPiece& Out, std::int64_t MaxCases) {
     if (done_)
         return headerRead_ ? TState::Done : TState::HeaderFailed;
     if (!headerRead_) {
+        // The header's lines and messages once, in share 0's output.
+        TBatchPiece others;
+        TBatchPiece& head = shareIndex_ == 0 ? Out : others;
         if (!source_.ReadyToStart())
             return TState::NeedInput;
         TCsvReader::TStatus s;
@@ -265,30 +305,37 @@ TBatchFeed::TState TBatchFeed::Run(TBatchPiece& Out, std::int64_t MaxCases) {
             return TState::NeedInput;
         done_ = true;
         if (s != TCsvReader::TStatus::Record) { // the end: a source in memory cannot fail
-            AppendBatchMessage(Out.Messages, options_.ClearLineForMessages, 0,
+            AppendBatchMessage(head.Messages, options_.ClearLineForMessages, 0,
                                options_.InputName + " has no header row");
             return TState::HeaderFailed;
         }
         if (!record_.Error.empty()) {
-            AppendBatchMessage(Out.Messages, options_.ClearLineForMessages, record_.Line,
+            AppendBatchMessage(head.Messages, options_.ClearLineForMessages, record_.Line,
                                "cannot read the header row: " + record_.Error);
             return TState::HeaderFailed;
         }
-        if (!ReadBatchHeader(record_, options_, columns_, Out.Messages))
+        if (!ReadBatchHeader(record_, options_, columns_, head.Messages))
             return TState::HeaderFailed;
         done_ = false;
         headerRead_ = true;
         if (options_.Format == TBatchFormat::Csv)
-            Out.Lines += BatchCsvHeader();
+            head.Lines += BatchCsvHeader();
     }
     for (std::int64_t cases = 0;;) {
         if (MaxCases >= 0 && cases >= MaxCases)
             return TState::More;
         switch (reader_.Next(record_, true)) {
-        case TCsvReader::TStatus::Record:
+        case TCsvReader::TStatus::Record: {
+            const std::int64_t chunk = casesRead_++ / ShareChunkCases;
+            if (chunk % shareCount_ != shareIndex_)
+                break; // another share's
+            chunk_ = chunk;
             evaluator_.Process(record_.Line, record_.Fields, record_.Error, Out);
             ++cases;
+            if (shared_ && casesRead_ % ShareChunkCases == 0)
+                return TState::ChunkDone;
             break;
+        }
         case TCsvReader::TStatus::Paused:
             break;
         case TCsvReader::TStatus::Waiting:

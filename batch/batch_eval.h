@@ -8,10 +8,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "core/types.h"
 #include "batch/batch_schema.h"
 #include "batch/csv_reader.h"
+#include "core/types.h"
 
 namespace normvals {
 
@@ -75,6 +76,18 @@ using TBatchColumnFields = std::array<int, bcColumnCount>;
 bool ReadBatchHeader(const TCsvRecord& Header, const TBatchOptions& Options,
                      TBatchColumnFields& Fields, std::string& Messages);
 
+// What one case gave: what its output lines say about it, its status and its
+// rows (none unless the outcome is ok).
+enum class TCaseResult { Ok, NoNorm, Failed };
+struct TCaseOutcome {
+    TCaseResult Result = TCaseResult::Failed;
+    TBatchCase Case;
+    std::string_view Status; // "ok", "no norm" or "error: ..."
+    std::string_view Reason; // of a failed case: Status after "error: "
+    std::span<const TResRec> Rows;
+    std::vector<std::string> Warnings; // the warning messages' texts
+};
+
 // Evaluates one case at a time into a piece. One per thread: it keeps the
 // buffers it reuses from case to case.
 class TCaseEvaluator {
@@ -88,15 +101,20 @@ public:
     void Process(std::int64_t Line, std::span<const std::string_view> Fields,
                  std::string_view Error, TBatchPiece& Out);
 
+    // The same record evaluated without writing its lines: its messages are
+    // appended to Messages, the outcome holds until the next call.
+    const TCaseOutcome& Evaluate(std::int64_t Line, std::span<const std::string_view> Fields,
+                                 std::string_view Error, std::string& Messages);
+
 private:
     bool ParseCase(std::span<const std::string_view> Fields, TBatchCase& Case);
-    void WriteLine(const TBatchCase& Case, std::string_view Status, const TResRec* Row);
-    void Fail(const TBatchCase& Case, std::string_view Why);
+    void Fail(std::string_view Why);
     void Message(std::int64_t Line, std::string_view Text);
 
     const TBatchOptions& options_;
     const TColumnFields& columns_;
-    TBatchPiece* out_ = nullptr;
+    std::string* messages_ = nullptr;
+    TCaseOutcome outcome_;
     TResRecs rows_{};
     TPatientInput input_;
     bool ageGiven_ = false; // the case has years, months or days
@@ -117,9 +135,30 @@ public:
     // No more input comes.
     void End() { source_.End(); }
 
+    // Evaluates only a share of the cases, for one of Count feeds over the
+    // same input that run side by side (the page's workers): the cases come in
+    // chunks of ShareChunkCases, and this feed takes chunk Index, Index +
+    // Count, Index + 2 Count and so on; the header's lines and messages are
+    // share 0's. The chunks' outputs in chunk order are the whole feed's
+    // output. Call before the first Run.
+    static constexpr std::int64_t ShareChunkCases = 1000;
+    void SetShare(int Index, int Count) {
+        shared_ = true;
+        shareIndex_ = Index;
+        shareCount_ = Count < 1 ? 1 : Count;
+        chunk_ = Index == 0 ? 0 : -1;
+    }
+    // The chunk that the output of the last Run belongs to (every Run stops
+    // at the end of a chunk of its share; the header's lines belong to chunk
+    // 0; -1 before a share other than 0 has a case), and the cases read so
+    // far, this share's or not.
+    std::int64_t Chunk() const { return chunk_; }
+    std::int64_t CasesRead() const { return casesRead_; }
+
     // More: MaxCases cases were evaluated and the input holds more; call Run
-    // again.
-    enum class TState { NeedInput, Done, HeaderFailed, More };
+    // again. ChunkDone (once a share was set, even the only one): the last
+    // case of a chunk was evaluated; call Run again.
+    enum class TState { NeedInput, Done, HeaderFailed, More, ChunkDone };
     // Evaluates the cases the input given so far holds, at most MaxCases of
     // them (no limit when negative), appending their lines, messages and
     // counts to Out.
@@ -154,6 +193,11 @@ private:
     TCaseEvaluator evaluator_;
     bool headerRead_ = false;
     bool done_ = false;
+    bool shared_ = false;
+    int shareIndex_ = 0;
+    int shareCount_ = 1;
+    std::int64_t chunk_ = 0;
+    std::int64_t casesRead_ = 0;
 };
 
 } // namespace normvals

@@ -118,6 +118,7 @@ void AppendStatusAndRow(std::string& Out, TBatchFormat Format, const TBatchCase&
         w.Key("status").String(Status);
         WriteRowJson(w, Row, Case.Input.Value, Sep, {.TextKeys = true, .Cells = true});
         WriteRowBasisJson(w, Row, Case.Input);
+        WriteRowProvenanceJson(w, Row, true);
         Out += "}\n";
         return;
     }
@@ -125,6 +126,7 @@ void AppendStatusAndRow(std::string& Out, TBatchFormat Format, const TBatchCase&
     Out += ',';
     AppendRowCsv(Out, Row, Case.Input.Value, Sep);
     AppendRowBasisCsv(Out, Row, Case.Input);
+    AppendRowProvenanceCsv(Out, Row);
     Out += "\r\n";
 }
 

@@ -76,7 +76,8 @@ std::string MissingColumnsText(std::string_view Missing);
 
 // ---- Output -----------------------------------------------------------------
 
-enum class TBatchFormat { Csv, Jsonl };
+// FhirNdjson: one FHIR resource per case and line (see AppendFhirBatchBundle).
+enum class TBatchFormat { Csv, Jsonl, FhirNdjson };
 
 // The fields that describe the case on every output line, before the row,
 // which ends with its basis.
@@ -84,7 +85,7 @@ inline constexpr std::array<std::string_view, 6> BatchCaseKeys = {
     "line", "id", "parameter", "bsa_du_bois", "bsa_haycock", "status"};
 
 inline constexpr std::size_t BatchOutputColumnCount =
-    BatchCaseKeys.size() + RowKeyCount + RowBasisCsvKeys.size();
+    BatchCaseKeys.size() + RowKeyCount + RowBasisCsvKeys.size() + RowProvenanceKeys.size();
 
 constexpr std::array<std::string_view, BatchOutputColumnCount> MakeBatchOutputColumns() {
     std::array<std::string_view, BatchOutputColumnCount> keys{};
@@ -95,11 +96,13 @@ constexpr std::array<std::string_view, BatchOutputColumnCount> MakeBatchOutputCo
         keys[i++] = k;
     for (std::string_view k : RowBasisCsvKeys)
         keys[i++] = k;
+    for (std::string_view k : RowProvenanceKeys)
+        keys[i++] = k;
     return keys;
 }
 // Output columns, in order. A JSON line has the case's keys and RowKeys in the
 // same order, then the cells array and RowBasisJsonKeys in place of the CSV's
-// basis columns.
+// basis columns, then RowProvenanceKeys.
 inline constexpr std::array<std::string_view, BatchOutputColumnCount> BatchOutputColumns =
     MakeBatchOutputColumns();
 

@@ -241,9 +241,10 @@ void TCsvReader::RejectOverlong(TCsvRecord& Record, std::int64_t EndLine) {
     Record.Fields.clear();
     // Inside an open quote the record may run on because a quote is missing;
     // outside, on its first line, it is one line too long.
-    Record.Error = recordInQuotes_ ? "the record is longer than 64 KiB (is a quote not closed?)"
-                   : EndLine == recordLine_ ? "the record is longer than 64 KiB (line too long)"
-                                            : "the record is longer than 64 KiB";
+    const std::string longer = "the record is longer than " + std::string(MaxRecordText);
+    Record.Error = recordInQuotes_          ? longer + " (is a quote not closed?)"
+                   : EndLine == recordLine_ ? longer + " (line too long)"
+                                            : longer;
     skipInQuotes_ = recordInQuotes_;
     ResetSplitter();
     ClearRecord();

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.h"
+
 namespace normvals {
 
 // Where the bytes come from: a file, standard input, a string.
@@ -59,11 +61,17 @@ struct TCsvRecord {
 // the length limit is one rejection for the whole record: the reader skips to
 // its real end, honouring its quotes, so that the lines of a long quoted field
 // never pass for records of their own.
+// The longest record, in KiB, and as the texts about it say it ("64 KiB").
+inline constexpr unsigned MaxRecordKiB = 64;
+inline constexpr std::string_view KiBUnit = " KiB";
+inline constexpr std::string_view MaxRecordText =
+    JoinedText<TDecimalText<MaxRecordKiB>::Text, KiBUnit>;
+
 class TCsvReader {
 public:
     // A record longer than this (from its first byte that is not a blank to
     // the line end that ends it) is rejected, in practice a quote never closed.
-    static constexpr std::size_t MaxRecordBytes = 64 * 1024;
+    static constexpr std::size_t MaxRecordBytes = std::size_t{MaxRecordKiB} * 1024;
     // While skipping an overlong record, the bytes after its first line are
     // kept up to this much: when the input ends inside its quotes, the quote
     // was never closed, and those lines are read again on their own.
@@ -139,7 +147,7 @@ private:
     std::size_t replayPos_ = 0;
     bool sourceEnded_ = false;
     bool readError_ = false;
-    bool started_ = false; // the byte order mark check is done
+    bool started_ = false;  // the byte order mark check is done
     bool wideText_ = false; // the input starts as UTF-16 or UTF-32 text does
     bool finished_ = false;
     std::uint64_t bytesRead_ = 0;

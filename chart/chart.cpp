@@ -121,10 +121,7 @@ std::string FormatTick(double Value, int Decimals, char DecimalSeparator) {
     std::string s(buf, res.ec == std::errc() ? res.ptr : buf);
     if (!s.empty() && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos)
         s.erase(0, 1);
-    for (char& c : s)
-        if (c == '.')
-            c = DecimalSeparator;
-    return s;
+    return WithSeparator(std::move(s), DecimalSeparator);
 }
 
 namespace {

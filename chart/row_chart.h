@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "core/types.h"
 #include "chart/chart.h"
+#include "core/types.h"
 
 namespace normvals {
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <iterator>
 
+#include "core/text.h"
 #include "text/message_text.h"
+#include "text/xml_text.h"
 
 namespace normvals {
 
@@ -32,14 +34,8 @@ void Num(std::string& Out, double v) {
     v = std::round(v * 100) / 100;
     if (v == 0)
         v = 0; // no "-0"
-    char buf[64];
-    const auto res = std::to_chars(std::begin(buf), std::end(buf), v, std::chars_format::fixed, 2);
-    std::string_view s(buf, res.ec == std::errc() ? static_cast<std::size_t>(res.ptr - buf) : 0);
-    while (s.size() > 1 && s.back() == '0')
-        s.remove_suffix(1);
-    if (!s.empty() && s.back() == '.')
-        s.remove_suffix(1);
-    Out += s.empty() ? std::string_view("0") : s;
+    const std::string s = TrimmedFixed(v, 2);
+    Out += s.empty() ? std::string_view("0") : std::string_view(s);
 }
 
 void Attr(std::string& Out, const char* Name, double v) {
@@ -319,32 +315,29 @@ std::string RenderStripSvg(const TStripGeometry& G) {
 }
 
 std::string EscapeXml(std::string_view Text) {
+    const std::string safe = XmlSafeText(Text);
     std::string out;
-    out.reserve(Text.size());
-    for (std::size_t i = 0; i < Text.size();) {
-        char32_t cp = 0;
-        const std::size_t n = Utf8SequenceAt(Text, i, cp);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        if ((cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D) || cp == 0xFFFE || cp == 0xFFFF) {
-            // Not allowed in XML 1.0, not even as a character reference.
-        } else if (cp == '&') {
+    out.reserve(safe.size());
+    for (const char c : safe) {
+        switch (c) {
+        case '&':
             out += "&amp;";
-        } else if (cp == '<') {
+            break;
+        case '<':
             out += "&lt;";
-        } else if (cp == '>') {
+            break;
+        case '>':
             out += "&gt;";
-        } else if (cp == '"') {
+            break;
+        case '"':
             out += "&quot;";
-        } else if (cp == '\'') {
+            break;
+        case '\'':
             out += "&apos;";
-        } else {
-            out.append(Text.substr(i, n));
+            break;
+        default:
+            out += c;
         }
-        i += n;
     }
     return out;
 }

@@ -17,10 +17,8 @@ std::string RenderSvg(const TChartGeometry& Chart);
 // the same way.
 std::string RenderStripSvg(const TStripGeometry& Chart);
 
-// Text for XML character data and quoted attribute values: &, <, >, " and '
-// escaped; characters XML 1.0 forbids (controls other than tab, line feed and
-// carriage return, U+FFFE, U+FFFF) dropped; bytes that are not UTF-8 each
-// replaced by U+FFFD.
+// Text for XML character data and quoted attribute values: XmlSafeText, with
+// &, <, > , " and ' escaped.
 std::string EscapeXml(std::string_view Text);
 
 } // namespace normvals

@@ -211,7 +211,10 @@ std::optional<TOutcome> ParseBatchCommandLine(const QStringList& Args, std::ostr
     p.addPositionalArgument("INPUT", "CSV file of cases, - for standard input.");
     const QList<QCommandLineOption> commandOptions = {
         {{"o", "output"}, "Output file (default: standard output, also for -).", "OUTPUT"},
-        {"format", "Output: csv (default) or jsonl.", "csv|jsonl"},
+        {"format",
+         "Output: csv (default), jsonl, or fhir-ndjson (one FHIR R4 resource per case and "
+         "line: a Bundle, or an OperationOutcome for a failed case).",
+         "csv|jsonl|fhir-ndjson"},
         {"jobs",
          QString("Threads that evaluate, 1 to %1 (default: the number of cores, here %2); the "
                  "output is the same for any number.")
@@ -234,9 +237,11 @@ std::optional<TOutcome> ParseBatchCommandLine(const QStringList& Args, std::ostr
             Options.Format = TBatchFormat::Csv;
         } else if (f == "jsonl") {
             Options.Format = TBatchFormat::Jsonl;
+        } else if (f == "fhir-ndjson") {
+            Options.Format = TBatchFormat::FhirNdjson;
         } else {
             Err << "normvals batch: unknown format " << QuotedForMessage(ToStd(f))
-                << " (csv or jsonl)\n";
+                << " (csv, jsonl or fhir-ndjson)\n";
             return TOutcome{2};
         }
     }

@@ -16,6 +16,7 @@
 #include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/case.h"
+#include "present/fhir.h"
 #include "present/fields.h"
 #include "report/word_document.h"
 
@@ -26,33 +27,33 @@ std::string CaseHelpTail() {
     return "\nParameters (index or name):\n" + ParameterListHelp() + R"(
 Each measured parameter is evaluated exactly as eval evaluates it with that
 --parameter and --value; the parameters come out in the order above, whatever
-the order of the --measure options. A parameter may be measured once. A row's
-value lies outside the normal limits when |Z| > 2; each parameter says in how
-many of its rows with a Z-score that is so.
+the order of the --measure options. A parameter may be measured once. The
+aorta's and the pulmonary artery's rows are levels of the vessel:
+PARAM@LEVEL=VALUE gives the value measured at one level, judged against that
+level's rows only (levels of aorta: )" +
+           LevelChoices(ParamIndexOf(TParam::Aorta)) +
+           "; of pulmonary-artery: " + LevelChoices(ParamIndexOf(TParam::PulmonaryArtery)) + R"().
+A vessel's value without a level is judged against all its rows, each level
+counted apart. A value lies outside the normal limits when it lies below or
+above M - 2 SD or M + 2 SD as printed (two decimals); a value on a printed
+limit lies inside. Each parameter says in how many of its rows with a Z-score
+that is so.
 
 An absent or empty field counts as 0; a value that does not parse or is
 negative is an error. Whole numbers take decimal digits only.
 
 JSON: {"input":{...}, "bsa":{...}, "parameters":[{"parameter", "parameter_text",
-"value", "outside_limits", "with_z", "rows":[eval's rows]}]}. CSV: eval's
-columns after "parameter" (index) and "value"; a parameter without norms has
-one line with empty row fields.
+"level", "level_text", "value", "outside_limits", "with_z", "rows":[eval's
+rows]}]}. CSV: eval's columns after "parameter" (index), "level" and "value";
+a parameter without norms has one line with empty row fields.
 
 Examples:
   normvals case --years 45 --height 175 --weight 80 --measure aortic-valve=20 --measure heart-mass=420
   normvals case --years 60 --height 170 --weight 75 --fixed --measure 0=21 --measure 5=14 --format json
   normvals case --years 45 --height 175 --weight 80 --measure lv-wall=13 --docx heart.docx
   normvals case --years 45 --height 175 --weight 80 --measure aortic-valve=29 --measure heart-mass=620 --chart profile.svg
+  normvals case --years 70 --height 170 --weight 75 --measure aorta@ascending=38 --measure aorta@diaphragm=24 --measure pulmonary-artery@trunk=30
 )";
-}
-
-bool WriteDocx(const TTypedFields& Typed, const std::array<std::string, ParameterCount>& Values,
-               const TCaseEvaluation& E, char Sep, const QString& Path, QString& Error,
-               std::string& NotKept, int& ErrorNumber) {
-    const TCaseReport report = MakeCaseReport(Typed, Values, E, Sep);
-    std::string error;
-    const std::string bytes = CaseWordDocumentBytes(report, DocxOptions(), &error);
-    return SaveDocument(Path, bytes, error, Error, &NotKept, &ErrorNumber);
 }
 
 } // namespace
@@ -69,41 +70,23 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         if (o.Name != PatientOptionDef(poParameter).Name &&
             o.Name != PatientOptionDef(poValue).Name)
             options << QtOption(o);
-    options << QCommandLineOption("format", "Output: table (default), json or csv.",
-                                  "table|json|csv")
-            << QtOption(DecimalSeparatorOption)
-            << QCommandLineOption("docx",
-                                  "Also write the result as a word-processor document (patient "
-                                  "header once, then each parameter's line and table) to FILE, "
-                                  "replacing it.",
-                                  "FILE")
-            << ChartFileOption("the Z-score profile (every dataset's Z-score of every "
-                               "measured parameter)");
-    options << DocumentHeadingOptions();
+    options << OutputCommandOptions("Also write the result as a word-processor document (patient "
+                                    "header once, then each parameter's line and table) to FILE, "
+                                    "replacing it.",
+                                    "the Z-score profile (every dataset's Z-score of every "
+                                    "measured parameter)");
     const QCommandLineOption measure = QtOption(MeasureOption);
     p.addOptions(options);
     p.addOption(measure);
     if (const std::optional<int> code =
             StartCommand(p, Args, {"case", &options, CaseHelpTail}, Out, Err))
         return *code;
-    std::string format = "table";
-    if (p.isSet("format") && !ParseFormat(p.value("format"), {"table", "json", "csv"}, format)) {
-        Err << "normvals case: unknown format " << QuotedForMessage(ToStd(p.value("format")))
-            << " (table, json or csv)\n";
-        return 2;
-    }
-    const std::optional<char> separator = ReadSeparatorOption(p, "case", Err);
-    if (!separator)
-        return 2;
-    const char sep = *separator;
-    if (p.isSet("docx") && p.value("docx").isEmpty()) {
-        Err << "normvals case: --docx needs a file name\n";
-        return 2;
-    }
     TTypedFields typed = TypedFields(p, false);
-    if (!DocumentMayGoTo(p, "case", Err) || !ChartMayGoTo(p, "case", Err) ||
-        !ReadDocumentHeading(p, "case", typed, Err))
+    const std::optional<TOutputOptions> output = ReadOutputOptions(p, "case", typed, Err);
+    if (!output)
         return 2;
+    const std::string& format = output->Format;
+    const char sep = output->Separator;
 
     // Every --measure, each parameter once.
     const QStringList measures = p.values(measure);
@@ -125,6 +108,17 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             continue;
         }
         const auto i = static_cast<std::size_t>(f.ParamIndex);
+        if (f.Level != TLevel::None) {
+            std::optional<double>& v = c.LevelValues[static_cast<std::size_t>(f.Level)];
+            if (v) {
+                Err << "normvals case: --" << MeasureOption.Name << " gives " << Parameters[i].Name
+                    << "@" << LevelSlug(f.Level) << " more than once\n";
+                ok = false;
+                continue;
+            }
+            v = f.Value;
+            continue;
+        }
         if (c.Values[i]) {
             Err << "normvals case: --" << MeasureOption.Name << " gives " << Parameters[i].Name
                 << " more than once\n";
@@ -133,6 +127,18 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         }
         c.Values[i] = f.Value;
         valueTexts[i] = std::string(f.ValueText);
+    }
+    // One value for all of a vessel's rows, or values at its levels: not both.
+    for (const TLevelRec& l : Levels) {
+        const std::int32_t par = ParameterOfLevel(l.Level);
+        if (par >= 0 && c.LevelValues[static_cast<std::size_t>(l.Level)] &&
+            c.Values[static_cast<std::size_t>(par)]) {
+            Err << "normvals case: --" << MeasureOption.Name << " gives "
+                << Parameters[static_cast<std::size_t>(par)].Name
+                << " both for all its levels and at the level " << l.Slug << "\n";
+            ok = false;
+            break;
+        }
     }
     if (!ok)
         return 2;
@@ -145,17 +151,11 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 2;
     }
     if (p.isSet("docx")) {
-        // A failed write is an error of the environment, not of the command line.
-        QString error;
-        std::string notKept;
-        int errorNumber = 0;
-        if (!WriteDocx(typed, valueTexts, e, sep, p.value("docx"), error, notKept, errorNumber)) {
-            Err << "normvals case: cannot write the document \""
-                << FileNameForMessage(FileNameBytes(p.value("docx"))) << "\": " << ToStd(error)
-                << "\n";
-            return WriteFailureStatus(errorNumber);
-        }
-        WarnNotKept(Err, "case", FileNameBytes(p.value("docx")), notKept);
+        std::string error;
+        const std::string bytes =
+            CaseWordDocumentBytes(MakeCaseReport(typed, valueTexts, e, sep), DocxOptions(), &error);
+        if (const int status = WriteDocxOption(p, "case", bytes, error, Err))
+            return status;
     }
     if (p.isSet("chart")) {
         const std::vector<TPass> passes = CasePasses(typed, valueTexts, e, sep);
@@ -166,6 +166,8 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         Out << FormatCaseJson(e, sep);
     else if (format == "csv")
         Out << FormatCaseCsv(e, sep);
+    else if (format == "fhir")
+        Out << FormatCaseFhir(e, output->Fhir, sep);
     else
         Out << FormatCaseTable(e, sep);
     return 0;

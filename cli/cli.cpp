@@ -12,6 +12,7 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/std_streams.h"
+#include "present/provenance.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -76,7 +77,7 @@ int RunCommand(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         return 0;
     }
     if (command == "--version" || command == "-v") {
-        Out << "normvals " << NORMVALS_VERSION << "\n";
+        Out << ProgramText() << "\n" << DataVersionText() << "\n";
         return 0;
     }
     if (command.isEmpty())

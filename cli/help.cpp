@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "norms/parameters.h"
 #include "batch/batch_schema.h"
+#include "batch/csv_reader.h"
+#include "norms/parameters.h"
 #include "text/fill_text.h"
 
 namespace normvals {
@@ -21,9 +22,11 @@ names the columns, in any order and any letter case:
                   "Whole numbers take decimal digits only. sex: M or F; parameter: " +
                       std::string(ParameterIndexRange) +
                       " or a name as in eval; fixed: 1/0, yes/no or true/false, any case. A "
-                      "record may be 64 KiB long (from its first character to the line end that "
-                      "ends it, its quoted line breaks included); a longer one is one error line "
-                      "for the whole record, and reading goes on after its end.",
+                      "record may be " +
+                      std::string(MaxRecordText) +
+                      " long (from its first character to the line end that ends it, its quoted "
+                      "line breaks included); a longer one is one error line for the whole "
+                      "record, and reading goes on after its end.",
                   Width);
     s += "\n\n";
     s +=
@@ -33,8 +36,13 @@ names the columns, in any order and any letter case:
                      ". \"line\" is the physical line of the input the case starts on (the "
                      "header is line 1). A Z-score or percentage that was not computed is an empty "
                      "field (null in JSON lines, which then have the cells array of the displayed "
-                     "texts and, in place of the last seven columns, the percentile, limits and "
-                     "basis as in eval --format json). An output file is written whole or not at "
+                     "texts and, in place of the seven columns from percentile to interval_high, "
+                     "the percentile, limits and basis as in eval --format json). dataset_id is "
+                     "the stable identifier of the row's dataset, program the program and its "
+                     "version that wrote the line. With --format fhir-ndjson each case is one "
+                     "line instead: a FHIR R4 Bundle with the id line-N (N its input line) as "
+                     "eval --format fhir gives it, or an OperationOutcome for a case that "
+                     "failed. An output file is written whole or not at "
                      "all (a device or FIFO is written directly, and any name of the standard "
                      "output, such as /dev/stdout, is the standard output, written in place); it "
                      "may not be the input, the file behind the standard input or the file the "

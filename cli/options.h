@@ -10,15 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "files/qt_text.h"
 #include "files/save_file.h"
 #include "present/fields.h"
 #include "text/message_text.h"
 
 namespace normvals {
-
-inline QString FromView(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // The bytes of an argument (see FileNameFromBytes), also those that are not
 // UTF-8, so that a message can show them escaped.

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <ctime>
 
+#include "cli/command.h"
 #include "cli/options.h"
 #include "core/text.h"
 #include "files/save_file.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
+#include "text/label_text.h"
 
 namespace normvals {
 
@@ -110,13 +112,9 @@ bool ReadPatientOptions(const QCommandLineParser& p, std::string_view Command, c
 
 TTypedFields TypedFields(const QCommandLineParser& p, bool Value) {
     TTypedFields typed;
-    typed.Years = PatientOptionText(p, poYears);
-    typed.Months = PatientOptionText(p, poMonths);
-    typed.Days = PatientOptionText(p, poDays);
-    typed.Height = PatientOptionText(p, poHeight);
-    typed.Weight = PatientOptionText(p, poWeight);
-    if (Value)
-        typed.Value = PatientOptionText(p, poValue);
+    for (const TPatientOption o : {poYears, poMonths, poDays, poHeight, poWeight, poValue})
+        if (o != poValue || Value)
+            typed.*TypedTextOf(o) = PatientOptionText(p, o);
     return typed;
 }
 
@@ -126,28 +124,19 @@ struct THeadingOption {
     const char* Name;
     const char* Description;
     std::string TTypedFields::*Field;
+    TLabelKind Kind;
 };
 
 constexpr THeadingOption HeadingOptions[] = {
     {"case-id",
-     "The case (autopsy) number that heads the document and its every page (with --docx).",
-     &TTypedFields::CaseId},
-    {"examiner", "The examiner named at the head of the document (with --docx).",
-     &TTypedFields::Examiner},
+     "The case (autopsy) number that heads the document and its every page (with --docx); at "
+     "most 64 characters.",
+     &TTypedFields::CaseId, TLabelKind::CaseNumber},
+    {"examiner",
+     "The examiner named at the head of the document (with --docx); at most 100 "
+     "characters.",
+     &TTypedFields::Examiner, TLabelKind::Examiner},
 };
-
-// A C0 or C1 control character or DEL in UTF-8 text.
-bool HasControlCharacter(std::string_view Text) {
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(Text[i]);
-        if (c < 0x20 || c == 0x7F)
-            return true;
-        if (c == 0xC2 && i + 1 < Text.size() && static_cast<unsigned char>(Text[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(Text[i + 1]) <= 0x9F)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -169,18 +158,94 @@ bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Comm
         if (!Parser.isSet("docx")) {
             Err << prefix << "--" << o.Name << " needs --docx (it heads the document)\n";
             ok = false;
-        } else if (text.empty()) {
-            Err << prefix << "--" << o.Name << " needs a text\n";
-            ok = false;
-        } else if (HasControlCharacter(text)) {
-            Err << prefix << "--" << o.Name << " " << QuotedForMessage(text)
-                << " holds a control character\n";
+        } else if (const TLabelCheck c = CheckLabel(text, o.Kind);
+                   c.Problem != TLabelProblem::None) {
+            Err << prefix << "--" << o.Name << ": " << LabelProblemText(c, o.Kind) << "\n";
             ok = false;
         } else {
-            Fields.*o.Field = text;
+            // Blank means absent.
+            Fields.*o.Field = c.Text;
         }
     }
     return ok;
+}
+
+bool ReadFhirSubject(const QCommandLineParser& Parser, std::string_view Command, bool Fhir,
+                     TFhirOptions& Options, std::ostream& Err) {
+    const QString name = FromView(FhirSubjectOption.Name);
+    if (!Parser.isSet(name))
+        return true;
+    const std::string text = ToStd(Parser.value(name));
+    const std::string prefix =
+        "normvals " + std::string(Command) + ": --" + std::string(FhirSubjectOption.Name);
+    if (!Fhir) {
+        Err << prefix << " needs --format fhir (it names the patient of the FHIR output)\n";
+        return false;
+    }
+    if (!FhirIdValid(text)) {
+        Err << prefix << " " << QuotedForMessage(text)
+            << " is not a FHIR id (1 to 64 letters, digits, \"-\" and \".\")\n";
+        return false;
+    }
+    Options.Subject = text;
+    return true;
+}
+
+QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp, const char* ChartWhat,
+                                               const QList<QCommandLineOption>& BeforeDocx) {
+    QList<QCommandLineOption> options;
+    options << QCommandLineOption("format",
+                                  "Output: table (default), json, csv or fhir (an HL7 FHIR R4 "
+                                  "Bundle of Observations).",
+                                  "table|json|csv|fhir")
+            << QtOption(FhirSubjectOption) << QtOption(DecimalSeparatorOption);
+    options << BeforeDocx;
+    options << QCommandLineOption("docx", DocxHelp, "FILE") << ChartFileOption(ChartWhat);
+    options << DocumentHeadingOptions();
+    return options;
+}
+
+std::optional<TOutputOptions> ReadOutputOptions(const QCommandLineParser& p,
+                                                std::string_view Command, TTypedFields& Typed,
+                                                std::ostream& Err) {
+    const std::string prefix = "normvals " + std::string(Command) + ": ";
+    TOutputOptions o;
+    if (p.isSet("format") &&
+        !ParseFormat(p.value("format"), {"table", "json", "csv", "fhir"}, o.Format)) {
+        Err << prefix << "unknown format " << QuotedForMessage(ToStd(p.value("format")))
+            << " (table, json, csv or fhir)\n";
+        return std::nullopt;
+    }
+    if (!ReadFhirSubject(p, Command, o.Format == "fhir", o.Fhir, Err))
+        return std::nullopt;
+    const std::optional<char> sep = ReadSeparatorOption(p, Command, Err);
+    if (!sep)
+        return std::nullopt;
+    o.Separator = *sep;
+    if (p.isSet("docx") && p.value("docx").isEmpty()) {
+        Err << prefix << "--docx needs a file name\n";
+        return std::nullopt;
+    }
+    if (!DocumentMayGoTo(p, Command, Err) || !ChartMayGoTo(p, Command, Err) ||
+        !ReadDocumentHeading(p, Command, Typed, Err))
+        return std::nullopt;
+    return o;
+}
+
+int WriteDocxOption(const QCommandLineParser& p, std::string_view Command, const std::string& Bytes,
+                    const std::string& BuildError, std::ostream& Err) {
+    // A failed write is an error of the environment, not of the command line.
+    const QString path = p.value("docx");
+    QString error;
+    std::string notKept;
+    int errorNumber = 0;
+    if (!SaveDocument(path, Bytes, BuildError, error, &notKept, &errorNumber)) {
+        Err << "normvals " << Command << ": cannot write the document \""
+            << FileNameForMessage(FileNameBytes(path)) << "\": " << ToStd(error) << "\n";
+        return WriteFailureStatus(errorNumber);
+    }
+    WarnNotKept(Err, Command, FileNameBytes(path), notKept);
+    return 0;
 }
 
 int WriteFailureStatus(int ErrorNumber) {
@@ -206,7 +271,7 @@ TWordOptions DocxOptions() {
 }
 
 std::optional<TPass> ReadPatientPass(const QCommandLineParser& p, std::string_view Command,
-                                    char sep, const TTypedFields& Typed, std::ostream& Err) {
+                                     char sep, const TTypedFields& Typed, std::ostream& Err) {
     const std::string prefix = "normvals " + std::string(Command) + ": ";
     if (!p.isSet("parameter")) {
         Err << prefix << "--parameter is required (" << ParameterChoices << ")\n";

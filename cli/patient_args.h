@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "present/fhir.h"
 #include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
@@ -53,6 +54,38 @@ QList<QCommandLineOption> DocumentHeadingOptions();
 // would show it, or with an empty text or a text holding a control character.
 bool ReadDocumentHeading(const QCommandLineParser& Parser, std::string_view Command,
                          TTypedFields& Fields, std::ostream& Err);
+
+// Reads --subject into Options.Subject. Refused (false, the reason on Err
+// after "normvals COMMAND: "): without Fhir (another format), or a text that
+// is not a FHIR id.
+bool ReadFhirSubject(const QCommandLineParser& Parser, std::string_view Command, bool Fhir,
+                     TFhirOptions& Options, std::ostream& Err);
+
+// --format, --subject, --decimal-separator, the command's own options
+// (BeforeDocx), --docx (its help DocxHelp), --chart (the picture of
+// ChartWhat), --case-id and --examiner: the output options of eval and case,
+// in the order the help lists them.
+QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp, const char* ChartWhat,
+                                               const QList<QCommandLineOption>& BeforeDocx = {});
+
+struct TOutputOptions {
+    std::string Format = "table"; // table, json, csv or fhir
+    TFhirOptions Fhir;            // --subject, with the fhir format only
+    char Separator = DefaultDecimalSeparator;
+};
+
+// Reads the output options in that order (--chart by ChartMayGoTo), the
+// document's heading into Typed;
+// nullopt, the reason on Err after "normvals COMMAND: ", when one is refused.
+std::optional<TOutputOptions> ReadOutputOptions(const QCommandLineParser& Parser,
+                                                std::string_view Command, TTypedFields& Typed,
+                                                std::ostream& Err);
+
+// Writes the document built (Bytes, or why not: BuildError) to --docx: 0 when
+// written, else the command's exit status (WriteFailureStatus), the reason on
+// Err.
+int WriteDocxOption(const QCommandLineParser& Parser, std::string_view Command,
+                    const std::string& Bytes, const std::string& BuildError, std::ostream& Err);
 
 // How eval and case write their --docx: a document on the page of the user's
 // locale, written by "normvals VERSION" now.

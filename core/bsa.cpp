@@ -1,8 +1,10 @@
 #include "core/bsa.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace normvals {
 namespace {
@@ -12,21 +14,59 @@ struct TSurfaces {
     double Haycock;
 };
 
-// Factor x Weight^a x Height^b, with extended intermediates rounded once. The
-// powers are exp(a ln x) as RealPower computes them, from logarithms shared by
-// both formulas.
-double BodySurface(long double Factor, long double a, long double b, long double LogWeight,
-                   long double LogHeight) {
-    const long double p = std::exp(a * LogWeight);
-    const long double t = p * Factor;
-    return static_cast<double>(t * std::exp(b * LogHeight));
+// The bits of x (std::bit_cast is missing from the WebAssembly toolchain's library).
+std::uint64_t BitsOf(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// The powers of one variable for both formulas, exp(e ln x) as RealPower
+// computes them, in extended precision. Each power depends on one variable
+// only, so a batch, whose cases share few distinct heights and masses, finds
+// most of them in a small table kept by each thread; a found power is the
+// very value computed, so the areas are the same bits either way.
+struct TPowers {
+    long double DuBois;
+    long double Haycock;
+};
+
+template <int Which> // 0: body mass, 1: height
+const TPowers& PowersOf(double x) {
+    struct TSlot {
+        std::uint64_t Bits = 0; // 0 (x = +0) is never asked for: callers ensure x > 0
+        TPowers Powers{};
+    };
+    constexpr std::size_t Slots = 4096;
+    // On the heap: a thread's static storage comes out of its stack, which
+    // may be small.
+    thread_local std::unique_ptr<std::array<TSlot, Slots>> table;
+    if (!table)
+        table = std::make_unique<std::array<TSlot, Slots>>();
+    const std::uint64_t bits = BitsOf(x);
+    TSlot& slot = (*table)[(bits ^ (bits >> 29) ^ (bits >> 41)) % Slots];
+    if (slot.Bits != bits || bits == 0) {
+        const long double l = std::log(static_cast<long double>(x));
+        slot.Bits = bits;
+        slot.Powers = Which == 0 ? TPowers{std::exp(DuBoisFormula.WeightExponent * l),
+                                           std::exp(HaycockFormula.WeightExponent * l)}
+                                 : TPowers{std::exp(DuBoisFormula.HeightExponent * l),
+                                           std::exp(HaycockFormula.HeightExponent * l)};
+    }
+    return slot.Powers;
+}
+
+// Factor x Weight^a x Height^b, with extended intermediates rounded once.
+double BodySurface(long double Factor, long double WeightPower, long double HeightPower) {
+    const long double t = WeightPower * Factor;
+    return static_cast<double>(t * HeightPower);
 }
 
 TSurfaces BothSurfaces(double Weight, double Height) {
-    const long double lw = std::log(static_cast<long double>(Weight));
-    const long double lh = std::log(static_cast<long double>(Height));
-    return {BodySurface(0.0071845L, 0.425L, 0.725L, lw, lh),
-            BodySurface(0.024265L, 0.5378L, 0.3967L, lw, lh)};
+    const TPowers w = PowersOf<0>(Weight);
+    const TPowers& h = PowersOf<1>(Height);
+    return {BodySurface(DuBoisFormula.Factor, w.DuBois, h.DuBois),
+            BodySurface(HaycockFormula.Factor, w.Haycock, h.Haycock)};
 }
 
 // One patient's areas are asked for by the read-outs and then by every norm
@@ -38,13 +78,6 @@ struct TLastSurfaces {
     TSurfaces Surfaces{};
 };
 thread_local TLastSurfaces Last;
-
-// The bits of x (std::bit_cast is missing from the WebAssembly toolchain's library).
-std::uint64_t BitsOf(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
 
 const TSurfaces& SurfacesOf(double Weight, double Height) {
     const std::uint64_t w = BitsOf(Weight);
@@ -66,6 +99,13 @@ double BsaDuBois(double Weight, double Height) {
 
 double BsaHaycock(double Weight, double Height) {
     return SurfacesOf(Weight, Height).Haycock;
+}
+
+double PublishedSurface(const TSurfaceFormula& F, double Weight, double Height) {
+    const long double lw = std::log(static_cast<long double>(Weight));
+    const long double lh = std::log(static_cast<long double>(Height));
+    return BodySurface(F.PublishedFactor, std::exp(F.WeightExponent * lw),
+                       std::exp(F.PublishedHeightExponent * lh));
 }
 
 } // namespace normvals

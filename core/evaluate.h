@@ -25,4 +25,8 @@ double NormalCdf(double z);
 // The percentile of a Z-score: 100 x Phi(Z).
 double Percentile(double ZScore);
 
+// The Z-score at a percentile, the inverse of Percentile: -inf at 0, +inf at
+// 100, NaN outside [0, 100] and for NaN.
+double ZAtPercentile(double Percentile);
+
 } // namespace normvals

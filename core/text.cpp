@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace normvals {
@@ -112,12 +113,16 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
         ++i;
     }
     int digits = 0;
+    int places = 0;          // digits after the separator
+    std::uint64_t whole = 0; // the digits as a whole number, while under 16 of them
     bool separator = false;
     for (; i < s.size(); ++i) {
         const char c = s[i];
         if (IsDigit(c)) {
             buf[n++] = c;
-            ++digits;
+            if (++digits <= 15)
+                whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            places += separator ? 1 : 0;
         } else if (c == DecimalSeparator && !separator) {
             buf[n++] = '.';
             separator = true;
@@ -127,7 +132,8 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
     }
     if (digits == 0)
         return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    const bool exponent = i < s.size() && (s[i] == 'e' || s[i] == 'E');
+    if (exponent) {
         buf[n++] = 'e';
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-'))
@@ -141,6 +147,16 @@ std::optional<double> TryParseReal(std::string_view s, char DecimalSeparator) {
     if (i != s.size())
         return std::nullopt;
     buf[n] = '\0';
+
+    // Up to 15 digits without an exponent: the whole number and 10^places are
+    // exact doubles, and their quotient, rounded once, is the text's value
+    // rounded correctly, as from_chars gives it.
+    if (digits <= 15 && !exponent) {
+        static constexpr double Pow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double v = static_cast<double>(whole) / Pow10[places];
+        return buf[0] == '-' ? -v : v;
+    }
 
     // from_chars rounds correctly and knows no locale; it covers every value in
     // double's range, and leaves the rest to strtod_l below.
@@ -192,6 +208,34 @@ void AppendWholeFixed2(std::string& Out, double x, char DecimalSeparator) {
 }
 
 } // namespace
+
+void AppendWithSeparator(std::string& Out, std::string_view Number, char DecimalSeparator) {
+    for (const char c : Number)
+        Out += c == '.' ? DecimalSeparator : c;
+}
+
+std::string WithSeparator(std::string Number, char DecimalSeparator) {
+    for (char& c : Number)
+        if (c == '.')
+            c = DecimalSeparator;
+    return Number;
+}
+
+std::string TrimmedFixed(double x, int Decimals) {
+    char buf[64];
+    const auto r =
+        std::to_chars(std::begin(buf), std::end(buf), x, std::chars_format::fixed, Decimals);
+    std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    if (s == "-0")
+        s = "0";
+    return s;
+}
 
 std::string FormatFixed2(double x, char DecimalSeparator) {
     std::string out;

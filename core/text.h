@@ -40,6 +40,17 @@ std::string FormatFixed2(double x, char DecimalSeparator);
 // The same, appended to Out.
 void AppendFixed2(std::string& Out, double x, char DecimalSeparator);
 
+// Appends Number (a number written with "." for its point) with
+// DecimalSeparator for the point.
+void AppendWithSeparator(std::string& Out, std::string_view Number, char DecimalSeparator);
+// Number with DecimalSeparator for its point.
+std::string WithSeparator(std::string Number, char DecimalSeparator);
+
+// x (already rounded as the caller wants it) in fixed notation with Decimals
+// decimals, trailing zeros and a trailing point dropped, "-0" as "0"; with "."
+// for the point. Empty when it does not fit in 64 characters.
+std::string TrimmedFixed(double x, int Decimals);
+
 // ---- Texts joined at compile time ---------------------------------------------
 
 constexpr std::size_t DecimalDigitCount(unsigned N) {

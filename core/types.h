@@ -77,6 +77,7 @@ struct TResRec {
     // The Z-score was computed (a measured value > 0 and SD > 0). A computed
     // Z-score may be exactly 0; ZScore is 0 too when it was not computed.
     bool HasZScore = false;
+    double Value = 0; // the measured value the row was evaluated with
 };
 
 inline constexpr int ResRecCapacity = 101;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/batch.h"
 #include "batch/csv_reader.h"
+#include "cli/batch.h"
 
 using namespace normvals;
 

@@ -31,12 +31,14 @@ inline constexpr auto Levels = std::to_array<TLevelRec>({
 });
 // clang-format on
 
-static_assert([] {
-    for (std::size_t i = 0; i < Levels.size(); ++i)
-        if (static_cast<std::size_t>(Levels[i].Level) != i)
-            return false;
-    return true;
-}(), "each level stands at the index its enum value gives");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < Levels.size(); ++i)
+            if (static_cast<std::size_t>(Levels[i].Level) != i)
+                return false;
+        return true;
+    }(),
+    "each level stands at the index its enum value gives");
 
 constexpr const TLevelRec& LevelOf(TLevel L) {
     return Levels[static_cast<std::size_t>(L)];

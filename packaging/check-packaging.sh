@@ -22,6 +22,7 @@ need() {
 check=$1
 shift
 build='' source='' version='' app_id='' gui='' web_page='' normvals='' man_gz='' stage='' scratch=''
+libdir='' library_files='' python_files=''
 while (($#)); do
     case $1 in
     --build) build=$2 ;;
@@ -34,6 +35,9 @@ while (($#)); do
     --man-gz) man_gz=$2 ;;
     --stage) stage=$2 ;;
     --scratch) scratch=$2 ;;
+    --libdir) libdir=$2 ;;
+    --library-files) library_files=$2 ;;
+    --python-files) python_files=$2 ;;
     *) fail "unknown argument $1" ;;
     esac
     shift 2
@@ -57,6 +61,33 @@ expected_files() {
     if [[ $web_page == 1 ]]; then
         echo usr/share/normvals/normvals.html
     fi
+    # The C library (header, pkg-config file, CMake package) and the Python
+    # package, paths relative to /usr separated by ":".
+    local f
+    for f in ${library_files//:/ } ${python_files//:/ }; do
+        echo "usr/$f"
+    done
+}
+
+# A C program built against a staged library with its pkg-config file prints
+# the library's version.
+check_library() {
+    local root=$1 pc
+    [[ -n $library_files ]] || return 0
+    pc=$root/usr/$libdir/pkgconfig
+    [[ -f $pc/normvals.pc ]] || fail "no normvals.pc in $pc"
+    local work
+    work=$(mktemp -d)
+    printf '#include <normvals.h>\n#include <stdio.h>\nint main(void) { printf("%%s %%d\\n", nv_version(), nv_dataset_count() > 0); return nv_abi_version() != NV_ABI_VERSION; }\n' >"$work/use.c"
+    # The .pc file names /usr: its directories are found under the stage.
+    cc -std=c11 -Wall -Werror "$work/use.c" -I"$root/usr/include" -L"$root/usr/$libdir" -lnormvals \
+        -o "$work/use" || fail "a C program does not build against the staged library"
+    local out
+    out=$(LD_LIBRARY_PATH=$root/usr/$libdir "$work/use") || fail "the C program against the library failed"
+    rm -rf "$work"
+    [[ $out == "$version 1" ]] || fail "the library says \"$out\", not \"$version 1\""
+    grep -qx "Version: $version" "$pc/normvals.pc" || fail "normvals.pc does not give version $version"
+    echo "ok: a C program builds and runs against the staged libnormvals $version"
 }
 
 # compare_lists WHAT EXPECTED ACTUAL: both newline-separated; order does not matter.
@@ -76,7 +107,8 @@ check_typical_eval() {
         fail "$exe eval did not print the expected row: $out"
     echo "ok: $exe eval prints S.B.Capps et al., 2000, 22.6 ± 1.7"
     out=$("$exe" --version)
-    [[ $out == "normvals $version" ]] || fail "$exe --version prints \"$out\", not normvals $version"
+    [[ ${out%%$'\n'*} == "normvals $version" && $out == *$'\n'"data version "* ]] ||
+        fail "$exe --version prints \"$out\", not normvals $version and the data version"
 }
 
 case $check in
@@ -136,8 +168,10 @@ man)
             grep -vxE -- '-h|--help|--help-all' || true)
         part=$(sed -n "/^\\.SS $command\$/,/^\\.S[SH] /p" "$page")
         [[ -n $part ]] || fail "$page has no \".SS $command\" part"
+        # A short option stands after a blank or a bracket, not inside a long one
+        # ("\-\-at\-z" holds no "\-z").
         from_man=$( (grep -oE '\\-\\-[a-z][a-z0-9\\-]*[a-z0-9]' <<<"$part" || true
-            grep -oE '(^|[^-])\\-[a-zA-Z]([^a-zA-Z-]|$)' <<<"$part" |
+            grep -oE '(^|[^-a-zA-Z0-9])\\-[a-zA-Z]([^a-zA-Z-]|$)' <<<"$part" |
                 grep -oE '\\-[a-zA-Z]' || true) | tr -d '\\' | sort -u)
         compare_lists "options of normvals $command (< --help, > man page)" "$from_help" "$from_man"
         echo "ok: the man page documents every option of normvals $command:" $from_help
@@ -154,6 +188,7 @@ stage)
     echo "ok: cmake --install (DESTDIR=$stage) installs:"
     sed 's/^/    \//' <<<"$found"
     check_typical_eval "$stage/usr/bin/normvals"
+    check_library "$stage"
     if [[ $gui == 1 ]]; then
         cmp -s "$stage/usr/share/icons/hicolor/scalable/apps/$app_id.svg" "$icon" ||
             fail "the installed icon is not $icon"
@@ -202,6 +237,7 @@ deb)
             fail "/usr/bin/$binary in the package is not a stripped executable: $kind"
     done
     check_typical_eval "$scratch/usr/bin/normvals"
+    check_library "$scratch"
     echo "ok: $deb holds $(wc -l <<<"$found") files as expected, binaries stripped"
     ;;
 

@@ -21,21 +21,8 @@ namespace {
 // trailing zeros (and a trailing point) dropped.
 std::string Fixed(double x, int Decimals) {
     const long double scale = std::pow(10.0L, Decimals);
-    const auto rounded =
-        static_cast<double>(std::round(static_cast<long double>(x) * scale) / scale);
-    char buf[64];
-    const auto r =
-        std::to_chars(std::begin(buf), std::end(buf), rounded, std::chars_format::fixed, Decimals);
-    std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    if (s == "-0")
-        s = "0";
-    return s;
+    return TrimmedFixed(
+        static_cast<double>(std::round(static_cast<long double>(x) * scale) / scale), Decimals);
 }
 
 int DecimalsOf(TBasisVar Var) {
@@ -120,15 +107,14 @@ std::string HaycockComparison(double Weight, double Height, char Sep) {
         // to_chars knows no locale: the separator is Sep whatever LC_NUMERIC says.
         char text[32];
         const auto r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, 3);
-        std::string s(text, r.ec == std::errc() ? r.ptr : text);
-        for (char& c : s)
-            if (c == '.')
-                c = Sep;
-        return s;
+        return WithSeparator(std::string(text, r.ec == std::errc() ? r.ptr : text), Sep);
     };
-    const double published = 0.024265 * std::pow(Weight, 0.5378) * std::pow(Height, 0.3964);
-    std::string s = " (" + fixed3(published) + " instead of " + fixed3(BsaHaycock(Weight, Height)) +
-                    " m\u00b2 for ";
+    const std::string published = fixed3(PublishedSurface(HaycockFormula, Weight, Height));
+    const std::string exact = fixed3(BsaHaycock(Weight, Height));
+    // No comparison of a number with itself.
+    if (published == exact)
+        return {};
+    std::string s = " (" + published + " instead of " + exact + " m\u00b2 for ";
     AppendNumber(s, Height, Sep);
     s += " cm and ";
     AppendNumber(s, Weight, Sep);
@@ -139,26 +125,25 @@ std::string HaycockComparison(double Weight, double Height, char Sep) {
 } // namespace
 
 std::string SurfaceFormulaText(TBasisVar Var, char Sep, double Weight, double Height) {
-    // A decimal literal with the separator.
-    auto n = [Sep](std::string_view Literal) {
-        std::string t(Literal);
-        for (char& c : t)
-            if (c == '.')
-                c = Sep;
-        return t;
-    };
+    // A constant of the formulas, with the separator.
+    auto n = [Sep](long double Constant) { return NumberText(static_cast<double>(Constant), Sep); };
     switch (Var) {
-    case TBasisVar::BsaDuBois:
-        return "Du Bois body surface area = " + n("0.0071845") + " \u00d7 W^" + n("0.425") +
-               " \u00d7 H^" + n("0.725") +
+    case TBasisVar::BsaDuBois: {
+        const TSurfaceFormula& f = DuBoisFormula;
+        return "Du Bois body surface area = " + n(f.Factor) + " \u00d7 W^" + n(f.WeightExponent) +
+               " \u00d7 H^" + n(f.HeightExponent) +
                " (W body mass in kg, H height in cm); with the commonly published factor " +
-               n("0.007184") + " another calculator shows about " + n("0.007") + " % less.";
-    case TBasisVar::BsaHaycock:
-        return "Haycock body surface area = " + n("0.024265") + " \u00d7 W^" + n("0.5378") +
-               " \u00d7 H^" + n("0.3967") +
+               n(f.PublishedFactor) + " another calculator shows about " + NumberText(0.007, Sep) +
+               " % less.";
+    }
+    case TBasisVar::BsaHaycock: {
+        const TSurfaceFormula& f = HaycockFormula;
+        return "Haycock body surface area = " + n(f.Factor) + " \u00d7 W^" + n(f.WeightExponent) +
+               " \u00d7 H^" + n(f.HeightExponent) +
                " (W body mass in kg, H height in cm); with the commonly published exponent " +
-               n("0.3964") + " another calculator shows up to about " + n("0.2") + " % less" +
-               HaycockComparison(Weight, Height, Sep) + ".";
+               n(f.PublishedHeightExponent) + " another calculator shows up to about " +
+               NumberText(0.2, Sep) + " % less" + HaycockComparison(Weight, Height, Sep) + ".";
+    }
     case TBasisVar::None:
     case TBasisVar::Age:
     case TBasisVar::Height:
@@ -178,12 +163,8 @@ std::string BasisValueText(TBasisVar Var, double Value, char Sep, double Bound1,
         std::from_chars(s.data(), s.data() + s.size(), shown);
         const bool misleading =
             (shown == Bound1 && Value != Bound1) || (shown == Bound2 && Value != Bound2);
-        if (!misleading) {
-            for (char& c : s)
-                if (c == '.')
-                    c = Sep;
-            return s;
-        }
+        if (!misleading)
+            return WithSeparator(std::move(s), Sep);
     }
     return NumberText(Value, Sep);
 }
@@ -204,6 +185,34 @@ std::string RangeText(const TRange& Range, std::string_view Unit, char Sep) {
     if (!s.empty() && !Unit.empty()) {
         s += ' ';
         s += Unit;
+    }
+    return s;
+}
+
+std::string LimitsSentence(const TResRec& Row, std::string_view Unit, char Sep) {
+    const std::optional<TNormalLimits> l = PrintedLimits(Row);
+    if (!l)
+        return {};
+    auto withUnit = [&](double x) {
+        std::string t = FormatFixed2(x, Sep);
+        if (!Unit.empty()) {
+            t += ' ';
+            t += Unit;
+        }
+        return t;
+    };
+    std::string s = "Normal limits (M \u00b1 2 SD): ";
+    if (l->Lower < 0)
+        s += "up to " + withUnit(l->Upper) + " (lower limit below 0: none).";
+    else
+        s += FormatFixed2(l->Lower, Sep) + " to " + withUnit(l->Upper) + ".";
+    if (ZScoreComputed(Row)) {
+        if (!ZScoreOutsideLimits(Row))
+            s += " The measured value lies within them.";
+        else if (Row.Value < l->Lower)
+            s += " The measured value lies below the lower limit.";
+        else
+            s += " The measured value lies above the upper limit.";
     }
     return s;
 }
@@ -320,25 +329,18 @@ std::string BasisParagraph(const TResRec& Row, const TPatientInput& Input, char 
     s += '.';
 
     const std::string_view pu = UnitOfParameter(Row.Entry >= 0 ? entry.ParamIndex : -1);
-    if (const std::optional<double> p = RowPercentile(Row)) {
-        s += " Percentile ";
-        s += PercentileText(*p, Sep);
-        s += '.';
+    if (!(Row.SD > 0)) {
+        s += " No SD published: no Z-score, no percentile and no normal limits.";
     } else {
-        s += Input.Value > 0 ? " No percentile (SD is 0)." : " No percentile (no measured value).";
-    }
-    if (const std::optional<TNormalLimits> l = RowLimits(Row)) {
-        s += " Normal limits (M \u00b1 2 SD): ";
-        s += FormatFixed2(l->Lower, Sep);
-        s += " to ";
-        s += FormatFixed2(l->Upper, Sep);
-        if (!pu.empty()) {
-            s += ' ';
-            s += pu;
+        if (const std::optional<double> p = RowPercentile(Row)) {
+            s += " Percentile ";
+            s += PercentileText(*p, Sep);
+            s += '.';
+        } else {
+            s += " No percentile (no measured value).";
         }
-        s += '.';
-    } else {
-        s += " No normal limits (SD is 0).";
+        s += ' ';
+        s += LimitsSentence(Row, pu, Sep);
     }
     if (const std::string f = SurfaceFormulaText(b->Var, Sep, Input.Weight, Input.Height);
         !f.empty()) {

@@ -12,6 +12,7 @@
 
 #include "core/types.h"
 #include "norms/basis.h"
+#include "present/rows.h"
 
 namespace normvals {
 
@@ -22,10 +23,6 @@ namespace normvals {
 std::optional<double> RowPercentile(const TResRec& Row);
 
 // M - 2 SD and M + 2 SD, where SD > 0; nullopt otherwise.
-struct TNormalLimits {
-    double Lower;
-    double Upper;
-};
 std::optional<TNormalLimits> RowLimits(const TResRec& Row);
 
 // ---- Names --------------------------------------------------------------------
@@ -61,6 +58,13 @@ std::string RangeText(const TRange& Range, std::string_view Unit, char DecimalSe
 // The percentile as the texts show it: two decimals, "below 0.01" and
 // "above 99.99" in the far tails.
 std::string PercentileText(double Percentile, char DecimalSeparator);
+
+// The limits sentence of a row with an SD: "Normal limits (M ± 2 SD): 19.20 to
+// 26.00 mm." (a lower limit below 0 as "up to 4.73 mm (lower limit below 0:
+// none)."), then with a Z-score where the measured value lies by
+// ZScoreOutsideLimits: within them, below the lower or above the upper limit.
+// Empty without an SD. Unit follows each limit's number when not empty.
+std::string LimitsSentence(const TResRec& Row, std::string_view Unit, char DecimalSeparator);
 
 // One short paragraph on a result row of the pass for Input: its basis (the
 // variable and this patient's value, the table interval or equation, the range

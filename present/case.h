@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/fields.h"
 #include "present/pass.h"
@@ -26,20 +27,34 @@ struct TCase {
     // taken from Values.
     TPatientInput Patient;
     // The measured value of each parameter, by its index; none where the
-    // parameter was not measured.
+    // parameter was not measured. Judged against all of its rows, each level
+    // named in the mark.
     std::array<std::optional<double>, ParameterCount> Values{};
+    // The value measured at a vessel level, by the level's index (Levels):
+    // judged against that level's rows only.
+    std::array<std::optional<double>, Levels.size()> LevelValues{};
 };
+
+// The parameter whose rows have the level; -1 for TLevel::None.
+std::int32_t ParameterOfLevel(TLevel Level);
 
 struct TCaseParameter {
     std::int32_t ParamIndex = 0;
+    // A value measured at a level: Evaluation holds that level's rows only.
+    TLevel Level = TLevel::None;
     TEvaluation Evaluation; // what eval gives for this parameter and value
     TLimitsCount Limits;
 };
 
+// "Aorta (mm)", or with a level "Aorta (mm), ascending aorta".
+std::string CaseParameterText(const TCaseParameter& Parameter);
+
 struct TCaseEvaluation {
     TPatientInput Patient;
     std::optional<TBodySurface> Surface;
-    std::vector<TCaseParameter> Parameters; // the measured ones, in parameter order
+    // The measured ones, in parameter order; a parameter's value for all its
+    // rows first, then its levels' values in the order of Levels.
+    std::vector<TCaseParameter> Parameters;
 };
 
 // Evaluates every measured parameter of Case through EvaluatePatient.
@@ -53,7 +68,8 @@ std::string CaseNonFiniteProblem(const TCaseEvaluation& E);
 
 inline constexpr std::string_view MeasureHelpHead = "A measured parameter (";
 inline constexpr std::string_view MeasureHelpTail =
-    " or its name) and its value in the parameter's unit; once per parameter, at least once";
+    " or its name, a vessel's as PARAM@LEVEL for the value at one level) and its value in the "
+    "parameter's unit; once per parameter or level, at least once";
 inline constexpr TOptionDef MeasureOption = {
     "measure", "PARAM=VALUE", JoinedText<MeasureHelpHead, ParameterIndexRange, MeasureHelpTail>};
 
@@ -61,19 +77,27 @@ enum class TMeasureProblem {
     None,
     NoEquals,         // no "=" between parameter and value
     UnknownParameter, // PARAM names no parameter
+    UnknownLevel,     // LEVEL names no level of PARAM
     BadValue,         // VALUE breaks the strict field rules (see ValueProblem)
 };
 
 struct TMeasureField {
     int ParamIndex = -1;
-    std::string_view ParamText; // the text before "="
+    TLevel Level = TLevel::None;
+    std::string_view ParamText; // the text before "=" (and "@")
+    std::string_view LevelText; // the text between "@" and "="
     std::string_view ValueText; // the text after "=", as given
     double Value = 0;
     TMeasureProblem Problem = TMeasureProblem::None;
     TFieldProblem ValueProblem = TFieldProblem::None;
 };
 
-// Reads "PARAM=VALUE" (split at the first "="): PARAM as eval's --parameter,
+// "ascending, distal-carotid, ...": the level slugs of a parameter; empty for
+// one without levels.
+std::string LevelChoices(std::int32_t ParamIndex);
+
+// Reads "PARAM=VALUE" or "PARAM@LEVEL=VALUE" (split at the first "=", then at
+// the first "@"): PARAM as eval's --parameter, LEVEL one of its level slugs,
 // VALUE as eval's --value (the strict field rules). The views point into Text.
 TMeasureField ReadMeasureStrictly(std::string_view Text, char DecimalSeparator);
 
@@ -85,11 +109,13 @@ std::string MeasureProblemText(const TMeasureField& Field, std::string_view Text
 // ---- Outputs ----------------------------------------------------------------
 
 // {"input":{age, sex, height, weight, fixed}, "bsa":{as eval},
-//  "parameters":[{"parameter", "parameter_text", "value", "outside_limits",
-//  "with_z", "rows":[eval's row objects]}]}
+//  "parameters":[{"parameter", "parameter_text", "level" (a slug or null),
+//  "level_text" (its name or null), "value", "outside_limits", "with_z",
+//  "rows":[eval's row objects]}]}
 std::string FormatCaseJson(const TCaseEvaluation& E, char DecimalSeparator);
-// eval's CSV with two leading columns, parameter (index) and value; a measured
-// parameter without rows has one line with its row fields empty.
+// eval's CSV with three leading columns, parameter (index), level (slug, empty
+// for all rows) and value; a measured parameter without rows has one line
+// with its row fields empty.
 std::string FormatCaseCsv(const TCaseEvaluation& E, char DecimalSeparator);
 // The patient once, then one block per parameter: its line with the count of
 // values outside the limits, and eval's table of its rows.
@@ -110,13 +136,20 @@ struct TCaseSection {
 };
 
 struct TCaseReport {
-    TTypedFields Fields;    // the patient's fields; Value and ParamIndex unused
-    TSurfaceTexts Readouts; // the body-surface read-outs
+    TTypedFields Fields;               // the patient's fields as read; Value and ParamIndex unused
+    TSurfaceTexts Readouts;            // the body-surface read-outs
+    std::vector<std::string> Warnings; // the patient's, as TReport's
     std::vector<TCaseSection> Sections;
 };
 
-// The section of one measured parameter's pass.
-TCaseSection CaseSection(const TPass& Pass);
+// The section of one measured parameter's pass; Line names Level where given.
+TCaseSection CaseSection(const TPass& Pass, TLevel Level = TLevel::None);
+
+// The whole heart's patient as the window and the page show it above the
+// parameters: the document's patient lines, each ended by a line feed, and the
+// preparation state ("Fixed preparation", "Not fixed"); from any of the
+// patient's passes.
+std::string CasePatientLines(const TPass& Pass);
 
 // The report of a case evaluated from Typed (read strictly): Typed holds the
 // years, months, days, height and weight texts as typed, ValueTexts each
@@ -127,7 +160,8 @@ TCaseReport MakeCaseReport(const TTypedFields& Typed,
                            const TCaseEvaluation& E, char DecimalSeparator);
 
 // The pass of each measured parameter of a case evaluated from Typed, as
-// MakeCaseReport takes them: each with its value text, in parameter order.
+// MakeCaseReport takes them: each with its value text (a level's value as read),
+// in the order of E.Parameters.
 std::vector<TPass> CasePasses(const TTypedFields& Typed,
                               const std::array<std::string, ParameterCount>& ValueTexts,
                               const TCaseEvaluation& E, char DecimalSeparator);

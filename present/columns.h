@@ -84,14 +84,48 @@ void FitWrappedColumns(std::span<const TColumn> Table, int OuterWidth, double Sc
 std::string CellText(const TResRec& Row, TColumnRole Role, char DecimalSeparator);
 void AppendCellText(std::string& Out, const TResRec& Row, TColumnRole Role, char DecimalSeparator);
 
-// The legend of a norm's kind (the row colour's meaning); empty for an
-// unknown kind.
+// A colour as red, green and blue.
+struct TRgb {
+    std::uint8_t Red, Green, Blue;
+};
+
+// A norm's kind as every front end shows it: the background of its rows
+// (the window's grid and swatch, the page's "kind-N" rows, the document's
+// fill) and the legend that says what the colour means. Laid out as the
+// legend reads.
+struct TKindStyle {
+    TNormKind Kind;
+    TRgb Colour;
+    std::string_view Legend;
+};
+
 inline constexpr std::string_view EquationLegend = "Equation calculation";
 inline constexpr std::string_view MorphometricLegend = "Morphometric data";
+
+inline constexpr std::array<TKindStyle, 2> KindStyles = {{
+    {nkEquation, {205, 236, 255}, EquationLegend},         // light blue
+    {nkMorphometric, {255, 232, 232}, MorphometricLegend}, // light pink
+}};
+
+// The style of Kind; nullptr for an unknown kind.
+constexpr const TKindStyle* KindStyleOf(std::uint8_t Kind) {
+    for (const TKindStyle& s : KindStyles)
+        if (s.Kind == Kind)
+            return &s;
+    return nullptr;
+}
+
+// The legend of a norm's kind (the row colour's meaning); empty for an
+// unknown kind.
 constexpr std::string_view KindLegend(std::uint8_t Kind) {
-    return Kind == nkEquation       ? EquationLegend
-           : Kind == nkMorphometric ? MorphometricLegend
-                                    : std::string_view();
+    const TKindStyle* s = KindStyleOf(Kind);
+    return s ? s->Legend : std::string_view();
+}
+
+// The row colour of a norm's kind; white for an unknown kind.
+constexpr TRgb KindColour(std::uint8_t Kind) {
+    const TKindStyle* s = KindStyleOf(Kind);
+    return s ? s->Colour : TRgb{255, 255, 255};
 }
 
 } // namespace normvals

@@ -15,9 +15,8 @@ std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const T
         return r.ParamIndex == ParamIndex && r.Fixed == Fixed;
     });
     if (!hasDataset)
-        return Fixed ? "No normative dataset covers this parameter in a fixed preparation."
-                     : "No normative dataset covers this parameter in a heart that is not a "
-                       "fixed preparation.";
+        return std::string("No normative dataset covers this parameter in ") +
+               (Fixed ? "a " : "a heart that is not a ") + std::string(FixedPreparationText) + ".";
     for (const TNumberField& f : Fields) {
         // Read as the pass reads it: blank is 0, anything else must parse.
         if (TrimText(f.Text).empty())
@@ -61,20 +60,33 @@ std::string MissingResultLine(const TNumberField& Value, char DecimalSeparator) 
     return line;
 }
 
+namespace {
+
+// Appends the plausibility warnings to Line, each a sentence.
+void AppendWarnings(std::string& Line, const TPatientInput& Input, bool AgeGiven,
+                    char DecimalSeparator) {
+    for (std::string& w : PlausibilityWarnings(Input, AgeGiven, DecimalSeparator)) {
+        if (w.empty())
+            continue;
+        if (!Line.empty())
+            Line += "  ";
+        w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
+        Line += w;
+        Line += '.';
+    }
+}
+
+} // namespace
+
+std::string NoRowsLine(std::string EmptyLine, const TPatientInput& Input, char DecimalSeparator) {
+    AppendWarnings(EmptyLine, Input, true, DecimalSeparator);
+    return EmptyLine;
+}
+
 std::string RowsNoteLine(const TPatientInput& Input, bool AgeGiven, std::string_view ValueName,
                          std::string_view ValueText, char DecimalSeparator) {
     std::string line;
-    auto sentence = [&line](std::string Text) {
-        if (Text.empty())
-            return;
-        if (!line.empty())
-            line += "  ";
-        Text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Text[0])));
-        line += Text;
-        line += '.';
-    };
-    for (std::string& w : PlausibilityWarnings(Input, AgeGiven, DecimalSeparator))
-        sentence(std::move(w));
+    AppendWarnings(line, Input, AgeGiven, DecimalSeparator);
     const std::string missing = MissingResultLine({ValueName, ValueText, false}, DecimalSeparator);
     if (!missing.empty()) {
         if (!line.empty())

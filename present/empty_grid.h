@@ -26,6 +26,13 @@ struct TNumberField {
 std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const TNumberField> Fields,
                           char DecimalSeparator);
 
+// The line of a grid without rows: EmptyLine (why there are none, as
+// EmptyGridLine says it), then the plausibility warnings about the values
+// given (an age, height or body mass beyond what a human body can have), as
+// the command line gives them. The newborn assumption is left out: no row
+// rests on it.
+std::string NoRowsLine(std::string EmptyLine, const TPatientInput& Input, char DecimalSeparator);
+
 // Why rows exist but show no Z-score and no % of norm: the measured value
 // holds no number, is negative or is 0, as one line naming the field with
 // Value.Name. Empty when the field is blank (nothing measured) or holds a

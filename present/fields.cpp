@@ -138,8 +138,8 @@ void AppendFieldProblem(std::string& Out, TFieldProblem Problem, char DecimalSep
 void AppendNumber(std::string& Out, double Value, char DecimalSeparator) {
     char buf[32];
     const auto r = std::to_chars(buf, buf + sizeof buf, Value);
-    for (char* c = buf; c != r.ptr; ++c)
-        Out += *c == '.' ? DecimalSeparator : *c;
+    AppendWithSeparator(Out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)),
+                        DecimalSeparator);
 }
 
 std::string NumberText(double Value, char DecimalSeparator) {
@@ -222,13 +222,50 @@ TSurfaceTexts SurfaceReadouts(std::string_view WeightText, std::string_view Heig
                       DecimalSeparator);
 }
 
-std::string PasteRefusedText(std::string_view FieldName, std::string_view Text, int MaxLength) {
-    std::string s(FieldName);
-    s += " takes at most ";
-    s += std::to_string(MaxLength);
-    s += MaxLength == 1 ? " character; " : " characters; ";
-    AppendQuotedForMessage(s, Text);
-    s += " was not pasted.";
+namespace {
+
+// Code points of a UTF-8 text: the bytes that do not continue a sequence.
+int CharacterCount(std::string_view Text) {
+    int n = 0;
+    for (const char c : Text)
+        n += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+std::optional<std::string> PastedText(std::string_view Pasted, bool AgeField,
+                                      std::string_view FieldText, std::string_view Selected,
+                                      int MaxLength, char DecimalSeparator) {
+    const std::string_view text = TrimText(Pasted);
+    if (text.empty())
+        return std::nullopt;
+    std::string out;
+    std::string will(FieldText); // the field's text as the paste makes it, for the filter
+    for (const char c : text) {
+        // A byte of a non-ASCII character is no digit or separator: swallowed.
+        const char32_t typed =
+            static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : char32_t{0xFFFD};
+        const char32_t in =
+            typed == U'\b' ? 0 // a control character, not a key
+                           : FilterKeystroke(typed, AgeField, will, Selected, DecimalSeparator);
+        if (in == 0)
+            return std::nullopt;
+        out += static_cast<char>(in);
+        will += static_cast<char>(in);
+    }
+    if (MaxLength > 0 &&
+        CharacterCount(FieldText) - CharacterCount(Selected) + CharacterCount(out) > MaxLength)
+        return std::nullopt;
+    return out;
+}
+
+std::string PasteRefusedText(std::string_view FieldName, std::string_view Pasted) {
+    std::string s = "Not pasted: ";
+    AppendQuotedForMessage(s, TrimText(Pasted));
+    s += " does not fit ";
+    s += FieldName;
+    s += '.';
     return s;
 }
 

@@ -49,16 +49,23 @@ inline constexpr std::string_view DecimalSeparatorRuleText =
 
 // The keystroke filter of the input fields, for every front end. Typed is the
 // character a key typed (a code point; backspace is 8), FieldText the field's
-// whole text in UTF-8. Returns the character the field is to insert, or 0 to
-// swallow the key: "," and "." become the decimal separator, once per field
-// and never in an age field; digits and backspace pass; everything else
+// whole text and Selected the part of it the key replaces (empty without a
+// selection), both in UTF-8. Returns the character the field is to insert, or
+// 0 to swallow the key: "," and "." become the decimal separator, once per
+// field and never in an age field; digits and backspace pass; everything else
 // (letters, signs, blanks, Enter and the other control characters) is
-// swallowed. The whole text counts, not what a selection would leave: a
-// selected separator still swallows a second one.
+// swallowed. The text is judged as it will be: a separator inside the
+// selection goes with it, so a separator typed over it is taken.
 constexpr char32_t FilterKeystroke(char32_t Typed, bool AgeField, std::string_view FieldText,
-                                   char DecimalSeparator) {
+                                   std::string_view Selected, char DecimalSeparator) {
     if (Typed == U',' || Typed == U'.') {
-        if (AgeField || FieldText.find(DecimalSeparator) != std::string_view::npos)
+        auto count = [DecimalSeparator](std::string_view Text) {
+            std::size_t n = 0;
+            for (const char c : Text)
+                n += c == DecimalSeparator ? 1 : 0;
+            return n;
+        };
+        if (AgeField || count(FieldText) > count(Selected))
             return 0;
         return static_cast<unsigned char>(DecimalSeparator);
     }
@@ -86,9 +93,9 @@ struct TTypedFields {
     std::string Months;
     std::string Days;
     std::string Sex = std::string(SexCodeMale); // "M" or "F", as the sex list shows it
-    std::string Height; // cm
-    std::string Weight; // kg
-    std::string Value;  // the measured value in the parameter's unit
+    std::string Height;                         // cm
+    std::string Weight;                         // kg
+    std::string Value;                          // the measured value in the parameter's unit
     std::int32_t ParamIndex = 0;
     bool Fixed = false;
     std::string CaseId;
@@ -157,6 +164,15 @@ inline constexpr double MaxPlausibleWeightKg = 400;
 // is assumed.
 std::vector<std::string> PlausibilityWarnings(const TPatientInput& Input, bool AgeGiven,
                                               char DecimalSeparator);
+
+// ---- Preparation state --------------------------------------------------------
+
+// The preparation state in words, as every text says it.
+inline constexpr std::string_view FixedPreparationText = "fixed preparation";
+inline constexpr std::string_view NotFixedText = "not fixed";
+constexpr std::string_view PreparationText(bool Fixed) {
+    return Fixed ? FixedPreparationText : NotFixedText;
+}
 
 // ---- Sex code and fixed flag ------------------------------------------------
 
@@ -248,6 +264,27 @@ constexpr const TOptionDef& PatientOptionDef(TPatientOption Option) {
     return PatientOptions[static_cast<std::size_t>(Option)];
 }
 
+// The member of TTypedFields that holds the text of a patient option, or
+// nullptr for an option that is no text (parameter, sex, fixed).
+constexpr std::string TTypedFields::*TypedTextOf(TPatientOption Option) {
+    switch (Option) {
+    case poYears:
+        return &TTypedFields::Years;
+    case poMonths:
+        return &TTypedFields::Months;
+    case poDays:
+        return &TTypedFields::Days;
+    case poHeight:
+        return &TTypedFields::Height;
+    case poWeight:
+        return &TTypedFields::Weight;
+    case poValue:
+        return &TTypedFields::Value;
+    default:
+        return nullptr;
+    }
+}
+
 // The most characters the input field of a patient option takes, 0 for no
 // limit: the years three digits (the oldest people live past 100), the months
 // and days two. The window and the page both size their fields by it.
@@ -263,15 +300,21 @@ constexpr int FieldMaxLength(TPatientOption Option) {
     }
 }
 
-// Whether Text, put in place of Selected characters of a field now Length
-// long, keeps within the field's MaxLength (0: no limit).
-constexpr bool FitsField(int MaxLength, int Length, int Selected, int TextLength) {
-    return MaxLength <= 0 || Length - Selected + TextLength <= MaxLength;
-}
+// A paste (or a drop) into a field: the text it inserts in place of the
+// field's part Selected, or nullopt to refuse it whole. Blanks around Pasted
+// are dropped; every other character must pass the keystroke filter, each
+// judged on the text as it will be with the characters before it, and comes
+// in as the filter gives it ("," or "." as the decimal separator); nothing
+// may be left over and the field may not grow beyond MaxLength characters
+// (0: no limit). So "4.5" or "-1" never enters an age field, "x1F" no field,
+// and nothing is cut: a cut text would be another number. All in UTF-8.
+std::optional<std::string> PastedText(std::string_view Pasted, bool AgeField,
+                                      std::string_view FieldText, std::string_view Selected,
+                                      int MaxLength, char DecimalSeparator);
 
-// Why a pasted text was refused whole: `Age (years) takes at most 3
-// characters; "4567" was not pasted.`
-std::string PasteRefusedText(std::string_view FieldName, std::string_view Text, int MaxLength);
+// Why a pasted text was refused whole: `Not pasted: "4.5" does not fit Age
+// (years).` (the text with blanks around it dropped).
+std::string PasteRefusedText(std::string_view FieldName, std::string_view Pasted);
 
 // The help text as shown: Help, " (required)" for a required option, and a
 // full stop.

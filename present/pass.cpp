@@ -1,36 +1,86 @@
 #include "present/pass.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
+#include "norms/catalogue.h"
+#include "norms/levels.h"
 #include "present/empty_grid.h"
 
 namespace normvals {
 
+namespace {
+
+void Count(TLimitsCount& C, const TResRec& R) {
+    ++C.Rows;
+    C.Measured = C.Measured || R.Value > 0;
+    if (!ZScoreComputed(R))
+        return;
+    ++C.WithZ;
+    if (ZScoreOutsideLimits(R))
+        ++C.Outside;
+}
+
+} // namespace
+
+TLevel RowLevel(const TResRec& R) {
+    return R.Entry >= 0 && static_cast<std::size_t>(R.Entry) < CalcRecs.size() ? EntryLevel(R.Entry)
+                                                                               : TLevel::None;
+}
+
 TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows) {
     TLimitsCount c;
-    for (const TResRec& r : Rows) {
-        if (!ZScoreComputed(r))
-            continue;
-        ++c.WithZ;
-        if (ZScoreOutsideLimits(r))
-            ++c.Outside;
-    }
+    if (!Rows.empty())
+        c.Level = RowLevel(Rows.front());
+    for (const TResRec& r : Rows)
+        Count(c, r);
     return c;
 }
 
-std::string OutsideLimitsText(TLimitsCount Count) {
-    if (Count.Outside <= 0)
-        return {};
-    return "outside the limits of " + std::to_string(Count.Outside) + " of " +
-           std::to_string(Count.WithZ) + (Count.WithZ == 1 ? " dataset" : " datasets");
+std::vector<TLimitsCount> CountOutsideLimitsByLevel(std::span<const TResRec> Rows) {
+    std::vector<TLimitsCount> counts;
+    for (const TResRec& r : Rows) {
+        const TLevel level = RowLevel(r);
+        auto at = std::find_if(counts.begin(), counts.end(),
+                               [level](const TLimitsCount& c) { return c.Level == level; });
+        if (at == counts.end()) {
+            counts.push_back({});
+            counts.back().Level = level;
+            at = counts.end() - 1;
+        }
+        Count(*at, r);
+    }
+    return counts;
 }
 
-std::string OutsideLimitsMark(TLimitsCount Count) {
-    std::string text = OutsideLimitsText(Count);
-    if (text.empty())
-        return text;
-    return std::string(OutsideLimitsSymbol) + " " + text;
+std::string OutsideLimitsText(TLimitsCount Count) {
+    std::string s;
+    if (Count.Outside > 0)
+        s = std::string(OutsideLimitsWords) + " of " + std::to_string(Count.Outside) + " of " +
+            std::to_string(Count.WithZ) + (Count.WithZ == 1 ? " dataset" : " datasets");
+    else if (Count.Measured && Count.Rows > 0 && Count.WithZ == 0)
+        s = "no dataset gives an SD: no Z-score, no finding";
+    if (!s.empty() && Count.Level != TLevel::None)
+        s = std::string(LevelName(Count.Level)) + ": " + s;
+    return s;
+}
+
+std::string FindingWords() {
+    return std::string(OutsideLimitsSymbol) + " " + std::string(OutsideLimitsWords);
+}
+
+std::string FindingMark(std::span<const TResRec> Rows, std::string_view Symbol) {
+    std::string s;
+    bool outside = false;
+    for (const TLimitsCount& c : CountOutsideLimitsByLevel(Rows)) {
+        outside = outside || c.Outside > 0;
+        if (const std::string t = OutsideLimitsText(c); !t.empty())
+            s += (s.empty() ? "" : "; ") + t;
+    }
+    if (outside)
+        s = std::string(Symbol) + " " + s;
+    return s;
 }
 
 TFindings FindingsOf(std::span<const TResRec> Rows) {
@@ -39,8 +89,7 @@ TFindings FindingsOf(std::span<const TResRec> Rows) {
     for (const TResRec& r : Rows)
         f.OutsideLimits.push_back(ZScoreOutsideLimits(r));
     f.Count = CountOutsideLimits(Rows);
-    f.Text = OutsideLimitsText(f.Count);
-    f.Mark = OutsideLimitsMark(f.Count);
+    f.Mark = FindingMark(Rows);
     return f;
 }
 
@@ -65,7 +114,8 @@ TPass PassOf(const TTypedFields& Fields, TEvaluation Evaluation, char Sep,
             {Names.Weight, Fields.Weight, false},
         }};
         p.NoRowsLine = EmptyGridLine(in.ParamIndex, in.Fixed, decisive, Sep);
-        p.Note = p.NoRowsLine;
+        // The warnings about the input show also without rows.
+        p.Note = NoRowsLine(p.NoRowsLine, in, Sep);
     } else {
         p.MissingResult = MissingResultLine({Names.Value, Fields.Value, false}, Sep);
         p.Note = RowsNoteLine(in, ageGiven, Names.Value, Fields.Value, Sep);

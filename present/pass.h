@@ -28,30 +28,56 @@ struct TFieldNames {
     std::string_view Value;
 };
 
-// How many rows have a Z-score, and in how many of them the value lies outside
-// the normal limits (|Z| > 2).
+// The names of the input fields in the window and the page, as their labels
+// say them.
+inline constexpr TFieldNames InputFieldNames = {"Age (years)",    "Age (months)",
+                                                "Age (days)",     "Height (cm)",
+                                                "Body mass (kg)", "Actual (measured) value"};
+
+// The rows of one vessel level (TLevel::None for a parameter without levels):
+// how many there are, how many have a Z-score, and in how many of them the
+// value lies outside the normal limits (ZScoreOutsideLimits); Measured when
+// the rows were evaluated with a measured value above 0.
 struct TLimitsCount {
     int Outside = 0;
     int WithZ = 0;
+    int Rows = 0;
+    bool Measured = false;
+    TLevel Level = TLevel::None;
 };
+// All rows counted as one group, its level that of the first row.
 TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows);
+// One count per level, in the order the levels first appear in Rows.
+std::vector<TLimitsCount> CountOutsideLimitsByLevel(std::span<const TResRec> Rows);
 
-// "outside the limits of 2 of 3 datasets"; empty when no value lies outside.
+// The vessel level of a row's catalogue entry; TLevel::None for most.
+TLevel RowLevel(const TResRec& Row);
+
+// What a count says about its rows: "outside the limits of 2 of 3 datasets";
+// with a measured value and rows none of which gives an SD, "no dataset gives
+// an SD: no Z-score, no finding"; a level's count begins with the level's
+// name ("ascending aorta: ..."). Empty when there is nothing to say.
 std::string OutsideLimitsText(TLimitsCount Count);
 
 // The symbol before a line's outside-limits mark.
 inline constexpr std::string_view OutsideLimitsSymbol = "\u26a0";
+// The words of a finding, after the symbol in a mark ("outside the limits of
+// 2 of 3 datasets") and in a cell's spoken text.
+inline constexpr std::string_view OutsideLimitsWords = "outside the limits";
+// A finding's symbol and words, as a cell's spoken text ends.
+std::string FindingWords();
 
-// The mark as shown beside a parameter: the symbol, a blank and
-// OutsideLimitsText; empty when no value lies outside.
-std::string OutsideLimitsMark(TLimitsCount Count);
+// The mark of a parameter's rows: the text of each level's count that says
+// something, joined by "; ", after Symbol and a blank when a value lies
+// outside the limits of any row; empty when no count says anything.
+std::string FindingMark(std::span<const TResRec> Rows,
+                        std::string_view Symbol = OutsideLimitsSymbol);
 
 // What the rows of a pass show outside the normal limits.
 struct TFindings {
     TLimitsCount Count;
     std::vector<bool> OutsideLimits; // one per row: its Z-score is emphasised
-    std::string Text;                // OutsideLimitsText of Count
-    std::string Mark;                // OutsideLimitsMark of Count
+    std::string Mark;                // FindingMark of the rows
 };
 
 TFindings FindingsOf(std::span<const TResRec> Rows);

@@ -8,8 +8,10 @@
 #include "core/text.h"
 #include "norms/basis.h"
 #include "norms/catalogue.h"
+#include "norms/levels.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
+#include "present/provenance.h"
 #include "text/fill_text.h"
 
 namespace normvals {
@@ -43,6 +45,28 @@ constexpr std::size_t BasisIndent = 4;
 constexpr std::size_t BasisTextWidth = 78;
 
 } // namespace
+
+std::optional<TNormalLimits> PrintedLimits(const TResRec& Row) {
+    if (!(Row.SD > 0))
+        return std::nullopt;
+    // The text of a finite limit read back; "#0.00" of a double always reads.
+    auto printed = [](double x) {
+        if (!std::isfinite(x))
+            return x;
+        const std::string text = FormatFixed2(x, '.');
+        double v = x;
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        return v;
+    };
+    return TNormalLimits{printed(Row.M - 2 * Row.SD), printed(Row.M + 2 * Row.SD)};
+}
+
+bool ZScoreOutsideLimits(const TResRec& Row) {
+    if (!ZScoreComputed(Row))
+        return false;
+    const std::optional<TNormalLimits> l = PrintedLimits(Row);
+    return l && (Row.Value < l->Lower || Row.Value > l->Upper);
+}
 
 TEvaluation EvaluatePatient(const TPatientInput& Input) {
     TEvaluation e;
@@ -209,6 +233,9 @@ void AppendRowBasisCsv(std::string& Out, const TResRec* Row, const TPatientInput
     const std::optional<TNormalLimits> limits = RowLimits(*Row);
     number(limits ? std::optional(limits->Lower) : std::nullopt);
     number(limits ? std::optional(limits->Upper) : std::nullopt);
+    Out += ',';
+    if (ZScoreComputed(*Row))
+        Out += ZScoreOutsideLimits(*Row) ? "true" : "false";
     const std::optional<TRowBasis> b = RowBasis(*Row, Input);
     Out += ',';
     if (b)
@@ -239,6 +266,11 @@ void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& I
     W.Key("limits");
     if (const std::optional<TNormalLimits> l = RowLimits(*Row))
         pair(l->Lower, l->Upper);
+    else
+        W.Null();
+    W.Key("outside_limits");
+    if (ZScoreComputed(*Row))
+        W.Bool(ZScoreOutsideLimits(*Row));
     else
         W.Null();
     W.Key("basis");
@@ -273,6 +305,23 @@ void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& I
     W.EndObject();
 }
 
+void AppendRowProvenanceCsv(std::string& Out, const TResRec* Row) {
+    Out += ',';
+    if (Row)
+        AppendCsvField(Out, RowDatasetId(*Row));
+    Out += ',';
+    Out += ProgramText();
+}
+
+void WriteRowProvenanceJson(JsonWriter& W, const TResRec* Row, bool Program) {
+    if (Row)
+        W.Key("dataset_id").String(RowDatasetId(*Row));
+    else
+        W.Key("dataset_id").Null();
+    if (Program)
+        W.Key("program").String(ProgramText());
+}
+
 void WritePatientJson(JsonWriter& W, const TPatientInput& In, bool Measurement) {
     W.Key("age").Number(In.Age);
     W.Key("sex").String(In.Sex);
@@ -297,12 +346,69 @@ void WriteBodySurfaceJson(JsonWriter& W, const std::optional<TBodySurface>& Surf
     W.Key("haycock_text").String(Surface ? FormatFixed2(Surface->Haycock, Sep) : "");
 }
 
+TValueAt RowValueAt(const TResRec& Row, const TValuePoints& At, std::size_t I) {
+    const double p = At.Points[I];
+    return At.Percentiles ? ValueAtPercentile(Row.M, Row.SD, p) : ValueAtZ(Row.M, Row.SD, p);
+}
+
+std::string ValueAtColumnName(const TValuePoints& At, std::size_t I) {
+    return (At.Percentiles ? "value_at_percentile_" : "value_at_z_") +
+           NumberText(At.Points[I], '.');
+}
+
+TValuesAtZTable DetailsValuesAtZ(const TResRec& Row, char Sep) {
+    TValuesAtZTable t;
+    for (std::size_t i = 0; i < DetailsZScores.size(); ++i) {
+        const int z = DetailsZScores[i];
+        t.Z[i] = z < 0 ? "\u2212" + std::to_string(-z) : (z > 0 ? "+" : "") + std::to_string(z);
+        const TValueAt v = ValueAtZ(Row.M, Row.SD, z);
+        if (v.Problem != TValueAtProblem::None) {
+            t.Reason = ValueAtProblemText(v.Problem);
+            t.Value = {};
+            break;
+        }
+        t.Value[i] = FormatFixed2(v.Value, Sep);
+    }
+    return t;
+}
+
+namespace {
+
+// The row's values at the points, in the open object of W.
+void WriteValuesAtJson(JsonWriter& W, const TResRec& Row, const TValuePoints& At) {
+    W.Key("values_at").BeginArray();
+    for (std::size_t i = 0; i < At.Points.size(); ++i) {
+        const double p = At.Points[i];
+        W.BeginObject();
+        W.Key("z").Number(At.Percentiles ? ZAtPercentile(p) : p);
+        W.Key("percentile").Number(At.Percentiles ? p : Percentile(p));
+        const TValueAt v = RowValueAt(Row, At, i);
+        W.Key("value");
+        if (v.Problem == TValueAtProblem::None)
+            W.Number(v.Value);
+        else
+            W.Null();
+        W.Key("problem");
+        if (v.Problem == TValueAtProblem::None)
+            W.Null();
+        else
+            W.String(ValueAtProblemText(v.Problem));
+        W.EndObject();
+    }
+    W.EndArray();
+}
+
+} // namespace
+
 void WriteRowsJson(JsonWriter& W, const TEvaluation& E, char Sep) {
     W.BeginArray();
     for (const TResRec& r : E.Rows) {
         W.BeginObject();
         WriteRowJson(W, &r, E.Input.Value, Sep, {.TextKeys = false, .Cells = true});
         WriteRowBasisJson(W, &r, E.Input);
+        if (!E.At.Points.empty())
+            WriteValuesAtJson(W, r, E.At);
+        WriteRowProvenanceJson(W, &r, false);
         W.EndObject();
     }
     W.EndArray();
@@ -320,6 +426,7 @@ std::string FormatEvaluationJson(const TEvaluation& E, char Sep) {
     w.EndObject();
     w.Key("rows");
     WriteRowsJson(w, E, Sep);
+    w.Key("program").String(ProgramText());
     w.EndObject();
     out += '\n';
     return out;
@@ -335,20 +442,35 @@ void AppendEvaluationCsvHeader(std::string& Out) {
         Out += ',';
         Out += k;
     }
+    for (std::string_view k : RowProvenanceKeys) {
+        Out += ',';
+        Out += k;
+    }
 }
 
 void AppendEvaluationCsvRow(std::string& Out, const TResRec* Row, const TPatientInput& Input,
                             char Sep) {
     AppendRowCsv(Out, Row, Input.Value, Sep);
     AppendRowBasisCsv(Out, Row, Input);
+    AppendRowProvenanceCsv(Out, Row);
 }
 
 std::string FormatEvaluationCsv(const TEvaluation& E, char Sep) {
     std::string out;
     AppendEvaluationCsvHeader(out);
+    for (std::size_t i = 0; i < E.At.Points.size(); ++i) {
+        out += ',';
+        AppendCsvField(out, ValueAtColumnName(E.At, i));
+    }
     out += "\r\n";
     for (const TResRec& r : E.Rows) {
         AppendEvaluationCsvRow(out, &r, E.Input, Sep);
+        for (std::size_t i = 0; i < E.At.Points.size(); ++i) {
+            out += ',';
+            const TValueAt v = RowValueAt(r, E.At, i);
+            if (v.Problem == TValueAtProblem::None)
+                AppendCsvNumber(out, v.Value);
+        }
         out += "\r\n";
     }
     return out;
@@ -363,7 +485,7 @@ void AppendBodySurfaceLine(std::string& Out, const std::optional<TBodySurface>& 
 }
 
 void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPatientInput& In,
-                     char Sep) {
+                     char Sep, const TValuePoints* At) {
     if (Rows.empty()) {
         Out += "No normative data for this patient.\n";
         return;
@@ -411,6 +533,33 @@ void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPat
                 Out += '\n';
                 at = end + 1;
             }
+            if (At && !At->Points.empty()) {
+                // "Values at Z -2: 12.34; 2: 20.10" (or at percentiles), or why none.
+                std::string points = At->Percentiles ? "Values at percentile " : "Values at Z ";
+                for (std::size_t p = 0; p < At->Points.size(); ++p) {
+                    const TValueAt v = RowValueAt(Rows[i - 1], *At, p);
+                    if (v.Problem != TValueAtProblem::None && v.Problem != TValueAtProblem::BadZ &&
+                        v.Problem != TValueAtProblem::BadPercentile) {
+                        points = "No values at points: ";
+                        points += ValueAtProblemText(v.Problem);
+                        break;
+                    }
+                    points += p ? "; " : "";
+                    points += NumberText(At->Points[p], Sep) + ": ";
+                    points += v.Problem == TValueAtProblem::None ? FormatFixed2(v.Value, Sep) : "-";
+                }
+                points += '.';
+                const std::string filledAt = FillText(points, BasisTextWidth - BasisIndent);
+                for (std::size_t a = 0; a < filledAt.size();) {
+                    std::size_t e = filledAt.find('\n', a);
+                    if (e == std::string::npos)
+                        e = filledAt.size();
+                    Out.append(BasisIndent, ' ');
+                    Out.append(filledAt, a, e - a);
+                    Out += '\n';
+                    a = e + 1;
+                }
+            }
         }
     }
 }
@@ -428,10 +577,12 @@ std::string FormatEvaluationTable(const TEvaluation& E, char Sep) {
     out += "Parameter: ";
     const TParameter* par = ParameterOf(in.ParamIndex);
     out += par ? std::string(par->Text) : std::to_string(in.ParamIndex);
-    out += in.Fixed ? ", fixed preparation\n" : ", not fixed\n";
+    out += ", ";
+    out += PreparationText(in.Fixed);
+    out += "\n";
     AppendBodySurfaceLine(out, E.Surface, Sep);
     out += "\n";
-    AppendRowsTable(out, E.Rows, in, Sep);
+    AppendRowsTable(out, E.Rows, in, Sep, &E.At);
     return out;
 }
 
@@ -443,6 +594,7 @@ std::string FormatCatalogueJson() {
         const TCalcRec& e = CalcRecs[i];
         w.BeginObject();
         w.Key("position").Integer(static_cast<long long>(i));
+        w.Key("dataset_id").String(DatasetId(static_cast<std::int32_t>(i)));
         w.Key("parameter").Integer(e.ParamIndex);
         const TParameter* par = ParameterOf(e.ParamIndex);
         w.Key("parameter_name").String(par ? par->Name : "");
@@ -451,6 +603,10 @@ std::string FormatCatalogueJson() {
         w.Key("commentary").String(e.Comment);
         w.Key("fixed").Bool(e.Fixed);
         w.Key("kind").Integer(e.Kind);
+        if (e.Level == TLevel::None)
+            w.Key("level").Null();
+        else
+            w.Key("level").String(LevelName(e.Level));
         if (const std::optional<TEntryBasis> b = EntryBasis(e)) {
             auto name = [&w](TBasisVar V) {
                 if (V == TBasisVar::None)
@@ -501,7 +657,9 @@ std::string FormatCatalogueTable() {
         out += e.DbName;
         if (!e.Comment.empty())
             out += " \u2014 " + std::string(e.Comment);
-        out += "\n";
+        out += "  [";
+        out += e.Id;
+        out += "]\n";
     }
     return out;
 }

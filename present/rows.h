@@ -11,17 +11,26 @@
 #include <vector>
 
 #include "core/types.h"
+#include "norms/value_at.h"
 #include "present/columns.h"
 #include "present/fields.h"
 #include "text/json_writer.h"
 
 namespace normvals {
 
+// The points at which eval shows each row's value (--at-z, --at-percentile):
+// Z-scores, or percentiles (0 to 100, both excluded).
+struct TValuePoints {
+    bool Percentiles = false;
+    std::vector<double> Points;
+};
+
 // One patient evaluated: the input, its body surface and its result rows.
 struct TEvaluation {
     TPatientInput Input;
     std::optional<TBodySurface> Surface; // only with weight and height > 0
     std::vector<TResRec> Rows;
+    TValuePoints At; // none: the outputs show no values at points
 };
 
 TEvaluation EvaluatePatient(const TPatientInput& Input);
@@ -48,12 +57,38 @@ constexpr bool PctOfNormComputed(double MeasuredValue) {
 // (M - 2 SD to M + 2 SD).
 inline constexpr double NormalLimitZ = 2;
 
-// The one rule for a finding: the row's Z-score was computed and lies outside
-// the normal limits. Every front end emphasises exactly these Z-scores (bold)
-// and counts them in the outside-limits mark.
-constexpr bool ZScoreOutsideLimits(const TResRec& Row) {
-    return ZScoreComputed(Row) && (Row.ZScore > NormalLimitZ || Row.ZScore < -NormalLimitZ);
-}
+// The normal limits M - 2 SD and M + 2 SD as every output prints them ("#0.00"),
+// read back as numbers; nullopt without an SD.
+struct TNormalLimits {
+    double Lower;
+    double Upper;
+};
+std::optional<TNormalLimits> PrintedLimits(const TResRec& Row);
+
+// The one rule for a finding: the row's Z-score was computed and the measured
+// value lies below the printed lower limit or above the printed upper one; a
+// value on a printed limit is inside. Every front end and output emphasises
+// exactly these Z-scores (bold), marks and counts them, and states them in the
+// row's limits sentence.
+bool ZScoreOutsideLimits(const TResRec& Row);
+
+// ---- Values at Z-scores ------------------------------------------------------
+
+// A row's value at point I of At: M + Z x SD (at a percentile, at its Z-score).
+TValueAt RowValueAt(const TResRec& Row, const TValuePoints& At, std::size_t I);
+
+// The CSV column of point I: "value_at_z_-2", "value_at_percentile_97.5".
+std::string ValueAtColumnName(const TValuePoints& At, std::size_t I);
+
+// The details' small table of a row's values at DetailsZScores: the Z-scores
+// ("\u22123" ... "0" ... "+3") and the values ("#0.00" with the separator), or
+// why there are none (Reason, the values then empty).
+struct TValuesAtZTable {
+    std::array<std::string, DetailsZScores.size()> Z;
+    std::array<std::string, DetailsZScores.size()> Value;
+    std::string Reason;
+};
+TValuesAtZTable DetailsValuesAtZ(const TResRec& Row, char DecimalSeparator);
 
 // ---- The row schema ---------------------------------------------------------
 
@@ -108,22 +143,24 @@ void WriteRowJson(JsonWriter& W, const TResRec* Row, double MeasuredValue, char 
 // ---- The basis of a row ------------------------------------------------------
 
 // The CSV columns after the row's RowKeys: the percentile, the normal limits
-// (M ± 2 SD), the index variable's name, this patient's value of it and the
-// table interval that served.
-inline constexpr std::array<std::string_view, 7> RowBasisCsvKeys = {
-    "percentile",  "lower_limit",  "upper_limit",  "basis_variable",
-    "basis_value", "interval_low", "interval_high"};
+// (M ± 2 SD), whether the value lies outside them (ZScoreOutsideLimits: "true"
+// or "false", empty without a Z-score), the index variable's name, this
+// patient's value of it and the table interval that served.
+inline constexpr std::array<std::string_view, 8> RowBasisCsvKeys = {
+    "percentile",     "lower_limit", "upper_limit",  "outside_limits",
+    "basis_variable", "basis_value", "interval_low", "interval_high"};
 
 // The JSON keys after the row's other keys: "percentile" (a number or null),
-// "limits" ([M - 2 SD, M + 2 SD] or null) and "basis", an object with
+// "limits" ([M - 2 SD, M + 2 SD] or null), "outside_limits" (true or false as
+// ZScoreOutsideLimits, null without a Z-score) and "basis", an object with
 // "variable" (a name as BasisVarName gives, null for a fixed value), "value"
 // (this patient's value of it, or null), "interval" ([lower key, upper key] of
 // the table row that served, or null), "range" ([lower, upper] of the range
 // variable where the dataset yields a value, for the patient's sex; null for an
 // open end), "rule" ("table", "equation" or "constant") and "range_variable"
 // (the variable the range is of: the index variable, or age for a fixed value).
-inline constexpr std::array<std::string_view, 3> RowBasisJsonKeys = {"percentile", "limits",
-                                                                     "basis"};
+inline constexpr std::array<std::string_view, 4> RowBasisJsonKeys = {"percentile", "limits",
+                                                                     "outside_limits", "basis"};
 
 // Appends a comma and the RowBasisCsvKeys fields of the row of a pass for
 // Input (empty where a value does not exist); for no row, as many empty fields.
@@ -132,10 +169,27 @@ void AppendRowBasisCsv(std::string& Out, const TResRec* Row, const TPatientInput
 // Writes the RowBasisJsonKeys into the open object of W; for no row, each null.
 void WriteRowBasisJson(JsonWriter& W, const TResRec* Row, const TPatientInput& Input);
 
+// ---- Provenance of a row -----------------------------------------------------
+
+// The last columns of every CSV line and the last keys of a batch's JSON line:
+// the stable identifier of the row's dataset (empty or null for no row) and
+// the program that computed it ("normvals 1.0.0"). eval's and case's JSON give
+// "dataset_id" in each row and "program" once, after "rows" or "parameters".
+inline constexpr std::array<std::string_view, 2> RowProvenanceKeys = {"dataset_id", "program"};
+
+// Appends a comma and the RowProvenanceKeys fields.
+void AppendRowProvenanceCsv(std::string& Out, const TResRec* Row);
+
+// Writes "dataset_id" into the open object of W, and with Program "program".
+void WriteRowProvenanceJson(JsonWriter& W, const TResRec* Row, bool Program);
+
 // ---- eval -------------------------------------------------------------------
 
-// JSON: every row with RowBasisJsonKeys after its cells. CSV: RowKeys, then
-// RowBasisCsvKeys. Table: the basis paragraph of each row below it, indented
+// JSON: every row with RowBasisJsonKeys after its cells, then with points
+// "values_at": [{"z", "percentile", "value" (null where none), "problem" (why
+// none, or null)}, ...], then its "dataset_id"; "program" after the rows. CSV:
+// RowKeys, RowBasisCsvKeys, RowProvenanceKeys, then a ValueAtColumnName column
+// per point. Table: the basis paragraph of each row below it, indented
 // by four blanks and filled to 78 characters.
 std::string FormatEvaluationJson(const TEvaluation& E, char DecimalSeparator);
 std::string FormatEvaluationCsv(const TEvaluation& E, char DecimalSeparator);
@@ -168,18 +222,19 @@ void AppendPatientLine(std::string& Out, const TPatientInput& In, char Sep);
 void AppendBodySurfaceLine(std::string& Out, const std::optional<TBodySurface>& Surface,
                            char DecimalSeparator);
 // eval's terminal table of rows (the grid's columns and the kind, each row's
-// basis below it) for Input, or its line saying that there are none; every
-// line with its line break.
+// basis below it, then its values at the points of At when given) for Input,
+// or its line saying that there are none; every line with its line break.
 void AppendRowsTable(std::string& Out, std::span<const TResRec> Rows, const TPatientInput& Input,
-                     char DecimalSeparator);
+                     char DecimalSeparator, const TValuePoints* At = nullptr);
 
 // ---- catalogue --------------------------------------------------------------
 
-// Every entry with its position, parameter, label, commentary, fixed flag and
-// kind, then its basis: "variable", "rule", "range_variable" as in a row's
-// basis, and "range" with "male" and "female", each [lower, upper] (null for
-// an open end).
+// Every entry with its position, stable identifier ("dataset_id"), parameter,
+// label, commentary, fixed flag, kind and level (the vessel level's name, null
+// for a parameter without levels), then its basis: "variable", "rule", "range_variable" as in a
+// row's basis, and "range" with "male" and "female", each [lower, upper] (null for an open end).
 std::string FormatCatalogueJson();
+// The table: one line per entry, its stable identifier in brackets at the end.
 std::string FormatCatalogueTable();
 
 } // namespace normvals

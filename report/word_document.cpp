@@ -7,9 +7,9 @@
 
 #include "norms/parameters.h"
 #include "present/columns.h"
-#include "text/message_text.h"
 #include "report/xml_writer.h"
 #include "report/zip_writer.h"
+#include "text/message_text.h"
 
 namespace normvals {
 namespace {
@@ -95,14 +95,20 @@ public:
 
     // One run holding Text; tabs become tab elements, any CR, LF or CR LF a
     // line break inside the paragraph.
-    void Run(std::string_view Text, bool Bold) {
+    void Run(std::string_view Text, bool Bold, int HalfPoints = 0) {
         if (Text.empty())
             return;
         Start("w:r");
-        if (Bold) {
+        if (Bold || HalfPoints > 0) {
             Start("w:rPr");
-            Empty("w:b");
-            Empty("w:bCs");
+            if (Bold) {
+                Empty("w:b");
+                Empty("w:bCs");
+            }
+            if (HalfPoints > 0) {
+                Val("w:sz", std::to_string(HalfPoints));
+                Val("w:szCs", std::to_string(HalfPoints));
+            }
             End();
         }
         std::size_t from = 0;
@@ -133,13 +139,15 @@ public:
     }
 
     // Paragraph properties: kept on the page of the next paragraph or table,
-    // centred, space after in twips (0: none).
-    void ParagraphProperties(bool KeepNext, bool Centre, int SpaceAfter) {
-        if (!KeepNext && !Centre && SpaceAfter == 0)
+    // centred, space after in twips (0: none), its lines kept on one page.
+    void ParagraphProperties(bool KeepNext, bool Centre, int SpaceAfter, bool KeepLines = false) {
+        if (!KeepNext && !Centre && SpaceAfter == 0 && !KeepLines)
             return;
         Start("w:pPr");
         if (KeepNext)
             Empty("w:keepNext");
+        if (KeepLines)
+            Empty("w:keepLines");
         if (SpaceAfter != 0) {
             Empty("w:spacing");
             Attr("w:after", SpaceAfter);
@@ -205,7 +213,8 @@ std::string TimeText(std::time_t Time, bool Utc, const char* Format) {
 // row splits across pages, a Z-score outside the normal limits is bold, and
 // each column is aligned as the column table says.
 void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells,
-                      const std::vector<bool>& OutsideLimits, const std::vector<int>& Widths) {
+                      const TReportFindings& Findings, const std::vector<int>& Widths) {
+    const std::vector<bool>& OutsideLimits = Findings.OutsideLimits;
     int total = 0;
     for (int w : Widths)
         total += w;
@@ -240,7 +249,18 @@ void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells,
     }
     x.End();
 
-    auto row = [&](auto&& TextOf, auto&& BoldOf, bool Caption) {
+    // "CDECFF": a colour as the document's fill attribute writes it.
+    auto fill = [](TRgb C) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        std::string s;
+        for (const std::uint8_t v : {C.Red, C.Green, C.Blue}) {
+            s += hex[v >> 4];
+            s += hex[v & 15];
+        }
+        return s;
+    };
+    // Fill: the row's colour; empty for none (the caption row).
+    auto row = [&](auto&& TextOf, auto&& BoldOf, bool Caption, const std::string& Fill) {
         x.Start("w:tr");
         x.Start("w:trPr");
         x.Empty("w:cantSplit");
@@ -253,6 +273,12 @@ void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells,
             x.Start("w:tc");
             x.Start("w:tcPr");
             x.Width("w:tcW", Widths[at]);
+            if (!Fill.empty()) {
+                x.Empty("w:shd");
+                x.Attr("w:val", "clear");
+                x.Attr("w:color", "auto");
+                x.Attr("w:fill", Fill);
+            }
             x.End();
             x.Paragraphs(TextOf(c, at), BoldOf(c), false, false,
                          c.HeaderAlign == TColumnAlign::Centre);
@@ -261,11 +287,14 @@ void WriteResultTable(TWordXml& x, std::span<const TReportRow> Cells,
         x.End();
     };
     row([](const TColumn& c, std::size_t) { return c.Caption; },
-        [](const TColumn&) { return true; }, true);
+        [](const TColumn&) { return true; }, true, std::string());
     for (std::size_t i = 0; i < Cells.size(); ++i) {
         const bool outside = i < OutsideLimits.size() && OutsideLimits[i];
+        const std::string colour =
+            i < Findings.Kinds.size() ? fill(KindColour(Findings.Kinds[i])) : std::string();
         row([&](const TColumn&, std::size_t At) { return std::string_view(Cells[i][At]); },
-            [&](const TColumn& c) { return outside && c.Role == TColumnRole::ZScore; }, false);
+            [&](const TColumn& c) { return outside && c.Role == TColumnRole::ZScore; }, false,
+            colour);
     }
     x.End(); // tbl
 }
@@ -277,6 +306,9 @@ void WriteParameterLine(TWordXml& x, std::string_view Line, const TReportFinding
     if (!Findings.Mark.empty())
         text += "   " + Findings.Mark;
     x.Paragraphs(text, false, true, true);
+    // Why the rows have no Z-score, kept with the table.
+    if (!Findings.NoResult.empty())
+        x.Paragraphs(Findings.NoResult, false, false, true);
 }
 
 // The parameter's table, or without rows the reason as a sentence.
@@ -286,21 +318,67 @@ void WriteRowsOrReason(TWordXml& x, std::span<const TReportRow> Cells,
         x.Paragraphs(Findings.NoRows, false, false);
         return;
     }
-    WriteResultTable(x, Cells, Findings.OutsideLimits, Widths);
+    WriteResultTable(x, Cells, Findings, Widths);
 }
 
-// One paragraph per row: its label in bold, then its basis.
+// One paragraph per row, whole on one page: its parameter (and level) and its
+// label in bold, then its basis; so a note that a page break separates from
+// its table still says what it is about.
 void WriteNotes(TWordXml& x, std::span<const TReportNote> Notes) {
     for (const TReportNote& n : Notes) {
         x.Start("w:p");
-        x.ParagraphProperties(false, false, 120);
-        x.Run(XmlSafeText(n.Label + ": "), true);
+        x.ParagraphProperties(false, false, 120, true);
+        x.Run(XmlSafeText((n.Head.empty() ? std::string() : n.Head + " \u2014 ") + n.Label + ": "),
+              true);
         x.Run(XmlSafeText(n.Text), false);
         x.End();
     }
 }
 
+// The document's title, in larger bold type.
+void WriteTitle(TWordXml& x, std::string_view Title) {
+    x.Start("w:p");
+    x.ParagraphProperties(false, false, 120);
+    x.Run(XmlSafeText(Title), true, 28);
+    x.End();
+}
+
+// The input's warnings, each a paragraph after the patient's lines.
+void WriteWarnings(TWordXml& x, std::span<const std::string> Warnings) {
+    for (const std::string& w : Warnings)
+        x.Paragraphs("Warning: " + w, false, false);
+}
+
+// The patient's lines, the warnings on them, and an empty line.
+void WritePatient(TWordXml& x, const TTypedFields& Fields, const TSurfaceTexts& Readouts,
+                  std::span<const std::string> Warnings) {
+    std::string text = ReportPatientText(Fields, Readouts);
+    // Without its empty last line, which follows the warnings.
+    while (text.ends_with(ReportLineBreak))
+        text.resize(text.size() - ReportLineBreak.size());
+    x.Paragraphs(text, false, false);
+    WriteWarnings(x, Warnings);
+    x.Empty("w:p");
+}
+
+// The key to the marks and the colours, after an empty line.
+void WriteLegend(TWordXml& x) {
+    x.Empty("w:p");
+    x.Start("w:p");
+    x.ParagraphProperties(true, false, 0);
+    x.Run("Key", true);
+    x.End();
+    const std::vector<std::string> legend = ReportLegend();
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        x.Start("w:p");
+        x.ParagraphProperties(i + 1 < legend.size(), false, 60, true);
+        x.Run(XmlSafeText(legend[i]), false);
+        x.End();
+    }
+}
+
 void WriteClosingLine(TWordXml& x, const TWordOptions& Options) {
+    x.Empty("w:p");
     x.Start("w:p");
     x.Run(XmlSafeText(ClosingLine(Options.Program, Options.Exported)), false);
     x.End();
@@ -316,11 +394,16 @@ void WriteCaseLine(TWordXml& x, const TTypedFields& Fields) {
     x.Empty("w:p");
 }
 
-// The footer's relationship id in the main part's relationships.
+// The footer's and the header's relationship ids in the main part's
+// relationships.
 constexpr char FooterRelId[] = "rId3";
+constexpr char HeaderRelId[] = "rId4";
 
 void WriteSectionProperties(TWordXml& x, TPageSize Page) {
     x.Start("w:sectPr");
+    x.Empty("w:headerReference");
+    x.Attr("w:type", "default");
+    x.Attr("r:id", HeaderRelId);
     x.Empty("w:footerReference");
     x.Attr("w:type", "default");
     x.Attr("r:id", FooterRelId);
@@ -348,9 +431,9 @@ void StartDocument(TWordXml& x) {
 std::string DocumentXml(const TReport& Report, const TWordOptions& Options) {
     TWordXml x;
     StartDocument(x);
+    WriteTitle(x, DocumentTitle(Report.Parameter));
     WriteCaseLine(x, Report.Fields);
-    // Ends with the empty line before the parameter's line.
-    x.Paragraphs(ReportPatientText(Report.Fields, Report.Readouts), false, true);
+    WritePatient(x, Report.Fields, Report.Readouts, Report.Warnings);
     WriteParameterLine(
         x, ReportParameterLine(Report.Parameter, Report.Fields.Value, Report.Fields.Fixed),
         Report.Findings);
@@ -360,6 +443,7 @@ std::string DocumentXml(const TReport& Report, const TWordOptions& Options) {
     // document ends with a paragraph.
     x.Empty("w:p");
     WriteNotes(x, Report.Notes);
+    WriteLegend(x);
     WriteClosingLine(x, Options);
     WriteSectionProperties(x, Options.Page);
     return x.Finish();
@@ -376,9 +460,9 @@ std::string CaseDocumentXml(const TCaseReport& Report, const TWordOptions& Optio
 
     TWordXml x;
     StartDocument(x);
+    WriteTitle(x, CaseDocumentTitle);
     WriteCaseLine(x, Report.Fields);
-    // Ends with the empty line before the first parameter.
-    x.Paragraphs(ReportPatientText(Report.Fields, Report.Readouts), false, true);
+    WritePatient(x, Report.Fields, Report.Readouts, Report.Warnings);
     bool first = true;
     for (const TCaseSection& s : Report.Sections) {
         if (!first)
@@ -388,8 +472,8 @@ std::string CaseDocumentXml(const TCaseReport& Report, const TWordOptions& Optio
         WriteRowsOrReason(x, s.Cells, s.Findings, widths);
         WriteNotes(x, s.Notes);
     }
-    // A paragraph before the closing line; a document ends with a paragraph.
-    x.Empty("w:p");
+    WriteLegend(x);
+    // A document ends with a paragraph: the closing line.
     WriteClosingLine(x, Options);
     WriteSectionProperties(x, Options.Page);
     return x.Finish();
@@ -408,6 +492,20 @@ std::string FooterXml(const TTypedFields& Fields) {
     x.Field("PAGE", "1");
     x.Run(" of ", false);
     x.Field("NUMPAGES", "1");
+    x.End();
+    x.End();
+    return x.Finish();
+}
+
+// The header of every page: the document's title and who it is about (the
+// case number, else age and sex, and the export date).
+std::string HeaderXml(std::string_view Title, const TTypedFields& Fields,
+                      const TWordOptions& Options) {
+    TWordXml x;
+    x.Namespace("w", WNs);
+    x.Start("w:hdr");
+    x.Start("w:p");
+    x.Run(XmlSafeText(PageHeaderText(Title, Fields, Options.Exported)), false);
     x.End();
     x.End();
     return x.Finish();
@@ -528,6 +626,8 @@ std::string ContentTypesXml(TWordPackage Kind) {
          "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
     over("/word/footer1.xml",
          "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
+    over("/word/header1.xml",
+         "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml");
     over("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
     return w.Finish();
 }
@@ -551,15 +651,18 @@ RelationshipsXml(std::initializer_list<std::pair<std::string_view, std::string_v
 }
 
 // The package of a main document whose properties carry Title.
-std::string Package(const std::string& Document, const TTypedFields& Fields,
-                    std::string_view Title, const TWordOptions& Options, std::string* Error) {
+std::string Package(const std::string& Document, const TTypedFields& Fields, std::string_view Title,
+                    const TWordOptions& Options, std::string* Error) {
     const std::string types = ContentTypesXml(Options.Kind);
     const std::string rels =
         RelationshipsXml({{"officeDocument", "word/document.xml"}, {CoreRel, "docProps/core.xml"}});
     const std::string core = CorePropertiesXml(Title, Options);
-    const std::string documentRels = RelationshipsXml(
-        {{"styles", "styles.xml"}, {"settings", "settings.xml"}, {"footer", "footer1.xml"}});
+    const std::string documentRels = RelationshipsXml({{"styles", "styles.xml"},
+                                                       {"settings", "settings.xml"},
+                                                       {"footer", "footer1.xml"},
+                                                       {"header", "header1.xml"}});
     const std::string footer = FooterXml(Fields);
+    const std::string header = HeaderXml(Title, Fields, Options);
     const std::string styles = StylesXml();
     const std::string settings = SettingsXml();
     const TZipEntry entries[] = {
@@ -571,6 +674,7 @@ std::string Package(const std::string& Document, const TTypedFields& Fields,
         {"word/styles.xml", styles},
         {"word/settings.xml", settings},
         {"word/footer1.xml", footer},
+        {"word/header1.xml", header},
     };
     std::string archive, error;
     if (!BuildZip(entries, archive, error)) {
@@ -620,9 +724,26 @@ std::string DocumentTitle(std::string_view Parameter) {
                              : "Normal values: " + std::string(Parameter);
 }
 
+std::string UtcOffsetText(std::time_t Time) {
+    const std::string z = TimeText(Time, false, "%z"); // "+0200"
+    if (z.size() != 5)
+        return "UTC";
+    return "UTC" + z.substr(0, 3) + ":" + z.substr(3);
+}
+
 std::string ClosingLine(std::string_view Program, std::time_t Exported) {
     return "Exported by " + std::string(Program) + " on " + TimeText(Exported, false, "%Y-%m-%d") +
-           " at " + TimeText(Exported, false, "%H:%M") + ".";
+           " at " + TimeText(Exported, false, "%H:%M") + " (" + UtcOffsetText(Exported) + ").";
+}
+
+std::string PageHeaderText(std::string_view Title, const TTypedFields& Fields,
+                           std::time_t Exported) {
+    std::string s(Title);
+    s += " \u2014 ";
+    s += PatientIdText(Fields);
+    if (Fields.CaseId.empty())
+        s += ", exported " + TimeText(Exported, false, "%Y-%m-%d");
+    return s;
 }
 
 std::vector<int> TableColumnTwips(TPageSize Page, std::span<const TReportRow> Rows) {
@@ -672,8 +793,8 @@ std::vector<int> TableColumnTwips(TPageSize Page, std::span<const TReportRow> Ro
 
 std::string WordDocumentBytes(const TReport& Report, const TWordOptions& Options,
                               std::string* Error) {
-    return Package(DocumentXml(Report, Options), Report.Fields,
-                   DocumentTitle(Report.Parameter), Options, Error);
+    return Package(DocumentXml(Report, Options), Report.Fields, DocumentTitle(Report.Parameter),
+                   Options, Error);
 }
 
 std::string CaseWordDocumentBytes(const TCaseReport& Report, const TWordOptions& Options,

@@ -81,9 +81,17 @@ std::string DocumentTitle(std::string_view Parameter);
 // The whole-heart document's title.
 inline constexpr std::string_view CaseDocumentTitle = "Normal values: whole heart";
 
-// The line after the notes: "Exported by PROGRAM on YYYY-MM-DD at HH:MM." in
-// local time.
+// The line after the notes: "Exported by PROGRAM on YYYY-MM-DD at HH:MM
+// (UTC+02:00)." in local time with its offset from UTC.
 std::string ClosingLine(std::string_view Program, std::time_t Exported);
+
+// The local time's offset from UTC at Time: "UTC+02:00", "UTC-05:00".
+std::string UtcOffsetText(std::time_t Time);
+
+// The head of every page: "Normal values: whole heart — Case A-2026-117", or
+// without a case number who and when: "... — 45 years, M, exported 2026-12-18".
+std::string PageHeaderText(std::string_view Title, const TTypedFields& Fields,
+                           std::time_t Exported);
 
 // Main part content types of the two package kinds.
 inline constexpr char DocumentMainContentType[] =

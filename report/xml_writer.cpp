@@ -39,35 +39,6 @@ void Escape(std::string& Out, std::string_view Text) {
 
 } // namespace
 
-std::string XmlSafeText(std::string_view Text) {
-    std::string out;
-    out.reserve(Text.size());
-    for (std::size_t i = 0; i < Text.size();) {
-        char32_t c = 0;
-        const std::size_t length = Utf8SequenceAt(Text, i, c);
-        if (length == 0) {
-            // A surrogate's three bytes are left out whole; any other byte that
-            // starts no character becomes U+FFFD.
-            const bool surrogate = Text.size() - i >= 3 && Text[i] == '\xed' &&
-                                   (static_cast<unsigned char>(Text[i + 1]) & 0xE0) == 0xA0 &&
-                                   (static_cast<unsigned char>(Text[i + 2]) & 0xC0) == 0x80;
-            if (surrogate) {
-                i += 3;
-            } else {
-                AppendUtf8(out, 0xFFFD);
-                ++i;
-            }
-            continue;
-        }
-        i += length;
-        const bool forbidden =
-            (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE || c == 0xFFFF;
-        if (!forbidden)
-            AppendUtf8(out, c);
-    }
-    return out;
-}
-
 TXmlWriter::TXmlWriter() {
     Out = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 }

@@ -8,12 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace normvals {
+#include "text/xml_text.h" // XmlSafeText, for the text the writer is given
 
-// Text as it may appear in XML 1.0: characters XML forbids (controls other
-// than tab, LF and CR, U+FFFE, U+FFFF, surrogates) are left out, and a byte
-// sequence that is not UTF-8 becomes U+FFFD.
-std::string XmlSafeText(std::string_view Text);
+namespace normvals {
 
 class TXmlWriter {
 public:

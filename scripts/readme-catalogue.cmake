@@ -53,14 +53,15 @@ foreach(i RANGE ${last})
   string(JSON commentary GET "${entry}" commentary)
   string(JSON fixed GET "${entry}" fixed)
   string(JSON kind GET "${entry}" kind)
+  string(JSON id GET "${entry}" dataset_id)
 
   if(NOT "${parameter}" STREQUAL "${previous}")
     set(previous "${parameter}")
     math(EXPR parameters "${parameters} + 1")
     markdown_text(text "${text}")
     string(APPEND section "\n**${parameter} ${text}** (`--parameter ${name}`)\n\n"
-           "| # | Normative dataset | Preparation | Norm | Commentary |\n"
-           "|--:|---|---|---|---|\n")
+           "| # | Normative dataset | Identifier | Preparation | Norm | Commentary |\n"
+           "|--:|---|---|---|---|---|\n")
   endif()
   if(fixed)
     set(preparation "fixed")
@@ -76,7 +77,8 @@ foreach(i RANGE ${last})
   endif()
   markdown_text(database "${database}")
   markdown_text(commentary "${commentary}")
-  string(APPEND section "| ${position} | ${database} | ${preparation} | ${norm} | ${commentary} |\n")
+  string(APPEND section
+         "| ${position} | ${database} | `${id}` | ${preparation} | ${norm} | ${commentary} |\n")
 endforeach()
 if(parameters EQUAL 1)
   set(parameters "1 parameter")

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+
+#include "text/decimal_text.h"
 
 namespace normvals {
 
@@ -50,6 +53,12 @@ void AppendJsonString(std::string& out, std::string_view s) {
 
 void AppendRoundTrip(std::string& out, double d) {
     char buf[32];
+    std::uint64_t n;
+    int places;
+    if (FewPlacesDecimal(d, n, places)) {
+        out.append(buf, WriteDecimal(buf, d < 0, n, places));
+        return;
+    }
     const auto r = std::to_chars(buf, buf + sizeof buf, d);
     out.append(buf, r.ptr);
 }

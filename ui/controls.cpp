@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -59,20 +61,38 @@ void TFlatEdit::paintEvent(QPaintEvent* Event) {
     }
 }
 
-bool TFlatEdit::RefusePaste(QClipboard::Mode Mode) {
+void TFlatEdit::SetPasteRule(bool Age, std::function<char()> DecimalSeparator) {
+    AgeField = Age;
+    Separator = std::move(DecimalSeparator);
+}
+
+std::optional<QString> TFlatEdit::RuleText(const QString& Text, const QString& Selected) const {
+    // QLineEdit's default 32767 is no limit of the field's own.
+    const int limit = maxLength() == 32767 ? 0 : maxLength();
+    const std::optional<std::string> in =
+        PastedText(Text.toStdString(), AgeField, this->text().toStdString(), Selected.toStdString(),
+                   limit, Separator());
+    if (!in)
+        return std::nullopt;
+    return QString::fromStdString(*in);
+}
+
+void TFlatEdit::PasteByRule(QClipboard::Mode Mode) {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (isReadOnly() || !clipboard)
-        return false;
+        return;
     const QString text = clipboard->text(Mode);
-    if (FitsField(maxLength(), static_cast<int>(this->text().size()),
-                  static_cast<int>(selectedText().size()), static_cast<int>(text.size())))
-        return false;
-    emit PasteRefused(text);
-    return true;
+    const std::optional<QString> in = RuleText(text, selectedText());
+    if (!in) {
+        emit PasteRefused(text);
+        return;
+    }
+    insert(*in);
 }
 
 void TFlatEdit::keyPressEvent(QKeyEvent* Event) {
-    if (Event->matches(QKeySequence::Paste) && RefusePaste(QClipboard::Clipboard)) {
+    if (Event->matches(QKeySequence::Paste)) {
+        PasteByRule(QClipboard::Clipboard);
         Event->accept();
         return;
     }
@@ -81,11 +101,35 @@ void TFlatEdit::keyPressEvent(QKeyEvent* Event) {
 
 void TFlatEdit::mouseReleaseEvent(QMouseEvent* Event) {
     if (Event->button() == Qt::MiddleButton && QGuiApplication::clipboard() &&
-        QGuiApplication::clipboard()->supportsSelection() && RefusePaste(QClipboard::Selection)) {
+        QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
+        // The selection's text goes in where the pointer is.
+        setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+        deselect();
+        PasteByRule(QClipboard::Selection);
         Event->accept();
         return;
     }
     QLineEdit::mouseReleaseEvent(Event);
+}
+
+void TFlatEdit::dropEvent(QDropEvent* Event) {
+    if (isReadOnly() || !Event->mimeData()->hasText()) {
+        Event->ignore();
+        return;
+    }
+    const QString text = Event->mimeData()->text();
+    const std::optional<QString> in = RuleText(text, QString());
+    if (!in) {
+        Event->ignore();
+        emit PasteRefused(text);
+        return;
+    }
+    // Dropped where the pointer is, as the rule lets it in.
+    setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+    deselect();
+    insert(*in);
+    Event->setDropAction(Qt::CopyAction);
+    Event->accept();
 }
 
 void TFlatEdit::contextMenuEvent(QContextMenuEvent* Event) {
@@ -93,10 +137,7 @@ void TFlatEdit::contextMenuEvent(QContextMenuEvent* Event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
         paste->disconnect(this);
-        connect(paste, &QAction::triggered, this, [this] {
-            if (!RefusePaste(QClipboard::Clipboard))
-                this->paste();
-        });
+        connect(paste, &QAction::triggered, this, [this] { PasteByRule(QClipboard::Clipboard); });
     }
     menu->popup(Event->globalPos());
     Event->accept();

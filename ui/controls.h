@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 namespace normvals {
 
 // A filled rectangle with a black one-pixel outline; other code reads its
@@ -25,13 +28,17 @@ private:
 };
 
 // A single-line edit without the style's frame: a flat, lowered two-pixel
-// bevel around the text. A paste (by key, context menu or middle button) that
-// would make the text longer than the maximum length is refused whole, never
-// cut.
+// bevel around the text. A paste (by key, context menu or middle button) or a
+// drop goes through the paste rule (PastedText): inserted as the rule gives
+// it, or refused whole, never cut.
 class TFlatEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TFlatEdit(QWidget* Parent = nullptr);
+
+    // Whether the field takes whole numbers only, and its decimal separator,
+    // for the paste rule.
+    void SetPasteRule(bool AgeField, std::function<char()> Separator);
 
 signals:
     void PasteRefused(const QString& Text);
@@ -41,10 +48,17 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
-    // True (and PasteRefused sent) when the clipboard's text in Mode does not fit.
-    bool RefusePaste(QClipboard::Mode Mode);
+    // Pastes the clipboard's text in Mode by the paste rule (PasteRefused
+    // sent when refused).
+    void PasteByRule(QClipboard::Mode Mode);
+    // The text the rule lets in for Text replacing Selected; nullopt refuses it.
+    std::optional<QString> RuleText(const QString& Text, const QString& Selected) const;
+
+    bool AgeField = false;
+    std::function<char()> Separator = [] { return '.'; };
 };
 
 } // namespace normvals

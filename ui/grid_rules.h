@@ -37,6 +37,14 @@ inline const QColor GridHeaderText{128, 0, 0};
 // of at least 4.5:1 on both row colours and on white.
 inline const QColor GridCommentText{96, 96, 96};
 
+// The second marker of a finding (a Z-score outside the limits): a band at
+// the cell's left in the whole-heart mark's dark red, at least 3:1 against
+// white and both row colours; and the solid frame of the current row, shown
+// with or without the focus, in navy (at least 3:1 on every row colour).
+inline const QColor GridFindingBand{160, 0, 0};
+inline constexpr int GridFindingBandWidth = 3;
+inline constexpr int GridCurrentRowFrame = 2;
+
 // Contrast ratio of two colours by their relative luminance, 1 to 21.
 double ContrastRatio(const QColor& A, const QColor& B);
 

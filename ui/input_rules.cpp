@@ -36,9 +36,10 @@ std::optional<QChar> TypedCharOf(const QKeyEvent& Event) {
     return text.at(0);
 }
 
-QChar FilterTypedChar(QChar Key, bool AgeField, const QString& Text, char DecimalSeparator) {
-    const char32_t c =
-        FilterKeystroke(Key.unicode(), AgeField, Text.toUtf8().toStdString(), DecimalSeparator);
+QChar FilterTypedChar(QChar Key, bool AgeField, const QString& Text, const QString& Selected,
+                      char DecimalSeparator) {
+    const char32_t c = FilterKeystroke(Key.unicode(), AgeField, Text.toUtf8().toStdString(),
+                                       Selected.toUtf8().toStdString(), DecimalSeparator);
     return QChar(static_cast<char16_t>(c));
 }
 

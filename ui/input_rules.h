@@ -21,9 +21,10 @@ char DecimalSeparatorOf(const QLocale& Locale);
 // their control characters.
 std::optional<QChar> TypedCharOf(const QKeyEvent& Event);
 
-// The keystroke filter of the input fields (FilterKeystroke) for a QChar key
-// and a QString text: the character the edit is to insert, or a null QChar to
-// swallow the key.
-QChar FilterTypedChar(QChar Key, bool AgeField, const QString& Text, char DecimalSeparator);
+// The keystroke filter of the input fields (FilterKeystroke) for a QChar key,
+// a QString text and the part of it selected: the character the edit is to
+// insert, or a null QChar to swallow the key.
+QChar FilterTypedChar(QChar Key, bool AgeField, const QString& Text, const QString& Selected,
+                      char DecimalSeparator);
 
 } // namespace normvals

@@ -1,5 +1,6 @@
 #include "ui/norm_grid.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "files/qt_text.h"
+#include "present/columns.h"
+#include "present/pass.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -43,7 +47,27 @@ QVariant TNormGridModel::data(const QModelIndex& Index, int Role) const {
         return CellText({Index.column(), Index.row()});
     if (Role == Qt::ToolTipRole && RowTip)
         return RowTip(Index.row());
+    // For assistive technology: a finding is said, not only drawn; the row's
+    // kind by the legend's words, not by its colour alone.
+    if (Role == Qt::AccessibleTextRole) {
+        const TGridCell cell{Index.column(), Index.row()};
+        const QString text = CellText(cell);
+        return CellIsFinding(cell) ? text + QStringLiteral(", ") + FindingWords() : text;
+    }
+    if (Role == Qt::AccessibleDescriptionRole) {
+        const TResRec& r = Row(Index.row());
+        const std::string_view legend = KindLegend(r.Kind);
+        QString d = QString::fromUtf8(legend.data(), static_cast<qsizetype>(legend.size()));
+        if (ZScoreOutsideLimits(r))
+            d += (d.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("Z-score ") +
+                 FindingWords();
+        return d;
+    }
     return {};
+}
+
+QString TNormGridModel::FindingWords() {
+    return FromView(normvals::FindingWords());
 }
 
 QVariant TNormGridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
@@ -104,7 +128,15 @@ void TNormGridDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
         const QString text = Index.data(Qt::DisplayRole).toString();
         QFont font = Option.font;
         const auto* model = qobject_cast<const TNormGridModel*>(Index.model());
-        font.setBold(model && model->CellIsFinding(cell));
+        const bool finding = model && model->CellIsFinding(cell);
+        font.setBold(finding);
+        if (finding) {
+            // A second marker that no font can lose: a band in the mark's
+            // colour at the cell's left, inside the text indent.
+            Painter->fillRect(
+                QRect(rect.left() + 1, rect.top() + 1, GridFindingBandWidth, rect.height() - 2),
+                GridFindingBand);
+        }
         Painter->setFont(font);
         Painter->setPen(colors.Font);
         if (model && model->Column(cell.Column).Wraps) {
@@ -140,11 +172,25 @@ void TNormGridView::FitColumns() {
         return;
     const std::span<const TColumn> table = m->ColumnTable();
     const QFontMetrics captions(horizontalHeader()->font());
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics cells(font());
+    const QFontMetrics bold(boldFont);
     std::vector<int> widths(table.size());
-    for (std::size_t c = 0; c < table.size(); ++c)
-        if (!table[c].Wraps)
-            widths[c] = std::max(static_cast<int>(std::lround(table[c].InitialWidth * LayoutScale)),
-                                 CaptionWidth(captions, table[c]));
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        if (table[c].Wraps)
+            continue;
+        widths[c] = std::max(static_cast<int>(std::lround(table[c].InitialWidth * LayoutScale)),
+                             CaptionWidth(captions, table[c]));
+        // Never a cut number: as wide as the widest text of the rows shown,
+        // measured in the font it is drawn in.
+        for (int r = 0; r < m->RowCount(); ++r) {
+            const TGridCell cell{static_cast<int>(c), r};
+            const QFontMetrics& fm = m->CellIsFinding(cell) ? bold : cells;
+            widths[c] = std::max(widths[c], fm.horizontalAdvance(m->CellText(cell)) +
+                                                GridTextIndentLeft + GridTextIndentRight);
+        }
+    }
     FitWrappedColumns(table, width(), LayoutScale, widths);
     for (std::size_t c = 0; c < table.size(); ++c)
         horizontalHeader()->resizeSection(static_cast<int>(c), widths[c]);
@@ -250,6 +296,25 @@ void TNormGridView::SetEmptyText(const QString& Text) {
         return;
     Empty = Text;
     viewport()->update();
+    // The line is said as it changes: it is the grid's description, the
+    // keys that open a row's details after it.
+    QString description = Text;
+    if (!Keys.isEmpty())
+        description += (description.isEmpty() ? QString() : QStringLiteral("  ")) + Keys;
+    setAccessibleDescription(description);
+    if (!Text.isEmpty() && isVisible()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+void TNormGridView::SetKeysText(const QString& Text) {
+    Keys = Text;
+    setAccessibleDescription(Empty.isEmpty()  ? Keys
+                             : Keys.isEmpty() ? Empty
+                                              : Empty + QStringLiteral("  ") + Keys);
 }
 
 void TNormGridView::paintEvent(QPaintEvent* Event) {
@@ -266,16 +331,23 @@ void TNormGridView::paintEvent(QPaintEvent* Event) {
         p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                    fontMetrics().elidedText(Empty, Qt::ElideRight, line.width()));
     }
-    // The focus: a dotted frame inside the current row, in every cell of it.
+    // The current row: a solid frame that shows also without the focus; the
+    // focus: a dotted frame inside it, or inside a grid without rows.
     const int current = currentIndex().row();
-    if (hasFocus() && current >= 0 && current < rows) {
+    p.setBrush(Qt::NoBrush);
+    if (current >= 0 && current < rows) {
         const QRect first = visualRect(model()->index(current, 0));
         const QRect last = visualRect(model()->index(current, model()->columnCount() - 1));
-        const QRect row = first.united(last).adjusted(1, 1, -2, -2);
-        QPen pen(GridNavy, 1, Qt::DotLine);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(row);
+        const QRect row = first.united(last);
+        p.setPen(QPen(GridNavy, GridCurrentRowFrame));
+        p.drawRect(row.adjusted(1, 1, -2, -2));
+        if (hasFocus()) {
+            p.setPen(QPen(GridNavy, 1, Qt::DotLine));
+            p.drawRect(row.adjusted(4, 4, -5, -5));
+        }
+    } else if (hasFocus() && rows == 0) {
+        p.setPen(QPen(GridNavy, 1, Qt::DotLine));
+        p.drawRect(viewport()->rect().adjusted(1, 1, -2, -2));
     }
 }
 

@@ -36,9 +36,11 @@ public:
 
     // Sets the number of valid rows; the views then ask again for every cell.
     void SetRowCount(int Count);
-    // Whether the cell's text is emphasised (bold): a Z-score outside the
-    // normal limits.
+    // Whether the cell's text is emphasised (bold and a band in the mark's
+    // colour): a Z-score outside the normal limits.
     bool CellIsFinding(const TGridCell& Cell) const;
+    // What assistive technology says after a finding's text.
+    static QString FindingWords();
     int RowCount() const { return Count; }
 
     QString CellText(const TGridCell& Cell) const;
@@ -99,9 +101,12 @@ class TNormGridView : public QTableView {
 public:
     explicit TNormGridView(QWidget* Parent = nullptr);
 
-    // The grey line; empty for none.
+    // The grey line; empty for none. It is also the grid's accessible
+    // description (with the keys text after it), announced as it changes.
     void SetEmptyText(const QString& Text);
     QString EmptyText() const { return Empty; }
+    // What the grid's description says after the grey line: its keys.
+    void SetKeysText(const QString& Text);
 
     // The factor from designed pixels to pixels; 1 unless set.
     void SetLayoutScale(double Scale);
@@ -137,6 +142,7 @@ private:
     const TNormGridModel* GridModel() const;
 
     QString Empty;
+    QString Keys;
     double LayoutScale = 1.0;
     bool ShowsEveryRow = false;
 };

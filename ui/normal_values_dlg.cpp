@@ -40,6 +40,7 @@
 #include "chart/row_chart.h"
 #include "chart/svg.h"
 #include "core/text.h"
+#include "files/qt_text.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
@@ -47,6 +48,7 @@
 #include "present/empty_grid.h"
 #include "present/fields.h"
 #include "present/report.h"
+#include "present/rows.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
@@ -153,24 +155,24 @@ std::span<const TControlRow> TNormalValuesDlg::ControlTable() {
         {&D::ExitBut,   "ExitBut",   "OK",                                 {725,   7,  60,  53}, nullptr,   -1, no, 0, none},
         {&D::HeartBut,  "HeartBut",  "Whole heart",                        {681, 489, 120,  26}, nullptr,   -1, no, 0, none}, // right of the legend
         {&D::Label2,    "Label2",    "Age:",                               { 24,  10,  27,  18}, "AgyEdit", -1, no, 0, none},
-        {&D::AgyEdit,   "AgyEdit",   "Age (years)",                        { 57,   8,  28,  21}, nullptr,    0, pc, cfAgeField, poYears},
+        {&D::AgyEdit,   "AgyEdit",   InputFieldNames.Years,                { 57,   8,  28,  21}, nullptr,    0, pc, cfAgeField, poYears},
         {&D::Label8,    "Label8",    "years",                              { 89,  10,  34,  18}, "AgyEdit", -1, no, 0, none},
-        {&D::AgmEdit,   "AgmEdit",   "Age (months)",                       {134,   8,  28,  21}, nullptr,    1, pc, cfAgeField, poMonths},
+        {&D::AgmEdit,   "AgmEdit",   InputFieldNames.Months,               {134,   8,  28,  21}, nullptr,    1, pc, cfAgeField, poMonths},
         {&D::Label9,    "Label9",    "months",                             {166,  10,  44,  18}, "AgmEdit", -1, no, 0, none},
-        {&D::AgdEdit,   "AgdEdit",   "Age (days)",                         {220,   8,  28,  21}, nullptr,    2, pc, cfAgeField, poDays},
+        {&D::AgdEdit,   "AgdEdit",   InputFieldNames.Days,                 {220,   8,  28,  21}, nullptr,    2, pc, cfAgeField, poDays},
         {&D::Label10,   "Label10",   "days",                               {252,  10,  29,  18}, "AgdEdit", -1, no, 0, none},
         {&D::Label7,    "Label7",    "Gender:",                            {296,  10,  49,  18}, "SexChb",  -1, no, 0, none},
         {&D::SexChb,    "SexChb",    "Gender",                             {349,   8,  36,  22}, nullptr,    3, pc, 0, poSex},
         {&D::Label3,    "Label3",    "Height (cm):",                       {406,  10,  76,  18}, "LsmEdit", -1, no, cfRightAligned, none},
-        {&D::LsmEdit,   "LsmEdit",   "Height (cm)",                        {486,   8,  40,  21}, nullptr,    4, lw, 0, poHeight},
+        {&D::LsmEdit,   "LsmEdit",   InputFieldNames.Height,               {486,   8,  40,  21}, nullptr,    4, lw, 0, poHeight},
         {&D::Label1,    "Label1",    "Body mass (kg):",                    {537,  10,  98,  18}, "WkgEdit", -1, no, cfRightAligned, none},
-        {&D::WkgEdit,   "WkgEdit",   "Body mass (kg)",                     {639,   8,  40,  21}, nullptr,    5, lw, 0, poWeight},
+        {&D::WkgEdit,   "WkgEdit",   InputFieldNames.Weight,               {639,   8,  40,  21}, nullptr,    5, lw, 0, poWeight},
         {&D::Label5,    "Label5",    "D.Du Bois, 1916",                    {533,  53,  98,  18}, "SBDEdit", -1, no, cfRightAligned, none},
         {&D::SBDEdit,   "SBDEdit",   "Body surface area, D.Du Bois (m\u00b2)",  {639,  50,  40,  21}, nullptr,    6, no, cfReadOnly, none},
         {&D::Label6,    "Label6",    "G.B.Haycock, 1978",                  {512,  80, 118,  18}, "SBHEdit", -1, no, cfRightAligned, none},
         {&D::SBHEdit,   "SBHEdit",   "Body surface area, G.B.Haycock (m\u00b2)", {639,  77,  40,  21}, nullptr,    7, no, cfReadOnly, none},
         {&D::ParamText, "ParamText", "Actual (measured) value:",           { 24, 150, 155,  18}, "ParEdit", -1, no, 0, none},
-        {&D::ParEdit,   "ParEdit",   "Actual (measured) value",            {190, 149,  40,  21}, nullptr,    9, pc, 0, poValue},
+        {&D::ParEdit,   "ParEdit",   InputFieldNames.Value,                {190, 149,  40,  21}, nullptr,    9, pc, 0, poValue},
         {&D::FixpCmb,   "FixpCmb",   "Fixes preparation",                  {664, 150,  15,  17}, nullptr,   10, pc, 0, poFixed},
         {&D::NormGrid,  "NormGrid",  "Results",                            {  4, 184, 797, 297}, nullptr,   11, no, 0, none},
         {&D::Label4,    "Label4",    "Body surface area (m",               {369,  53, 132,  18}, nullptr,   -1, no, cfRightAligned, none},
@@ -204,8 +206,9 @@ constexpr int LeastLabelPixelSize = 9;
 const QColor Maroon{128, 0, 0};
 const QColor Navy{0, 0, 128};
 // Legend colours: equation rows light blue, morphometric rows light pink.
-const QColor EquationColour{205, 236, 255};
-const QColor MorphometricColour{255, 232, 232};
+QColor Colour(TRgb C) {
+    return QColor(C.Red, C.Green, C.Blue);
+}
 
 // The designed fonts first, then free fonts of about their width, narrowest
 // first: Liberation Sans Narrow sets every label inside its designed box, so
@@ -283,10 +286,6 @@ public:
 
 bool IsEnter(int Key) {
     return IsEnterKey(Key);
-}
-
-QString FromView(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // Sends Text to Edit one key press at a time, as typed.
@@ -427,10 +426,12 @@ void TNormalValuesDlg::CreateControls() {
             w->setAttribute(Qt::WA_InputMethodEnabled, false);
             w->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
             w->installEventFilter(this);
+            w->SetPasteRule((Row.Flags & cfAgeField) != 0, [this] { return Separator; });
+            // Said where the warnings show, until the next change.
             connect(w, &TFlatEdit::PasteRefused, this,
-                    [this, w, name = Row.Text](const QString& Pasted) {
-                        NormGrid->SetEmptyText(QString::fromStdString(
-                            PasteRefusedText(name, Pasted.toStdString(), w->maxLength())));
+                    [this, name = Row.Text](const QString& Pasted) {
+                        NormGrid->SetEmptyText(
+                            QString::fromStdString(PasteRefusedText(name, Pasted.toStdString())));
                     });
         } else if constexpr (std::is_same_v<T, QComboBox>) {
             w = new QComboBox(this);
@@ -455,7 +456,8 @@ void TNormalValuesDlg::CreateControls() {
             w->installEventFilter(this);
         } else if constexpr (std::is_same_v<T, TShape>) {
             // A legend shape: its text is the legend it colours.
-            w = new TShape(Row.Text == EquationLegend ? EquationColour : MorphometricColour, this);
+            w = new TShape(
+                Colour(KindColour(Row.Text == EquationLegend ? nkEquation : nkMorphometric)), this);
         } else if constexpr (std::is_same_v<T, QFrame>) {
             w = new QFrame(this);
             w->setFrameShape(QFrame::Box);
@@ -501,7 +503,7 @@ void TNormalValuesDlg::CreateControls() {
             NormGrid->setCurrentIndex(GridModel->index(0, 0));
         NormGridRowOpened();
     });
-    NormGrid->setAccessibleDescription(TNormGridView::DetailsKeysText());
+    NormGrid->SetKeysText(TNormGridView::DetailsKeysText());
     // Save document as on the export button's context menu, its key named.
     WordBut->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* saveAs = new QAction(QStringLiteral("Save document as\u2026"), WordBut);
@@ -883,7 +885,7 @@ void TNormalValuesDlg::ParamChange() {
     // details are open, on their dataset where it gives a row.
     const int current = NormGrid->currentIndex().row();
     const std::int32_t keep = DetailsShown() ? DetailsEntry : -1;
-    Pass = EvaluatePass(TypedFields(), Separator, FieldNames());
+    Pass = EvaluatePass(TypedFields(), Separator, InputFieldNames);
     const int count = Pass.RowCount();
 
     InPass = true;
@@ -898,23 +900,12 @@ void TNormalValuesDlg::ParamChange() {
     if (DetailsShown())
         UpdateDetails();
     UpdateCompare();
-    AdjustRowHeight();
+    NormGridResize(); // the columns as wide as the new rows' texts, then the row height
     NormGrid->viewport()->update();
     WordBut->setVisible(count > 0);
     WordBut->setEnabled(count > 0);
     if (WholeHeart)
         WholeHeart->SetPatient(CasePatient());
-}
-
-TFieldNames TNormalValuesDlg::FieldNames() const {
-    auto name = [this](const QWidget* Control) {
-        for (const TControlRow& row : ControlTable())
-            if (ControlOf(row) == Control)
-                return row.Text;
-        return std::string_view();
-    };
-    return {name(AgyEdit), name(AgmEdit), name(AgdEdit),
-            name(LsmEdit), name(WkgEdit), name(ParEdit)};
 }
 
 void TNormalValuesDlg::LWEditChange() {
@@ -924,7 +915,8 @@ void TNormalValuesDlg::LWEditChange() {
 }
 
 void TNormalValuesDlg::AgyEditKeyPress(QLineEdit* Sender, QChar& Key) {
-    Key = FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Separator);
+    Key =
+        FilterTypedChar(Key, IsAgeField(Sender), Sender->text(), Sender->selectedText(), Separator);
 }
 
 void TNormalValuesDlg::EditKeyDown(QLineEdit* Sender, int Key) {
@@ -984,7 +976,8 @@ TTypedFields TNormalValuesDlg::TypedFields() const {
 }
 
 TReport TNormalValuesDlg::ReportData() const {
-    // The fields as typed, the read-outs and the grid's texts of the last pass.
+    // The fields as read, the read-outs, the warnings and the grid's texts of
+    // the last pass.
     return MakeReport(Pass);
 }
 
@@ -1018,6 +1011,13 @@ TRowDetails TNormalValuesDlg::DetailsOfRow(int Row) const {
     d.Title = FromView(r.DbName);
     d.Text = QString::fromStdString(BasisParagraph(r, Pass.Input(), Separator));
     d.Svg = QByteArray::fromStdString(RowChartSvg(r, Pass.Input(), Separator));
+    const TValuesAtZTable at = DetailsValuesAtZ(r, Separator);
+    for (std::size_t i = 0; i < at.Z.size(); ++i) {
+        d.AtZHeads << QString::fromStdString(at.Z[i]);
+        if (at.Reason.empty())
+            d.AtZValues << QString::fromStdString(at.Value[i]);
+    }
+    d.AtZReason = QString::fromStdString(at.Reason);
     return d;
 }
 
@@ -1110,7 +1110,6 @@ TCasePatient TNormalValuesDlg::CasePatient() const {
     p.Fields = TypedFields();
     p.Fields.Value.clear();
     p.Separator = Separator;
-    p.Names = FieldNames();
     return p;
 }
 

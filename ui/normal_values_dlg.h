@@ -105,8 +105,6 @@ private:
 
     // The input fields as typed, the parameter and value included.
     TTypedFields TypedFields() const;
-    // The fields' names, as the control table gives them.
-    TFieldNames FieldNames() const;
     // What the export writes: the fields as shown and the grid's texts.
     TReport ReportData() const;
     // The patient the whole-heart window follows.

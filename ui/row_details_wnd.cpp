@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageWriter>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "files/save_file.h"
+#include "norms/value_at.h"
 
 namespace normvals {
 
@@ -168,7 +170,8 @@ void TChartView::paintEvent(QPaintEvent*) {
 
 TRowDetailsWnd::TRowDetailsWnd(QWidget* Owner)
     : QWidget(Owner, Qt::Window), TitleLabel(new QLabel(this)), TextLabel(new QLabel(this)),
-      Chart(new TChartView(this)), StatusLabel(new QLabel(this)),
+      AtZTable(new QWidget(this)), AtZReasonLabel(new QLabel(this)), Chart(new TChartView(this)),
+      StatusLabel(new QLabel(this)),
       SaveBut(new QPushButton(QStringLiteral("&Save chart\u2026"), this)),
       CloseBut(new QPushButton(QStringLiteral("Close"), this)), ChooseFile(AskForFile) {
     setObjectName(QStringLiteral("RowDetails"));
@@ -193,6 +196,39 @@ TRowDetailsWnd::TRowDetailsWnd(QWidget* Owner)
     TextLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     TextLabel->setFocusPolicy(Qt::StrongFocus);
     TextLabel->setAccessibleName(QStringLiteral("Basis, percentile and normal limits"));
+    // A label draws no focus of its own: a navy frame while it has the focus,
+    // room for it kept so that the text does not move.
+    TextLabel->setStyleSheet(QStringLiteral("QLabel { border: 2px solid transparent; } "
+                                            "QLabel:focus { border: 2px solid rgb(0, 0, 128); }"));
+
+    // The values at Z = -3 ... +3: a row of Z-scores over a row of values.
+    AtZTable->setObjectName(QStringLiteral("DetailsValuesAtZ"));
+    AtZTable->setAccessibleName(QStringLiteral("Values at Z-scores"));
+    auto* grid = new QGridLayout(AtZTable);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    auto caption = [this](const QString& Text) {
+        auto* l = new QLabel(Text, AtZTable);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    grid->addWidget(caption(QStringLiteral("Z-score")), 0, 0);
+    grid->addWidget(caption(QStringLiteral("Value")), 1, 0);
+    for (int i = 0; i < static_cast<int>(DetailsZScores.size()); ++i) {
+        QLabel* head = caption(QString());
+        QLabel* value = caption(QString());
+        head->setAlignment(Qt::AlignRight);
+        value->setAlignment(Qt::AlignRight);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(head, 0, i + 1);
+        grid->addWidget(value, 1, i + 1);
+        AtZHeadLabels << head;
+        AtZValueLabels << value;
+    }
+    grid->setColumnStretch(static_cast<int>(DetailsZScores.size()) + 1, 1);
+    AtZReasonLabel->setObjectName(QStringLiteral("DetailsValuesAtZReason"));
+    AtZReasonLabel->setTextFormat(Qt::PlainText);
+    AtZReasonLabel->setWordWrap(true);
 
     Chart->setObjectName(QStringLiteral("DetailsChart"));
     // The chart scales to the room it has: on a small screen the window is smaller.
@@ -221,6 +257,8 @@ TRowDetailsWnd::TRowDetailsWnd(QWidget* Owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TitleLabel);
     layout->addWidget(TextLabel);
+    layout->addWidget(AtZTable);
+    layout->addWidget(AtZReasonLabel);
     layout->addWidget(Chart, 1);
     layout->addLayout(buttons);
 
@@ -244,6 +282,17 @@ void TRowDetailsWnd::ShowDetails(const TRowDetails& Details) {
                                            : QStringLiteral("Row details: %1").arg(Details.Title));
     TitleLabel->setText(Details.Title);
     TextLabel->setText(Details.Text);
+    const bool values = !Details.AtZValues.isEmpty();
+    for (int i = 0; i < AtZHeadLabels.size(); ++i) {
+        AtZHeadLabels[i]->setText(Details.AtZHeads.value(i));
+        AtZValueLabels[i]->setText(Details.AtZValues.value(i));
+    }
+    AtZTable->setVisible(values);
+    AtZReasonLabel->setText(
+        Details.AtZReason.isEmpty()
+            ? QString()
+            : QStringLiteral("No values at Z-scores: %1.").arg(Details.AtZReason));
+    AtZReasonLabel->setVisible(!Details.AtZReason.isEmpty());
     const bool drawn = Chart->SetSvg(Details.Svg) && Chart->HasChart();
     Chart->setVisible(drawn);
     Chart->setAccessibleName(drawn ? QStringLiteral("Chart: %1").arg(Details.Title) : QString());

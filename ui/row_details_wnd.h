@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +23,12 @@ struct TRowDetails {
     QString Title; // the dataset's label, or what has no row
     QString Text;  // the row's paragraph, or why there is no row
     QByteArray Svg;
+    // The small table of the row's values at Z = -3 ... +3: the Z-scores and
+    // the values, or why there are none (AtZReason, AtZValues then empty).
+    // All empty without a row.
+    QStringList AtZHeads;
+    QStringList AtZValues;
+    QString AtZReason;
 };
 
 enum class TChartFormat { Svg, Png };
@@ -86,6 +94,10 @@ private:
     TRowDetails Shown;
     QLabel* TitleLabel;
     QLabel* TextLabel;
+    QWidget* AtZTable;
+    QList<QLabel*> AtZHeadLabels;
+    QList<QLabel*> AtZValueLabels;
+    QLabel* AtZReasonLabel;
     TChartView* Chart;
     QLabel* StatusLabel;
     QPushButton* SaveBut;

@@ -1,7 +1,9 @@
 #include "ui/whole_heart.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,7 +11,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -18,14 +19,17 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "chart/heart_charts.h"
 #include "chart/svg.h"
 #include "core/text.h"
+#include "files/qt_text.h"
 #include "norms/catalogue.h"
 #include "present/columns.h"
 #include "present/empty_grid.h"
 #include "present/fields.h"
+#include "text/label_text.h"
 #include "ui/controls.h"
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
@@ -38,9 +42,10 @@ namespace {
 
 const QColor Maroon{128, 0, 0};
 const QColor Navy{0, 0, 128};
-// The mark of a value outside the limits: a dark red that keeps its contrast
-// on white; the symbol and the words carry the meaning without it.
-const QColor MarkColour{160, 0, 0};
+// The mark of a value outside the limits: the grid's finding colour, a dark
+// red that keeps its contrast on white; the symbol and the words carry the
+// meaning without it.
+const QColor MarkColour = GridFindingBand;
 
 // How the window names a measured value in the lines about it.
 constexpr std::string_view ValueName = "Measured value";
@@ -50,21 +55,27 @@ constexpr int FieldWidth = 60;
 constexpr int WindowWidth = 820 + static_cast<int>(StripChartWidth) + 40;
 constexpr int WindowHeight = 700;
 
-QString FromView(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-bool AskToClear(QWidget* Parent) {
-    return QMessageBox::question(Parent, QStringLiteral("Whole heart"),
-                                 QStringLiteral("The patient has changed. Clear the measured "
-                                                "values of the whole heart?"),
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
-}
-
 // The fields that tell one patient from another.
 auto PatientKey(const TTypedFields& F) {
     return std::tie(F.Years, F.Months, F.Days, F.Sex, F.Height, F.Weight);
+}
+
+// The patient on one line: age, sex, height and body mass as typed.
+QString PatientSummary(const TTypedFields& F) {
+    QStringList age;
+    if (!TrimText(F.Years).empty())
+        age << QString::fromStdString(F.Years) + QStringLiteral(" years");
+    if (!TrimText(F.Months).empty())
+        age << QString::fromStdString(F.Months) + QStringLiteral(" months");
+    if (!TrimText(F.Days).empty())
+        age << QString::fromStdString(F.Days) + QStringLiteral(" days");
+    auto given = [](const std::string& Text, const char* Unit) {
+        return TrimText(Text).empty() ? QStringLiteral("not given")
+                                      : QString::fromStdString(Text) + QLatin1String(Unit);
+    };
+    return QStringLiteral("age %1, gender %2, height %3, body mass %4")
+        .arg(age.isEmpty() ? QStringLiteral("not given") : age.join(QLatin1Char(' ')),
+             QString::fromStdString(F.Sex), given(F.Height, " cm"), given(F.Weight, " kg"));
 }
 
 } // namespace
@@ -72,8 +83,7 @@ auto PatientKey(const TTypedFields& F) {
 TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColours,
                                      const QFont& LabelFont, const QFont& FieldFont,
                                      QWidget* Parent)
-    : QWidget(Parent, Qt::Window), Colours(std::move(GridColours)), Ask(AskToClear),
-      Open(OpenWithDesktop) {
+    : QWidget(Parent, Qt::Window), Colours(std::move(GridColours)), Open(OpenWithDesktop) {
     setObjectName(QStringLiteral("WholeHeart"));
     setWindowTitle(QStringLiteral("Whole heart"));
     QPalette pal = palette();
@@ -93,6 +103,12 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
         auto* label = new QLabel(Caption, this);
         label->setBuddy(edit);
         edit->setAccessibleName(QString(Caption).remove(QLatin1Char(':')));
+        // Enter moves on; the window's commands work here as in every field.
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (Pending && !HasCaseText())
+                HideQuestion();
+        });
         caseLine->addWidget(label);
         caseLine->addWidget(edit, 1);
         return edit;
@@ -100,10 +116,59 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     CaseIdEdit = addCaseField(QStringLiteral("Case number:"), "CaseIdEdit");
     ExaminerEdit = addCaseField(QStringLiteral("Examiner:"), "ExaminerEdit");
     outer->addLayout(caseLine);
+    // Why the case number or the examiner cannot head a document.
+    LabelProblemLine = new QLabel(this);
+    LabelProblemLine->setObjectName(QStringLiteral("LabelProblemLine"));
+    LabelProblemLine->setTextFormat(Qt::PlainText);
+    LabelProblemLine->setWordWrap(true);
+    LabelProblemLine->hide();
+    outer->addWidget(LabelProblemLine);
+    for (QLineEdit* edit : {CaseIdEdit, ExaminerEdit})
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            const QString problem = LabelProblem();
+            LabelProblemLine->setText(problem);
+            LabelProblemLine->setVisible(!problem.isEmpty());
+        });
     PatientLabel = new QLabel(this);
     PatientLabel->setObjectName(QStringLiteral("PatientLine"));
     PatientLabel->setTextFormat(Qt::PlainText);
     outer->addWidget(PatientLabel);
+
+    // The patient-changed question: a bar, not a box, so that it never takes
+    // the keys typed into the dialog; its answers take no focus and are
+    // reached by the mouse or by their Alt keys only, never by Tab or Enter.
+    Bar = new QFrame(this);
+    Bar->setObjectName(QStringLiteral("QuestionBar"));
+    Bar->setFrameShape(QFrame::Box);
+    Bar->setAutoFillBackground(true);
+    QPalette bp = Bar->palette();
+    bp.setColor(QPalette::Window, QColor(255, 244, 206));
+    bp.setColor(QPalette::WindowText, Qt::black);
+    Bar->setPalette(bp);
+    auto* barLine = new QHBoxLayout(Bar);
+    BarText = new QLabel(Bar);
+    BarText->setObjectName(QStringLiteral("QuestionText"));
+    BarText->setTextFormat(Qt::PlainText);
+    BarText->setWordWrap(true);
+    BarText->setFocusPolicy(Qt::NoFocus);
+    barLine->addWidget(BarText, 1);
+    KeepBut = new QPushButton(QStringLiteral("&Keep"), Bar);
+    KeepBut->setObjectName(QStringLiteral("KeepBut"));
+    KeepBut->setToolTip(QStringLiteral("The values belong to the patient now shown (Alt+K)"));
+    ClearBut = new QPushButton(QStringLiteral("C&lear"), Bar);
+    ClearBut->setObjectName(QStringLiteral("ClearBut"));
+    ClearBut->setToolTip(
+        QStringLiteral("Clear the values, the case number and the examiner (Alt+L)"));
+    for (QPushButton* b : {KeepBut, ClearBut}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setAccessibleDescription(b->toolTip());
+        barLine->addWidget(b);
+    }
+    connect(KeepBut, &QPushButton::clicked, this, [this] { Keep(); });
+    connect(ClearBut, &QPushButton::clicked, this, [this] { Clear(); });
+    Bar->hide();
+    outer->addWidget(Bar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -185,9 +250,20 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     buttons->addWidget(closeBut);
     outer->addLayout(buttons);
 
-    for (int p = 0; p + 1 < ParameterCount; ++p)
-        QWidget::setTabOrder(Sections[static_cast<std::size_t>(p)].Field,
-                             Sections[static_cast<std::size_t>(p) + 1].Field);
+    QWidget::setTabOrder(CaseIdEdit, ExaminerEdit);
+    QWidget::setTabOrder(ExaminerEdit, Sections[0].Field);
+    for (int p = 0; p < ParameterCount; ++p) {
+        const TSection& s = Sections[static_cast<std::size_t>(p)];
+        QWidget::setTabOrder(s.Field, s.Grid);
+        if (p + 1 < ParameterCount)
+            QWidget::setTabOrder(s.Grid, Sections[static_cast<std::size_t>(p) + 1].Field);
+    }
+    // Every control that has the focus shows it, however it got there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+        if (Now && Now->window() == this)
+            setAttribute(Qt::WA_KeyboardFocusChange);
+    });
+    setAttribute(Qt::WA_KeyboardFocusChange);
     resize(WindowWidth, WindowHeight);
 }
 
@@ -217,12 +293,17 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
     s.Field->setAttribute(Qt::WA_InputMethodEnabled, false);
     s.Field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     s.Field->installEventFilter(this);
+    s.Field->SetPasteRule(false, [this] { return Patient.Separator; });
+    connect(s.Field, &TFlatEdit::PasteRefused, this, [this, &s, text](const QString& Pasted) {
+        s.Grid->SetEmptyText(QString::fromStdString(PasteRefusedText(
+            (text + QStringLiteral(", measured value")).toStdString(), Pasted.toStdString())));
+    });
     s.Name->setBuddy(s.Field);
     // The field with the focus is scrolled into view, its rows below it as far
     // as they fit.
     connect(qApp, &QApplication::focusChanged, s.Field, [this, &s](QWidget*, QWidget* Now) {
         auto* area = findChild<QScrollArea*>();
-        if (Now != s.Field || !area)
+        if ((Now != s.Field && Now != s.Grid) || !area)
             return;
         area->ensureWidgetVisible(s.Grid, 0, 0);
         area->ensureWidgetVisible(s.Field);
@@ -231,9 +312,9 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
         Evaluate(ParamIndex);
         ExportBut->setEnabled(HasValues());
         SaveAsBut->setEnabled(HasValues());
+        if (Pending && !HasCaseText())
+            HideQuestion(); // nothing left to keep or clear
     });
-    // A value typed for the patient shown: the next change of the patient asks again.
-    connect(s.Field, &QLineEdit::textEdited, this, [this] { AskArmed = true; });
 
     s.Mark = new QLabel(Body);
     s.Mark->setObjectName(QStringLiteral("Mark") + suffix);
@@ -262,8 +343,9 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
         s.Grid);
     SetUpResultsGrid(*s.Grid, s.Model, delegate, FieldFont, Qt::white);
     s.Grid->horizontalHeader()->setFont(LabelFont);
-    // The rows are read here, not worked in: the fields keep the focus.
-    s.Grid->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the rows after their field, so that a screen reader reads
+    // them and the grid shows its focus; Enter walks the fields only.
+    s.Grid->setFocusPolicy(Qt::StrongFocus);
     s.Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s.Grid->SetShowsEveryRow(true);
     s.Grid->installEventFilter(this);
@@ -297,6 +379,15 @@ bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
         Event->ignore();
         return true;
     }
+    if ((Watched == CaseIdEdit || Watched == ExaminerEdit) && Event->type() == QEvent::KeyPress &&
+        IsEnterKey(static_cast<QKeyEvent*>(Event)->key())) {
+        // On to the examiner, then to the first value.
+        if (Watched == CaseIdEdit)
+            ExaminerEdit->setFocus(Qt::TabFocusReason);
+        else
+            Sections[0].Field->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     const int p = SectionOf(Watched);
     if (p >= 0) {
         const TSection& s = Sections[static_cast<std::size_t>(p)];
@@ -313,7 +404,8 @@ bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
                             next->setFocus(Qt::TabFocusReason);
                     },
                     [field, sep](QChar& Key) {
-                        Key = FilterTypedChar(Key, false, field->text(), sep);
+                        Key =
+                            FilterTypedChar(Key, false, field->text(), field->selectedText(), sep);
                     }))
                 return true;
         }
@@ -322,27 +414,17 @@ bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TWholeHeartWindow::SetPatient(const TCasePatient& NewPatient) {
-    const bool changed = HavePatient && PatientKey(NewPatient.Fields) != PatientKey(Patient.Fields);
     Patient = NewPatient;
+    if (!HavePatient || (!Pending && !HasCaseText()))
+        Owner = Patient.Fields; // nothing typed yet belongs to anyone else
     HavePatient = true;
-    // Another patient: the case's texts go with the values, or at once when
-    // there are none.
-    if (changed && !HasValues()) {
-        CaseIdEdit->clear();
-        ExaminerEdit->clear();
-    }
-    if (changed && AskArmed && HasValues()) {
-        AskArmed = false;
-        // The question takes the focus; the field being edited gets it back,
-        // with its window, so that the next keys go where they went before.
-        const QPointer<QWidget> editing = QApplication::focusWidget();
-        if (Ask && Ask(this))
-            ClearValues();
-        if (editing && QApplication::focusWidget() != editing) {
-            editing->window()->activateWindow();
-            editing->setFocus(Qt::OtherFocusReason);
-        }
-    }
+    const bool other = PatientKey(Patient.Fields) != PatientKey(Owner);
+    if (other && HasCaseText())
+        ShowQuestion(); // also names the patient again as the shown one changes
+    else if (Pending && !other)
+        HideQuestion(); // back to the patient the values were typed for
+    else if (!other)
+        Owner = Patient.Fields; // the read-outs and the fixed flag follow
     for (int p = 0; p < ParameterCount; ++p)
         Evaluate(p);
     UpdatePatientLine();
@@ -354,11 +436,61 @@ bool TWholeHeartWindow::HasValues() const {
     });
 }
 
+bool TWholeHeartWindow::HasCaseText() const {
+    return HasValues() || !CaseIdEdit->text().trimmed().isEmpty() ||
+           !ExaminerEdit->text().trimmed().isEmpty();
+}
+
 void TWholeHeartWindow::ClearValues() {
     for (TSection& s : Sections)
         s.Field->clear();
     CaseIdEdit->clear();
     ExaminerEdit->clear();
+}
+
+void TWholeHeartWindow::ShowQuestion() {
+    const bool was = Pending;
+    Pending = true;
+    BarText->setText(QStringLiteral("The patient has changed. The values, case number and "
+                                    "examiner below were typed for the patient with %1. Keep "
+                                    "them for the patient now shown (%2), or clear them?")
+                         .arg(PatientSummary(Owner), PatientSummary(Patient.Fields)));
+    BarText->setAccessibleName(BarText->text());
+    Bar->setAccessibleName(BarText->text());
+    Bar->show();
+    if (!was) {
+        QAccessibleEvent alert(Bar, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+        emit QuestionAsked();
+    }
+}
+
+void TWholeHeartWindow::HideQuestion() {
+    Pending = false;
+    Owner = Patient.Fields;
+    Bar->hide();
+}
+
+void TWholeHeartWindow::Keep() {
+    HideQuestion();
+}
+
+void TWholeHeartWindow::Clear() {
+    ClearValues();
+    HideQuestion();
+}
+
+bool TWholeHeartWindow::RefusedWhilePending() {
+    if (!Pending)
+        return false;
+    show();
+    raise();
+    QMessageBox::information(this, windowTitle(),
+                             QStringLiteral("The values were typed for the patient with %1. "
+                                            "Answer Keep or Clear above before a document is "
+                                            "made for the patient with %2.")
+                                 .arg(PatientSummary(Owner), PatientSummary(Patient.Fields)));
+    return true;
 }
 
 void TWholeHeartWindow::Evaluate(int ParamIndex) {
@@ -367,13 +499,22 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
     TTypedFields fields = Patient.Fields;
     fields.ParamIndex = ParamIndex;
     fields.Value = s.Field->text().toStdString();
-    TFieldNames names = Patient.Names;
+    TFieldNames names = InputFieldNames;
     names.Value = ValueName;
     s.Pass = EvaluatePass(fields, Patient.Separator, names);
     s.Model->SetRowCount(s.Pass.RowCount());
     s.Grid->SetEmptyText(QString::fromStdString(s.Pass.Note));
-    s.Mark->setText(QString::fromStdString(s.Pass.Findings.Mark));
-    s.Grid->FitRows();
+    const QString shown = QString::fromStdString(s.Pass.Findings.Mark);
+    s.Mark->setText(shown);
+    // The mark belongs to its field: the field's description, said as it changes.
+    if (s.Field->accessibleDescription() != shown) {
+        s.Field->setAccessibleDescription(shown);
+        if (s.Field->isVisible()) {
+            QAccessibleEvent changed(s.Field, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+    s.Grid->FitColumns();
     UpdateProfile();
 }
 
@@ -389,15 +530,35 @@ void TWholeHeartWindow::UpdateProfile() {
 }
 
 void TWholeHeartWindow::UpdatePatientLine() {
-    const TPass& first = Sections.front().Pass;
-    std::string text = ReportPatientText(first.Fields, first.Readouts);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-        text.pop_back();
-    QString line = QString::fromStdString(text);
-    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    line += Patient.Fields.Fixed ? QStringLiteral("\nFixed preparation")
-                                 : QStringLiteral("\nNot fixed");
-    PatientLabel->setText(line);
+    PatientLabel->setText(QString::fromStdString(CasePatientLines(Sections.front().Pass)));
+}
+
+namespace {
+
+// A field's text as UTF-8, a lone surrogate kept as its three-byte form so
+// that the text rule names it.
+std::string LabelBytes(const QLineEdit* Edit) {
+    const QString text = Edit->text();
+    std::string out;
+    AppendUtf16AsUtf8(out, reinterpret_cast<const char16_t*>(text.utf16()),
+                      static_cast<std::size_t>(text.size()));
+    return out;
+}
+
+} // namespace
+
+QString TWholeHeartWindow::LabelProblem() const {
+    QString problems;
+    for (const auto& [edit, kind] : {std::pair{CaseIdEdit, TLabelKind::CaseNumber},
+                                     std::pair{ExaminerEdit, TLabelKind::Examiner}}) {
+        const std::string bytes = LabelBytes(edit);
+        const TLabelCheck c = CheckLabel(bytes, kind);
+        if (c.Problem == TLabelProblem::None)
+            continue;
+        problems += (problems.isEmpty() ? QString() : QStringLiteral("\n")) +
+                    QString::fromStdString(LabelProblemText(c, kind)) + QLatin1Char('.');
+    }
+    return problems;
 }
 
 TCaseReport TWholeHeartWindow::Report() const {
@@ -405,13 +566,23 @@ TCaseReport TWholeHeartWindow::Report() const {
     for (std::size_t i = 0; i < passes.size(); ++i)
         passes[i] = Sections[i].Pass;
     TCaseReport r = CaseReportOfPasses(passes);
-    r.Fields.CaseId = CaseIdEdit->text().trimmed().toStdString();
-    r.Fields.Examiner = ExaminerEdit->text().trimmed().toStdString();
+    // Blank means absent; a refused text heads no document (see LabelProblem).
+    const std::string caseId = LabelBytes(CaseIdEdit);
+    const std::string examiner = LabelBytes(ExaminerEdit);
+    r.Fields.CaseId = CheckLabel(caseId, TLabelKind::CaseNumber).Text;
+    r.Fields.Examiner = CheckLabel(examiner, TLabelKind::Examiner).Text;
     return r;
 }
 
+bool TWholeHeartWindow::LabelsRefused() {
+    const QString problem = LabelProblem();
+    LabelProblemLine->setText(problem);
+    LabelProblemLine->setVisible(!problem.isEmpty());
+    return !problem.isEmpty();
+}
+
 void TWholeHeartWindow::SaveAs() {
-    if (!HasValues())
+    if (!HasValues() || LabelsRefused() || RefusedWhilePending())
         return;
     if (AskPath)
         SaveCaseDocumentAs(this, Report(), AskPath);
@@ -420,7 +591,7 @@ void TWholeHeartWindow::SaveAs() {
 }
 
 void TWholeHeartWindow::Export() {
-    if (!HasValues())
+    if (!HasValues() || LabelsRefused() || RefusedWhilePending())
         return;
     ExportCaseToWord(this, Report(), Open, AskPath ? AskPath : TAskDocumentPath(AskDocumentPath));
 }

@@ -19,6 +19,7 @@
 #include "present/report.h"
 #include "ui/grid_rules.h"
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,17 +37,11 @@ struct TCasePatient {
     // weight, the fixed flag. Parameter and Value unused.
     TTypedFields Fields;
     char Separator = '.';
-    // The dialog's names of its fields, for the lines about them; the
-    // measured value is the window's own.
-    TFieldNames Names;
 };
 
 class TWholeHeartWindow : public QWidget {
     Q_OBJECT
 public:
-    // Asks whether to clear the measured values because the patient changed;
-    // true clears them.
-    using TAsker = std::function<bool(QWidget* Parent)>;
     // Opens a written document; false when no application could.
     using TOpener = std::function<bool(const QUrl&)>;
 
@@ -57,12 +52,14 @@ public:
     ~TWholeHeartWindow() override;
 
     // Follows the dialog: every parameter is evaluated again for Patient. When
-    // its age, sex, height or body mass differs from the last patient and
-    // measured values are held, Asker is asked once whether to clear them; it
-    // is asked again only after a value has been typed since.
+    // its age, sex, height or body mass differs from the patient the values
+    // were typed for and any value, the case number or the examiner holds
+    // text, a bar above the parameters asks whether to keep or clear them.
+    // The bar takes no keys: typing in the dialog goes on where it was. It
+    // names the patient the values were typed for until it is answered, goes
+    // when the patient is that one again, and comes again for the next change
+    // after an answer.
     void SetPatient(const TCasePatient& Patient);
-
-    void SetAsker(TAsker Asker) { Ask = std::move(Asker); }
     // Where Save document as writes; the tests replace the file dialog.
     void SetDocumentPathAsker(std::function<QString(QWidget*)> Asker) {
         AskPath = std::move(Asker);
@@ -71,7 +68,17 @@ public:
 
     // Whether any parameter has a measured value (a field that is not empty).
     bool HasValues() const;
+    // Clears the values, the case number and the examiner.
     void ClearValues();
+    // Whether the patient-changed question waits for its answer; its bar and
+    // answers (Keep: the values belong to the patient shown now).
+    bool QuestionPending() const { return Pending; }
+    QFrame* QuestionBar() const { return Bar; }
+    QLabel* QuestionText() const { return BarText; }
+    QPushButton* KeepButton() const { return KeepBut; }
+    QPushButton* ClearButton() const { return ClearBut; }
+    void Keep();
+    void Clear();
 
     // The document of the measured parameters.
     TCaseReport Report() const;
@@ -95,6 +102,16 @@ public:
     // The case (autopsy) number and the examiner, for the document's head.
     QLineEdit* CaseIdField() const { return CaseIdEdit; }
     QLineEdit* ExaminerField() const { return ExaminerEdit; }
+    // Why the case number or the examiner is refused (one line each, as the
+    // text rule says it); empty when both can head a document. While one is
+    // refused, Export and SaveAs write nothing and the line below the fields
+    // says why.
+    QString LabelProblem() const;
+    QLabel* LabelProblemLabel() const { return LabelProblemLine; }
+
+signals:
+    // The patient-changed question has come up (once per change of patient).
+    void QuestionAsked();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -115,6 +132,14 @@ private:
     void UpdatePatientLine();
     void UpdateProfile();
     int SectionOf(const QObject* Object) const;
+    // Shows LabelProblem below the case fields; true when a text is refused.
+    bool LabelsRefused();
+    // Whether a value, the case number or the examiner holds text.
+    bool HasCaseText() const;
+    void ShowQuestion();
+    void HideQuestion();
+    // Tells the user why nothing was exported while the question waits.
+    bool RefusedWhilePending();
 
     std::function<TGridColourSource()> Colours;
     std::array<TSection, ParameterCount> Sections;
@@ -125,11 +150,18 @@ private:
     QPushButton* SaveAsBut = nullptr;
     QLineEdit* CaseIdEdit = nullptr;
     QLineEdit* ExaminerEdit = nullptr;
+    QLabel* LabelProblemLine = nullptr;
     std::function<QString(QWidget*)> AskPath;
     TCasePatient Patient;
     bool HavePatient = false;
-    bool AskArmed = true;
-    TAsker Ask;
+    // The patient the values and the case's texts were typed for: the shown
+    // one except while the question waits.
+    TTypedFields Owner;
+    bool Pending = false;
+    QFrame* Bar = nullptr;
+    QLabel* BarText = nullptr;
+    QPushButton* KeepBut = nullptr;
+    QPushButton* ClearBut = nullptr;
     TOpener Open;
 };
 

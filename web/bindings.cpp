@@ -7,28 +7,33 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "batch/batch_eval.h"
+#include "chart/heart_charts.h"
+#include "chart/row_chart.h"
 #include "core/text.h"
 #include "core/types.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "batch/batch_eval.h"
 #include "present/case.h"
 #include "present/columns.h"
 #include "present/fields.h"
 #include "present/pass.h"
 #include "present/report.h"
-#include "chart/heart_charts.h"
-#include "chart/row_chart.h"
 #include "present/rows.h"
 #include "report/word_document.h"
+#include "text/json_writer.h"
+#include "text/label_text.h"
+#include "web/bindings.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -98,13 +103,21 @@ std::string_view NextLine(std::string_view& Text) {
     return line;
 }
 
-// The page's names of the years, months, days, height, body-mass and
-// measured-value fields, one a line.
-TFieldNames FieldNamesOf(std::string_view Names) {
-    TFieldNames n;
-    for (std::string_view* name : {&n.Years, &n.Months, &n.Days, &n.Height, &n.Weight, &n.Value})
-        *name = NextLine(Names);
-    return n;
+// The fields as the page passes them, as one evaluation pass reads them.
+TTypedFields TypedOf(const char* Years, const char* Months, const char* Days, int SexIndex,
+                     const char* Height, const char* Weight, const char* Value, int ParamIndex,
+                     int Fixed) {
+    TTypedFields typed;
+    typed.Years = View(Years);
+    typed.Months = View(Months);
+    typed.Days = View(Days);
+    typed.Sex = SexCodeOfIndex(SexIndex);
+    typed.Height = View(Height);
+    typed.Weight = View(Weight);
+    typed.Value = View(Value);
+    typed.ParamIndex = ParamIndex;
+    typed.Fixed = Fixed != 0;
+    return typed;
 }
 
 const char* CellOf(const TPass* Pass, int Row, int Column) {
@@ -126,6 +139,54 @@ const char* BasisOf(const TPass* Pass, int Row) {
 
 } // namespace
 
+// The named constants of the interface (web/bindings.h) as one JSON object.
+NV_EXPORT const char* nv_constants() {
+    struct TConstant {
+        std::string_view Name;
+        int Value;
+    };
+    struct TGroup {
+        std::string_view Name;
+        std::span<const TConstant> Constants;
+    };
+    static constexpr TConstant kinds[] = {{"equation", nkEquation},
+                                          {"morphometric", nkMorphometric}};
+    static constexpr TConstant numbers[] = {
+        {"m", wnM}, {"sd", wnSD}, {"zScore", wnZScore}, {"pctOfNorm", wnPctOfNorm}};
+    static constexpr TConstant readouts[] = {{"duBois", wrDuBois}, {"haycock", wrHaycock}};
+    static constexpr TConstant ageFields[] = {
+        {"years", waYears}, {"months", waMonths}, {"days", waDays}};
+    static constexpr TConstant noteParts[] = {{"label", wpLabel}, {"text", wpText}};
+    static constexpr TConstant feed[] = {{"noBatch", wfNoBatch}, {"needInput", wfNeedInput},
+                                         {"done", wfDone},       {"headerFailed", wfHeaderFailed},
+                                         {"more", wfMore},       {"chunkDone", wfChunkDone}};
+    static constexpr TConstant counts[] = {{"cases", wcCases},
+                                           {"ok", wcOk},
+                                           {"noNorm", wcNoNorm},
+                                           {"failed", wcFailed},
+                                           {"outputLines", wcOutputLines},
+                                           {"line", wcLine},
+                                           {"bytesRead", wcBytesRead},
+                                           {"chunk", wcChunk},
+                                           {"casesRead", wcCasesRead}};
+    static_assert(std::size(counts) == WebBatchCountCount);
+    static constexpr TGroup groups[] = {{"kind", kinds},         {"number", numbers},
+                                        {"readout", readouts},   {"ageField", ageFields},
+                                        {"notePart", noteParts}, {"feed", feed},
+                                        {"count", counts}};
+    std::string out;
+    JsonWriter w(out);
+    w.BeginObject();
+    for (const TGroup& g : groups) {
+        w.Key(g.Name).BeginObject();
+        for (const TConstant& c : g.Constants)
+            w.Key(c.Name).Integer(c.Value);
+        w.EndObject();
+    }
+    w.EndObject();
+    return Return(out);
+}
+
 // The decimal separator for the character the browser's language uses, by the
 // rule of every front end: "." when that character cannot serve.
 NV_EXPORT int nv_separator_of(int Code) {
@@ -133,34 +194,40 @@ NV_EXPORT int nv_separator_of(int Code) {
 }
 
 // The keystroke filter of the edits (FilterKeystroke): the character to insert
-// for the typed character Key (a Unicode code point), or 0 to swallow it.
-NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, int Separator) {
+// for the typed character Key (a Unicode code point) into Text, replacing its
+// part Selected, or 0 to swallow it.
+NV_EXPORT int nv_filter_key(int Key, int AgeField, const char* Text, const char* Selected,
+                            int Separator) {
     if (Key < 0)
         return 0;
     return static_cast<int>(FilterKeystroke(static_cast<char32_t>(Key), AgeField != 0, View(Text),
-                                            SeparatorOf(Separator)));
+                                            View(Selected), SeparatorOf(Separator)));
+}
+
+// The paste rule of the edits (PastedText): the text a paste of Pasted inserts
+// into Text in place of its part Selected, or "" when it is refused whole.
+NV_EXPORT const char* nv_pasted_text(const char* Pasted, int AgeField, const char* Text,
+                                     const char* Selected, int MaxLength, int Separator) {
+    const std::optional<std::string> in = PastedText(
+        View(Pasted), AgeField != 0, View(Text), View(Selected), MaxLength, SeparatorOf(Separator));
+    return Return(in ? std::string_view(*in) : std::string_view());
+}
+
+// Why a paste into the field named Name was refused (PasteRefusedText).
+NV_EXPORT const char* nv_paste_refused(const char* Name, const char* Pasted) {
+    return Return(PasteRefusedText(View(Name), View(Pasted)));
 }
 
 // One evaluation pass over the fields' texts, read leniently as the window
-// reads them; Names holds the page's names of the years, months, days,
-// height, body-mass and measured-value fields, one a line, for the lines
-// about them. Returns the number of rows.
+// reads them; returns the number of rows.
 NV_EXPORT int nv_evaluate(const char* Years, const char* Months, const char* Days, int SexIndex,
                           const char* Height, const char* Weight, const char* Value, int ParamIndex,
-                          int Fixed, int Separator, const char* Names) {
+                          int Fixed, int Separator) {
     TPage& p = Page();
     p.Separator = SeparatorOf(Separator);
-    TTypedFields typed;
-    typed.Years = View(Years);
-    typed.Months = View(Months);
-    typed.Days = View(Days);
-    typed.Sex = SexCodeOfIndex(SexIndex);
-    typed.Height = View(Height);
-    typed.Weight = View(Weight);
-    typed.Value = View(Value);
-    typed.ParamIndex = ParamIndex;
-    typed.Fixed = Fixed != 0;
-    p.Single = EvaluatePass(typed, p.Separator, FieldNamesOf(View(Names)));
+    p.Single = EvaluatePass(
+        TypedOf(Years, Months, Days, SexIndex, Height, Weight, Value, ParamIndex, Fixed),
+        p.Separator, InputFieldNames);
     return p.Single.RowCount();
 }
 
@@ -192,10 +259,10 @@ NV_EXPORT const char* nv_missing_result_line() {
 // The most characters an age field takes: years (0), months (1), days (2);
 // 0 (no limit) for any other field.
 NV_EXPORT int nv_field_max_length(int Field) {
-    return Field == 0   ? FieldMaxLength(poYears)
-           : Field == 1 ? FieldMaxLength(poMonths)
-           : Field == 2 ? FieldMaxLength(poDays)
-                        : 0;
+    return Field == waYears    ? FieldMaxLength(poYears)
+           : Field == waMonths ? FieldMaxLength(poMonths)
+           : Field == waDays   ? FieldMaxLength(poDays)
+                               : 0;
 }
 
 // Text of cell (Row, Column) of the last evaluation; empty outside it.
@@ -235,13 +302,13 @@ NV_EXPORT double nv_number(int Row, int Field) {
         return std::nan("");
     const double value = Page().Single.Input().Value;
     switch (Field) {
-    case 0:
+    case wnM:
         return r->M;
-    case 1:
+    case wnSD:
         return r->SD;
-    case 2:
+    case wnZScore:
         return ZScoreComputed(*r) ? r->ZScore : std::nan("");
-    case 3:
+    case wnPctOfNorm:
         return PctOfNormComputed(value) ? r->PctOfNorm : std::nan("");
     default:
         return std::nan("");
@@ -254,6 +321,22 @@ NV_EXPORT double nv_number(int Row, int Field) {
 // outside the last evaluation.
 NV_EXPORT const char* nv_row_basis(int Row) {
     return BasisOf(&Page().Single, Row);
+}
+
+// The small table of a row's values at Z = -3 ... +3, as the window's details
+// show it: a line "Z<TAB>value" for each Z-score, or one line "!" and why the
+// row has none; empty outside the last evaluation.
+NV_EXPORT const char* nv_row_values_at_z(int Row) {
+    const TResRec* r = RowOf(&Page().Single, Row);
+    if (!r)
+        return Return({});
+    const TValuesAtZTable t = DetailsValuesAtZ(*r, Page().Separator);
+    if (!t.Reason.empty())
+        return Return("!" + t.Reason);
+    std::string out;
+    for (std::size_t i = 0; i < t.Z.size(); ++i)
+        out += t.Z[i] + '\t' + t.Value[i] + '\n';
+    return Return(out);
 }
 
 // The chart of a row's norm with the patient on it, a whole SVG document as
@@ -292,7 +375,7 @@ NV_EXPORT const char* nv_row_chart_at(int Row, double Width) {
 // The body-surface read-outs of the last evaluation: Du Bois (0), Haycock (1).
 NV_EXPORT const char* nv_bsa_text(int Which) {
     const TSurfaceTexts& r = Page().Single.Readouts;
-    return Return(Which == 0 ? r.DuBois : Which == 1 ? r.Haycock : std::string());
+    return Return(Which == wrDuBois ? r.DuBois : Which == wrHaycock ? r.Haycock : std::string());
 }
 
 // The body surface areas behind the read-outs; NaN when there are none.
@@ -300,13 +383,25 @@ NV_EXPORT double nv_bsa_value(int Which) {
     const std::optional<TBodySurface>& s = Page().Single.Evaluation.Surface;
     if (!s)
         return std::nan("");
-    return Which == 0 ? s->DuBois : Which == 1 ? s->Haycock : std::nan("");
+    return Which == wrDuBois ? s->DuBois : Which == wrHaycock ? s->Haycock : std::nan("");
 }
 
-// Why the last evaluation gave no rows, as the window's empty grid says it,
-// the fields named as nv_evaluate was given them. Empty when there are rows.
+// Why the last evaluation gave no rows, as the window's empty grid says it.
+// Empty when there are rows.
 NV_EXPORT const char* nv_empty_line() {
     return Return(Page().Single.NoRowsLine);
+}
+
+// The names of the years, months, days, height, body-mass and measured-value
+// fields (InputFieldNames), one a line.
+NV_EXPORT const char* nv_field_names() {
+    const TFieldNames& n = InputFieldNames;
+    std::string text;
+    for (const std::string_view name : {n.Years, n.Months, n.Days, n.Height, n.Weight, n.Value}) {
+        text += name;
+        text += '\n';
+    }
+    return Return(text);
 }
 
 NV_EXPORT int nv_parameter_count() {
@@ -386,6 +481,18 @@ NV_EXPORT const char* nv_legend(int Kind) {
                                          : std::string_view());
 }
 
+// The background of a kind's rows as "#rrggbb"; empty for no kind.
+NV_EXPORT const char* nv_kind_colour(int Kind) {
+    const TKindStyle* s =
+        Kind > 0 && Kind < 256 ? KindStyleOf(static_cast<std::uint8_t>(Kind)) : nullptr;
+    if (!s)
+        return Return({});
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", s->Colour.Red, s->Colour.Green,
+                  s->Colour.Blue);
+    return Return(text);
+}
+
 // ---- The exported report ----------------------------------------------------
 
 // Assembles the report of the last evaluation, as the window exports it, and
@@ -415,40 +522,45 @@ NV_EXPORT const char* nv_report_note(int Row, int Part) {
     if (Row < 0 || static_cast<std::size_t>(Row) >= r.Notes.size())
         return Return({});
     const TReportNote& n = r.Notes[static_cast<std::size_t>(Row)];
-    return Return(Part == 0 ? n.Label : Part == 1 ? n.Text : std::string());
+    return Return(Part == wpLabel ? n.Label : Part == wpText ? n.Text : std::string());
 }
 
 // ---- The whole heart ----------------------------------------------------------
 
-// One evaluation pass per parameter over the patient's fields and that
-// parameter's measured value, as the whole-heart window evaluates them; Values
-// holds the nine measured values' texts, each ended by a line break, Names the
-// page's names of the years, months, days, height and body-mass fields, one a
-// line (a measured value is named by its parameter's text). Returns the number
-// of rows of all parameters.
-NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
-                               int SexIndex, const char* Height, const char* Weight, int Fixed,
-                               int Separator, const char* Values, const char* Names) {
+// One parameter's pass of the whole heart over the patient's fields and its
+// measured value Value; the page calls it alone after a keystroke in that
+// value, the others keeping theirs. Returns its number of rows, -1 for no such parameter.
+NV_EXPORT int nv_case_evaluate_parameter(const char* Years, const char* Months, const char* Days,
+                                         int SexIndex, const char* Height, const char* Weight,
+                                         int Fixed, int Separator, int ParamIndex,
+                                         const char* Value) {
+    if (ParamIndex < 0 || ParamIndex >= ParameterCount)
+        return -1;
     TPage& page = Page();
     page.Separator = SeparatorOf(Separator);
+    TFieldNames names = InputFieldNames;
+    names.Value = ParameterTextOf(ParamIndex);
+    const TTypedFields typed =
+        TypedOf(Years, Months, Days, SexIndex, Height, Weight, Value, ParamIndex, Fixed);
+    TPass& pass = page.Heart[static_cast<std::size_t>(ParamIndex)];
+    pass = EvaluatePass(typed, page.Separator, names);
+    return pass.RowCount();
+}
+
+// One evaluation pass per parameter over the patient's fields and that
+// parameter's measured value, as the whole-heart window evaluates them; Values
+// holds the nine measured values' texts, each ended by a line break (a
+// measured value is named by its parameter's text). Returns the number of rows
+// of all parameters.
+NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
+                               int SexIndex, const char* Height, const char* Weight, int Fixed,
+                               int Separator, const char* Values) {
     std::string_view values = View(Values);
-    TFieldNames names = FieldNamesOf(View(Names));
-    TTypedFields typed;
-    typed.Years = View(Years);
-    typed.Months = View(Months);
-    typed.Days = View(Days);
-    typed.Sex = SexCodeOfIndex(SexIndex);
-    typed.Height = View(Height);
-    typed.Weight = View(Weight);
-    typed.Fixed = Fixed != 0;
     int total = 0;
     for (int i = 0; i < ParameterCount; ++i) {
-        typed.ParamIndex = i;
-        typed.Value = NextLine(values);
-        names.Value = ParameterTextOf(i);
-        TPass& pass = page.Heart[static_cast<std::size_t>(i)];
-        pass = EvaluatePass(typed, page.Separator, names);
-        total += pass.RowCount();
+        const std::string value(NextLine(values));
+        total += nv_case_evaluate_parameter(Years, Months, Days, SexIndex, Height, Weight, Fixed,
+                                            Separator, i, value.c_str());
     }
     return total;
 }
@@ -500,26 +612,53 @@ NV_EXPORT const char* nv_case_missing_result_line(int ParamIndex) {
     return Return(p ? p->MissingResult : std::string());
 }
 
-// The patient as the whole heart's document heads it: age, sex, height, body
-// mass and body surface, lines ended by a line break.
+// The whole heart's patient as the window shows it (CasePatientLines): age,
+// sex, height, body mass, body surface and the preparation state.
 NV_EXPORT const char* nv_case_patient_text() {
-    const TPass& p = Page().Heart[0];
-    return Return(ReportPatientText(p.Fields, p.Readouts));
+    return Return(CasePatientLines(Page().Heart[0]));
+}
+
+// ---- The case number and the examiner ------------------------------------------
+
+// Why a case number (Kind 0) or an examiner (1), Size bytes of UTF-8 (a lone
+// surrogate in its three-byte form), is refused by the text rule of every
+// front end; empty when it is not.
+NV_EXPORT const char* nv_label_problem(int Kind, const char* Text, int Size) {
+    const TLabelKind kind = Kind == 0 ? TLabelKind::CaseNumber : TLabelKind::Examiner;
+    const std::string_view text = Text && Size > 0
+                                      ? std::string_view(Text, static_cast<std::size_t>(Size))
+                                      : std::string_view();
+    return Return(LabelProblemText(CheckLabel(text, kind), kind));
 }
 
 // ---- The document -------------------------------------------------------------
 
 // Writes the Word document (.docx) of the last single evaluation (WholeHeart
 // 0) or of the last whole-heart evaluation (1), headed by CaseId and Examiner
-// where they are not empty, as the command line's --docx writes it for the
-// same fields. Returns the address of its bytes (nv_document_size of them,
-// valid until the next nv_document), or 0 when there is none: a number that
-// cannot be shown, or the package could not be built (nv_document_error says
-// why).
-NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, const char* Examiner) {
+// where they are not blank, as the command line's --docx writes it for the
+// same fields. CaseId and Examiner are bytes with their counts (UTF-8, a lone
+// surrogate in its three-byte form; a NUL is a byte like any other), checked
+// by the text rule as every front end checks them. Returns the address of its
+// bytes (nv_document_size of them, valid until the next nv_document), or 0
+// when there is none: a refused case number or examiner, a number that cannot
+// be shown, or the package could not be built (nv_document_error says why).
+NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, int CaseIdSize,
+                                  const char* Examiner, int ExaminerSize) {
     TPage& page = Page();
     page.Document.clear();
     page.DocumentError.clear();
+    auto bytes = [](const char* Text, int Size) {
+        return Text && Size > 0 ? std::string_view(Text, static_cast<std::size_t>(Size))
+                                : std::string_view();
+    };
+    const TLabelCheck caseId = CheckLabel(bytes(CaseId, CaseIdSize), TLabelKind::CaseNumber);
+    const TLabelCheck examiner = CheckLabel(bytes(Examiner, ExaminerSize), TLabelKind::Examiner);
+    if (caseId.Problem != TLabelProblem::None || examiner.Problem != TLabelProblem::None) {
+        page.DocumentError = caseId.Problem != TLabelProblem::None
+                                 ? LabelProblemText(caseId, TLabelKind::CaseNumber)
+                                 : LabelProblemText(examiner, TLabelKind::Examiner);
+        return nullptr;
+    }
     TWordOptions options;
     options.Program = "normvals " NORMVALS_VERSION;
     options.Exported = std::time(nullptr);
@@ -529,16 +668,16 @@ NV_EXPORT const char* nv_document(int WholeHeart, const char* CaseId, const char
                 page.DocumentError = p.Problem;
         if (page.DocumentError.empty()) {
             TCaseReport report = CaseReportOfPasses(page.Heart);
-            report.Fields.CaseId = View(CaseId);
-            report.Fields.Examiner = View(Examiner);
+            report.Fields.CaseId = caseId.Text;
+            report.Fields.Examiner = examiner.Text;
             page.Document = CaseWordDocumentBytes(report, options, &page.DocumentError);
         }
     } else {
         page.DocumentError = page.Single.Problem;
         if (page.DocumentError.empty()) {
             TReport report = MakeReport(page.Single);
-            report.Fields.CaseId = View(CaseId);
-            report.Fields.Examiner = View(Examiner);
+            report.Fields.CaseId = caseId.Text;
+            report.Fields.Examiner = examiner.Text;
             page.Document = WordDocumentBytes(report, options, &page.DocumentError);
         }
     }
@@ -616,6 +755,15 @@ NV_EXPORT const char* nv_batch_separator_rule() {
     return Return(DecimalSeparatorRuleText);
 }
 
+// Evaluates only share Index of Count (see TBatchFeed::SetShare): for one of
+// Count workers that read the same file side by side. Call after
+// nv_batch_begin, before the first feed.
+NV_EXPORT void nv_batch_share(int Index, int Count) {
+    TBatchRun& run = BatchRun();
+    if (run.Feed)
+        run.Feed->SetShare(Index, Count);
+}
+
 // A buffer of Size bytes for the next piece of input.
 NV_EXPORT char* nv_batch_input(int Size) {
     std::string& in = BatchRun().Input;
@@ -626,13 +774,14 @@ NV_EXPORT char* nv_batch_input(int Size) {
 // Evaluates the piece in nv_batch_input's buffer (its first Size bytes; 0 to
 // go on with what was fed before), at most MaxCases cases of it (no limit when
 // negative); End 1 says the input ends after it. Returns 0 when the next piece
-// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 1 at the
-// end, 2 when the header row cannot be used (the messages say why), -1 without
-// a batch.
+// is wanted, 3 when the input fed holds more cases (feed 0 bytes), 4 when a
+// chunk of the share is complete (feed 0 bytes), 1 at the end, 2 when the
+// header row cannot be used (the messages say why), -1 without a batch. The
+// output of a feed belongs to one chunk, nv_batch_count(7).
 NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
     TBatchRun& run = BatchRun();
     if (!run.Feed)
-        return -1;
+        return wfNoBatch;
     run.Piece.Clear();
     const std::size_t n = std::min(run.Input.size(), static_cast<std::size_t>(std::max(Size, 0)));
     if (n)
@@ -643,15 +792,17 @@ NV_EXPORT int nv_batch_feed(int Size, int End, int MaxCases) {
     run.Counts += run.Piece.Counts;
     switch (state) {
     case TBatchFeed::TState::NeedInput:
-        return 0;
+        return wfNeedInput;
     case TBatchFeed::TState::Done:
-        return 1;
+        return wfDone;
     case TBatchFeed::TState::HeaderFailed:
-        return 2;
+        return wfHeaderFailed;
     case TBatchFeed::TState::More:
-        return 3;
+        return wfMore;
+    case TBatchFeed::TState::ChunkDone:
+        return wfChunkDone;
     }
-    return -1;
+    return wfNoBatch;
 }
 
 // The output lines and the messages of the last feed: address and size.
@@ -669,25 +820,30 @@ NV_EXPORT int nv_batch_messages_size() {
 }
 
 // The counts so far: 0 cases, 1 ok, 2 no norm, 3 failed, 4 output lines, 5 the
-// input line the reader is on, 6 bytes read.
+// input line the reader is on, 6 bytes read, 7 the chunk of the last feed's
+// output, 8 the cases read (every share's).
 NV_EXPORT double nv_batch_count(int Which) {
     const TBatchRun& run = BatchRun();
     const TBatchCounts& c = run.Counts;
     switch (Which) {
-    case 0:
+    case wcCases:
         return static_cast<double>(c.Cases);
-    case 1:
+    case wcOk:
         return static_cast<double>(c.Ok);
-    case 2:
+    case wcNoNorm:
         return static_cast<double>(c.NoNorm);
-    case 3:
+    case wcFailed:
         return static_cast<double>(c.Failed);
-    case 4:
+    case wcOutputLines:
         return static_cast<double>(c.OutputLines);
-    case 5:
+    case wcLine:
         return run.Feed ? static_cast<double>(run.Feed->CurrentLine()) : 0;
-    case 6:
+    case wcBytesRead:
         return run.Feed ? static_cast<double>(run.Feed->BytesRead()) : 0;
+    case wcChunk:
+        return run.Feed ? static_cast<double>(run.Feed->Chunk()) : 0;
+    case wcCasesRead:
+        return run.Feed ? static_cast<double>(run.Feed->CasesRead()) : 0;
     default:
         return 0;
     }

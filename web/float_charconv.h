@@ -24,6 +24,8 @@
 #include <string>
 #include <system_error>
 
+#include "text/decimal_text.h"
+
 namespace NormvalsFloatCharconv {
 
 inline std::to_chars_result Copy(char* First, char* Last, const char* Text, std::size_t Size) {
@@ -53,6 +55,15 @@ inline std::to_chars_result Printf(char* First, char* Last, double Value, char C
 }
 
 inline std::to_chars_result Shortest(char* First, char* Last, double Value) {
+    // Most numbers without the search below (exactly the same text).
+    std::uint64_t decimal;
+    int places;
+    if (normvals::FewPlacesDecimal(Value, decimal, places) ||
+        normvals::ShortestDecimal(Value, decimal, places)) {
+        char text[32];
+        const char* end = normvals::WriteDecimal(text, Value < 0, decimal, places);
+        return Copy(First, Last, text, static_cast<std::size_t>(end - text));
+    }
     if (std::isnan(Value) || std::isinf(Value) || Value == 0) {
         const char* t = std::isnan(Value)   ? (std::signbit(Value) ? "-nan" : "nan")
                         : std::isinf(Value) ? (Value < 0 ? "-inf" : "inf")

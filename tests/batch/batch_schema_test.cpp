@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch/batch_schema.h"
+#include "present/provenance.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -23,8 +24,8 @@ TPatientInput Typical() {
 TEST(BatchSchema, OutputHeaderEndsWithTheRowKeys) {
     EXPECT_EQ(BatchCsvHeader(), "line,id,parameter,bsa_du_bois,bsa_haycock,status,database,"
                                 "commentary,kind,m,sd,z,pct,m_sd_text,z_text,pct_text,"
-                                "percentile,lower_limit,upper_limit,basis_variable,basis_value,"
-                                "interval_low,interval_high\r\n");
+                                "percentile,lower_limit,upper_limit,outside_limits,basis_variable,"
+                                "basis_value,interval_low,interval_high,dataset_id,program\r\n");
 }
 
 TEST(BatchSchema, InputColumnsAndTheirTexts) {
@@ -61,21 +62,27 @@ TEST(BatchSchema, LinesInBothFormats) {
     EXPECT_EQ(csv, "2,\"a,b\",0,1.9561960556429532,1.9873542347651765,ok,"
                    "\"S.B.Capps et al., 2000\",,2,22.6,1.7,-1.5294117647058831,"
                    "88.49557522123894,22.60 \u00b1 1.70,-1.53,88.50,"
-                   // percentile, limits, basis variable and value, interval
-                   "6.308119887124087,19.200000000000003,26,bsa_haycock,1.9873542347651765,1.9,"
-                   "2\r\n");
+                   // percentile, limits, finding, basis variable and value, interval
+                   "6.308119887124087,19.200000000000003,26,false,bsa_haycock,"
+                   "1.9873542347651765,1.9,"
+                   // the dataset and the program
+                   "2,aortic-valve/capps-2000," +
+                       std::string(ProgramText()) + "\r\n");
     const TBatchCase bad{7, std::nullopt, std::nullopt, std::nullopt, {}};
     csv.clear();
     AppendBatchLine(csv, TBatchFormat::Csv, bad, "error: x, y", nullptr, '.');
-    EXPECT_EQ(csv, "7,,,,,\"error: x, y\",,,,,,,,,,,,,,,,,\r\n");
+    EXPECT_EQ(csv,
+              "7,,,,,\"error: x, y\",,,,,,,,,,,,,,,,,,,," + std::string(ProgramText()) + "\r\n");
     std::string jsonl;
     AppendBatchLine(jsonl, TBatchFormat::Jsonl, bad, "no norm", nullptr, '.');
     EXPECT_EQ(jsonl.rfind(R"({"line":7,"id":null,"parameter":null,"bsa_du_bois":null,)"
                           R"("bsa_haycock":null,"status":"no norm","database":null,)",
                           0),
               0u);
-    EXPECT_TRUE(
-        jsonl.ends_with(",\"cells\":null,\"percentile\":null,\"limits\":null,\"basis\":null}\n"))
+    EXPECT_TRUE(jsonl.ends_with(",\"cells\":null,\"percentile\":null,\"limits\":null,"
+                                "\"outside_limits\":null,\"basis\":null,"
+                                "\"dataset_id\":null,\"program\":\"" +
+                                std::string(ProgramText()) + "\"}\n"))
         << jsonl;
 }
 

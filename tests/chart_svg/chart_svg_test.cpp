@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/row_chart.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
-#include "chart/row_chart.h"
 #include "present/rows.h"
 #include "run_normvals.h"
 

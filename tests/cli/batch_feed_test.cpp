@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "batch/batch_eval.h"
 #include "batch_cases.h"
 #include "cli/batch.h"
-#include "batch/batch_eval.h"
 
 namespace normvals {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.h"
 #include "batch/csv_reader.h"
+#include "cli/batch.h"
 #include "run_normvals.h"
 
 namespace normvals {
@@ -145,7 +145,12 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
             EXPECT_EQ(b["z_text"].toString(), cells[2].toString());
             EXPECT_EQ(b["pct_text"].toString(), cells[3].toString());
             // The CSV line holds the same values.
-            ASSERT_EQ(c.size(), 23u);
+            ASSERT_EQ(c.size(), BatchOutputColumns.size());
+            // The dataset and the program, last.
+            EXPECT_EQ(c[c.size() - 2], r["dataset_id"].toString().toStdString());
+            EXPECT_EQ(b["dataset_id"].toString(), r["dataset_id"].toString());
+            EXPECT_EQ(c.back(), "normvals " NORMVALS_VERSION);
+            EXPECT_EQ(b["program"].toString(), "normvals " NORMVALS_VERSION);
             EXPECT_EQ(c[0], std::to_string(i + 2));
             EXPECT_EQ(std::stod(c[3]), b["bsa_du_bois"].toDouble());
             EXPECT_EQ(c[6], b["database"].toString().toStdString());
@@ -168,7 +173,8 @@ TEST_F(BatchCommand, RowsEqualEvalForTheSameCase) {
     EXPECT_NE(csv.Out.find("\r\n2,case0,0,1.9561960556429532,1.9873542347651765,ok,"
                            "\"S.B.Capps et al., 2000\",,2,22.6,1.7,-1.5294117647058831,"
                            "88.49557522123894,22.60 \u00b1 1.70,-1.53,88.50,6.308119887124087,"
-                           "19.200000000000003,26,bsa_haycock,1.9873542347651765,1.9,2\r\n"),
+                           "19.200000000000003,26,false,bsa_haycock,1.9873542347651765,1.9,2,"
+                           "aortic-valve/capps-2000,normvals " NORMVALS_VERSION "\r\n"),
               std::string::npos)
         << csv.Out;
 }
@@ -207,23 +213,30 @@ TEST_F(BatchCommand, QuotedFieldsAndLineNumbers) {
     const std::string input = Header + "\"a,\"\"b\"\"\nc\",45,0,0,M,175,80,0,20,0\n" // lines 2-3
                                        "\"two\r\nlines\",45,0,0,M,175,80,0,20,0\r\n" // lines 4-5
                                        "\n" // line 6, blank
-                                       "plain,\" 45 \",\"0\",0,\"M\",175,80,\"0\",20,\"0\"\n"; // 7
+                                       "plain,\" 45 \",\"0\",0,\"M\",175,80,\"0\",20,\"0\"\n" // 7
+                                       "\"a,\"\"b\"\" c\",45,0,0,M,175,80,0,20,0\n";          // 8
     const QString in = Write("in.csv", input);
     const BatchRun j = RunCli({"batch", in, "--format", "jsonl"});
-    ASSERT_EQ(j.Code, 0) << j.Err;
+    EXPECT_EQ(j.Code, 1) << j.Err; // lines failed
     const auto lines = JsonLines(j.Out);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
+    // An id with a line break is refused by the text rule of every front end.
     EXPECT_EQ(lines[0]["line"].toInt(), 2);
-    EXPECT_EQ(lines[0]["id"].toString(), "a,\"b\"\nc");
+    EXPECT_TRUE(lines[0]["id"].isNull());
+    EXPECT_EQ(lines[0]["status"].toString(), "error: the id holds a control character (U+000A)");
     EXPECT_EQ(lines[1]["line"].toInt(), 4);
-    EXPECT_EQ(lines[1]["id"].toString(), "two\r\nlines");
+    EXPECT_EQ(lines[1]["status"].toString(), "error: the id holds a control character (U+000D)");
     EXPECT_EQ(lines[2]["line"].toInt(), 7);
     EXPECT_EQ(lines[2]["m"].toDouble(), 22.6);
+    EXPECT_EQ(lines[3]["line"].toInt(), 8);
+    EXPECT_EQ(lines[3]["id"].toString(), "a,\"b\" c");
+    EXPECT_NE(j.Err.find("line 2: the id holds a control character (U+000A)"), std::string::npos)
+        << j.Err;
     const BatchRun c = RunCli({"batch", in});
     const auto rows = CsvRows(c.Out);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1][1], "a,\"b\"\nc");
-    EXPECT_EQ(rows[2][1], "two\r\nlines");
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1][1], "");
+    EXPECT_EQ(rows[4][1], "a,\"b\" c");
 }
 
 TEST_F(BatchCommand, FixedSpellings) {
@@ -333,11 +346,14 @@ TEST_F(BatchCommand, JsonLinesHaveEveryKeyInOrder) {
     for (std::string line; std::getline(in, line); ++n) {
         std::size_t at = 0;
         // The CSV's columns up to the row's texts, the cell texts as in eval,
-        // then the basis keys in place of the CSV's basis columns.
+        // then the basis keys in place of the CSV's basis columns, then the
+        // provenance keys.
         std::vector<std::string_view> keys(BatchOutputColumns.begin(),
-                                           BatchOutputColumns.end() - RowBasisCsvKeys.size());
+                                           BatchOutputColumns.end() - RowBasisCsvKeys.size() -
+                                               RowProvenanceKeys.size());
         keys.push_back(CellsKey);
         keys.insert(keys.end(), RowBasisJsonKeys.begin(), RowBasisJsonKeys.end());
+        keys.insert(keys.end(), RowProvenanceKeys.begin(), RowProvenanceKeys.end());
         for (std::string_view key : keys) {
             const std::string quoted = "\"" + std::string(key) + "\":";
             const std::size_t pos = line.find(quoted, at);

@@ -132,14 +132,22 @@ TEST(CaseCommand, EveryBlockIsWhatEvalGives) {
             input.remove("parameter");
             EXPECT_EQ(c["input"].toObject(), input);
             EXPECT_EQ(c["bsa"].toObject(), e["bsa"].toObject());
-            // The count, worked out here from eval's Z-scores.
+            // The count, worked out here from eval's limits as printed: a
+            // value on a printed limit is inside.
             int withZ = 0, beyond = 0;
             for (const QJsonValue r : e["rows"].toArray()) {
                 const QJsonValue z = r.toObject()["z"];
                 if (z.isNull())
                     continue;
                 ++withZ;
-                beyond += std::fabs(z.toDouble()) > 2 ? 1 : 0;
+                const QJsonArray limits = r.toObject()["limits"].toArray();
+                auto printed = [](const QJsonValue& v) {
+                    return QString::number(v.toDouble(), 'f', 2).toDouble();
+                };
+                const double v = value.toDouble();
+                const bool out = v < printed(limits[0]) || v > printed(limits[1]);
+                EXPECT_EQ(r.toObject()["outside_limits"].toBool(), out);
+                beyond += out ? 1 : 0;
             }
             EXPECT_EQ(block["with_z"].toInt(), withZ);
             EXPECT_EQ(block["outside_limits"].toInt(), beyond);
@@ -151,17 +159,19 @@ TEST(CaseCommand, EveryBlockIsWhatEvalGives) {
             ASSERT_EQ(ec.Code, 0) << ec.Err;
             const std::vector<std::string> evalLines = Lines(ec.Out);
             ASSERT_FALSE(evalLines.empty());
-            EXPECT_EQ(caseLines[0], "parameter,value," + evalLines[0]);
+            EXPECT_EQ(caseLines[0], "parameter,level,value," + evalLines[0]);
             const std::string lead =
-                std::to_string(p) + "," +
+                std::to_string(p) + ",," +
                 QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest)
                     .toStdString() +
                 ",";
             std::vector<std::string> expected(evalLines.begin() + 1, evalLines.end());
+            // No rows: every field empty but the program's, the last.
             if (expected.empty())
                 expected.push_back(std::string(static_cast<std::size_t>(std::count(
                                                    evalLines[0].begin(), evalLines[0].end(), ',')),
-                                               ','));
+                                               ',') +
+                                   "normvals " NORMVALS_VERSION);
             for (const std::string& l : expected) {
                 ASSERT_LT(line, caseLines.size());
                 EXPECT_EQ(caseLines[line++], lead + l);
@@ -198,6 +208,15 @@ TEST(CaseCommand, UsageErrors) {
         {p + QStringList{"--measure", "4=400", "--format", "xml"}, "unknown format \"xml\""},
         {p + QStringList{"--measure", "4=400", "--docx", ""}, "--docx needs a file name"},
         {p + QStringList{"--measure", "4=400", "extra"}, "unexpected argument \"extra\""},
+        {p + QStringList{"--measure", "aorta@trunk=30"},
+         "--measure unknown level \"trunk\" of aorta (ascending, distal-carotid, "
+         "distal-subclavian, subclavian-60mm, diaphragm)"},
+        {p + QStringList{"--measure", "heart-mass@ascending=300"},
+         "unknown level \"ascending\" of heart-mass (it has no levels)"},
+        {p + QStringList{"--measure", "aorta@ascending=30", "--measure", "7@ascending=31"},
+         "--measure gives aorta@ascending more than once"},
+        {p + QStringList{"--measure", "aorta@diaphragm=20", "--measure", "aorta=30"},
+         "--measure gives aorta both for all its levels and at the level diaphragm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -255,15 +274,15 @@ TEST(CaseCommand, DocumentHoldsEachParametersTableAsEvalsDocument) {
         return d;
     };
     const test::TDocx d = read(path);
-    ASSERT_GE(d.Body.size(), 12);
+    ASSERT_GE(d.Body.size(), 14);
     QStringList head;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 6; ++i)
         head << d.Body[i].Text;
-    EXPECT_EQ(head, QStringList({"Patients age: 45 years   Gender: M",
-                                 "Height: 175 cm;  Body mass: 80 kg ",
+    EXPECT_EQ(head, QStringList({"Normal values: whole heart", "Patients age: 45 years   Gender: M",
+                                 "Height: 175 cm;  Body mass: 80 kg",
                                  "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 "
                                  "(G.B.Haycock)",
-                                 ""}));
+                                 "Preparation: fixed", ""}));
     struct Section {
         int param;
         const char* value;
@@ -274,15 +293,17 @@ TEST(CaseCommand, DocumentHoldsEachParametersTableAsEvalsDocument) {
         {4, "400", "Heart mass (g): 400  (fixed preparation)"},
         {5, "14", "Left ventricular wall thickness (mm): 14  (fixed preparation)"},
     };
-    int at = 4;
+    int at = 6;
     for (const Section& s : sections) {
         SCOPED_TRACE(s.line);
-        if (at > 4) {
+        if (at > 6) {
             ASSERT_FALSE(d.Body[at].Table);
             EXPECT_EQ(d.Body[at++].Text, ""); // an empty line before each further parameter
         }
         ASSERT_FALSE(d.Body[at].Table);
-        EXPECT_EQ(d.Body[at++].Text, s.line);
+        // The line, and its mark where it has one.
+        const QString line = d.Body[at++].Text;
+        EXPECT_TRUE(line.startsWith(s.line)) << line.toStdString();
         ASSERT_TRUE(d.Body[at].Table);
         const QString single = dir.filePath(QString::number(s.param) + ".docx");
         const TCliRun e = RunCli(QStringList{"eval", "--parameter", QString::number(s.param),
@@ -291,17 +312,118 @@ TEST(CaseCommand, DocumentHoldsEachParametersTableAsEvalsDocument) {
         ASSERT_EQ(e.Code, 0) << e.Err;
         const test::TDocx one = read(single);
         ASSERT_EQ(one.Tables, 1);
-        EXPECT_EQ(TableTexts(d.Body[at]), TableTexts(one.Body[5]));
-        EXPECT_EQ(one.Body[4].Text, s.line); // the single export's own last header line
+        EXPECT_EQ(TableTexts(d.Body[at]), TableTexts(one.Body[7]));
+        EXPECT_EQ(one.Body[6].Text, line); // the single export's own last header line
         ++at;
         // Directly below the table, the notes on its rows, as the single export's.
-        const qsizetype rows = TableTexts(one.Body[5]).size() - 1;
+        const qsizetype rows = TableTexts(one.Body[7]).size() - 1;
         for (qsizetype n = 0; n < rows; ++n, ++at) {
             ASSERT_FALSE(d.Body[at].Table);
-            EXPECT_EQ(d.Body[at].Text, one.Body[7 + n].Text);
+            EXPECT_EQ(d.Body[at].Text, one.Body[9 + n].Text);
         }
     }
     EXPECT_EQ(d.Tables, 3);
+}
+
+// The aorta measured at three levels and the pulmonary trunk: each value is
+// judged against its own level's rows only, and the marks, counts and notes
+// name the levels, in the table, JSON, CSV and the document.
+TEST(CaseCommand, ValuesAtVesselLevels) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("levels.docx");
+    // A 10-year-old: the arch distal to the carotid has no dataset at this
+    // age, and says so; the other levels have theirs.
+    const QStringList args = {"case",
+                              "--years",
+                              "10",
+                              "--sex",
+                              "M",
+                              "--height",
+                              "140",
+                              "--weight",
+                              "32",
+                              "--measure",
+                              "aorta@ascending=40",
+                              "--measure",
+                              "aorta@distal-carotid=30",
+                              "--measure",
+                              "aorta@diaphragm=22",
+                              "--measure",
+                              "pulmonary-artery@trunk=30"};
+    const TCliRun json = RunCli(args + QStringList{"--format", "json"});
+    ASSERT_EQ(json.Code, 0) << json.Err;
+    const QJsonArray parameters = ParseObject(json.Out)["parameters"].toArray();
+    ASSERT_EQ(parameters.size(), 4);
+    const char* levels[] = {"ascending", "distal-carotid", "diaphragm", "trunk"};
+    const char* names[] = {"ascending aorta",
+                           "aortic arch, distal to the left common carotid artery",
+                           "descending aorta, at the diaphragm", "pulmonary trunk"};
+    const double values[] = {40, 30, 22, 30};
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        SCOPED_TRACE(levels[i]);
+        const QJsonObject p = parameters[i].toObject();
+        EXPECT_EQ(p["parameter"].toInt(), i < 3 ? 7 : 8);
+        EXPECT_EQ(p["level"].toString(), levels[i]);
+        EXPECT_EQ(p["level_text"].toString(), names[i]);
+        EXPECT_EQ(p["value"].toDouble(), values[i]);
+        const QJsonArray rows = p["rows"].toArray();
+        EXPECT_EQ(rows.isEmpty(), i == 1);
+        // Only the level's rows, and the count is theirs.
+        int withZ = 0, outside = 0;
+        for (const QJsonValue r : rows) {
+            const QString commentary = r.toObject()["commentary"].toString().toLower();
+            const bool ofLevel = i == 0   ? commentary.startsWith("ascending aorta")
+                                 : i == 1 ? commentary.contains("carotid")
+                                 : i == 2 ? commentary.contains("diaphragm")
+                                          : commentary.startsWith("pulmonary trunk");
+            EXPECT_TRUE(ofLevel) << commentary.toStdString();
+            if (!r.toObject()["z"].isNull()) {
+                ++withZ;
+                outside += r.toObject()["outside_limits"].toBool() ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(p["with_z"].toInt(), withZ);
+        EXPECT_EQ(p["outside_limits"].toInt(), outside);
+    }
+    // The table names the levels on the parameter's line and in the mark.
+    const TCliRun table = RunCli(args);
+    ASSERT_EQ(table.Code, 0) << table.Err;
+    EXPECT_NE(
+        table.Out.find("\nDiameter of the aorta at different levels (mm), ascending aorta: 40"),
+        std::string::npos)
+        << table.Out;
+    EXPECT_NE(table.Out.find("\nPulmonary artery diameter (mm), pulmonary trunk: 30"),
+              std::string::npos)
+        << table.Out;
+    EXPECT_EQ(table.Out.find("right pulmonary artery"), std::string::npos) << table.Out;
+    // CSV: the level in its column.
+    const TCliRun csv = RunCli(args + QStringList{"--format", "csv"});
+    ASSERT_EQ(csv.Code, 0) << csv.Err;
+    EXPECT_NE(csv.Out.find("\r\n7,ascending,40,"), std::string::npos) << csv.Out;
+    EXPECT_NE(csv.Out.find("\r\n8,trunk,30,"), std::string::npos) << csv.Out;
+    EXPECT_EQ(csv.Out.find("\r\n8,right,"), std::string::npos) << csv.Out;
+    // The document: each line and note headed by its level.
+    const TCliRun doc = RunCli(args + QStringList{"--docx", path});
+    ASSERT_EQ(doc.Code, 0) << doc.Err;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    test::TDocx d;
+    QString error;
+    ASSERT_TRUE(test::ReadDocx(f.readAll(), d, error)) << error.toStdString();
+    QStringList texts;
+    for (const auto& b : d.Body)
+        if (!b.Table)
+            texts << b.Text;
+    const QString all = texts.join('\n');
+    EXPECT_TRUE(
+        all.contains("\nDiameter of the aorta at different levels (mm), ascending aorta: 40"))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QString::fromUtf16(
+        u"\nDiameter of the aorta at different levels (mm), descending aorta, at the "
+        u"diaphragm \u2014 ")))
+        << all.toStdString();
+    EXPECT_FALSE(all.contains("right pulmonary artery")) << all.toStdString();
 }
 
 TEST(CaseCommand, DocumentWriteFailureIsAnError) {

@@ -184,8 +184,12 @@ TEST(EvalCommand, TableAndCsvFormats) {
     ASSERT_EQ(c.Code, 0);
     EXPECT_EQ(c.Out.substr(0, c.Out.find("\r\n")),
               "database,commentary,kind,m,sd,z,pct,m_sd_text,z_text,pct_text,percentile,"
-              "lower_limit,upper_limit,basis_variable,basis_value,interval_low,interval_high");
+              "lower_limit,upper_limit,outside_limits,basis_variable,basis_value,interval_low,"
+              "interval_high,dataset_id,program");
     EXPECT_NE(c.Out.find("\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos) << c.Out;
+    EXPECT_NE(c.Out.find(",aortic-valve/capps-2000,normvals " NORMVALS_VERSION "\r\n"),
+              std::string::npos)
+        << c.Out;
 }
 
 TEST(CatalogueCommand, JsonListsEveryEntryInOrder) {
@@ -220,7 +224,9 @@ TEST(Executable, PrintsTheTypicalEventAndExitCodes) {
     EXPECT_TRUE(p.readAllStandardError().contains("unknown parameter"));
     p.start(NORMVALS_EXE, {"--version"});
     ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_TRUE(p.readAllStandardOutput().startsWith("normvals "));
+    // The program's version, then the data's.
+    EXPECT_EQ(p.readAllStandardOutput(),
+              "normvals " NORMVALS_VERSION "\ndata version 1 (66 normative datasets)\n");
 }
 
 } // namespace

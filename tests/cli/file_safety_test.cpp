@@ -841,7 +841,9 @@ TEST_F(FileSafety, TemporaryStaysLockedUntilItsRename) {
     const std::string dir = Path("out");
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     const std::string svg = RunChild(Chart).Out;
-    std::string command = "exec strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
+    // The leak checker of a sanitizer build cannot run under ptrace.
+    std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                          "exec strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
                           "-e inject=rename,renameat,renameat2:delay_enter=1500000 '" +
                           test::Executable() + "'";
     for (const std::string& a : Chart + std::vector<std::string>{"-o", dir + "/c.svg"})

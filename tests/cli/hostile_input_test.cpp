@@ -140,7 +140,7 @@ TEST_F(HostileInput, NumbersNotComputedAreNullOrEmpty) {
     const TRun csv = Batch("a,45,,,M,175,80,0,,0\n");
     // Without a measured value no percentile either; the limits and the basis follow.
     EXPECT_NE(csv.Out.find(",ok,\"S.B.Capps et al., 2000\",,2,22.6,1.7,,,22.60 \u00b1 1.70,,,,"
-                           "19.200000000000003,26,bsa_haycock,"),
+                           "19.200000000000003,26,,bsa_haycock,"),
               std::string::npos)
         << csv.Out;
 }

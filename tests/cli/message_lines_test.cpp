@@ -134,7 +134,11 @@ TEST_F(GermanLocale, NoTextFollowsTheLocale) {
         EXPECT_TRUE(de.Out == c.Out) << "the output differs under de_DE";
         EXPECT_EQ(de.Err, c.Err);
         if (args.front() == "eval" && args.size() == 11) {
-            EXPECT_TRUE(Contains(de.Out, "(1.984 instead of 1.987 m\u00b2 for 175 cm and 80 kg)"))
+            // The basis paragraph is filled into lines: read it as one line.
+            std::string flat = de.Out;
+            for (std::size_t i; (i = flat.find("\n    ")) != std::string::npos;)
+                flat.replace(i, 5, " ");
+            EXPECT_TRUE(Contains(flat, "(1.984 instead of 1.987 m\u00b2 for 175 cm and 80 kg)"))
                 << de.Out;
         }
     }

@@ -334,6 +334,9 @@ TEST_F(StopSignals, FileSizeLimitIsAWriteErrorWithStatusTwo) {
 // complete output, or the program's own message with status 2 and no
 // temporary; never an abort.
 TEST_F(StopSignals, MemoryExhaustionOnAnyThreadIsStatusTwo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any address-space limit";
+#endif
     WriteBytes(Path("in.csv"), Cases(60000));
     const TChildResult full = RunChild({"batch", Path("in.csv"), "--jobs", "64"});
     ASSERT_EQ(full.Code, 0);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -245,6 +247,40 @@ TEST(FormatFixed2, LargestDoubleHasEveryDigit) {
     EXPECT_EQ(s.size(), 309u + 3u);
     EXPECT_EQ(s.substr(0, 6), "179769");
     EXPECT_EQ(s.substr(s.size() - 3), ".00");
+}
+
+} // namespace
+} // namespace normvals
+
+namespace normvals {
+namespace {
+
+// Decimals of up to 15 digits take a short way; every text reads as the
+// library reads it, to the bit, with either separator and a sign.
+TEST(TextTest, RealsReadAsTheLibraryReadsThem) {
+    std::mt19937_64 random(35);
+    for (int i = 0; i < 200000; ++i) {
+        const int length = static_cast<int>(random() % 19) + 1;
+        std::string digits;
+        for (int k = 0; k < length; ++k)
+            digits += static_cast<char>('0' + random() % 10);
+        const std::size_t point = random() % (digits.size() + 1);
+        std::string text = digits.substr(0, point) + "." + digits.substr(point);
+        if (point == digits.size() && random() % 2)
+            text.pop_back(); // a whole number
+        if (random() % 4 == 0)
+            text.insert(0, "-");
+        double expected = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+        const std::optional<double> withPoint = TryParseReal(text, '.');
+        std::string comma = text;
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        const std::optional<double> withComma = TryParseReal(comma, ',');
+        ASSERT_TRUE(withPoint && withComma) << text;
+        ASSERT_EQ(std::memcmp(&*withPoint, &expected, sizeof expected), 0) << text;
+        ASSERT_EQ(std::memcmp(&*withComma, &expected, sizeof expected), 0) << comma;
+    }
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(WordExport, WritesATemplateAndOpensIt) {
     QString error;
     ASSERT_TRUE(test::ReadDocx(f.readAll(), d, error)) << error.toStdString();
     EXPECT_EQ(d.OverrideTypes.value("/word/document.xml"), TemplateMainContentType);
-    EXPECT_EQ(d.ParagraphsBefore.value(0), "Patients age: 45 years   Gender: M");
+    EXPECT_EQ(d.ParagraphsBefore.value(1), "Patients age: 45 years   Gender: M");
     ASSERT_EQ(d.Rows.size(), 2);
     EXPECT_EQ(d.Rows[1][1].Text, "22.60 \u00b1 1.70");
 
@@ -142,21 +142,58 @@ TEST_F(WordExport, NoDesktopProgramWritesNothingAndOffersSaveAs) {
     EXPECT_TRUE(Templates().isEmpty()) << Templates().join(' ').toStdString();
 }
 
-TEST_F(WordExport, NoApplicationShowsWhereTheFileIs) {
-    MessageBoxCloser boxes;
-    QUrl tried;
-    QWidget window;
-    EXPECT_FALSE(ExportToWord(&window, Typical(), [&](const QUrl& u) {
-        tried = u;
-        return false;
-    }));
-    ASSERT_EQ(boxes.Texts.size(), 1);
-    const QString path = tried.toLocalFile();
-    EXPECT_TRUE(boxes.Texts[0].contains("No application could open the document"))
-        << boxes.Texts[0].toStdString();
-    EXPECT_TRUE(boxes.Texts[0].contains(QDir::toNativeSeparators(path)))
-        << boxes.Texts[0].toStdString();
-    EXPECT_TRUE(QFileInfo(path).isFile()); // left for the user to open by hand
+// Every way the desktop's program cannot be started is said, Save document as
+// offered, and nothing is kept where the user would not look: no message
+// names a template the program removes.
+TEST_F(WordExport, NoProgramStartedOffersSaveAsAndKeepsNothing) {
+    QTemporaryDir kept;
+    ASSERT_TRUE(kept.isValid());
+    const struct {
+        const char* name;
+        const char* defaultApp; // what xdg-mime names
+        bool opens;             // whether handing the file over succeeds
+        const char* said;
+    } cases[] = {
+        {"the opener fails", "writer.desktop", false,
+         "No program on this desktop could be started to open the document."},
+        {"the named program is not installed", "gone.desktop", true,
+         "The desktop names gone.desktop as the program for Word templates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("NORMVALS_TEST_DEFAULT_APP", c.defaultApp);
+        QStringList texts;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Save document as\u2026"))
+                    b->click();
+        });
+        timer.start(20);
+        QList<QUrl> tried;
+        const QString place = kept.filePath(QString::fromLatin1(c.defaultApp) + ".docx");
+        const bool exported = ExportToWord(
+            nullptr, Typical(),
+            [&](const QUrl& u) {
+                tried << u;
+                return c.opens;
+            },
+            [&](QWidget*) { return place; });
+        timer.stop();
+        qputenv("NORMVALS_TEST_DEFAULT_APP", "writer.desktop");
+        EXPECT_TRUE(exported); // saved where the user chose
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].startsWith(c.said)) << texts[0].toStdString();
+        for (const QUrl& u : tried)
+            EXPECT_FALSE(texts[0].contains(QDir::toNativeSeparators(u.toLocalFile())));
+        EXPECT_EQ(tried.size(), c.opens ? 0 : 1);
+        EXPECT_TRUE(Templates().isEmpty()) << Templates().join(' ').toStdString();
+        EXPECT_TRUE(QFileInfo(place).isFile());
+    }
 }
 
 TEST_F(WordExport, UnwritableFolderShowsTheReasonAndOpensNothing) {
@@ -280,6 +317,58 @@ TEST_F(WordExport, AtTheEndRemovesTheTemplatesItWroteOnceAMinuteOld) {
     EXPECT_TRUE(QFileInfo::exists(foreign));
 }
 
+// Save document as checks the name with the ending it adds: a name typed
+// without ".docx" that names an existing document is replaced only after a
+// Yes; a new name is written without a question.
+TEST_F(WordExport, SaveAsAsksBeforeReplacingTheNameWithItsEnding) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kept = dir.filePath("case.docx");
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("keep me"), 7);
+    }
+    auto contents = [](const QString& Path) {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct TAnswer {
+        QMessageBox::StandardButton Button;
+        bool Saved;
+    };
+    for (const TAnswer answer :
+         {TAnswer{QMessageBox::No, false}, TAnswer{QMessageBox::Yes, true}}) {
+        SCOPED_TRACE(answer.Saved ? "Yes" : "No");
+        QStringList asked;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->button(answer.Button)->click();
+            }
+        });
+        timer.start(20);
+        const bool saved =
+            SaveDocumentAs(nullptr, Typical(), [&](QWidget*) { return dir.filePath("case"); });
+        EXPECT_EQ(saved, answer.Saved);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith(QDir::toNativeSeparators(kept) + " already exists."))
+            << asked[0].toStdString();
+        EXPECT_EQ(contents(kept) == "keep me", !answer.Saved);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("case"))); // never the name without ending
+    }
+    EXPECT_TRUE(contents(kept).startsWith("PK")); // the document replaced it
+
+    // A new name: no question.
+    MessageBoxCloser boxes;
+    EXPECT_TRUE(SaveDocumentAs(nullptr, Typical(), [&](QWidget*) { return dir.filePath("new"); }));
+    EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join("|").toStdString();
+    EXPECT_TRUE(contents(dir.filePath("new.docx")).startsWith("PK"));
+    EXPECT_EQ(DocumentPathWithEnding("a.DOCX"), "a.DOCX");
+    EXPECT_EQ(DocumentPathWithEnding("a.doc"), "a.doc.docx");
+}
+
 } // namespace
 } // namespace normvals
 
@@ -308,6 +397,17 @@ int main(int argc, char** argv) {
     }
     qputenv("PATH", desktop.path().toLocal8Bit() + ":" + qgetenv("PATH"));
     qputenv("NORMVALS_TEST_DEFAULT_APP", "writer.desktop");
+    // The desktop entry of that program is installed.
+    if (!QDir().mkpath(desktop.filePath("share/applications")))
+        return 1;
+    {
+        QFile entry(desktop.filePath("share/applications/writer.desktop"));
+        if (!entry.open(QIODevice::WriteOnly) ||
+            entry.write("[Desktop Entry]\nType=Application\nName=Writer\nExec=true %U\n") < 0 ||
+            !entry.flush())
+            return 1;
+    }
+    qputenv("XDG_DATA_HOME", desktop.filePath("share").toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

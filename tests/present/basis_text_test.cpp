@@ -11,11 +11,11 @@
 #include <variant>
 #include <vector>
 
+#include "chart/row_chart.h"
 #include "core/bsa.h"
 #include "norms/catalogue.h"
 #include "norms/parameters.h"
 #include "present/basis_text.h"
-#include "chart/row_chart.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -184,6 +184,10 @@ TEST(BasisText, SurfaceFormulasMatchTheComputedAreas) {
         EXPECT_TRUE(text.ends_with(p.Comparison)) << text;
     }
     EXPECT_TRUE(SurfaceFormulaText(TBasisVar::BsaHaycock, '.', 0, 175).ends_with("% less."));
+    // Where both areas print the same, no comparison of a number with itself.
+    const std::string same = SurfaceFormulaText(TBasisVar::BsaHaycock, '.', 3.4, 50);
+    EXPECT_TRUE(same.ends_with("% less.")) << same;
+    EXPECT_EQ(same.find("instead of"), std::string::npos) << same;
 }
 
 TEST(BasisParagraph, SaysBasisPercentileAndLimitsOfEachRuleKind) {
@@ -230,9 +234,10 @@ TEST(BasisParagraph, SaysBasisPercentileAndLimitsOfEachRuleKind) {
          Patient(TParam::HeartMass, true, "M", 45, 175, 70, 300),
          "U.F.Rowlatt et al., 1963",
          '.',
-         {"equation of Du Bois body surface area", "1.848 m\u00b2", "No percentile (SD is 0).",
-          "No normal limits (SD is 0).", "0.0071845 \u00d7 W^0.425 \u00d7 H^0.725"},
-         {"Haycock"}},
+         {"equation of Du Bois body surface area", "1.848 m\u00b2",
+          "No SD published: no Z-score, no percentile and no normal limits.",
+          "0.0071845 \u00d7 W^0.425 \u00d7 H^0.725"},
+         {"Haycock", "SD is 0", "Normal limits"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "norms/catalogue.h"
 #include "present/case.h"
+#include "present/provenance.h"
 #include "present/rows.h"
 
 namespace normvals {
@@ -20,19 +22,22 @@ TPatientInput Adult(bool Fixed = false) {
     return in;
 }
 
-// A row whose Z-score was computed, or (HasZ false) one without a Z-score.
-TResRec Row(double M, double SD, double Z, bool HasZ = true) {
+// A row evaluated with Value: its Z-score computed where Value > 0 and SD > 0.
+TResRec Row(double M, double SD, double Value) {
     TResRec r;
     r.DbName = "row";
     r.M = M;
     r.SD = SD;
-    r.ZScore = Z;
+    r.Value = Value;
+    r.HasZScore = Value > 0 && SD > 0;
+    r.ZScore = r.HasZScore ? (Value - M) / SD : 0;
     r.Kind = nkMorphometric;
-    r.HasZScore = HasZ;
     return r;
 }
 
-TEST(CaseLimits, CountsRowsBeyondTwoStandardDeviations) {
+// A value on a printed limit (M ± 2 SD as "#0.00") is inside, whatever the
+// last bits of its Z-score; a value beyond a printed limit is outside.
+TEST(CaseLimits, CountsValuesBeyondThePrintedLimits) {
     struct Case {
         const char* name;
         std::vector<TResRec> rows;
@@ -41,28 +46,43 @@ TEST(CaseLimits, CountsRowsBeyondTwoStandardDeviations) {
     };
     const Case cases[] = {
         {"no rows", {}, 0, 0},
-        {"exactly +2 is inside", {Row(10, 1, 2.0)}, 0, 1},
-        {"exactly -2 is inside", {Row(10, 1, -2.0)}, 0, 1},
-        {"just beyond +2", {Row(10, 1, 2.0000001)}, 1, 1},
-        {"just beyond -2", {Row(10, 1, -2.0000001)}, 1, 1},
-        {"a Z-score of 0 is one", {Row(10, 1, 0)}, 0, 1},
+        {"on the upper limit", {Row(10, 1, 12)}, 0, 1},
+        {"on the lower limit", {Row(10, 1, 8)}, 0, 1},
+        // The aortic valve's Capps row for 45 y, M, 175 cm, 80 kg: limits
+        // 19.20 to 26.00 mm; 19.2 gives Z = -2.0000000000000013.
+        {"on a printed limit, Z just beyond -2", {Row(22.6, 1.7, 19.2)}, 0, 1},
+        {"a hundredth below it", {Row(22.6, 1.7, 19.19)}, 1, 1},
+        {"a hundredth above the upper one", {Row(22.6, 1.7, 26.01)}, 1, 1},
+        // Raw limits 9.994 and 10.006, printed 9.99 and 10.01: a value between
+        // a raw limit and the printed one lies inside.
+        {"inside the printed, beyond the raw upper limit", {Row(10, 0.003, 10.008)}, 0, 1},
+        {"inside the printed, beyond the raw lower limit", {Row(10, 0.003, 9.992)}, 0, 1},
+        {"beyond the printed limit", {Row(10, 0.003, 10.0101)}, 1, 1},
+        {"a Z-score of 0 is one", {Row(10, 1, 10)}, 0, 1},
         // No Z-score without a spread or without a value: such rows count for neither.
-        {"SD 0 has no Z", {Row(10, 0, 0, false), Row(10, 1, 3)}, 1, 1},
-        {"no value, no Z", {Row(10, 1, 0, false), Row(12, 2, 0, false)}, 0, 0},
-        {"two of three", {Row(10, 1, 3), Row(10, 1, -2.5), Row(10, 1, 1.9)}, 2, 3},
+        {"SD 0 has no Z", {Row(10, 0, 30), Row(10, 1, 13)}, 1, 1},
+        {"no value, no Z", {Row(10, 1, 0), Row(12, 2, 0)}, 0, 0},
+        {"two of three", {Row(10, 1, 13), Row(10, 1, 7.5), Row(10, 1, 11.9)}, 2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TLimitsCount n = CountOutsideLimits(c.rows);
         EXPECT_EQ(n.Outside, c.outside);
         EXPECT_EQ(n.WithZ, c.withZ);
+        EXPECT_EQ(n.Rows, static_cast<int>(c.rows.size()));
     }
 }
 
 TEST(CaseLimits, MarkText) {
-    EXPECT_EQ(OutsideLimitsText({0, 3}), "");
-    EXPECT_EQ(OutsideLimitsText({1, 1}), "outside the limits of 1 of 1 dataset");
-    EXPECT_EQ(OutsideLimitsText({2, 3}), "outside the limits of 2 of 3 datasets");
+    EXPECT_EQ(OutsideLimitsText({0, 3, 3, true}), "");
+    EXPECT_EQ(OutsideLimitsText({1, 1, 1, true}), "outside the limits of 1 of 1 dataset");
+    EXPECT_EQ(OutsideLimitsText({2, 3, 4, true}), "outside the limits of 2 of 3 datasets");
+    // No dataset gives an SD: said only where a value was measured.
+    EXPECT_EQ(OutsideLimitsText({0, 0, 2, true}), "no dataset gives an SD: no Z-score, no finding");
+    EXPECT_EQ(OutsideLimitsText({0, 0, 2, false}), "");
+    EXPECT_EQ(OutsideLimitsText({0, 0, 0, true}), "");
+    EXPECT_EQ(OutsideLimitsText({1, 2, 2, true, TLevel::AortaDiaphragm}),
+              "descending aorta, at the diaphragm: outside the limits of 1 of 2 datasets");
 }
 
 // Every measured parameter gets exactly the evaluation eval makes of it, in
@@ -150,6 +170,13 @@ TEST(CaseMeasure, ReadsParameterAndValueStrictly) {
          "value \"20,5\" is not a number (decimal separator \".\")"},
         {"0=1e999", '.', TMeasureProblem::BadValue, 0, 0,
          "value \"1e999\" is not a number (decimal separator \".\")"},
+        {"aorta@diaphragm=22.5", '.', TMeasureProblem::None, 7, 22.5, ""},
+        {"8@trunk=30", '.', TMeasureProblem::None, 8, 30, ""},
+        {"aorta@trunk=30", '.', TMeasureProblem::UnknownLevel, 7, 0,
+         "unknown level \"trunk\" of aorta (ascending, distal-carotid, distal-subclavian, "
+         "subclavian-60mm, diaphragm)"},
+        {"x@trunk=30", '.', TMeasureProblem::UnknownParameter, -1, 0,
+         "unknown parameter \"x\" (index 0 to 8 or a name; see --help)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -182,12 +209,16 @@ TEST(CaseReport, SectionsAreTheSingleExportsLinesAndCells) {
         texts[3] = "never shown"; // not measured
         const TCaseReport r = MakeCaseReport(typed, texts, EvaluateCase(c), ',');
         EXPECT_EQ(ReportPatientText(r.Fields, r.Readouts),
-                  "Patients age: 45 years   Gender: M\r\nHeight: 175 cm;  Body mass: 80 kg \r\n"
-                  "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n\r\n");
+                  "Patients age: 45 years   Gender: M\r\nHeight: 175 cm;  Body mass: 80 kg\r\n"
+                  "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n" +
+                      std::string(fixed ? "Preparation: fixed" : "Preparation: fresh (not fixed)") +
+                      "\r\n\r\n");
+        EXPECT_TRUE(r.Warnings.empty());
         ASSERT_EQ(r.Sections.size(), 2u);
         const std::string suffix = fixed ? "  (fixed preparation)" : "";
         EXPECT_EQ(r.Sections[0].Line, "Aortic valve diameter (mm): 20" + suffix);
-        EXPECT_EQ(r.Sections[1].Line, "Heart mass (g): 420,0" + suffix);
+        // The value as read.
+        EXPECT_EQ(r.Sections[1].Line, "Heart mass (g): 420" + suffix);
         for (const TCaseSection& s : r.Sections) {
             SCOPED_TRACE(s.ParamIndex);
             TPatientInput single = Adult(fixed);
@@ -275,25 +306,32 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
               "\"bsa\":{\"du_bois\":1.9561960556429532,\"haycock\":1.9873542347651765,"
               "\"du_bois_text\":\"1.96\",\"haycock_text\":\"1.99\"}");
     EXPECT_NE(json.find("{\"parameter\":0,\"parameter_text\":\"Aortic valve diameter (mm)\","
-                        "\"value\":20,\"outside_limits\":0,\"with_z\":1,\"rows\":[{"),
+                        "\"level\":null,\"level_text\":null,\"value\":20,\"outside_limits\":0,"
+                        "\"with_z\":1,\"rows\":[{"),
               std::string::npos);
-    EXPECT_NE(json.find("{\"parameter\":4,\"parameter_text\":\"Heart mass (g)\",\"value\":420,"
+    EXPECT_NE(json.find("{\"parameter\":4,\"parameter_text\":\"Heart mass (g)\",\"level\":null,"
+                        "\"level_text\":null,\"value\":420,"
                         "\"outside_limits\":1,\"with_z\":1,\"rows\":[{"),
               std::string::npos);
     EXPECT_NE(json.find("{\"parameter\":8,\"parameter_text\":\"Pulmonary artery diameter (mm)\","
-                        "\"value\":5,\"outside_limits\":0,\"with_z\":0,\"rows\":[]}]}\n"),
+                        "\"level\":null,\"level_text\":null,\"value\":5,\"outside_limits\":0,"
+                        "\"with_z\":0,\"rows\":[]}],\"program\":\"" +
+                        std::string(ProgramText()) + "\"}\n"),
               std::string::npos);
     EXPECT_LT(json.find("\"parameter\":0,"), json.find("\"parameter\":4,"));
 
     const std::string csv = FormatCaseCsv(e, ',');
-    std::string header = "parameter,value,";
+    std::string header = "parameter,level,value,";
     AppendEvaluationCsvHeader(header);
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")), header);
-    EXPECT_NE(csv.find("\r\n0,20,\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos);
-    EXPECT_NE(csv.find("\r\n4,420,\"G.Olivetti et al., 1995\","), std::string::npos);
-    // The parameter without rows: its line with every row field empty.
+    EXPECT_NE(csv.find("\r\n0,,20,\"S.B.Capps et al., 2000\",,2,22.6,1.7,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n4,,420,\"G.Olivetti et al., 1995\","), std::string::npos);
+    // The parameter without rows: its line with every row field empty, the
+    // program that wrote it last.
     const auto fields = static_cast<std::size_t>(std::count(header.begin(), header.end(), ','));
-    EXPECT_NE(csv.find("\r\n8,5" + std::string(fields - 1, ',') + "\r\n"), std::string::npos);
+    EXPECT_NE(
+        csv.find("\r\n8,,5" + std::string(fields - 2, ',') + std::string(ProgramText()) + "\r\n"),
+        std::string::npos);
 
     const std::string table = FormatCaseTable(e, '.');
     EXPECT_EQ(table.substr(0, table.find("\n\n")),
@@ -306,6 +344,57 @@ TEST(CaseOutput, JsonCsvAndTableOfTheTypicalAdult) {
     EXPECT_NE(table.find("\nPulmonary artery diameter (mm): 5\nNo normative data for this "
                          "patient.\n"),
               std::string::npos);
+}
+
+// Values at levels: each judged against its level's rows only, after the
+// parameter's value for all rows, levels in their table's order.
+TEST(CaseEvaluation, LevelValuesMeetTheirLevelsRowsOnly) {
+    TCase c;
+    c.Patient = Adult();
+    // A 10-year-old: every one of these levels has rows at this age.
+    c.Patient.Age = 10;
+    c.Patient.Height = 140;
+    c.Patient.Weight = 32;
+    c.LevelValues[static_cast<std::size_t>(TLevel::AortaDiaphragm)] = 22;
+    c.LevelValues[static_cast<std::size_t>(TLevel::AscendingAorta)] = 40;
+    c.LevelValues[static_cast<std::size_t>(TLevel::PulmonaryTrunk)] = 30;
+    const TCaseEvaluation e = EvaluateCase(c);
+    ASSERT_EQ(e.Parameters.size(), 3u);
+    const TLevel order[] = {TLevel::AscendingAorta, TLevel::AortaDiaphragm, TLevel::PulmonaryTrunk};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TCaseParameter& p = e.Parameters[i];
+        EXPECT_EQ(p.Level, order[i]);
+        EXPECT_EQ(p.ParamIndex, ParameterOfLevel(order[i]));
+        ASSERT_FALSE(p.Evaluation.Rows.empty());
+        for (const TResRec& r : p.Evaluation.Rows)
+            EXPECT_EQ(EntryLevel(r.Entry), order[i]) << r.Comment;
+        // The whole parameter's evaluation holds every row of the level.
+        TPatientInput all = e.Patient;
+        all.ParamIndex = p.ParamIndex;
+        all.Value = p.Evaluation.Input.Value;
+        const auto rows = EvaluatePatient(all).Rows;
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const TResRec& r) { return EntryLevel(r.Entry) == order[i]; }),
+                  static_cast<std::ptrdiff_t>(p.Evaluation.Rows.size()));
+        const std::string mark = FindingMark(p.Evaluation.Rows);
+        if (!mark.empty()) {
+            EXPECT_NE(mark.find(std::string(LevelName(order[i])) + ": "), std::string::npos)
+                << mark;
+        }
+    }
+    EXPECT_EQ(CaseParameterText(e.Parameters[1]),
+              "Diameter of the aorta at different levels (mm), descending aorta, at the diaphragm");
+    EXPECT_EQ(ParameterOfLevel(TLevel::None), -1);
+    // One value against all of a vessel's rows: the mark counts each level apart.
+    TCase whole;
+    whole.Patient = c.Patient;
+    whole.Values[static_cast<std::size_t>(ParamIndexOf(TParam::PulmonaryArtery))] = 30;
+    const TCaseEvaluation w = EvaluateCase(whole);
+    ASSERT_EQ(w.Parameters.size(), 1u);
+    const std::string mark = FindingMark(w.Parameters[0].Evaluation.Rows);
+    EXPECT_NE(mark.find("pulmonary artery: outside the limits of"), std::string::npos) << mark;
+    EXPECT_EQ(mark.find("datasets; datasets"), std::string::npos);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,7 +205,13 @@ TEST(LenientReading, FieldTable) {
         {{"45", "", "", "M", "175", "80", "20", 0, false, "", ""}, '.', 45, "M", 80, 175, 20},
         {{"15", "12", "", "F", "", "", "", 0, false, "", ""}, '.', 16, "F", 0, 0, 0},
         {{"", "", "", "F", "175", "80,5", "20.5", 0, false, "", ""}, ',', 0, "F", 80.5, 175, 0},
-        {{" 1 ", "abc", "$0", "", "-50", " 3.5\t", "1e1", 0, false, "", ""}, '.', 1, "M", 3.5, -50, 10},
+        {{" 1 ", "abc", "$0", "", "-50", " 3.5\t", "1e1", 0, false, "", ""},
+         '.',
+         1,
+         "M",
+         3.5,
+         -50,
+         10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("years " + Shown(c.texts.Years) + " months " + Shown(c.texts.Months) +
@@ -358,41 +365,99 @@ TEST(KeystrokeFilter, SeparatorOncePerFieldDigitsAndBackspacePass) {
         char32_t typed;
         bool age;
         std::string_view text;
+        std::string_view selected; // what the key replaces
         char separator;
         char32_t inserted; // 0: swallowed
     };
     const Case cases[] = {
-        {"digit", U'7', true, "1", '.', U'7'},
-        {"first and last digit", U'0', false, "", '.', U'0'},
-        {"last digit", U'9', false, "", '.', U'9'},
-        {"backspace", U'\b', true, "12", '.', U'\b'},
-        {"comma in an age field", U',', true, "", ',', 0},
-        {"point in an age field", U'.', true, "", '.', 0},
-        {"comma becomes the point", U',', false, "175", '.', U'.'},
-        {"point becomes the comma", U'.', false, "175", ',', U','},
-        {"comma stays a comma", U',', false, "175", ',', U','},
-        {"other separator", U'.', false, "175", ';', U';'},
-        {"second separator", U',', false, "17.5", '.', 0},
-        {"the whole text counts, also a selected separator", U'.', false, "17,5", ',', 0},
-        {"separator at the start of the text", U',', false, ",5", ',', 0},
-        {"foreign separator in text", U',', false, "17.5", ',', U','},
-        {"letter", U'a', false, "", '.', 0},
-        {"exponent letter", U'e', false, "1", '.', 0},
-        {"minus", U'-', false, "", '.', 0},
-        {"plus", U'+', false, "", '.', 0},
-        {"blank", U' ', true, "", '.', 0},
-        {"enter", U'\r', false, "", '.', 0},
-        {"escape", U'\x1b', false, "", '.', 0},
-        {"delete", 0x7F, false, "", '.', 0},
-        {"nul", 0, false, "", '.', 0},
-        {"non-Latin digit", 0x0663, false, "", '.', 0},
-        {"fullwidth comma", 0xFF0C, false, "", '.', 0},
-        {"non-ASCII text around", U'.', false, "\xc3\xa9", '.', U'.'},
+        {"digit", U'7', true, "1", "", '.', U'7'},
+        {"first and last digit", U'0', false, "", "", '.', U'0'},
+        {"last digit", U'9', false, "", "", '.', U'9'},
+        {"backspace", U'\b', true, "12", "", '.', U'\b'},
+        {"comma in an age field", U',', true, "", "", ',', 0},
+        {"point in an age field", U'.', true, "", "", '.', 0},
+        {"comma becomes the point", U',', false, "175", "", '.', U'.'},
+        {"point becomes the comma", U'.', false, "175", "", ',', U','},
+        {"comma stays a comma", U',', false, "175", "", ',', U','},
+        {"other separator", U'.', false, "175", "", ';', U';'},
+        {"second separator", U',', false, "17.5", "", '.', 0},
+        {"a separator outside the selection counts", U'.', false, "17,5", "5", ',', 0},
+        // Typed over a selection, the text is judged as it will be.
+        {"over the whole text with its separator", U'.', false, "1.2", "1.2", '.', U'.'},
+        {"over the separator alone", U',', false, "1,2", ",", ',', U','},
+        {"over a part with the separator", U',', false, "12.75", "2.7", '.', U'.'},
+        {"over a part without it", U'.', false, "12.75", "75", '.', 0},
+        {"over the whole text, another separator in it", U'.', false, "1.2", "1.2", ',', U','},
+        {"over the whole text of an age field", U'.', true, "12", "12", '.', 0},
+        {"digit over the whole text", U'8', false, "1.2", "1.2", '.', U'8'},
+        {"separator at the start of the text", U',', false, ",5", "", ',', 0},
+        {"foreign separator in text", U',', false, "17.5", "", ',', U','},
+        {"letter", U'a', false, "", "", '.', 0},
+        {"exponent letter", U'e', false, "1", "", '.', 0},
+        {"minus", U'-', false, "", "", '.', 0},
+        {"plus", U'+', false, "", "", '.', 0},
+        {"blank", U' ', true, "", "", '.', 0},
+        {"enter", U'\r', false, "", "", '.', 0},
+        {"escape", U'\x1b', false, "", "", '.', 0},
+        {"delete", 0x7F, false, "", "", '.', 0},
+        {"nul", 0, false, "", "", '.', 0},
+        {"non-Latin digit", 0x0663, false, "", "", '.', 0},
+        {"fullwidth comma", 0xFF0C, false, "", "", '.', 0},
+        {"non-ASCII text around", U'.', false, "\xc3\xa9", "", '.', U'.'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FilterKeystroke(c.typed, c.age, c.text, c.separator), c.inserted);
+        EXPECT_EQ(FilterKeystroke(c.typed, c.age, c.text, c.selected, c.separator), c.inserted);
     }
+}
+
+// A paste passes whole through the keystroke filter and the field's length, or
+// not at all: never read as 0, as hexadecimal or cut to another number.
+TEST(PasteRule, WholeOrNothing) {
+    struct Case {
+        const char* name;
+        std::string_view pasted;
+        bool age;
+        std::string_view text;     // the field's text
+        std::string_view selected; // the part the paste replaces
+        int maxLength;
+        char separator;
+        std::optional<std::string_view> inserted; // nullopt: refused
+    };
+    const std::optional<std::string_view> refused;
+    const Case cases[] = {
+        {"whole years", "45", true, "", "", 3, '.', "45"},
+        {"blanks around dropped", " 45\n", true, "", "", 3, '.', "45"},
+        {"decimal in the years", "4.5", true, "", "", 3, '.', refused},
+        {"negative years", "-1", true, "", "", 3, '.', refused},
+        {"hexadecimal", "x1F", true, "", "", 3, '.', refused},
+        {"hexadecimal with 0x", "0x1F", false, "", "", 0, '.', refused},
+        {"longer than the field", "4567", true, "", "", 3, '.', refused},
+        {"fits in place of the selection", "123", true, "99", "99", 3, '.', "123"},
+        {"too long beside the rest", "12", true, "99", "", 3, '.', refused},
+        {"comma becomes the separator", "17,5", false, "", "", 0, '.', "17.5"},
+        {"point becomes the comma", "17.5", false, "", "", 0, ',', "17,5"},
+        {"second separator in the paste", "1.2.3", false, "", "", 0, '.', refused},
+        {"separator beside one in the field", ".5", false, "1.2", "", 0, '.', refused},
+        {"separator over the selected one", ".5", false, "1.2", ".2", 0, '.', ".5"},
+        {"exponent", "1e3", false, "", "", 0, '.', refused},
+        {"blank inside", "17 5", false, "", "", 0, '.', refused},
+        {"blank only", "  ", false, "", "", 0, '.', refused},
+        {"empty", "", false, "", "", 0, '.', refused},
+        {"non-ASCII digit", "\xd9\xa3", false, "", "", 0, '.', refused},
+        {"control character inside", "1\b2", false, "", "", 0, '.', refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> got =
+            PastedText(c.pasted, c.age, c.text, c.selected, c.maxLength, c.separator);
+        EXPECT_EQ(got.has_value(), c.inserted.has_value());
+        if (got && c.inserted) {
+            EXPECT_EQ(*got, *c.inserted);
+        }
+    }
+    EXPECT_EQ(PasteRefusedText("Age (years)", " 4.5 "),
+              "Not pasted: \"4.5\" does not fit Age (years).");
 }
 
 TEST(PatientOptions, HelpAndNames) {

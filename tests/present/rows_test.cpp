@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "present/basis_text.h"
 #include "present/pass.h"
 #include "present/report.h"
 #include "present/rows.h"
@@ -203,11 +204,11 @@ TEST(EvalOutput, TerminalTable) {
               "m\u00b2; the\n"
               "    table covers over 0.2 to 2.7 m\u00b2. Percentile 6.31. Normal limits (M "
               "\u00b1 2\n"
-              "    SD): 19.20 to 26.00 mm. Haycock body surface area = 0.024265 \u00d7 "
-              "W^0.5378\n"
-              "    \u00d7 H^0.3967 (W body mass in kg, H height in cm); with the commonly\n"
-              "    published exponent 0.3964 another calculator shows up to about 0.2 % less\n"
-              "    (1.984 instead of 1.987 m\u00b2 for 175 cm and 80 kg).\n");
+              "    SD): 19.20 to 26.00 mm. The measured value lies within them. Haycock body\n"
+              "    surface area = 0.024265 \u00d7 W^0.5378 \u00d7 H^0.3967 (W body mass in kg, H\n"
+              "    height in cm); with the commonly published exponent 0.3964 another\n"
+              "    calculator shows up to about 0.2 % less (1.984 instead of 1.987 m\u00b2 for\n"
+              "    175 cm and 80 kg).\n");
     // The patient line writes its numbers with the decimal separator too.
     in.Height = 175.5;
     in.Weight = 0;
@@ -231,11 +232,16 @@ TEST(CatalogueOutput, BothFormatsListEveryEntry) {
     EXPECT_EQ(table.substr(0, table.find('\n', table.find('\n') + 1) + 1),
               "0 aortic-valve: Aortic valve diameter (mm)\n"
               "  0   not fixed  equation      Morvane Scientific Center for Cardiovascular "
-              "Surgery, 2001-2002\n");
+              "Surgery, 2001-2002  [aortic-valve/morvane-2002]\n");
     const std::string json = FormatCatalogueJson();
-    EXPECT_EQ(json.rfind(R"([{"position":0,"parameter":0,"parameter_name":"aortic-valve",)", 0),
+    EXPECT_EQ(json.rfind(R"([{"position":0,"dataset_id":"aortic-valve/morvane-2002","parameter":0,)"
+                         R"("parameter_name":"aortic-valve",)",
+                         0),
               0u);
-    EXPECT_NE(json.find(R"({"position":65,"parameter":8,)"), std::string::npos);
+    EXPECT_NE(json.find(R"({"position":65,"dataset_id":"pulmonary-artery/)"), std::string::npos);
+    // The level of a vessel's dataset by its name, null for a parameter without levels.
+    EXPECT_NE(json.find(R"("kind":1,"level":null,)"), std::string::npos);
+    EXPECT_NE(json.find(R"(,"level":"ascending aorta",)"), std::string::npos);
     EXPECT_EQ(json.find(R"({"position":66,)"), std::string::npos);
 }
 
@@ -250,7 +256,7 @@ TEST(ReportData, FromTypedTextsAndRows) {
     in.Value = 0;
     in.Fixed = true;
     const TReport r = MakeReport(PassOf(typed, EvaluatePatient(in), ','));
-    EXPECT_EQ(r.Fields.Height, "175,0"); // as typed
+    EXPECT_EQ(r.Fields.Height, "175"); // as read
     EXPECT_EQ(r.Fields.Sex, "M");
     EXPECT_EQ(r.Readouts.DuBois, "1,96");
     EXPECT_EQ(r.Readouts.Haycock, "1,99");
@@ -258,12 +264,54 @@ TEST(ReportData, FromTypedTextsAndRows) {
     EXPECT_TRUE(r.Fields.Fixed);
     ASSERT_EQ(r.Cells.size(), 1u);
     EXPECT_EQ(r.Cells[0], (TReportRow{"D.W.Kitzman et al., 1988", "22,00", "", "", ""}));
+    // The row's note: its basis paragraph, then its dataset's identifier.
+    ASSERT_EQ(r.Notes.size(), 1u);
+    const TEvaluation e = EvaluatePatient(in);
+    EXPECT_EQ(r.Notes[0].Text,
+              BasisParagraph(e.Rows[0], in, ',') + " Dataset: aortic-valve/kitzman-1988-fixed.");
     EXPECT_EQ(ReportHeaderText(r),
               "Patients age: 45 years   Gender: M\r\n"
-              "Height: 175,0 cm;  Body mass: 80 kg \r\n"
+              "Height: 175 cm;  Body mass: 80 kg\r\n"
               "Body surface: 1,96 m\u00b2 (D.Du Bois);  1,99 m\u00b2 (G.B.Haycock)\r\n"
+              "Preparation: fixed\r\n"
               "\r\n"
-              "Aortic valve diameter (mm):   (fixed preparation)\r\n");
+              "Aortic valve diameter (mm): not measured  (fixed preparation)\r\n");
+    EXPECT_EQ(r.Findings.NoResult, "No Z-score and no % of norm: no measured value above 0.");
+    EXPECT_TRUE(r.Warnings.empty());
+    ASSERT_EQ(r.Notes.size(), 1u);
+    EXPECT_EQ(r.Notes[0].Head, "Aortic valve diameter (mm)");
+
+    // Typed texts as read, blank ones as missing, the warnings beside them.
+    TTypedFields odd;
+    odd.Years = "045";
+    odd.Weight = "+80";
+    odd.Value = "20";
+    TPatientInput read = Typical();
+    read.Height = 0;
+    const TReport asRead = MakeReport(PassOf(odd, EvaluatePatient(read), '.'));
+    EXPECT_EQ(ReportHeaderText(asRead),
+              "Patients age: 45 years   Gender: M\r\n"
+              "Height: not given;  Body mass: 80 kg\r\n"
+              "Body surface: not computed (it needs the height and the body mass)\r\n"
+              "Preparation: fresh (not fixed)\r\n"
+              "\r\n"
+              "Aortic valve diameter (mm): 20");
+    TEvaluation rowless;
+    rowless.Input = read;
+    TTypedFields ageless = odd;
+    ageless.Years.clear();
+    ageless.Months = "1";
+    ageless.Days = "1";
+    const TReport months = MakeReport(PassOf(ageless, rowless, '.'));
+    EXPECT_EQ(ReportPatientText(months.Fields, months.Readouts).substr(0, 38),
+              "Patients age: 1 month 1 day   Gender: ");
+    ageless.Months.clear();
+    ageless.Days.clear();
+    const TReport newborn = MakeReport(PassOf(ageless, rowless, '.'));
+    EXPECT_EQ(ReportPatientText(newborn.Fields, newborn.Readouts).substr(0, 36),
+              "Patients age: not given   Gender: M\r");
+    EXPECT_EQ(newborn.Warnings, std::vector<std::string>{
+                                    "No age given (years, months or days): a newborn is assumed."});
 
     in.Weight = 0;
     TEvaluation none = EvaluatePatient(in);

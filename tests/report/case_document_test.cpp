@@ -137,8 +137,11 @@ TEST(CaseDocument, LayoutKeepsEachParameterTogether) {
         // No row splits across pages.
         EXPECT_GT(l.Rows, 2 * c.Tables);
         EXPECT_EQ(l.RowsThatMaySplit, 0);
-        // Every parameter's line is kept with what follows it, and only they are.
-        ASSERT_EQ(l.KeptParagraphs.size(), static_cast<qsizetype>(c.Report.Sections.size()));
+        // Every parameter's line is kept with what follows it, and besides
+        // them only the key's heading and its paragraphs but the last.
+        ASSERT_EQ(l.KeptParagraphs.size(),
+                  static_cast<qsizetype>(c.Report.Sections.size() + ReportLegend().size()));
+        EXPECT_EQ(l.KeptParagraphs[static_cast<qsizetype>(c.Report.Sections.size())], "Key");
         int marked = 0;
         for (std::size_t i = 0; i < c.Report.Sections.size(); ++i) {
             const TCaseSection& s = c.Report.Sections[i];
@@ -147,7 +150,9 @@ TEST(CaseDocument, LayoutKeepsEachParameterTogether) {
             const bool outside =
                 std::find(s.Findings.OutsideLimits.begin(), s.Findings.OutsideLimits.end(), true) !=
                 s.Findings.OutsideLimits.end();
-            EXPECT_EQ(kept.contains(u"\u26a0 outside the limits of "), outside)
+            // The symbol first, then each level's count (the aorta's name their level).
+            EXPECT_EQ(kept.contains(u"   \u26a0 ") && kept.contains(u"outside the limits of "),
+                      outside)
                 << kept.toStdString();
             marked += outside ? 1 : 0;
         }

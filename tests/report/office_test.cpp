@@ -42,9 +42,11 @@ QStringList TextLines(const QString& Path) {
 // as a paragraph of its own, row by row, then the empty paragraph that ends
 // the document. Written out by hand, not derived from the data written.
 const QStringList TypicalLines = {
+    "Normal values: Aortic valve diameter (mm)",
     "Patients age: 45 years   Gender: M",
-    "Height: 175 cm;  Body mass: 80 kg ",
+    "Height: 175 cm;  Body mass: 80 kg",
     "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+    "Preparation: fresh (not fixed)",
     "",
     "Aortic valve diameter (mm): 20",
     "Normative database",
@@ -59,8 +61,20 @@ const QStringList TypicalLines = {
     "",
     "",
     "S.B.Capps et al., 2000: Percentile 6.31.",
-    "Exported by normvals 1.0.0 on 2024-05-06 at 14:30.",
+    "",
+    "Key",
+    "\u26a0 before a parameter's mark: its measured value lies outside the normal limits (M \u00b1 "
+    "2 SD, as printed in the notes) of the datasets counted; the Z-score of each such row is "
+    "bold. A value on a printed limit lies inside.",
+    "Each row is one published dataset. Light blue rows: Equation calculation (the norm from the "
+    "dataset's regression equation). Light pink rows: Morphometric data (the norm from the "
+    "dataset's table of measured hearts).",
+    "",
+    "Exported by normvals 1.0.0 on 2024-05-06 at 14:30 (UTC+00:00).",
 };
+
+// The lines of TypicalLines after the notes: the key and the closing line.
+constexpr qsizetype TypicalTailLines = 6;
 
 class WordProcessor : public testing::Test {
 protected:
@@ -135,22 +149,29 @@ TEST_F(WordProcessor, OpensDocumentTemplateAndCommandLineOutput) {
     // its own export.
     const QStringList cliLines = Converted("cli.docx");
     ASSERT_EQ(cliLines.size(), TypicalLines.size());
-    EXPECT_EQ(cliLines.mid(0, TypicalLines.size() - 2),
-              TypicalLines.mid(0, TypicalLines.size() - 2));
-    EXPECT_TRUE(cliLines[cliLines.size() - 2].startsWith(
-        "S.B.Capps et al., 2000: Norm from a table by Haycock body surface area (male): this "
-        "patient's Haycock body surface area 1.987 m\u00b2 lies in the row over 1.9 to 2 m\u00b2;"))
-        << cliLines[cliLines.size() - 2].toStdString();
+    const qsizetype note = TypicalLines.size() - TypicalTailLines - 1;
+    EXPECT_EQ(cliLines.mid(0, note), TypicalLines.mid(0, note));
+    // The note headed by its parameter.
+    EXPECT_TRUE(cliLines[note].startsWith(
+        "Aortic valve diameter (mm) \u2014 S.B.Capps et al., 2000: Norm from a table by Haycock "
+        "body surface area (male): this patient's Haycock body surface area 1.987 m\u00b2 lies "
+        "in the row over 1.9 to 2 m\u00b2;"))
+        << cliLines[note].toStdString();
+    EXPECT_EQ(cliLines.mid(note + 1, TypicalTailLines - 1),
+              TypicalLines.mid(note + 1, TypicalTailLines - 1));
     EXPECT_TRUE(QRegularExpression("^Exported by normvals " NORMVALS_VERSION
-                                   " on \\d{4}-\\d\\d-\\d\\d at \\d\\d:\\d\\d\\.$")
+                                   " on \\d{4}-\\d\\d-\\d\\d at \\d\\d:\\d\\d "
+                                   "\\(UTC[+-]\\d\\d:\\d\\d\\)\\.$")
                     .match(cliLines.back())
                     .hasMatch())
         << cliLines.back().toStdString();
 
-    const QStringList specialLines = {
+    QStringList specialLines = {
+        "Normal values: " + QString::fromUtf16(u"\u041c\u0430\u0441\u0441\u0430 \U0001F600"),
         "Patients age: 45 years   Gender: M",
-        "Height: 175 cm;  Body mass: 80 kg ",
+        "Height: 175 cm;  Body mass: 80 kg",
         "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+        "Preparation: fixed",
         "",
         QString::fromUtf16(
             u"\u041c\u0430\u0441\u0441\u0430 \U0001F600: <&>\"'x  (fixed preparation)"),
@@ -177,8 +198,8 @@ TEST_F(WordProcessor, OpensDocumentTemplateAndCommandLineOutput) {
         "paragraphs",
         "",
         "S.B.Capps et al., 2000: Percentile 6.31.",
-        "Exported by normvals 1.0.0 on 2024-05-06 at 14:30.",
     };
+    specialLines += TypicalLines.mid(TypicalLines.size() - TypicalTailLines);
     EXPECT_EQ(Converted("special.docx"), specialLines);
 }
 
@@ -236,9 +257,11 @@ TEST_F(WordProcessor, WholeHeartDocument) {
                                   "Commentary"};
     const QString halfway = "At one half distance from the base to the apex";
     QStringList expected = {
+        "Normal values: whole heart",
         "Patients age: 45 years   Gender: M",
-        "Height: 175 cm;  Body mass: 80 kg ",
+        "Height: 175 cm;  Body mass: 80 kg",
         "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+        "Preparation: fresh (not fixed)",
         "",
         "Aortic valve diameter (mm): 20",
     };
@@ -274,7 +297,7 @@ TEST_F(WordProcessor, WholeHeartDocument) {
                             "Right ventricular wall thickness (mm): 5"};
     expected += captions;
     expected +=
-        QStringList{"G.Olivetti et al., 1995", "4.90 \u00b1 0.50", "0.20", "102.04", halfway, ""};
+        QStringList{"G.Olivetti et al., 1995", "4.90 \u00b1 0.50", "0.20", "102.04", halfway};
 
     const QStringList lines = Converted("heart.docx");
     // The notes follow each table directly: without them the document reads
@@ -286,15 +309,22 @@ TEST_F(WordProcessor, WholeHeartDocument) {
             withoutNotes << l;
     ASSERT_GT(withoutNotes.size(), expected.size());
     EXPECT_EQ(withoutNotes.mid(0, expected.size()), expected);
-    EXPECT_EQ(withoutNotes.size(), expected.size() + 1);
-    EXPECT_EQ(lines.count(expected[0]), 1);
-    // The first note after each parameter's line is on its first row.
+    // Then the key and the closing line.
+    const QStringList tail = TypicalLines.mid(TypicalLines.size() - TypicalTailLines, 5);
+    EXPECT_EQ(withoutNotes.mid(expected.size(), 5), tail);
+    EXPECT_EQ(withoutNotes.size(), expected.size() + TypicalTailLines);
+    EXPECT_EQ(lines.count(expected[1]), 1);
+    // The first note after each parameter's line is on its first row, headed
+    // by the parameter.
     for (const auto& [line, label] :
-         {std::pair{"Aortic valve diameter (mm): 20", "S.B.Capps et al., 2000: "},
-          {"Heart mass (g): 420", "G.Olivetti et al., 1995: "},
+         {std::pair{"Aortic valve diameter (mm): 20",
+                    "Aortic valve diameter (mm) \u2014 S.B.Capps et al., 2000: "},
+          {"Heart mass (g): 420", "Heart mass (g) \u2014 G.Olivetti et al., 1995: "},
           {"Left ventricular wall thickness (mm): 17",
-           "G.Olivetti et al., 1995, at one half distance from the base to the apex: "},
-          {"Right ventricular wall thickness (mm): 5", "G.Olivetti et al., 1995: "}}) {
+           "Left ventricular wall thickness (mm) \u2014 G.Olivetti et al., 1995, at one half "
+           "distance from the base to the apex: "},
+          {"Right ventricular wall thickness (mm): 5",
+           "Right ventricular wall thickness (mm) \u2014 G.Olivetti et al., 1995: "}}) {
         SCOPED_TRACE(line);
         const qsizetype at = lines.indexOf(QRegularExpression(
             "^" + QRegularExpression::escape(QString::fromUtf8(line)) + "( .*)?$"));
@@ -319,13 +349,17 @@ namespace {
 // A whole-heart document as LibreOffice pages it (pdftotext -layout, pages
 // split at form feeds): the marks, the reason instead of an empty table, no
 // parameter line left at the foot of a page, each parameter's notes on the
-// page of its table or the next, and "Page N of M" on every page.
+// page of its table or the next, every page headed by the title and who the
+// patient is and footed by "Page N of M", every page beginning with something
+// that says what it belongs to, the key, the warnings, no negative limit.
 struct TPagedCase {
     const char* Name;
     QStringList Args;
     int Marks;
     bool Reason;
     QString CaseId;
+    QString Who = {};     // the page head's patient without a case number
+    QString Warning = {}; // a warning the document must hold
 };
 
 TEST_F(WordProcessor, WholeHeartPages) {
@@ -337,7 +371,8 @@ TEST_F(WordProcessor, WholeHeartPages) {
           "6=4",       "--measure", "7=6",       "--measure", "8=13"},
          6,
          false,
-         ""},
+         "",
+         "5 years, F"},
         {"adult",
          {"--years",    "45",
           "--sex",      "M",
@@ -352,6 +387,23 @@ TEST_F(WordProcessor, WholeHeartPages) {
          1,
          true,
          "A-2026-117"},
+        // A lower limit below 0 (Mitrofanov's Malmo row) and a value on a
+        // printed limit (Capps: 20.20 to 27.40 mm), not marked.
+        {"malmo",
+         {"--years", "60", "--sex", "M", "--height", "180", "--weight", "100", "--measure",
+          "rv-wall=3", "--measure", "aortic-valve=20.2"},
+         1,
+         false,
+         "",
+         "60 years, M"},
+        // No age: the newborn assumed, said in the document.
+        {"ageless",
+         {"--sex", "F", "--height", "50", "--weight", "3.5", "--measure", "heart-mass=20"},
+         0,
+         false,
+         "",
+         "age not given, F",
+         "Warning: No age given (years, months or days): a newborn is assumed."},
     };
     for (const TPagedCase& c : cases) {
         const QString file = Dir.filePath(QString(c.Name) + ".docx");
@@ -387,6 +439,15 @@ TEST_F(WordProcessor, WholeHeartPages) {
         if (QString(c.Name) == "child") {
             EXPECT_GE(pages.size(), 2); // enough to page
         }
+        const QString head =
+            c.CaseId.isEmpty()
+                ? QString::fromUtf16(u"Normal values: whole heart \u2014 ") + c.Who + ", exported "
+                : QString::fromUtf16(u"Normal values: whole heart \u2014 Case ") + c.CaseId;
+        // What may begin a page's body: a parameter's line, a note headed by
+        // its parameter, a table's repeated caption row, the key, the close.
+        QStringList heads = {"Normative database", "Key", "Exported by "};
+        for (const TParameter& par : Parameters)
+            heads << QString::fromUtf8(par.Text.data(), static_cast<qsizetype>(par.Text.size()));
 
         // Every line with its page, the footers apart.
         struct TLine {
@@ -411,18 +472,65 @@ TEST_F(WordProcessor, WholeHeartPages) {
                 << texts.back().toStdString();
             texts.pop_back();
             ASSERT_FALSE(texts.isEmpty());
+            // The head: the title and who the patient is.
+            EXPECT_TRUE(texts.front().startsWith(head)) << texts.front().toStdString();
+            texts.pop_front();
+            ASSERT_FALSE(texts.isEmpty());
+            // The first line after it says what it belongs to.
+            if (i > 0) {
+                EXPECT_TRUE(std::any_of(heads.begin(), heads.end(), [&](const QString& h) {
+                    return texts.front().startsWith(h);
+                })) << texts.front().toStdString();
+            }
             // No parameter line is the last line of a page.
             EXPECT_FALSE(isParameterLine(texts.back())) << texts.back().toStdString();
             for (const QString& t : texts) {
                 lines.append({i, t});
-                if (isParameterLine(t) && t.contains(u"\u26a0 outside the limits of "))
+                if (isParameterLine(t) && t.contains(u"\u26a0 ") &&
+                    t.contains(u"outside the limits of "))
                     ++marks;
+                // No limit is printed as a negative length or mass.
+                EXPECT_FALSE(t.contains(u"(M \u00b1 2 SD): -")) << t.toStdString();
+                // Every note is headed by its parameter ("... — label: ");
+                // a note's further lines follow on its page (checked above).
+                if (noteLine.match(t).hasMatch() && t.contains(u" \u2014 ")) {
+                    EXPECT_TRUE(std::any_of(heads.begin() + 3, heads.end(), [&](const QString& h) {
+                        return t.startsWith(h);
+                    })) << t.toStdString();
+                }
             }
         }
         EXPECT_EQ(marks, c.Marks);
+        EXPECT_EQ(lines.front().Text, "Normal values: whole heart");
         if (!c.CaseId.isEmpty()) {
-            EXPECT_EQ(lines.front().Text.simplified(),
-                      "Case: " + c.CaseId + " Examiner: Dr. Jane Roe");
+            EXPECT_EQ(lines[1].Text.simplified(), "Case: " + c.CaseId + " Examiner: Dr. Jane Roe");
+        }
+        auto has = [&](const QString& Text) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const TLine& l) { return l.Text.simplified() == Text; });
+        };
+        auto hasStart = [&](const QString& Text) {
+            return std::any_of(lines.begin(), lines.end(), [&](const TLine& l) {
+                return l.Text.simplified().startsWith(Text);
+            });
+        };
+        EXPECT_TRUE(has("Key"));
+        EXPECT_TRUE(hasStart(QString::fromUtf16(u"\u26a0 before a parameter's mark")));
+        EXPECT_TRUE(hasStart("Each row is one published dataset."));
+        EXPECT_TRUE(has("Preparation: fresh (not fixed)"));
+        if (!c.Warning.isEmpty()) {
+            EXPECT_TRUE(has(c.Warning)) << c.Warning.toStdString();
+        }
+        if (QString(c.Name) == "malmo") {
+            const QString all = [&] {
+                QString t;
+                for (const TLine& l : lines)
+                    t += l.Text + " ";
+                return t.simplified();
+            }();
+            EXPECT_TRUE(all.contains(u"Normal limits (M \u00b1 2 SD): up to 4.73 mm (lower limit "
+                                     u"below 0: none)."));
+            EXPECT_TRUE(has("Aortic valve diameter (mm): 20.2")); // on its limit: no mark
         }
         const bool reason = std::any_of(lines.begin(), lines.end(), [](const TLine& l) {
             return l.Text == "No normative dataset applies to this age and body size.";

@@ -53,7 +53,7 @@ TEST_P(WordPackage, PartsAndContentTypes) {
     EXPECT_EQ(d.Parts.keys(),
               QStringList({"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
                            "word/_rels/document.xml.rels", "word/document.xml", "word/footer1.xml",
-                           "word/settings.xml", "word/styles.xml"}));
+                           "word/header1.xml", "word/settings.xml", "word/styles.xml"}));
     EXPECT_EQ(d.CorePart, "docProps/core.xml");
     EXPECT_EQ(d.OverrideTypes.value("/docProps/core.xml"),
               "application/vnd.openxmlformats-package.core-properties+xml");
@@ -63,8 +63,8 @@ TEST_P(WordPackage, PartsAndContentTypes) {
               "application/vnd.openxmlformats-package.relationships+xml");
     for (auto it = d.OverrideTypes.cbegin(); it != d.OverrideTypes.cend(); ++it)
         EXPECT_TRUE(d.Parts.contains(it.key().mid(1))) << it.key().toStdString();
-    EXPECT_EQ(d.DocumentRelTargets,
-              QStringList({"word/styles.xml", "word/settings.xml", "word/footer1.xml"}));
+    EXPECT_EQ(d.DocumentRelTargets, QStringList({"word/styles.xml", "word/settings.xml",
+                                                 "word/footer1.xml", "word/header1.xml"}));
     for (const QString& target : d.DocumentRelTargets)
         EXPECT_TRUE(d.Parts.contains(target)) << target.toStdString();
     // The parts are UTF-8 XML.
@@ -83,16 +83,21 @@ TEST(WordDocument, TypicalPatientOnA4) {
     // The header's lines are paragraphs; the table follows the last line.
     EXPECT_EQ(
         d.ParagraphsBefore,
-        QStringList({"Patients age: 45 years   Gender: M", "Height: 175 cm;  Body mass: 80 kg ",
-                     "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)", "",
-                     "Aortic valve diameter (mm): 20"}));
+        QStringList({"Normal values: Aortic valve diameter (mm)",
+                     "Patients age: 45 years   Gender: M", "Height: 175 cm;  Body mass: 80 kg",
+                     "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+                     "Preparation: fresh (not fixed)", "", "Aortic valve diameter (mm): 20"}));
     EXPECT_EQ(d.Tables, 1);
     // An empty paragraph after the table, the note on the row with its label
-    // in bold, and the closing line.
+    // in bold, the key under its bold heading, and the closing line with the
+    // time's offset from UTC.
+    const std::vector<std::string> legend = ReportLegend();
+    ASSERT_EQ(legend.size(), 2u);
     EXPECT_EQ(d.ParagraphsAfter,
-              QStringList({"", "S.B.Capps et al., 2000: Percentile 6.31.",
-                           "Exported by normvals 1.0.0 on 2024-05-06 at 14:30."}));
-    EXPECT_EQ(d.BoldRunsAfter, QList<int>({0, 1, 0}));
+              QStringList({"", "S.B.Capps et al., 2000: Percentile 6.31.", "", "Key",
+                           QString::fromStdString(legend[0]), QString::fromStdString(legend[1]), "",
+                           "Exported by normvals 1.0.0 on 2024-05-06 at 14:30 (UTC+00:00)."}));
+    EXPECT_EQ(d.BoldRunsAfter, QList<int>({0, 1, 0, 1, 0, 0, 0, 0}));
     // The properties: a title and the program as creator; the time in UTC.
     EXPECT_EQ(d.Title, "Normal values: Aortic valve diameter (mm)");
     EXPECT_EQ(d.Creator, "normvals 1.0.0");
@@ -173,8 +178,9 @@ TEST(WordDocument, RowsInGridOrderAndEmptyCellsStayEmpty) {
                {"Third", "1.00 \u00b1 2.00", "-0.50", "", "last"}};
     const TDocx d = Read(r);
     // A fixed preparation's header ends with a line break; the table follows it.
-    EXPECT_EQ(d.ParagraphsBefore.back(), "Aortic valve diameter (mm):   (fixed preparation)");
-    EXPECT_EQ(d.ParagraphsBefore.size(), 5);
+    EXPECT_EQ(d.ParagraphsBefore.back(),
+              "Aortic valve diameter (mm): not measured  (fixed preparation)");
+    EXPECT_EQ(d.ParagraphsBefore.size(), 7);
     ASSERT_EQ(d.Rows.size(), 4);
     EXPECT_EQ(CellTexts(d.Rows[0]), GridCaptionTexts());
     for (int i = 0; i < 3; ++i) {
@@ -203,17 +209,19 @@ TEST(WordDocument, TextsArriveUnchangedExceptForbiddenCharacters) {
     r.Parameter = "\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9";
     r.Fields.Weight = "8\t0";
     r.Fields.Months = "a\nb";
-    // A lone surrogate encoded as UTF-8 (not valid UTF-8) is left out.
+    // A lone surrogate encoded as UTF-8 (not valid UTF-8) shows as U+FFFD.
     const std::string loneHigh = "\xed\xa0\x80";
     r.Cells = {{"a<b>&c", "\"q\" 'a'" + loneHigh, std::string(1, '\0') + "\x07", "x\r\ny", "  "}};
     const TDocx d = Read(r);
-    ASSERT_EQ(d.ParagraphsBefore.size(), 5);
-    EXPECT_EQ(d.ParagraphsBefore[0], "Patients age: 45 years a\nb months   Gender: M");
-    EXPECT_EQ(d.ParagraphsBefore[1], "Height: 175 cm;  Body mass: 8\t0 kg ");
-    EXPECT_EQ(d.ParagraphsBefore[4],
+    ASSERT_EQ(d.ParagraphsBefore.size(), 7);
+    EXPECT_EQ(d.ParagraphsBefore[1], "Patients age: 45 years a\nb months   Gender: M");
+    EXPECT_EQ(d.ParagraphsBefore[2], "Height: 175 cm;  Body mass: 8\t0 kg");
+    EXPECT_EQ(d.ParagraphsBefore[6],
               QString::fromUtf16(u"\u041c\u0430\u0441\u0441\u0430 \U0001F600 \u00e9: <&>\"' x"));
     ASSERT_EQ(d.Rows.size(), 2);
-    EXPECT_EQ(CellTexts(d.Rows[1]), QStringList({"a<b>&c", "\"q\" 'a'", "", "x\r\ny", "  "}));
+    EXPECT_EQ(CellTexts(d.Rows[1]),
+              QStringList({"a<b>&c", QString::fromUtf16(u"\"q\" 'a'\ufffd\ufffd\ufffd"), "",
+                           "x\r\ny", "  "}));
     EXPECT_EQ(d.Rows[1][2].Runs, 0);
     EXPECT_EQ(d.Rows[1][3].Paragraphs, 2);
 }
@@ -237,13 +245,14 @@ TEST(WordDocument, XmlSafeText) {
         EXPECT_EQ(XmlSafeText(QString::fromUtf16(c.In).toStdString()),
                   QString::fromUtf16(c.Out).toStdString());
     }
-    // Unpaired surrogates, at either end and in the middle.
+    // Unpaired surrogates, at either end and in the middle: each byte U+FFFD,
+    // as any other byte that is not UTF-8.
     EXPECT_EQ(XmlSafeText("\xed\xb0\x80"
                           "a"
                           "\xed\xa0\x80"
                           "b"
                           "\xed\xa0\xbd"),
-              "ab");
+              "\ufffd\ufffd\ufffda\ufffd\ufffd\ufffdb\ufffd\ufffd\ufffd");
     // Bytes that are not UTF-8: each becomes U+FFFD; an overlong form too.
     EXPECT_EQ(XmlSafeText("a\xff"
                           "b\xc3"),

@@ -23,9 +23,10 @@
 #include <memory>
 #include <unistd.h>
 
+#include "core/text.h"
+#include "dialog_probe.h"
 #include "norms/catalogue.h"
 #include "present/basis_text.h"
-#include "dialog_probe.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
 #include "ui/row_details_wnd.h"
@@ -58,6 +59,8 @@ TPatientInput InputOf(const TCase& C) {
 struct TExpected {
     QString Title;
     QString Text;
+    double M;
+    double SD;
 };
 
 std::vector<TExpected> ExpectedRows(const TPatientInput& In, char Sep) {
@@ -68,7 +71,7 @@ std::vector<TExpected> ExpectedRows(const TPatientInput& In, char Sep) {
         const TResRec& rec = recs[static_cast<std::size_t>(r)];
         rows.push_back(
             {QString::fromUtf8(rec.DbName.data(), static_cast<qsizetype>(rec.DbName.size())),
-             QString::fromStdString(BasisParagraph(rec, In, Sep))});
+             QString::fromStdString(BasisParagraph(rec, In, Sep)), rec.M, rec.SD});
     }
     return rows;
 }
@@ -89,6 +92,7 @@ private slots:
     void detailsOpen_data();
     void detailsOpen();
     void oneWindowThatEscapeCloses();
+    void everyControlShowsItsFocus();
     void detailsFitTheScreen();
     void contextMenuShowsTheItemWhole();
     void detailsFollowTheInputs();
@@ -242,6 +246,20 @@ void DetailsTest::detailsOpen() {
     QCOMPARE(w->Details().Title, rows[row].Title);
     QCOMPARE(w->Details().Text, rows[row].Text);
     QCOMPARE(w->findChild<QLabel*>("DetailsText")->text(), rows[row].Text);
+    // The values at Z = -3 ... +3 under the paragraph: M + Z SD, "#0.00".
+    auto* atZ = w->findChild<QWidget*>("DetailsValuesAtZ");
+    QVERIFY(atZ);
+    QVERIFY(rows[row].SD > 0);
+    QVERIFY(atZ->isVisible());
+    QVERIFY(!w->findChild<QLabel*>("DetailsValuesAtZReason")->isVisible());
+    QStringList shown;
+    for (QLabel* l : atZ->findChildren<QLabel*>())
+        shown << l->text();
+    for (int z = -3; z <= 3; ++z)
+        QVERIFY2(shown.contains(
+                     QString::fromStdString(FormatFixed2(rows[row].M + z * rows[row].SD, Sep()))),
+                 qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY(shown.contains(QStringLiteral("\u22123")) && shown.contains(QStringLiteral("+3")));
     // The chart is the one present/ renders for this row, and it draws.
     QVERIFY(!w->Details().Svg.isEmpty());
     QVERIFY(QSvgRenderer(w->Details().Svg).isValid());
@@ -249,6 +267,33 @@ void DetailsTest::detailsOpen() {
     // Named for assistive technology.
     for (const char* name : {"DetailsChart", "DetailsSave", "DetailsClose", "DetailsText"})
         QVERIFY2(!w->findChild<QWidget*>(name)->accessibleName().isEmpty(), name);
+}
+
+// Every control of the details window that takes the focus looks different
+// with it, the paragraph too.
+void DetailsTest::everyControlShowsItsFocus() {
+    Type(Child);
+    TRowDetailsWnd* w = OpenByEnter(1);
+    QVERIFY(w);
+    QStringList plain;
+    int checked = 0;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!(c->focusPolicy() & Qt::TabFocus) || !c->isVisibleTo(w))
+            continue;
+        QWidget* away = c == w->findChild<QWidget*>("DetailsClose")
+                            ? w->findChild<QWidget*>("DetailsText")
+                            : w->findChild<QWidget*>("DetailsClose");
+        away->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(away->hasFocus());
+        const QImage before = c->grab().toImage();
+        c->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(c->hasFocus());
+        if (c->grab().toImage() == before)
+            plain << c->objectName();
+        ++checked;
+    }
+    QVERIFY(checked >= 3);
+    QVERIFY2(plain.isEmpty(), qPrintable("no focus shown: " + plain.join(' ')));
 }
 
 void DetailsTest::oneWindowThatEscapeCloses() {

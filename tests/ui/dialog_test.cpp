@@ -1,5 +1,6 @@
 // The window driven as a user drives it: keystrokes, Enter, the passes, the
 // grid's texts and colours, the export button and the layout.
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -32,8 +33,8 @@
 
 #include <unistd.h>
 
-#include "ui/controls.h"
 #include "dialog_probe.h"
+#include "ui/controls.h"
 #include "ui/grid_rules.h"
 #include "ui/instance_slot.h"
 #include "ui/norm_grid.h"
@@ -60,7 +61,9 @@ private slots:
     void separatorComesFromTheSystemLocale();
     void keystrokeFilter_data();
     void keystrokeFilter();
-    void pastingBypassesTheFilterButNotTheLength();
+    void pastesPassTheFilterWholeOrNotAtAll();
+    void warningsShowWithoutRows_data();
+    void warningsShowWithoutRows();
     void everyFieldIsNamedByItsLabel();
     void tabWalksAllTwelveControls();
     void enterNavigation_data();
@@ -113,6 +116,13 @@ private slots:
     void zScoresBeyondTwoAreBold_data();
     void zScoresBeyondTwoAreBold();
     void saveDocumentAsWritesWhereTheUserSays();
+    void findingsCarryABandAndWords();
+    void currentRowShowsWithoutTheFocus();
+    void everyControlShowsItsFocus_data();
+    void everyControlShowsItsFocus();
+    void everyControlAndCellHasAnAccessibleName();
+    void numbersAreNeverCut_data();
+    void numbersAreNeverCut();
 
     // Nothing typed is lost or misplaced.
     void escapeOnAnOpenListClosesOnlyTheList_data();
@@ -225,8 +235,14 @@ void DialogTest::keystrokeFilter_data() {
     QTest::newRow("height: no third-digit limit")   << "LsmEdit" << ""     << -1 << 0 << "1755"     << "1755";
     QTest::newRow("weight: separator only once")    << "WkgEdit" << ""     << -1 << 0 << "8,0.5,1"  << "8#051";
     QTest::newRow("weight: selected separator ,")   << "WkgEdit" << "80#5" <<  2 << 1 << ","        << "80#5";
-    QTest::newRow("weight: selection with it, .")   << "WkgEdit" << "80#5" <<  1 << 2 << "."        << "80#5";
-    QTest::newRow("weight: selection with it, ,")   << "WkgEdit" << "80#5" <<  1 << 3 << ","        << "80#5";
+    // Typed over a selection, the text is judged as it will be: the selected
+    // separator goes, the typed one comes.
+    QTest::newRow("weight: selection with it, .")   << "WkgEdit" << "80#5" <<  1 << 2 << "."        << "8#5";
+    QTest::newRow("weight: selection with it, ,")   << "WkgEdit" << "80#5" <<  1 << 3 << ","        << "8#";
+    QTest::newRow("weight: all selected, .8")       << "WkgEdit" << "1#2"  <<  0 << 3 << ".8"       << "#8";
+    QTest::newRow("weight: all selected, ,8")       << "WkgEdit" << "1#2"  <<  0 << 3 << ",8"       << "#8";
+    QTest::newRow("weight: separator over its own") << "WkgEdit" << "1#2"  <<  1 << 1 << "."        << "1#2";
+    QTest::newRow("weight: selection without it")   << "WkgEdit" << "1#25" <<  2 << 2 << ".8"       << "1#8";
     QTest::newRow("weight: separator over a digit") << "WkgEdit" << "805"  <<  2 << 1 << ","        << "80#";
     QTest::newRow("value: signs, blank, exponent")  << "ParEdit" << ""     << -1 << 0 << "-2 0e+1x" << "201";
     QTest::newRow("value: backspace")               << "ParEdit" << "205"  << -1 << 0 << "\b"       << "20";
@@ -252,21 +268,65 @@ void DialogTest::keystrokeFilter() {
     QCOMPARE(edit->text(), S(expected));
 }
 
-void DialogTest::pastingBypassesTheFilterButNotTheLength() {
+void DialogTest::warningsShowWithoutRows_data() {
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("age 999") << "999"
+                             << "80"
+                             << "Age 999 years lies beyond 125 years; check the input.";
+    QTest::newRow("900 kg") << "45"
+                            << "900"
+                            << "Body mass 900 kg lies outside 0#2 to 400 kg (what a human body can "
+                               "have); check the input.";
+}
+
+// The command line's plausibility warnings for every parameter, also where no
+// dataset applies.
+void DialogTest::warningsShowWithoutRows() {
+    QFETCH(QString, years);
+    QFETCH(QString, weight);
+    QFETCH(QString, warning);
+    Type(Edit("AgyEdit"), years);
+    Type(Edit("LsmEdit"), "175");
+    Type(Edit("WkgEdit"), weight);
+    int without = 0;
+    for (int p = 0; p < List("NormChb")->count(); ++p) {
+        List("NormChb")->setCurrentIndex(p);
+        if (Model().RowCount() == 0) {
+            ++without;
+            QCOMPARE(Grid()->EmptyText(),
+                     "No normative dataset applies to this age and body size.  " + S(warning));
+        } else {
+            QCOMPARE(Grid()->EmptyText(), S(warning));
+        }
+    }
+    QVERIFY(without > 0);
+}
+
+void DialogTest::pastesPassTheFilterWholeOrNotAtAll() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral(" -1e1"));
     if (clipboard->text() != QStringLiteral(" -1e1"))
         QSKIP("no clipboard on this platform");
     QTest::keyClick(Edit("LsmEdit"), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Edit("LsmEdit")->text(), QStringLiteral(" -1e1"));
+    QCOMPARE(Edit("LsmEdit")->text(), QString());
+    QCOMPARE(Grid()->EmptyText(), QStringLiteral("Not pasted: \"-1e1\" does not fit Height (cm)."));
 
-    // A paste that does not fit is refused whole, and the grey line says why.
-    clipboard->setText(QStringLiteral("4567"));
-    QTest::keyClick(Edit("AgyEdit"), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Edit("AgyEdit")->text(), QString());
-    QVERIFY2(Grid()->EmptyText().contains(QStringLiteral("Age (years)")) &&
-                 Grid()->EmptyText().contains(QStringLiteral("3")),
-             qPrintable(Grid()->EmptyText()));
+    // What does not fit is refused whole, never read as 0 or as hexadecimal,
+    // and the grey line says so as the page does.
+    for (const char* text : {"4567", "4.5", "-1", "x1F", "$1F"}) {
+        clipboard->setText(QLatin1String(text));
+        QTest::keyClick(Edit("AgyEdit"), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Edit("AgyEdit")->text(), QString());
+        QCOMPARE(Grid()->EmptyText(), QStringLiteral("Not pasted: \"%1\" does not fit Age (years).")
+                                          .arg(QLatin1String(text)));
+    }
+    // A comma or point pasted is the separator, as typed.
+    clipboard->setText(QStringLiteral(" 17,5 "));
+    QTest::keyClick(Edit("LsmEdit"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Edit("LsmEdit")->text(), S("17#5"));
+    Edit("LsmEdit")->clear();
     Edit("AgdEdit")->setText(QStringLiteral("1"));
     Edit("AgdEdit")->end(false);
     clipboard->setText(QStringLiteral("23"));
@@ -655,15 +715,16 @@ void DialogTest::exportDataIsWhatTheWindowShows() {
         cells << q(c);
     QCOMPARE(cells, (QStringList{"S.B.Capps et al., 2000", S("22#60 \u00b1 1#70"), S("-1#53"),
                                  S("88#50"), QString()}));
-    // Below the table, the row's note: its label and the paragraph of its tooltip.
+    // Below the table, the row's note: its label, the paragraph of its tooltip
+    // and its dataset's identifier.
     QCOMPARE(d.Notes.size(), std::size_t(1));
     QCOMPARE(q(d.Notes[0].Label), QStringLiteral("S.B.Capps et al., 2000"));
     QVERIFY(q(d.Notes[0].Text).contains(S("Percentile 6#31")));
-    QCOMPARE(q(d.Notes[0].Text), Model()
-                                     .data(Model().index(0, 0), Qt::ToolTipRole)
-                                     .toString()
-                                     .remove(QStringLiteral("<p>"))
-                                     .remove(QStringLiteral("</p>")));
+    QCOMPARE(q(d.Notes[0].Text), Model().data(Model().index(0, 0), Qt::ToolTipRole)
+                                         .toString()
+                                         .remove(QStringLiteral("<p>"))
+                                         .remove(QStringLiteral("</p>")) +
+                                     QStringLiteral(" Dataset: aortic-valve/capps-2000."));
 
     List("SexChb")->setCurrentIndex(1);
     Box()->setChecked(true);
@@ -1296,7 +1357,7 @@ void DialogTest::emptyGridSaysWhy_data() {
     // clang-format off
     QTest::newRow("aorta, fixed: no dataset")   << 7 << true  << "175" << "No normative dataset covers this parameter in a fixed preparation.";
     QTest::newRow("pasted abc in the height")   << 0 << false << "abc" << "Height (cm) holds no number: \"abc\".";
-    QTest::newRow("no dataset for this size")   << 0 << false << "900" << "No normative dataset applies to this age and body size.";
+    QTest::newRow("no dataset for this size")   << 0 << false << "900" << "No normative dataset applies to this age and body size.  Height 900 cm lies outside 20 to 250 cm (what a human body can have); check the input.";
     QTest::newRow("rows: no line")              << 0 << false << "175" << "";
     QTest::newRow("the height empty")           << 0 << false << ""    << "Height (cm) is empty.";
     // clang-format on
@@ -1632,6 +1693,186 @@ void DialogTest::saveDocumentAsWritesWhereTheUserSays() {
     const QList<QAction*> menu = Button("WordBut")->actions();
     QCOMPARE(menu.size(), 1);
     QCOMPARE(menu[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+// An outside-limits Z-score carries a band in the mark's colour, drawn in any
+// font, and the words for assistive technology; the row's kind is said by the
+// legend's words.
+void DialogTest::findingsCarryABandAndWords() {
+    TypeTypical();
+    const int z = ColumnPosition(TColumnRole::ZScore);
+    auto bandPixels = [&] {
+        QTest::qWait(0);
+        const QImage image = Grid()->viewport()->grab().toImage();
+        const QRect cell = Grid()->visualRect(Model().index(0, z));
+        int n = 0;
+        for (int x = cell.left(); x < cell.left() + GridTextIndentLeft; ++x)
+            n += QColor(image.pixel(x, cell.center().y())) == GridFindingBand ? 1 : 0;
+        return n;
+    };
+    QVERIFY(!Model().CellIsFinding({z, 0}));
+    QCOMPARE(bandPixels(), 0);
+    QVERIFY(!Model().index(0, z).data(Qt::AccessibleTextRole).toString().contains("outside"));
+    Edit("ParEdit")->setText(S("30"));
+    QVERIFY(Model().CellIsFinding({z, 0}));
+    QCOMPARE(bandPixels(), GridFindingBandWidth);
+    QCOMPARE(Model().index(0, z).data(Qt::AccessibleTextRole).toString(),
+             Model().CellText({z, 0}) + QString::fromUtf16(u", \u26a0 outside the limits"));
+    const QString description = Model().index(0, 0).data(Qt::AccessibleDescriptionRole).toString();
+    QVERIFY2(description.startsWith("Equation calculation") ||
+                 description.startsWith("Morphometric data"),
+             qPrintable(description));
+    QVERIFY(description.contains("outside the limits"));
+    // The band keeps a contrast of 3:1 on white and on both row colours.
+    for (const QColor& c : {QColor(Qt::white), Pink, LightBlue})
+        QVERIFY(ContrastRatio(GridFindingBand, c) >= 3.0);
+}
+
+// The current row is framed in navy while the grid has no focus, at 3:1 or
+// more against every row colour.
+void DialogTest::currentRowShowsWithoutTheFocus() {
+    TypeChild(); // several rows
+    QVERIFY(Model().RowCount() > 1);
+    Edit("AgyEdit")->setFocus();
+    QTRY_VERIFY(Edit("AgyEdit")->hasFocus());
+    auto navyAt = [&](int Row) {
+        QTest::qWait(0);
+        const QImage image = Grid()->viewport()->grab().toImage();
+        const QRect r = Grid()->visualRect(Model().index(Row, 1));
+        return QColor(image.pixel(r.center().x(), r.top() + 1)) == Navy;
+    };
+    Grid()->setCurrentIndex(Model().index(1, 0));
+    QVERIFY(!Grid()->hasFocus());
+    QVERIFY(navyAt(1));
+    QVERIFY(!navyAt(0));
+    for (const QColor& c : {QColor(Qt::white), Pink, LightBlue})
+        QVERIFY(ContrastRatio(Navy, c) >= 3.0);
+}
+
+void DialogTest::everyControlShowsItsFocus_data() {
+    QTest::addColumn<bool>("rows");
+    QTest::newRow("with rows") << true;
+    QTest::newRow("without rows") << false;
+}
+
+// Every control that takes the focus looks different with it, the empty grid
+// included; a text field by its steady frame, not only by its caret.
+void DialogTest::everyControlShowsItsFocus() {
+    QFETCH(bool, rows);
+    if (rows)
+        TypeTypical();
+    QCOMPARE(Model().RowCount() > 0, rows);
+    QStringList plain;
+    int checked = 0;
+    for (QWidget* w : Dlg->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(Dlg.get()) ||
+            w->parentWidget() != Dlg.get())
+            continue;
+        QWidget* away = w == Edit("AgyEdit") ? static_cast<QWidget*>(Edit("AgmEdit"))
+                                             : static_cast<QWidget*>(Edit("AgyEdit"));
+        away->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(away->hasFocus());
+        QWidget* painted = w == Grid() ? Grid()->viewport() : w;
+        auto ring = [&] {
+            QImage image = painted->grab().toImage();
+            if (qobject_cast<QLineEdit*>(w)) // the frame's ring, without the caret
+                for (int y = 1; y < image.height() - 1; ++y)
+                    for (int x = 1; x < image.width() - 1; ++x)
+                        image.setPixel(x, y, 0);
+            return image;
+        };
+        const QImage before = ring();
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        if (ring() == before)
+            plain << w->objectName();
+        ++checked;
+    }
+    QVERIFY(checked >= 12);
+    QVERIFY2(plain.isEmpty(), qPrintable("no focus shown: " + plain.join(' ')));
+}
+
+// Every control that takes the focus has a name for assistive technology,
+// every cell of the grid too; the grid's grey line is its description.
+void DialogTest::everyControlAndCellHasAnAccessibleName() {
+    TypeTypical();
+    QStringList unnamed;
+    for (QWidget* w : Dlg->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->parentWidget() != Dlg.get())
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << w->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(' ')));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Grid());
+    QVERIFY(grid && grid->tableInterface());
+    QCOMPARE(grid->tableInterface()->rowCount(), Model().RowCount());
+    for (int r = 0; r < Model().RowCount(); ++r)
+        for (int c = 0; c < Model().columnCount(); ++c) {
+            QAccessibleInterface* cell = grid->tableInterface()->cellAt(r, c);
+            QVERIFY(cell);
+            const QString text = Model().CellText({c, r});
+            if (!text.isEmpty())
+                QVERIFY2(cell->text(QAccessible::Name).startsWith(text),
+                         qPrintable(cell->text(QAccessible::Name)));
+            QVERIFY(!cell->text(QAccessible::Description).isEmpty()); // the row's kind
+        }
+    // The grey line is said: it is the grid's description.
+    Type(Edit("WkgEdit"), "0"); // 800 kg
+    QVERIFY(!Grid()->EmptyText().isEmpty());
+    QVERIFY2(grid->text(QAccessible::Description).startsWith(Grid()->EmptyText()),
+             qPrintable(grid->text(QAccessible::Description)));
+    QVERIFY(grid->text(QAccessible::Description).contains(TNormGridView::DetailsKeysText()));
+}
+
+void DialogTest::numbersAreNeverCut_data() {
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("typical") << "175"
+                             << "80"
+                             << "20";
+    QTest::newRow("absurd value") << "175"
+                                  << "80"
+                                  << "99999999999999999999";
+    QTest::newRow("tiny value") << "175"
+                                << "80"
+                                << "0#000000001";
+    QTest::newRow("giant") << "250"
+                           << "400"
+                           << "1234567#891";
+}
+
+// Each column that does not wrap is as wide as its widest text, measured in
+// the font it is drawn in (bold for a finding): no number ends in "...".
+void DialogTest::numbersAreNeverCut() {
+    QFETCH(QString, height);
+    QFETCH(QString, weight);
+    QFETCH(QString, value);
+    Type(Edit("AgyEdit"), "45");
+    Edit("LsmEdit")->setText(S(height));
+    Edit("WkgEdit")->setText(S(weight));
+    for (int p = 0; p < List("NormChb")->count(); ++p) {
+        List("NormChb")->setCurrentIndex(p);
+        Edit("ParEdit")->setText(S(value));
+        QFont bold = Grid()->font();
+        bold.setBold(true);
+        for (int r = 0; r < Model().RowCount(); ++r)
+            for (int c = 0; c < Model().columnCount(); ++c) {
+                if (Model().Column(c).Wraps)
+                    continue;
+                const QFontMetrics fm(Model().CellIsFinding({c, r}) ? bold : Grid()->font());
+                const QString text = Model().CellText({c, r});
+                QVERIFY2(fm.horizontalAdvance(text) + GridTextIndentLeft + GridTextIndentRight <=
+                             Section(c),
+                         qPrintable(QStringLiteral("parameter %1 row %2: \"%3\" in %4 pixels")
+                                        .arg(p)
+                                        .arg(r)
+                                        .arg(text)
+                                        .arg(Section(c))));
+            }
+    }
 }
 
 QTEST_MAIN(DialogTest)

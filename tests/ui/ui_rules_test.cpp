@@ -263,19 +263,24 @@ void UiRulesTest::emptyGridLine() {
 // sweep it decides as FilterKeystroke does.
 void UiRulesTest::filter() {
     int checked = 0;
-    test::ForEachKeystroke([&](char32_t typed, bool age, std::string_view text, char separator) {
+    test::ForEachKeystroke([&](char32_t typed, bool age, std::string_view text,
+                               std::string_view selected, char separator) {
         const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const QString qselected =
+            QString::fromUtf8(selected.data(), static_cast<qsizetype>(selected.size()));
         const QChar got =
-            FilterTypedChar(QChar(static_cast<char16_t>(typed)), age, qtext, separator);
-        const char32_t want = FilterKeystroke(typed, age, text, separator);
+            FilterTypedChar(QChar(static_cast<char16_t>(typed)), age, qtext, qselected, separator);
+        const char32_t want = FilterKeystroke(typed, age, text, selected, separator);
         if (got.unicode() != want)
-            QFAIL(qPrintable(QStringLiteral("U+%1 age %2 text \"%3\" separator %4: %5, not %6")
+            QFAIL(qPrintable(QStringLiteral("U+%1 age %2 text \"%3\" selected \"%7\" separator "
+                                            "%4: %5, not %6")
                                  .arg(static_cast<uint>(typed), 4, 16, QChar('0'))
                                  .arg(age)
                                  .arg(qtext)
                                  .arg(QChar::fromLatin1(separator))
                                  .arg(got.unicode())
-                                 .arg(static_cast<uint>(want))));
+                                 .arg(static_cast<uint>(want))
+                                 .arg(qselected)));
         ++checked;
     });
     QVERIFY(checked > 1000);

@@ -1,6 +1,7 @@
 // The whole-heart window driven from the dialog as a user drives it: opening
 // it, typing values, the rows as the grid shows them, the live follow of the
 // patient, the outside-limits mark, the export and the keep-or-clear question.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,8 +96,13 @@ private slots:
     void keepOrClearWhenThePatientChanges();
     void closingKeepsTheValues();
     void keysAfterTheQuestionGoToTheFieldBeingEdited();
+    void caseFieldsBehaveLikeFields();
+    void everyControlShowsItsFocusAndHasAName();
+    void marksBelongToTheirFields();
     void exportByKeyboardFromAValueField();
     void caseNumberAndExaminerGoToTheDocument();
+    void hostileCaseNumberOrExaminerIsRefused_data();
+    void hostileCaseNumberOrExaminerIsRefused();
     void zScoresBeyondTwoAreBold();
     void bothWindowsFitTheirGridsByTheColumnTable();
     void aGridOfAnotherColumnTable();
@@ -118,8 +124,10 @@ private:
     static QList<int> Sections(const TNormGridView& Grid);
     std::unique_ptr<TNormalValuesDlg> Dlg;
     TWholeHeartWindow* Win = nullptr;
-    int Asks = 0;
-    bool Answer = false;
+    int Asks = 0;                               // how often the patient-changed question came up
+    const TWholeHeartWindow* Counted = nullptr; // whose questions Asks counts
+    // Answers the question by a click on Keep or Clear; it must be waiting.
+    void Answer(bool Clear);
 
     QString S(QString Text) const; // '#' stands for the decimal separator
     QLineEdit* Edit(const char* Name) const { return Dlg->findChild<QLineEdit*>(Name); }
@@ -147,6 +155,13 @@ void WholeHeartTest::initTestCase() {
                                   QFileDevice::ExeOwner));
     qputenv("PATH", FakeDesktop.path().toLocal8Bit() + ":" + qgetenv("PATH"));
     qputenv("NORMVALS_TEST_MIME_LOG", FakeDesktop.filePath("asked").toLocal8Bit());
+    // The program's desktop entry is installed.
+    QVERIFY(QDir().mkpath(FakeDesktop.filePath("share/applications")));
+    QFile entry(FakeDesktop.filePath("share/applications/writer.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Writer\nExec=true %U\n");
+    QVERIFY(entry.flush());
+    qputenv("XDG_DATA_HOME", FakeDesktop.filePath("share").toLocal8Bit());
 }
 
 void WholeHeartTest::SetDesktopProgram(const QByteArray& DefaultApp) {
@@ -167,8 +182,8 @@ void WholeHeartTest::init() {
     Dlg->show();
     QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
     Asks = 0;
-    Answer = false;
     Win = nullptr;
+    Counted = nullptr;
 }
 
 void WholeHeartTest::cleanup() {
@@ -177,15 +192,23 @@ void WholeHeartTest::cleanup() {
 
 void WholeHeartTest::exportWithoutAProgramOffersSaveAs_data() {
     QTest::addColumn<bool>("save");
-    QTest::newRow("Save document as") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<QByteArray>("program"); // what the desktop names
+    QTest::addColumn<QString>("said");
+    const QString none = "No program on this desktop opens Word templates";
+    const QString gone = "The desktop names gone.desktop as the program for Word templates";
+    QTest::newRow("Save document as") << true << QByteArray() << none;
+    QTest::newRow("Cancel") << false << QByteArray() << none;
+    QTest::newRow("not installed: Save document as") << true << QByteArray("gone.desktop") << gone;
+    QTest::newRow("not installed: Cancel") << false << QByteArray("gone.desktop") << gone;
 }
 
 void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
     QFETCH(bool, save);
+    QFETCH(QByteArray, program);
+    QFETCH(QString, said);
     TTemporaryTmpDir tmp;
     QVERIFY(tmp.isValid());
-    SetDesktopProgram("");
+    SetDesktopProgram(program);
     TypeTypical();
     Open();
     const QList<QUrl>& opened = RecordOpened();
@@ -201,13 +224,13 @@ void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
     field->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
     Type(field, "420");
-    QString said;
+    QString shown;
     QStringList buttons;
     QTimer::singleShot(100, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        said = box->text();
+        shown = box->text();
         QAbstractButton* pick = nullptr;
         for (QAbstractButton* b : box->buttons()) {
             buttons << b->text();
@@ -221,7 +244,7 @@ void WholeHeartTest::exportWithoutAProgramOffersSaveAs() {
             box->reject();
     });
     QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
-    QVERIFY2(said.startsWith("No program on this desktop opens Word templates"), qPrintable(said));
+    QVERIFY2(shown.startsWith(said), qPrintable(shown));
     QVERIFY2(buttons.contains(QStringLiteral("Save document as\u2026")),
              qPrintable(buttons.join('|')));
     QVERIFY(opened.isEmpty()); // nothing handed to a program that does not exist
@@ -389,7 +412,15 @@ void WholeHeartTest::TypeTypical() {
     Type(Edit("WkgEdit"), "80");
 }
 
-// Opens the window by its button; every question is answered by Answer.
+void WholeHeartTest::Answer(bool Clear) {
+    QVERIFY(Win->QuestionPending());
+    QVERIFY(Win->QuestionBar()->isVisibleTo(Win));
+    QTest::mouseClick(Clear ? Win->ClearButton() : Win->KeepButton(), Qt::LeftButton);
+    QVERIFY(!Win->QuestionPending());
+    QVERIFY(!Win->QuestionBar()->isVisibleTo(Win));
+}
+
+// Opens the window by its button; the questions it asks are counted.
 const QList<QUrl>& WholeHeartTest::RecordOpened() {
     Opened.clear();
     Win->SetOpener([this](const QUrl& Url) {
@@ -406,10 +437,10 @@ void WholeHeartTest::Open() {
     Win = Dlg->findChild<TWholeHeartWindow*>();
     QVERIFY(Win);
     QVERIFY(Win->isVisible());
-    Win->SetAsker([this](QWidget* Parent) {
-        ++Asks;
-        return Parent == Win && Answer;
-    });
+    if (Win != Counted) {
+        connect(Win, &TWholeHeartWindow::QuestionAsked, this, [this] { ++Asks; });
+        Counted = Win;
+    }
 }
 
 QStringList WholeHeartTest::Texts(const TNormGridModel& Model, int Row) const {
@@ -549,9 +580,10 @@ void WholeHeartTest::followsThePatientLive() {
     QCOMPARE(Win->Model(AorticValve).RowCount(), 0);
     QVERIFY(!Win->Grid(AorticValve)->EmptyText().isEmpty());
     Type(Win->ValueField(AorticValve), "20");
-    Answer = false; // keep the value when asked
     Type(Edit("LsmEdit"), "175");
     Type(Edit("WkgEdit"), "80");
+    QCOMPARE(Asks, 1);
+    Answer(false); // the value belongs to this patient
     QCOMPARE(Win->Model(AorticValve).RowCount(), 1);
     QCOMPARE(Win->Model(AorticValve).CellText({0, 0}), QStringLiteral("S.B.Capps et al., 2000"));
     QVERIFY(Win->Grid(AorticValve)->EmptyText().isEmpty());
@@ -568,10 +600,18 @@ void WholeHeartTest::followsThePatientLive() {
     QCOMPARE(Win->Model(AorticValve).CellText({0, 0}), QStringLiteral("S.B.Capps et al., 2000"));
     QVERIFY(Win->Model(AorticValve).CellText({1, 0}) != S("22#60 \u00b1 1#70"));
     QVERIFY(Win->PatientLine()->text().contains("Gender: F"));
-    // The patient changed; kept as answered, asked only once.
-    QCOMPARE(Asks, 1);
+    // Another patient again: asked again, the value kept meanwhile.
+    QCOMPARE(Asks, 2);
+    QVERIFY(Win->QuestionPending());
     QCOMPARE(Win->ValueField(AorticValve)->text(), QStringLiteral("20"));
 }
+
+// The typical adult's aorta at 30 mm: the mark of each level.
+const QString AortaAt30 = QStringLiteral(
+    "ascending aorta: outside the limits of 1 of 1 dataset; descending aorta, at the diaphragm: "
+    "no dataset gives an SD: no Z-score, no finding; aorta, distal to the left subclavian "
+    "artery: outside the limits of 1 of 1 dataset; aorta, 60 mm distal to the left subclavian "
+    "artery: outside the limits of 1 of 1 dataset");
 
 void WholeHeartTest::outsideLimitsMark_data() {
     QTest::addColumn<int>("param");
@@ -583,7 +623,8 @@ void WholeHeartTest::outsideLimitsMark_data() {
     QTest::newRow("heart mass at M+2SD")   << HeartMass   << "409" << "";
     QTest::newRow("heart mass above")      << HeartMass   << "420" << "outside the limits of 1 of 1 dataset";
     QTest::newRow("heart mass below")      << HeartMass   << "300" << "outside the limits of 1 of 1 dataset";
-    QTest::newRow("aorta, 3 of 4")         << Aorta       << "30"  << "outside the limits of 3 of 4 datasets";
+    // One value against every level's rows: each level counted apart, by name.
+    QTest::newRow("aorta, by level")       << Aorta       << "30"  << AortaAt30;
     QTest::newRow("no value, no mark")     << HeartMass   << ""    << "";
     QTest::newRow("aortic valve inside")   << AorticValve << "21"  << "";
     // clang-format on
@@ -638,10 +679,12 @@ void WholeHeartTest::exportWritesTheCaseDocument() {
     QStringList texts;
     for (const test::TDocxBlock& b : d.Body)
         texts << (b.Table ? QStringLiteral("<table of %1 rows>").arg(b.Rows.size()) : b.Text);
-    const QStringList head = {"Patients age: 45 years   Gender: M",
-                              "Height: 175 cm;  Body mass: 80 kg ",
+    const QStringList head = {"Normal values: whole heart",
+                              "Patients age: 45 years   Gender: M",
+                              "Height: 175 cm;  Body mass: 80 kg",
                               S("Body surface: 1#96 m\u00b2 (D.Du Bois);  1#99 m\u00b2 "
                                 "(G.B.Haycock)"),
+                              "Preparation: fresh (not fixed)",
                               "",
                               "Aortic valve diameter (mm): 20",
                               "<table of 2 rows>",
@@ -651,10 +694,13 @@ void WholeHeartTest::exportWritesTheCaseDocument() {
                               "limits of 1 of 1 dataset",
                               "<table of 3 rows>"};
     // Each table's notes follow it directly.
-    QVERIFY2(texts.value(6).startsWith("S.B.Capps et al., 2000: "), qPrintable(texts.value(6)));
-    texts[6] = "<note>";
+    // Each note headed by its parameter.
+    QVERIFY2(texts.value(8).startsWith(
+                 QString::fromUtf16(u"Aortic valve diameter (mm) \u2014 S.B.Capps et al., 2000: ")),
+             qPrintable(texts.value(8)));
+    texts[8] = "<note>";
     QCOMPARE(texts.mid(0, head.size()), head);
-    QCOMPARE(d.Body[5].Rows[1][1].Text, S("22#60 \u00b1 1#70"));
+    QCOMPARE(d.Body[7].Rows[1][1].Text, S("22#60 \u00b1 1#70"));
 }
 
 void WholeHeartTest::keepOrClearWhenThePatientChanges_data() {
@@ -669,6 +715,7 @@ void WholeHeartTest::keepOrClearWhenThePatientChanges() {
     Open();
     Type(Win->ValueField(HeartMass), "420");
     Type(Win->ValueField(AorticValve), "20");
+    Win->CaseIdField()->setText(QStringLiteral("A-1"));
     Win->close();
     // Neither the preparation state nor the parameter or value of the dialog
     // is the patient: no question.
@@ -678,37 +725,70 @@ void WholeHeartTest::keepOrClearWhenThePatientChanges() {
     Type(Edit("ParEdit"), "400");
     QCOMPARE(Asks, 0);
 
-    // A new patient: asked once, whatever more is typed.
-    Answer = clear;
+    // A new patient: asked once, whatever more is typed; until answered the
+    // values stay, labelled with the patient they were typed for.
     Edit("AgyEdit")->clear();
     Type(Edit("AgyEdit"), "60");
     Type(Edit("WkgEdit"), "\b\b90");
     QCOMPARE(Asks, 1);
+    QVERIFY(Win->QuestionPending());
+    QCOMPARE(Win->ValueField(HeartMass)->text(), QStringLiteral("420"));
+    QVERIFY2(Win->QuestionText()->text().contains("age 45 years, gender M, height 175 cm, body "
+                                                  "mass 80 kg"),
+             qPrintable(Win->QuestionText()->text()));
+    QVERIFY(Win->QuestionText()->text().contains("age 60 years, gender M, height 175 cm, body "
+                                                 "mass 90 kg"));
+    // Back to the patient they were typed for: nothing to ask any more.
+    Type(Edit("WkgEdit"), "\b\b80");
+    Edit("AgyEdit")->clear();
+    Type(Edit("AgyEdit"), "45");
+    QVERIFY(!Win->QuestionPending());
+    Edit("AgyEdit")->clear();
+    Type(Edit("AgyEdit"), "60");
+    Type(Edit("WkgEdit"), "\b\b90");
+    QCOMPARE(Asks, 2);
+    // No document for the new patient before the answer.
+    const QList<QUrl>& opened = RecordOpened();
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    Win->Export();
+    QVERIFY(opened.isEmpty());
+
+    Answer(clear);
     QCOMPARE(Win->ValueField(HeartMass)->text(), clear ? QString() : QStringLiteral("420"));
     QCOMPARE(Win->ValueField(AorticValve)->text(), clear ? QString() : QStringLiteral("20"));
+    QCOMPARE(Win->CaseIdField()->text(), clear ? QString() : QStringLiteral("A-1"));
     QCOMPARE(Win->HasValues(), !clear);
     QCOMPARE(Win->ExportButton()->isEnabled(), !clear);
-    // Kept, the value still gives its Z-score for the new patient.
+    // Kept, the value gives its Z-score for the new patient.
     QCOMPARE(Win->Model(HeartMass).CellText({2, 0}).isEmpty(), clear);
 
-    // A value typed for this patient: the next change asks again (and each
-    // sex, height or days edit counts as a change).
+    // The next change of the patient asks again (a sex, height or days edit
+    // counts as a change), kept or not.
     Type(Win->ValueField(LvWall), "15");
-    Answer = false;
     Dlg->findChild<QComboBox*>("SexChb")->setCurrentIndex(1);
-    QCOMPARE(Asks, 2);
+    QCOMPARE(Asks, 3);
+    Answer(false);
     Type(Win->ValueField(LvWall), "\b6");
     Type(Edit("AgdEdit"), "3");
-    QCOMPARE(Asks, 3);
+    QCOMPARE(Asks, 4);
+    Answer(false);
     QCOMPARE(Win->ValueField(LvWall)->text(), QStringLiteral("16"));
 
-    // Without values there is nothing to ask about.
+    // Without any text there is nothing to ask about.
     Win->ClearValues();
     Type(Win->ValueField(LvWall), "\b"); // typed, but left empty
-    Type(Win->ValueField(LvWall), "\b");
-    Win->ClearValues();
     Type(Edit("LsmEdit"), "\b");
-    QCOMPARE(Asks, 3);
+    QCOMPARE(Asks, 4);
+    // The case number alone is asked about: never erased silently.
+    Win->CaseIdField()->setText(QStringLiteral("A-2026-117"));
+    Type(Edit("LsmEdit"), "6");
+    QCOMPARE(Asks, 5);
+    QCOMPARE(Win->CaseIdField()->text(), QStringLiteral("A-2026-117"));
+    Answer(true);
+    QVERIFY(Win->CaseIdField()->text().isEmpty());
 }
 
 void WholeHeartTest::closingKeepsTheValues() {
@@ -720,50 +800,87 @@ void WholeHeartTest::closingKeepsTheValues() {
     Dlg->findChild<QPushButton*>("HeartBut")->click();
     QVERIFY(Win->isVisible());
     QCOMPARE(Win->ValueField(Aorta)->text(), QStringLiteral("30"));
-    QCOMPARE(Win->Mark(Aorta)->text(),
-             QString::fromUtf16(u"\u26a0 ") + "outside the limits of 3 of 4 datasets");
+    QCOMPARE(Win->Mark(Aorta)->text(), QString::fromUtf16(u"\u26a0 ") + AortaAt30);
     QCOMPARE(Asks, 0);
 }
 
+// Keys typed at 0 ms after the question comes up go where they were typed,
+// and none of them answers it: "1 8 1 Tab 8 5 Return" into the height.
 void WholeHeartTest::keysAfterTheQuestionGoToTheFieldBeingEdited() {
     TypeTypical();
-    Type(Edit("ParEdit"), "20");
     Open();
-    // The question as the program asks it: a modal box that takes the focus,
-    // answered No with Enter.
-    int asked = 0;
-    Win->SetAsker([&asked](QWidget* Parent) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Whole heart"),
-                        QStringLiteral("The patient has changed."),
-                        QMessageBox::Yes | QMessageBox::No, Parent);
-        box.setDefaultButton(QMessageBox::No);
-        QTimer::singleShot(100, &box, [&box, &asked] {
-            ++asked;
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                        : static_cast<QWidget*>(&box),
-                            Qt::Key_Return);
-        });
-        return box.exec() == QMessageBox::Yes;
-    });
-    QVERIFY(QTest::qWaitForWindowActive(Win));
-    QLineEdit* valve = Win->ValueField(AorticValve);
-    valve->setFocus();
-    Type(valve, "21");
-    // A click into the body mass, End and Backspace: the patient changes.
+    Type(Win->ValueField(AorticValve), "21");
+    Win->CaseIdField()->setText(QStringLiteral("A-2026-117"));
+    Win->ExaminerField()->setText(QStringLiteral("J. Smith"));
     Dlg->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Dlg.get()));
-    QLineEdit* mass = Edit("WkgEdit");
-    QTest::mouseClick(mass, Qt::LeftButton, {}, mass->rect().center());
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mass));
-    QTest::keyClick(mass, Qt::Key_End);
-    QTest::keyClick(mass, Qt::Key_Backspace);
-    QCOMPARE(asked, 1);
-    QCOMPARE(mass->text(), QStringLiteral("8"));
-    // The next key goes where the user was typing.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mass));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
-    QCOMPARE(mass->text(), QStringLiteral("85"));
-    QCOMPARE(valve->text(), QStringLiteral("21"));
+    QLineEdit* height = Edit("LsmEdit");
+    height->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(height));
+    height->selectAll();
+    // Each key to the widget with the focus, as the keyboard sends it.
+    for (const int key :
+         {Qt::Key_1, Qt::Key_8, Qt::Key_1, Qt::Key_Tab, Qt::Key_8, Qt::Key_5, Qt::Key_Return})
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::NoModifier, 0);
+    QCOMPARE(height->text(), QStringLiteral("181"));
+    QCOMPARE(Edit("WkgEdit")->text(), QStringLiteral("85"));
+    // Asked once; nothing answered: the values and the case stay.
+    QCOMPARE(Asks, 1);
+    QVERIFY(Win->QuestionPending());
+    QCOMPARE(Win->ValueField(AorticValve)->text(), QStringLiteral("21"));
+    QCOMPARE(Win->CaseIdField()->text(), QStringLiteral("A-2026-117"));
+    QCOMPARE(Win->ExaminerField()->text(), QStringLiteral("J. Smith"));
+    // The answers take no focus: Tab and Enter never reach them.
+    QCOMPARE(Win->KeepButton()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(Win->ClearButton()->focusPolicy(), Qt::NoFocus);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // Enter went on from the body mass, in the dialog.
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == Dlg.get());
+}
+
+// Enter walks the case number, the examiner and then the values; the
+// window's commands work from them as from every field.
+void WholeHeartTest::caseFieldsBehaveLikeFields() {
+    TTemporaryTmpDir tmp;
+    QVERIFY(tmp.isValid());
+    TypeTypical();
+    Open();
+    const QList<QUrl>& opened = RecordOpened();
+    Win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    Win->CaseIdField()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->CaseIdField()));
+    auto typeText = [](const QString& Text) {
+        for (const QChar c : Text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), Qt::NoModifier, 0);
+    };
+    typeText("A-2026-117");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, 0);
+    typeText("J. Smith");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, 0);
+    typeText("21");
+    QCOMPARE(Win->CaseIdField()->text(), QStringLiteral("A-2026-117"));
+    QCOMPARE(Win->ExaminerField()->text(), QStringLiteral("J. Smith"));
+    QCOMPARE(Win->ValueField(0)->text(), QStringLiteral("21"));
+    // Ctrl+E from the case number exports, and moves no cursor.
+    Win->CaseIdField()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->CaseIdField()));
+    Win->CaseIdField()->setCursorPosition(0);
+    QTest::keyClick(Win->CaseIdField(), Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE(opened.size(), 1);
+    QCOMPARE(Win->CaseIdField()->cursorPosition(), 0);
+    // Ctrl+S from the examiner saves where asked.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Win->SetDocumentPathAsker([&](QWidget*) { return dir.filePath("case.docx"); });
+    Win->ExaminerField()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->ExaminerField()));
+    QTest::keyClick(Win->ExaminerField(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(dir.filePath("case.docx")));
+    // Escape closes the window, the texts kept.
+    QTest::keyClick(Win->ExaminerField(), Qt::Key_Escape);
+    QTRY_VERIFY(!Win->isVisible());
+    QCOMPARE(Win->ExaminerField()->text(), QStringLiteral("J. Smith"));
 }
 
 void WholeHeartTest::exportByKeyboardFromAValueField() {
@@ -812,21 +929,77 @@ void WholeHeartTest::caseNumberAndExaminerGoToTheDocument() {
     QVERIFY2(test::ReadDocx(f.readAll(), d, error), qPrintable(error));
     QVERIFY(d.Tables >= 1);
 
-    // The same patient with a value kept: the texts stay; another patient
-    // whose values are cleared: they go.
-    Answer = false;
+    // Kept for the next patient: the texts stay; for the one after,
+    // cleared: they go with the values.
     Type(Edit("WkgEdit"), "\b5");
+    Answer(false);
     QCOMPARE(Win->CaseIdField()->text(), QStringLiteral("A-2026-117"));
-    Answer = true;
     Type(Win->ValueField(LvWall), "15");
     Type(Edit("WkgEdit"), "\b0");
     QCOMPARE(Asks, 2);
+    Answer(true);
     QVERIFY(Win->CaseIdField()->text().isEmpty());
     QVERIFY(Win->ExaminerField()->text().isEmpty());
-    // Without values a new patient clears them at once.
+    // The case number alone: asked about too, never cleared silently.
     Win->CaseIdField()->setText(QStringLiteral("B-1"));
     Type(Edit("AgyEdit"), "\b6");
-    QVERIFY(Win->CaseIdField()->text().isEmpty());
+    QCOMPARE(Asks, 3);
+    QCOMPARE(Win->CaseIdField()->text(), QStringLiteral("B-1"));
+}
+
+void WholeHeartTest::hostileCaseNumberOrExaminerIsRefused_data() {
+    QTest::addColumn<bool>("caseNumber");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    // clang-format off
+    QTest::newRow("right-to-left override") << true << QString::fromUtf16(u"A-2026-\u202e711")
+        << "the case number holds a bidirectional control character (U+202E).";
+    QTest::newRow("NUL") << true << QString(QChar(0)) + "A"
+        << "the case number holds a control character (U+0000).";
+    QTest::newRow("lone surrogate") << false << QString(QChar(0xD800)) + "x"
+        << "the examiner holds a lone surrogate (U+D800).";
+    QTest::newRow("noncharacter") << false << QString(QChar(0xFFFE))
+        << "the examiner holds a noncharacter (U+FFFE).";
+    QTest::newRow("too long") << true << QString(65, u'x')
+        << "the case number is longer than 64 characters (65).";
+    // clang-format on
+}
+
+// The text rule of every front end: the line below the fields says why, and
+// neither Ctrl+S nor Ctrl+E writes anything while a text is refused.
+void WholeHeartTest::hostileCaseNumberOrExaminerIsRefused() {
+    QFETCH(bool, caseNumber);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(HeartMass), "420");
+    (caseNumber ? Win->CaseIdField() : Win->ExaminerField())->setText(text);
+    QCOMPARE(Win->LabelProblem(), message);
+    QCOMPARE(Win->LabelProblemLabel()->text(), message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString place = dir.filePath("case.docx");
+    int asked = 0;
+    Win->SetDocumentPathAsker([&](QWidget*) {
+        ++asked;
+        return place;
+    });
+    int opened = 0;
+    Win->SetOpener([&](const QUrl&) {
+        ++opened;
+        return true;
+    });
+    Win->SaveAs();
+    Win->Export();
+    QCOMPARE(asked, 0);
+    QCOMPARE(opened, 0);
+    QVERIFY(!QFile::exists(place));
+    // Cleared: accepted again, the line empty.
+    (caseNumber ? Win->CaseIdField() : Win->ExaminerField())->setText(QStringLiteral("  "));
+    QCOMPARE(Win->LabelProblem(), QString());
+    QVERIFY(Win->LabelProblemLabel()->text().isEmpty());
+    QCOMPARE(QString::fromStdString(Win->Report().Fields.CaseId), QString());
 }
 
 void WholeHeartTest::zScoresBeyondTwoAreBold() {
@@ -928,7 +1101,86 @@ void WholeHeartTest::aGridOfAnotherColumnTable() {
     QCOMPARE(Sections(grid), (QList<int>{z, 0, 0}));
 }
 
-QTEST_MAIN(WholeHeartTest)
+// Every control that takes the focus shows it (the fields by their steady
+// frame, the grids with and without rows) and has a name for assistive
+// technology; Tab goes from each field to its rows.
+void WholeHeartTest::everyControlShowsItsFocusAndHasAName() {
+    TypeTypical();
+    Open();
+    Type(Win->ValueField(HeartMass), "420");
+    Win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Win));
+    QStringList plain;
+    QStringList unnamed;
+    int checked = 0;
+    for (QWidget* w : Win->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(Win) ||
+            qobject_cast<QScrollArea*>(w) || w->focusProxy())
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << w->objectName();
+        QWidget* away = w == Win->CaseIdField() ? static_cast<QWidget*>(Win->ExaminerField())
+                                                : static_cast<QWidget*>(Win->CaseIdField());
+        away->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(away->hasFocus());
+        auto* grid = qobject_cast<TNormGridView*>(w);
+        QWidget* painted = grid ? grid->viewport() : w;
+        auto ring = [&] {
+            QImage image = painted->grab().toImage();
+            if (qobject_cast<QLineEdit*>(w)) // the frame's ring, without the caret
+                for (int y = 1; y < image.height() - 1; ++y)
+                    for (int x = 1; x < image.width() - 1; ++x)
+                        image.setPixel(x, y, 0);
+            return image;
+        };
+        const QImage before = ring();
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        if (ring() == before)
+            plain << w->objectName();
+        ++checked;
+    }
+    QCOMPARE(checked, 2 + 2 * 9); // case number, examiner, nine fields and their grids
+    QVERIFY2(plain.isEmpty(), qPrintable("no focus shown: " + plain.join(' ')));
+    QVERIFY2(unnamed.isEmpty(), qPrintable("no name: " + unnamed.join(' ')));
+    // Tab from a field reaches its rows, then the next field.
+    Win->ValueField(HeartMass)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(Win->ValueField(HeartMass)->hasFocus());
+    QTest::keyClick(Win->ValueField(HeartMass), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->Grid(HeartMass)));
+    QTest::keyClick(Win->Grid(HeartMass), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->ValueField(LvWall)));
+}
+
+// The outside-limits mark is its field's description, said as it changes.
+void WholeHeartTest::marksBelongToTheirFields() {
+    TypeTypical();
+    Open();
+    QCOMPARE(Win->ValueField(HeartMass)->accessibleDescription(), QString());
+    Type(Win->ValueField(HeartMass), "420");
+    QCOMPARE(Win->ValueField(HeartMass)->accessibleDescription(), Win->Mark(HeartMass)->text());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Win->ValueField(HeartMass));
+    QVERIFY(a);
+    QVERIFY(a->text(QAccessible::Description).contains("outside the limits of 1 of 1 dataset"));
+    Type(Win->ValueField(HeartMass), "\b\b\b400");
+    QCOMPARE(Win->ValueField(HeartMass)->accessibleDescription(), QString());
+    // The grid's outside-limits Z-score carries the band as in the dialog's grid.
+    Type(Win->ValueField(Aorta), "30");
+    const int z = ColumnPosition(TColumnRole::ZScore);
+    int findings = 0;
+    for (int r = 0; r < Win->Model(Aorta).RowCount(); ++r)
+        if (Win->Model(Aorta).CellIsFinding({z, r})) {
+            ++findings;
+            QVERIFY(Win->Model(Aorta)
+                        .index(r, z)
+                        .data(Qt::AccessibleTextRole)
+                        .toString()
+                        .contains("outside the limits"));
+        }
+    QCOMPARE(findings, 3);
+}
+
 // The profile beside the parameters is drawn again at every keystroke, from the
 // window's own passes, and says what it shows in its accessible description.
 void WholeHeartTest::profileFollowsEveryKeystroke() {
@@ -985,4 +1237,5 @@ void WholeHeartTest::datasetsComparedFollowTheDialog() {
     QVERIFY(compare->Details().Svg.contains("No dataset gives a norm."));
 }
 
+QTEST_MAIN(WholeHeartTest)
 #include "whole_heart_test.moc"

@@ -3,7 +3,9 @@
 # and place on a 1280 x 1024 screen at 100 % and 150 %, the focus frame on the
 # gender list after three Enters, the wheel over a list without the focus, the
 # whole heart's size and place, a second window's place, the details window
-# opened and closed by keyboard, and the window on a 1366 x 768 screen at 150 %.
+# opened and closed by keyboard, the whole heart's question under keys typed at
+# 0 ms, the end by TERM with the exported templates, and the window on a
+# 1366 x 768 screen at 150 %.
 # Exits 77 (skipped) when a tool is missing.
 #
 # usage: xvfb_check.sh NORMVALS-GUI [PICTURE-FOLDER]
@@ -279,6 +281,130 @@ if ((dx > 0 && dx == dy)); then
     ok "a second window starts $dx pixels lower and to the right (title bar ${first[2]})"
 else
     fail "a second window is at +$dx,+$dy of the first"
+fi
+
+# The whole heart keeps its patient. With a case number, an examiner and a
+# value typed there (Enter moving on), "1 8 1 Tab 8 5 Return" goes into the
+# height at 0 ms between keys: the question is a bar that takes none of them.
+# Kept by Alt+K, the export (to a fake word processor) holds the new patient,
+# the value and the case; TERM then ends the window at once and removes its
+# template, which the word processor has had. A young template is waited for
+# until a second TERM.
+desk=$work/desktop
+mkdir -p "$desk/bin" "$desk/share/applications" "$work/tmp"
+printf '#!/bin/sh\n[ "$1" = query ] && [ "$2" = default ] && echo writer.desktop\n' >"$desk/bin/xdg-mime"
+printf '#!/bin/sh\nf=${1#file://}\ncp "$f" "%s/had.dotx" && printf "%%s\\n" "$f" >>"%s/opened"\n' \
+    "$work" "$work" >"$desk/bin/xdg-open"
+chmod +x "$desk/bin/xdg-mime" "$desk/bin/xdg-open"
+printf '[Desktop Entry]\nType=Application\nName=Writer\nExec=true %%U\n' \
+    >"$desk/share/applications/writer.desktop"
+fake=(PATH="$desk/bin:$PATH" XDG_DATA_HOME="$desk/share" TMPDIR="$work/tmp")
+exports=$work/tmp/normvals-$(id -u)
+heart_of() { # the visible whole-heart windows
+    xdotool search --onlyvisible --name '^Whole heart$' 2>/dev/null || true
+}
+ended() { # PID SECONDS: waits for the window's process to end; sets $status
+    local i
+    status=
+    for ((i = 0; i < $2 * 10; i++)); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            status=0
+            wait "$1" || status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+start keys "${fake[@]}" -- --years 45 --height 175 --weight 80
+running=${pids[-1]}
+main=$wid
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key ctrl+h
+sleep 1
+heart=$(heart_of | head -n1)
+if [[ -z $heart ]]; then
+    fail "Ctrl+H opens no whole-heart window for the key sequence"
+else
+    xdotool windowactivate --sync "$heart" 2>/dev/null || true
+    sleep 0.3
+    xdotool type --delay 0 "A-2026-117"
+    xdotool key --delay 0 Return
+    xdotool type --delay 0 "J. Smith"
+    xdotool key --delay 0 Return 2 0
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    sleep 0.3
+    xdotool key --delay 0 Tab Tab Tab Tab 1 8 1 Tab 8 5 Return
+    sleep 1
+    (($(heart_of | wc -l) == 1)) && ok "the patient-changed question opens no window" ||
+        fail "a window opened over the keys: $(heart_of | wc -l) whole-heart windows"
+    xdotool windowactivate --sync "$heart" 2>/dev/null || true
+    sleep 0.3
+    wid=$heart
+    geometry
+    picture whole-heart-question
+    xdotool key alt+k
+    sleep 0.3
+    xdotool key ctrl+e
+    for _ in $(seq 50); do [[ -s $work/opened ]] && break; sleep 0.1; done
+    if [[ -s $work/had.dotx ]]; then
+        text=$(unzip -p "$work/had.dotx" word/document.xml | sed 's/<[^>]*>//g')
+        missing=()
+        for want in "Height: 181 cm" "Body mass: 85 kg" "Case: A-2026-117" "Examiner: J. Smith" \
+            "Aortic valve diameter (mm): 20"; do
+            [[ $text == *"$want"* ]] || missing+=("$want")
+        done
+        ((${#missing[@]} == 0)) && ok "keys at 0 ms all reached their fields, none answered the question" ||
+            fail "the exported document lacks: ${missing[*]}"
+    else
+        fail "Ctrl+E after Keep handed no document to the word processor"
+    fi
+    template=$(head -n1 "$work/opened" 2>/dev/null || true)
+    [[ $template == "$exports"/* ]] || fail "the template $template is not in $exports"
+    # Had by the word processor a minute ago: TERM removes it at once.
+    touch -d '2 minutes ago' "$template"
+    kill -TERM "$running"
+    if ended "$running" 5; then
+        ((status == 128 + 15)) && ok "TERM ends the window by the signal" ||
+            fail "TERM ended the window with status $status"
+        [[ ! -e $template ]] && ok "TERM removes the exported template" ||
+            fail "TERM left the template $template"
+    else
+        fail "TERM does not end the window"
+        kill -KILL "$running" 2>/dev/null || true
+    fi
+fi
+
+# A template exported just now: TERM hides the window and waits for the word
+# processor; a second TERM removes it at once.
+rm -f "$work/opened" "$work/had.dotx"
+start young "${fake[@]}" -- --years 45 --height 175 --weight 80
+running=${pids[-1]}
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+xdotool key ctrl+h
+sleep 1
+xdotool key --delay 0 Return Return 4 2 0 ctrl+e
+for _ in $(seq 50); do [[ -s $work/opened ]] && break; sleep 0.1; done
+template=$(head -n1 "$work/opened" 2>/dev/null || true)
+if [[ -n $template && -e $template ]]; then
+    kill -TERM "$running"
+    sleep 1
+    if kill -0 "$running" 2>/dev/null && [[ -e $template ]] &&
+        [[ -z $(xdotool search --onlyvisible --pid "$running" 2>/dev/null || true) ]]; then
+        ok "TERM hides the window and keeps a template of the last minute for the word processor"
+    else
+        fail "after TERM a template of the last minute is gone or the window still shown"
+    fi
+    kill -TERM "$running" 2>/dev/null || true
+    if ended "$running" 5; then
+        [[ ! -e $template ]] && ok "a second TERM removes the young template at once" ||
+            fail "a second TERM left the template $template"
+    else
+        fail "a second TERM does not end the window"
+        kill -KILL "$running" 2>/dev/null || true
+    fi
+else
+    fail "Ctrl+E in the whole heart exported nothing"
 fi
 
 # A small screen: 1366 x 768 at 150 % is lower than the window's layout. The

@@ -42,8 +42,9 @@ def css_colour(value):
 TYPICAL_ROW = ["S.B.Capps et al., 2000", "22.60 \u00b1 1.70", "-1.53", "88.50", ""]
 TYPICAL_HEADER = [
     "Patients age: 45 years   Gender: M",
-    "Height: 175 cm;  Body mass: 80 kg ",
+    "Height: 175 cm;  Body mass: 80 kg",
     "Body surface: 1.96 m\u00b2 (D.Du Bois);  1.99 m\u00b2 (G.B.Haycock)",
+    "Preparation: fresh (not fixed)",
     "",
     "Aortic valve diameter (mm): 20",
 ]
@@ -249,13 +250,19 @@ class PageTest(BrowserTest):
         self.type_keys("12" + self.sep)
         self.assertEqual(readout.get_attribute("value"), shown)
 
-    def test_selected_separator_still_blocks_a_second_one(self):
+    def test_separator_typed_over_a_selection_is_judged_on_the_text_as_it_will_be(self):
         edit = self.el("LsmEdit")
         edit.click()
         self.type_keys("1" + self.sep)
         edit.send_keys(Keys.SHIFT + Keys.ARROW_LEFT)
         self.type_keys(",")
         self.assertEqual(edit.get_attribute("value"), "1" + self.sep)
+        # All of "1.2" selected, ".8" typed: the separator goes with the
+        # selection and comes again, 0.8, never 8.
+        self.type_keys("2")
+        edit.send_keys(Keys.CONTROL + "a")
+        self.type_keys(".8")
+        self.assertEqual(edit.get_attribute("value"), self.sep + "8")
 
     def test_copy_puts_header_and_table_as_html_and_text(self):
         self.type_typical_case()
@@ -270,9 +277,12 @@ class PageTest(BrowserTest):
         self.assertIsNotNone(copied, "Copy raised no copy event")
         row = [t.replace(".", self.sep) if i in (1, 2, 3) else t for i, t in enumerate(TYPICAL_ROW)]
         header = [h.replace("1.9", "1" + self.sep + "9") for h in TYPICAL_HEADER]
-        basis = self.basis_of_row(0)
+        # The note: the row's basis and its dataset; last, the program.
+        note = TYPICAL_ROW[0] + ": " + self.basis_of_row(0) + " Dataset: aortic-valve/capps-2000."
+        program = self.driver.execute_script(
+            "return document.querySelector('meta[name=\"generator\"]').content") + " (web edition)"
         expected_text = "\r\n".join(header) + "\r\n\r\n" + "\t".join(CAPTIONS) + "\r\n" + \
-            "\t".join(row) + "\r\n\r\n" + TYPICAL_ROW[0] + ": " + basis + "\r\n"
+            "\t".join(row) + "\r\n\r\n" + note + "\r\n\r\n" + program + "\r\n"
         self.assertEqual(copied["text"], expected_text)
         # The HTML: the header lines, then a table whose cells read back as the grid.
         html = copied["html"]
@@ -292,7 +302,7 @@ class PageTest(BrowserTest):
         self.assertEqual(cells["head"], CAPTIONS)
         self.assertEqual(cells["rows"], [row])
         self.assertEqual(set(cells["backs"]), {LIGHT_PINK})
-        self.assertEqual(cells["notes"], [TYPICAL_ROW[0] + ": " + basis])
+        self.assertEqual(cells["notes"], [note, program])
         # What reached the clipboard pastes back as the plain text.
         self.driver.execute_script(
             "const t = document.createElement('textarea'); t.id = 'PasteTarget';"
@@ -318,7 +328,8 @@ class PageTest(BrowserTest):
             self.assertEqual(td.value_of_css_property("print-color-adjust"), "exact")
             self.assertFalse(self.el("RowDetails").is_displayed())
             self.assertEqual(self.el("PrintNotes").get_attribute("textContent"),
-                             TYPICAL_ROW[0] + ": " + self.basis_of_row(0))
+                             TYPICAL_ROW[0] + ": " + self.basis_of_row(0) +
+                             " Dataset: aortic-valve/capps-2000.")
             # The date, the program and the colour legend on paper too.
             program = self.el("PrintProgram")
             self.assertTrue(program.is_displayed())
@@ -537,7 +548,7 @@ class PageCheckTest(BrowserTest):
                 set_fields(self.driver, {field: ""})
                 self.assertEqual(self.paste(field, text), expected)
                 if not expected:
-                    self.assertEqual(self.el("Warnings").text,
+                    self.assertEqual(self.el("PasteLine").text,
                                      f"Not pasted: \"{text.strip()}\" does not fit {self.el(field).get_attribute('data-name')}.")
         self.assertEqual(self.el("AgyEdit").get_attribute("maxLength"), "3")
         self.assertEqual(self.el("AgmEdit").get_attribute("maxLength"), "2")
@@ -685,7 +696,7 @@ class PageCheckTest(BrowserTest):
         for field in ("CaseIdEdit", "ExaminerEdit"):
             self.assertTrue(self.el(field).is_displayed())
         self.assertEqual(self.el("PatientLine").get_attribute("textContent").split("\n"),
-                         TYPICAL_HEADER[:3] + ["Not fixed"])
+                         TYPICAL_HEADER[:4] + ["Not fixed"])
         edit = self.el("ValueEdit0")
         edit.send_keys("2a0")  # the keystroke filter holds here too
         self.assertEqual(edit.get_attribute("value"), "20")
@@ -698,8 +709,28 @@ class PageCheckTest(BrowserTest):
         # Enter goes on to the next parameter's field.
         edit.send_keys(Keys.ENTER)
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "ValueEdit1")
+        # A keystroke changes the section typed into alone; a change of the
+        # patient, every section.
+        self.driver.execute_script("""
+            window.changedSections = new Set();
+            const note = (list) => { for (const m of list) {
+              const node = m.target.nodeType === 1 ? m.target : m.target.parentElement;
+              const section = node && node.closest("section");
+              if (section) window.changedSections.add(section.getAttribute("aria-labelledby")); } };
+            window.heartWatch = new MutationObserver(note);
+            window.heartWatch.note = note;
+            window.heartWatch.observe(document.getElementById("HeartSections"),
+              {subtree: true, childList: true, characterData: true, attributes: true});""")
+        changed = """
+            window.heartWatch.note(window.heartWatch.takeRecords());
+            const s = [...window.changedSections].sort(); window.changedSections.clear(); return s;"""
+        self.el("ValueEdit1").send_keys("2")
+        self.assertEqual(self.driver.execute_script(changed), ["Name1"])
+        self.el("ValueEdit1").send_keys(Keys.BACKSPACE)
+        self.assertEqual(self.driver.execute_script(changed), ["Name1"])
         # The patient changes: every grid follows, the rows are gone with the height.
         set_fields(self.driver, {"LsmEdit": ""})
+        self.assertEqual(self.driver.execute_script(changed), [f"Name{p}" for p in range(9)])
         self.assertEqual(self.grid("Grid0"), [])
         self.assertEqual(self.el("GridLine0").text, "Height (cm) is empty.")
         set_fields(self.driver, {"LsmEdit": "175", "FixpCmb": True})
@@ -794,7 +825,7 @@ def wait_for_download(folder, timeout=30):
 TIME_STAMPS = {
     "docProps/core.xml": (re.compile(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"), 2),
     "word/document.xml": (re.compile(rb"(?<=Exported by normvals \d\.\d\.\d on )"
-                                     rb"\d{4}-\d\d-\d\d at \d\d:\d\d(?=\.)"), 1),
+                                     rb"\d{4}-\d\d-\d\d at \d\d:\d\d(?= \(UTC)"), 1),
 }
 
 
@@ -998,6 +1029,52 @@ class BatchTest(unittest.TestCase):
         finally:
             d.quit()
 
+    def test_workers_write_the_bytes_of_one_worker(self):
+        """As many workers as the browser reports cores (forced here), each with
+        a share of the cases: the file saved is byte for byte the one of a
+        single worker, the messages too; the progress counts cases."""
+        folder = self.scratch / "workers"
+        folder.mkdir()
+        d = start_browser("en-US", downloads=folder)
+        try:
+            d.find_element(By.ID, "BatchViewBut").click()
+            saved = {}
+            for cores in (1, 4, 3):
+                d.execute_cdp_cmd("Emulation.setHardwareConcurrencyOverride",
+                                  {"hardwareConcurrency": cores})
+                d.find_element(By.ID, "BatchFileEdit").clear()
+                d.find_element(By.ID, "BatchFileEdit").send_keys(str(self.input))
+                progress = []
+                while True:  # the state, the status and the bar at one moment
+                    state, text, value = d.execute_script(
+                        "return [document.body.dataset.batch,"
+                        " document.getElementById('BatchStatus').textContent,"
+                        " document.getElementById('BatchProgress').value]")
+                    if state != "running":
+                        break
+                    progress.append((text, float(value)))
+                    time.sleep(0.05)
+                self.wait_for(d, "done", 600)
+                self.assertEqual(d.execute_script("return document.body.dataset.batchWorkers"),
+                                 str(cores))
+                result = self.saved(folder, None, d).read_bytes()
+                messages = self.saved(folder, "BatchMessagesLink", d).read_bytes()
+                saved[cores] = (result, messages)
+                # Cases done, never more than the file's 100,000, growing
+                # with the bar; the bar below 1 until the end.
+                done = [(int(t.split()[0]), v) for t, v in progress if re.match(r"^\d+ cases done", t)]
+                self.assertEqual(done, sorted(done), f"{cores} workers: the count went back")
+                self.assertTrue(all(n <= 100000 and v < 1 for n, v in done), done[-5:])
+                print(f"\n  {cores} workers: {d.find_element(By.ID, 'BatchStatus').text}",
+                      file=sys.stderr)
+            self.assertIsNone(batch_difference(saved[1][0], self.expected))
+            self.assertEqual(saved[1][1], self.messages)
+            for cores in (4, 3):
+                self.assertTrue(saved[cores][0] == saved[1][0], f"{cores} workers: other bytes")
+                self.assertEqual(saved[cores][1], saved[1][1], f"{cores} workers: other messages")
+        finally:
+            d.quit()
+
     def test_javascript_engine_jitless_equals_the_command_line_and_cancels(self):
         folder = self.scratch / "jitless"
         folder.mkdir()
@@ -1006,16 +1083,16 @@ class BatchTest(unittest.TestCase):
             self.assertEqual(d.execute_script("return document.body.dataset.engine"), "JavaScript")
             d.find_element(By.ID, "BatchViewBut").click()
             d.find_element(By.ID, "BatchFileEdit").send_keys(str(self.input))
-            # The page answers while the worker runs: the count of lines done
+            # The page answers while the workers run: the count of cases done
             # and the progress bar move on; Cancel stops the run, nothing saved.
             status = d.find_element(By.ID, "BatchStatus")
-            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ lines done", status.text))
+            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ cases done", status.text))
             first = int(status.text.split()[0])
-            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ lines done", status.text)
+            WebDriverWait(d, 60).until(lambda d: re.match(r"^\d+ cases done", status.text)
                                        and int(status.text.split()[0]) > first)
             self.assertGreater(float(d.find_element(By.ID, "BatchProgress").get_attribute("value")), 0)
             d.find_element(By.ID, "BatchCancelBut").click()
-            self.assertRegex(status.text, r"^Cancelled \(\d+ lines done\); nothing was saved\.$")
+            self.assertRegex(status.text, r"^Cancelled \(\d+ cases done\); nothing was saved\.$")
             self.assertEqual(d.execute_script("return document.body.dataset.batch"), "idle")
             self.assertFalse(d.find_element(By.ID, "BatchResultLink").is_displayed())
             self.assertFalse(d.find_element(By.ID, "BatchCancelBut").is_displayed())

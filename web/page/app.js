@@ -11,9 +11,14 @@
     const s = "string";
     const n = "number";
     return {
+      constants: m.cwrap("nv_constants", s, []),
+      fieldNames: m.cwrap("nv_field_names", s, []),
+      kindColour: m.cwrap("nv_kind_colour", s, [n]),
       separatorOf: m.cwrap("nv_separator_of", n, [n]),
-      filterKey: m.cwrap("nv_filter_key", n, [n, n, s, n]),
-      evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n, s]),
+      filterKey: m.cwrap("nv_filter_key", n, [n, n, s, s, n]),
+      pastedText: m.cwrap("nv_pasted_text", s, [s, n, s, s, n, n]),
+      pasteRefused: m.cwrap("nv_paste_refused", s, [s, s]),
+      evaluate: m.cwrap("nv_evaluate", n, [s, s, s, n, s, s, s, n, n, n]),
       cell: m.cwrap("nv_cell", s, [n, n]),
       kind: m.cwrap("nv_kind", n, [n]),
       outsideLimits: m.cwrap("nv_outside_limits", n, [n]),
@@ -23,7 +28,9 @@
       warnings: m.cwrap("nv_warnings", s, []),
       missingResultLine: m.cwrap("nv_missing_result_line", s, []),
       fieldMaxLength: m.cwrap("nv_field_max_length", n, [n]),
-      caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s, s]),
+      caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s]),
+      caseEvaluateParameter: m.cwrap("nv_case_evaluate_parameter", n,
+        [s, s, s, n, s, s, n, n, n, s]),
       caseRowCount: m.cwrap("nv_case_row_count", n, [n]),
       caseCell: m.cwrap("nv_case_cell", s, [n, n, n]),
       caseKind: m.cwrap("nv_case_kind", n, [n, n]),
@@ -55,28 +62,65 @@
       rowChartAt: m.cwrap("nv_row_chart_at", s, [n, n]),
       comparisonChart: m.cwrap("nv_comparison_chart", s, []),
       profileChart: m.cwrap("nv_profile_chart", s, []),
+      rowValuesAtZ: m.cwrap("nv_row_values_at_z", s, [n]),
       batchColumns: m.cwrap("nv_batch_columns", s, []),
       batchOutcome: m.cwrap("nv_batch_outcome", s, [n, n, n, n]),
+      labelProblem: (kind, text) => {
+        const bytes = labelBytes(text);
+        return m.cwrap("nv_label_problem", s, [n, "array", n])(kind, bytes, bytes.length - 1);
+      },
     };
   }
 
   // The document writer's entry points, present when the engine carries the
   // writer: nv_document(WholeHeart, CaseId, Examiner) writes the .docx of the
   // last single evaluation (0) or of the whole heart (1) and returns its bytes'
-  // address in the engine's memory, 0 on failure; nv_document_size() their
-  // count; nv_document_error() why it failed.
+  // address in the engine's memory, 0 on failure (a refused case number or
+  // examiner too); nv_document_size() their count; nv_document_error() why it
+  // failed. The two texts go as bytes with their counts, so that the engine's
+  // text rule sees every character (a NUL, a lone surrogate) as typed.
   function wrapDocument(m) {
     if (typeof m._nv_document !== "function" || !m.HEAPU8) return null;
+    const write = m.cwrap("nv_document", "number", ["number", "array", "number", "array", "number"]);
     return {
-      write: m.cwrap("nv_document", "number", ["number", "string", "string"]),
+      write: (wholeHeart, caseId, examiner) => {
+        const c = labelBytes(caseId), e = labelBytes(examiner);
+        return write(wholeHeart, c, c.length - 1, e, e.length - 1);
+      },
       size: m.cwrap("nv_document_size", "number", []),
       error: m.cwrap("nv_document_error", "string", []),
       bytes: (at, size) => m.HEAPU8.slice(at, at + size),
     };
   }
 
+  // UTF-8 of a field's text, a lone surrogate in its three-byte form (which
+  // TextEncoder would replace); one byte more, never read, so that an empty
+  // text still has an address.
+  function labelBytes(text) {
+    const out = [];
+    for (let i = 0; i < text.length; ++i) {
+      let c = text.charCodeAt(i);
+      if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
+        const d = text.charCodeAt(i + 1);
+        if (d >= 0xdc00 && d <= 0xdfff) {
+          c = 0x10000 + ((c - 0xd800) << 10) + (d - 0xdc00);
+          ++i;
+        }
+      }
+      if (c < 0x80) out.push(c);
+      else if (c < 0x800) out.push(0xc0 | (c >> 6), 0x80 | (c & 63));
+      else if (c < 0x10000) out.push(0xe0 | (c >> 12), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+      else out.push(0xf0 | (c >> 18), 0x80 | ((c >> 12) & 63), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+    }
+    const bytes = new Uint8Array(out.length + 1);
+    bytes.set(out);
+    return bytes;
+  }
+
   let writer = null;
   let engine = null;
+  // The named constants of the engine's interface (nv_constants in web/bindings.h).
+  let K = null;
   let engineName = "";
   let engineSourceId = ""; // the script element holding the engine's text
   let separator = ".";
@@ -87,9 +131,9 @@
 
   const ageEdits = ["AgyEdit", "AgmEdit", "AgdEdit"];
   const numberEdits = ["LsmEdit", "WkgEdit", "SBDEdit", "SBHEdit", "ParEdit"];
-  // The fields that decide whether rows exist, in the order the empty grid's
-  // line checks them; each names itself in data-name.
-  const decisiveEdits = ["AgyEdit", "AgmEdit", "AgdEdit", "LsmEdit", "WkgEdit"];
+  // The fields the engine names (nv_field_names), in its order; each keeps its
+  // name in data-name for the page's own messages.
+  const namedEdits = ["AgyEdit", "AgmEdit", "AgdEdit", "LsmEdit", "WkgEdit", "ParEdit"];
 
   // The decimal separator of the browser's language, by the engine's rule.
   function readSeparator() {
@@ -106,14 +150,17 @@
 
   // The keystroke filter: typed text passes through the engine character by
   // character; what it swallows is not inserted, "," and "." become the
-  // separator. A paste or a drop must pass whole (blanks around it aside) and
-  // fit the field's length, or nothing of it is inserted: a cut text would be
-  // another number.
-  function filtered(el, text) {
+  // separator. A paste or a drop goes by the engine's paste rule: whole
+  // (blanks around it aside) and within the field's length, or nothing of it
+  // is inserted: a cut text would be another number.
+  // The engine judges the text as it will be: el.value with its part selected
+  // replaced.
+  function filtered(el, selected, text) {
     const isAge = ageEdits.includes(el.id) ? 1 : 0;
     let out = "";
     for (const ch of text) {
-      const code = engine.filterKey(ch.codePointAt(0), isAge, el.value + out, separator.charCodeAt(0));
+      const code = engine.filterKey(ch.codePointAt(0), isAge, el.value + out, selected,
+        separator.charCodeAt(0));
       if (code) out += String.fromCharCode(code);
       else out += "\u0000";
     }
@@ -130,20 +177,26 @@
     if (data == null && e.dataTransfer) data = e.dataTransfer.getData("text/plain");
     if (data == null) return;
     const original = data;
-    if (pasted) data = data.trim();
     const start = el.selectionStart === null ? el.value.length : el.selectionStart;
     const end = el.selectionEnd === null ? start : el.selectionEnd;
     const rest = el.value.slice(0, start) + el.value.slice(end);
-    let out = filtered({ id: el.id, value: rest }, data);
-    if (typed) out = out.replace(/\u0000/g, "");
-    const room = el.maxLength > 0 ? el.maxLength - rest.length : Infinity;
-    if (pasted && (out.includes("\u0000") || out.length > room || !out)) {
+    if (pasted) {
       e.preventDefault();
-      // Said where the warnings show, in either view, until the next change.
-      $("Warnings").textContent = "Not pasted: " + JSON.stringify(data) + " does not fit " +
-        (el.dataset.name || "this field") + ".";
+      const isAge = ageEdits.includes(el.id) ? 1 : 0;
+      const pastedIn = engine.pastedText(data, isAge, el.value, el.value.slice(start, end),
+        el.maxLength > 0 ? el.maxLength : 0, separator.charCodeAt(0));
+      if (!pastedIn) {
+        // Said where the warnings show, in either view, until the next change.
+        $("PasteLine").textContent = engine.pasteRefused(el.dataset.name || "this field", data);
+        return;
+      }
+      el.setRangeText(pastedIn, start, end, "end");
+      el.dispatchEvent(new Event("input", { bubbles: true }));
       return;
     }
+    let out = filtered(el, el.value.slice(start, end), data);
+    if (typed) out = out.replace(/\u0000/g, "");
+    const room = el.maxLength > 0 ? el.maxLength - rest.length : Infinity;
     if (out === original && out.length <= room) return;
     e.preventDefault();
     out = out.slice(0, Math.max(room, 0));
@@ -179,10 +232,6 @@
     };
   }
 
-  function fieldNames() {
-    return decisiveEdits.map((id) => $(id).dataset.name);
-  }
-
   function showLine(id, text) {
     $(id).textContent = text;
     $(id).hidden = !text;
@@ -190,14 +239,15 @@
 
   // One evaluation pass, then the read-outs, the grid and the buttons.
   function recompute() {
+    $("PasteLine").textContent = ""; // a refused paste is said until the next change
+    $("HeartFixpCmb").checked = $("FixpCmb").checked;
     const f = fieldTexts();
     const count = engine.evaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-      f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0),
-      [...fieldNames(), $("ParEdit").dataset.name].join("\n"));
+      f.value, f.param, f.fixed ? 1 : 0, separator.charCodeAt(0));
     // Numbers that are not finite are refused, as the command line refuses them.
     const problem = engine.problem();
-    $("SBDEdit").value = problem ? "" : engine.bsaText(0);
-    $("SBHEdit").value = problem ? "" : engine.bsaText(1);
+    $("SBDEdit").value = problem ? "" : engine.bsaText(K.readout.duBois);
+    $("SBHEdit").value = problem ? "" : engine.bsaText(K.readout.haycock);
     rows = [];
     for (let r = 0; !problem && r < count; ++r) {
       const cells = [];
@@ -295,9 +345,11 @@
     $("RowDetailsTitle").textContent = "Row details: " + label;
     showLine("RowGone", gone ? label + " gives no row for these inputs." : "");
     $("RowBasis").hidden = $("RowChart").hidden = $("SaveChart").hidden = gone;
+    if (gone) $("RowValuesAtZ").hidden = $("RowValuesAtZReason").hidden = true;
     if (gone || !panel.open) return;
     const row = rows[currentRow];
     $("RowBasis").textContent = row.basis;
+    showValuesAtZ(engine.rowValuesAtZ(currentRow));
     const figure = $("RowChart");
     // Laid out for the figure's width: on a narrow screen the chart keeps its
     // text size instead of being scaled down.
@@ -328,6 +380,30 @@
     if (!old) figure.appendChild(img);
   }
 
+  // The row's values at Z = -3 ... +3 under the paragraph, or why there are none.
+  function showValuesAtZ(text) {
+    const table = $("RowValuesAtZ");
+    const why = text.startsWith("!") ? text.slice(1) : "";
+    showLine("RowValuesAtZReason", why ? "No values at Z-scores: " + why + "." : "");
+    table.hidden = why !== "" || text === "";
+    if (table.hidden) return;
+    const pairs = text.trimEnd().split("\n").map((line) => line.split("\t"));
+    const heads = $("RowValuesAtZHeads");
+    const values = $("RowValuesAtZValues");
+    heads.replaceChildren(th("Z-score"), ...pairs.map(([z]) => th(z)));
+    values.replaceChildren(th("Value"), ...pairs.map(([, v]) => td(v)));
+  }
+  function th(text) {
+    const cell = document.createElement("th");
+    cell.textContent = text;
+    return cell;
+  }
+  function td(text) {
+    const cell = document.createElement("td");
+    cell.textContent = text;
+    return cell;
+  }
+
   function openDetails() {
     if (rows.length === 0) return;
     currentEntry = rows[currentRow].entry;
@@ -347,7 +423,7 @@
       cells.push(row);
     }
     const notes = [];
-    for (let r = 0; r < cells.length; ++r) notes.push({ label: engine.reportNote(r, 0), text: engine.reportNote(r, 1) });
+    for (let r = 0; r < cells.length; ++r) notes.push({ label: engine.reportNote(r, K.notePart.label), text: engine.reportNote(r, K.notePart.text) });
     return { lines, cells, notes };
   }
 
@@ -366,11 +442,16 @@
     }));
   }
 
+  // The program and its version, "normvals 1.0.0 (web edition)": every output
+  // of the page names it.
+  function programName() {
+    return document.querySelector('meta[name="generator"]').content + " (web edition)";
+  }
+
   // The line that dates the printout and names the program and its engine.
   function programLine() {
-    const version = document.querySelector('meta[name="generator"]').content;
     return "Printed " + new Date().toLocaleString(navigator.language || "en") + " \u2014 " +
-      version + " (web edition)";
+      programName();
   }
 
   function escapeHtml(s) {
@@ -403,10 +484,13 @@
     // Below the table, as in the document: each row's basis, percentile and limits.
     html += notes.map((n) => "<p style=\"font-family:Tahoma,sans-serif\"><b>" + escapeHtml(n.label) +
       ": </b>" + escapeHtml(n.text) + "</p>").join("\n");
+    // Last, the program that computed the result.
+    html += "\n<p style=\"font-family:Tahoma,sans-serif\">" + escapeHtml(programName()) + "</p>";
     html += "</div>";
     const text = lines.join("\r\n") + "\r\n\r\n" +
       [captions].concat(cells).map((line) => line.join("\t")).join("\r\n") + "\r\n" +
-      (notes.length ? "\r\n" + notes.map((n) => n.label + ": " + n.text).join("\r\n") + "\r\n" : "");
+      (notes.length ? "\r\n" + notes.map((n) => n.label + ": " + n.text).join("\r\n") + "\r\n" : "") +
+      "\r\n" + programName() + "\r\n";
     return { html, text };
   }
 
@@ -558,45 +642,86 @@
 
   // The whole heart's passes over the patient's fields, as the whole-heart
   // window makes them: every parameter's rows, its Z-scores outside the limits
-  // in bold and its mark.
-  function recomputeHeart() {
+  // in bold and its mark. A keystroke in a parameter's measured value
+  // evaluates and shows that parameter alone; anything else, all of them.
+  const heartProblems = []; // each parameter's problem as last shown
+  let heartPatient = null; // the patient's fields of the last whole pass
+
+  function showHeartParameter(p) {
+    const problem = engine.caseProblem(p);
+    heartProblems[p] = problem;
+    const list = [];
+    for (let r = 0; !problem && r < engine.caseRowCount(p); ++r) {
+      const cells = [];
+      for (let c = 0; c < columns.length; ++c) cells.push(engine.caseCell(p, r, c));
+      list.push({ kind: engine.caseKind(p, r), cells, basis: engine.caseRowBasis(p, r),
+        bold: engine.caseOutsideLimits(p, r) === 1 });
+    }
+    showRows($("Grid" + p), list, -1);
+    $("Mark" + p).textContent = engine.caseMark(p);
+    const line = list.length === 0 ? problem || engine.caseEmptyLine(p)
+      : engine.caseMissingResultLine(p);
+    showLine("GridLine" + p, line);
+  }
+
+  function recomputeHeart(e) {
     const f = fieldTexts();
     const count = engine.parameterCount();
-    let values = "";
-    for (let p = 0; p < count; ++p) values += $("ValueEdit" + p).value + "\n";
-    engine.caseEvaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
-      f.fixed ? 1 : 0, separator.charCodeAt(0), values, fieldNames().join("\n"));
-    let refused = false; // a number that cannot be shown: no document, as on the command line
-    for (let p = 0; p < count; ++p) {
-      const problem = engine.caseProblem(p);
-      if (problem) refused = true;
-      const list = [];
-      for (let r = 0; !problem && r < engine.caseRowCount(p); ++r) {
-        const cells = [];
-        for (let c = 0; c < columns.length; ++c) cells.push(engine.caseCell(p, r, c));
-        list.push({ kind: engine.caseKind(p, r), cells, basis: engine.caseRowBasis(p, r),
-          bold: engine.caseOutsideLimits(p, r) === 1 });
-      }
-      showRows($("Grid" + p), list, -1);
-      $("Mark" + p).textContent = engine.caseMark(p);
-      const line = list.length === 0 ? problem || engine.caseEmptyLine(p)
-        : engine.caseMissingResultLine(p);
-      showLine("GridLine" + p, line);
+    const patient = JSON.stringify([f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
+      f.fixed, separator]);
+    const edit = e && e.target && e.target.id && e.target.id.startsWith("ValueEdit") ? e.target : null;
+    if (edit && patient === heartPatient) {
+      const p = Number(edit.id.slice("ValueEdit".length));
+      engine.caseEvaluateParameter(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
+        f.fixed ? 1 : 0, separator.charCodeAt(0), p, edit.value);
+      showHeartParameter(p);
+    } else {
+      let values = "";
+      for (let p = 0; p < count; ++p) values += $("ValueEdit" + p).value + "\n";
+      engine.caseEvaluate(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
+        f.fixed ? 1 : 0, separator.charCodeAt(0), values);
+      for (let p = 0; p < count; ++p) showHeartParameter(p);
+      heartPatient = patient;
+      $("PatientLine").textContent = engine.casePatientText();
     }
+    // A number that cannot be shown: no document, as on the command line.
+    const refused = heartProblems.some((problem) => problem);
     $("HeartWordBut").hidden = !writer || refused ||
       Array.from({ length: count }, (_, p) => $("ValueEdit" + p).value.trim()).every((v) => !v);
     showStripChart($("ProfileChart"), engine.profileChart());
-    $("PatientLine").textContent = engine.casePatientText().replace(/(\r\n)+$/, "")
-      .split("\r\n").join("\n") + "\n" + (f.fixed ? "Fixed preparation" : "Not fixed");
+  }
+
+  // Why the case number or the examiner cannot head a document, below them,
+  // in the words of every front end.
+  function showLabelProblems() {
+    $("LabelLine").textContent = [engine.labelProblem(0, $("CaseIdEdit").value),
+      engine.labelProblem(1, $("ExaminerEdit").value)].filter((t) => t).map((t) => t + ".").join(" ");
+  }
+
+  // The whole heart's printed page: the case number and the examiner above the
+  // patient, the program and the time below the parameters.
+  function showPrintedHeart() {
+    const parts = [];
+    // A text the rule refuses is not printed; the line below the fields says why.
+    if ($("CaseIdEdit").value.trim() && !engine.labelProblem(0, $("CaseIdEdit").value))
+      parts.push("Case: " + $("CaseIdEdit").value.trim());
+    if ($("ExaminerEdit").value.trim() && !engine.labelProblem(1, $("ExaminerEdit").value))
+      parts.push("Examiner: " + $("ExaminerEdit").value.trim());
+    $("HeartPrintHeader").textContent = "Normal values: whole heart" +
+      (parts.length ? "\n" + parts.join("   ") : "");
+    $("HeartPrintProgram").textContent = programLine();
   }
 
   // ---- Batch ------------------------------------------------------------------
 
   // The batch worker: runs in a Web Worker after the engine's text (the same
-  // engine as the page's). It reads the file in pieces and feeds each to the
-  // engine, a number of cases at a time that takes about a fifth of a second
-  // (an engine without a JIT is far slower than one with), and posts the
-  // output lines and messages of every call with the counts.
+  // engine as the page's). Every worker reads the whole file in pieces and
+  // evaluates its share of it, every count-th chunk of cases from the
+  // index-th on (the engine deals them), feeding the engine a number of cases
+  // at a time that takes about a fifth of a second (an engine without a JIT
+  // is far slower than one with). It posts the output lines and messages of
+  // every call with the chunk they belong to, whether that chunk is complete,
+  // and its counts.
   function batchWorker() {
     const pieceBytes = 1 << 18;
     const callMs = 200;
@@ -606,6 +731,7 @@
         const n = "number";
         const s = "string";
         const begin = m.cwrap("nv_batch_begin", n, [s, n, s]);
+        const share = m.cwrap("nv_batch_share", null, [n, n]);
         const input = m.cwrap("nv_batch_input", n, [n]);
         const feed = m.cwrap("nv_batch_feed", n, [n, n, n]);
         const output = m.cwrap("nv_batch_output", n, []);
@@ -613,17 +739,20 @@
         const messages = m.cwrap("nv_batch_messages", n, []);
         const messagesSize = m.cwrap("nv_batch_messages_size", n, []);
         const count = m.cwrap("nv_batch_count", n, [n]);
+        const K = JSON.parse(m.cwrap("nv_constants", s, [])());
+        const feedState = K.feed;
         if (begin(job.separator, job.jsonl ? 1 : 0, job.file.name) !== 0) {
           self.postMessage({ kind: "refused", text: m.cwrap("nv_batch_separator_rule", s, [])() });
           return;
         }
+        share(job.index, job.count);
         const reader = new FileReaderSync();
         const size = job.file.size;
         let at = 0;
         let cases = 50; // a call's cases, adapted to the engine's speed
-        for (let state = 0; ;) {
+        for (let state = feedState.needInput; ;) {
           let fed = 0;
-          if (state === 0) {
+          if (state === feedState.needInput) {
             const end = Math.min(at + pieceBytes, size);
             const bytes = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(at, end)));
             const to = input(bytes.length); // may grow the memory: HEAPU8 after it
@@ -634,15 +763,19 @@
           const started = performance.now();
           state = feed(fed, at >= size ? 1 : 0, cases);
           const took = performance.now() - started;
-          if (state === 3 && took > 0)
+          if (state === feedState.more && took > 0)
             cases = Math.max(10, Math.min(100000, Math.round(cases * callMs / took)));
           const outAt = output();
           const out = m.HEAPU8.slice(outAt, outAt + outputSize());
           const messagesAt = messages();
           const text = m.HEAPU8.slice(messagesAt, messagesAt + messagesSize());
-          const counts = [0, 1, 2, 3, 4, 5].map(count);
-          const kind = state === 0 || state === 3 ? "piece" : state === 1 ? "done" : "header";
-          self.postMessage({ kind, at, size, out, text, counts }, [out.buffer, text.buffer]);
+          const counts = {};
+          for (const [name, which] of Object.entries(K.count)) counts[name] = count(which);
+          const kind = state === feedState.needInput || state === feedState.more ||
+            state === feedState.chunkDone ? "piece" : state === feedState.done ? "done" : "header";
+          self.postMessage({ kind, at, size, out, text, counts, chunk: counts.chunk,
+            complete: state === feedState.chunkDone || state === feedState.done },
+          [out.buffer, text.buffer]);
           if (kind !== "piece") return;
         }
       }).catch((err) => self.postMessage({ kind: "failed", text: String(err) }));
@@ -651,7 +784,7 @@
 
   const batch = {
     workerUrl: null,
-    worker: null,
+    workers: [],
     file: null,
     result: [], // Blob parts of the output
     messages: [], // Blob parts of the messages
@@ -659,6 +792,11 @@
     started: 0,
     resultUrl: null,
     messagesUrl: null,
+    chunks: new Map(), // chunk -> { parts: [[out, text]...], complete }, not yet taken
+    next: 0, // the chunk taken next, in input order
+    counts: [], // each worker's latest counts
+    finished: 0, // workers at the end
+    lines: 0, // the input's lines, from a worker at the end
   };
   const batchShownMessages = 20;
 
@@ -692,6 +830,11 @@
     batch.result = [];
     batch.messages = [];
     batch.messageCount = 0;
+    batch.chunks = new Map();
+    batch.next = 0;
+    batch.counts = [];
+    batch.finished = 0;
+    batch.lines = 0;
   }
 
   // Parts kept as one Blob every few megabytes: the browser holds (or spills)
@@ -703,8 +846,8 @@
   }
 
   function stopWorker() {
-    if (batch.worker) batch.worker.terminate();
-    batch.worker = null;
+    for (const worker of batch.workers) worker.terminate();
+    batch.workers = [];
     $("BatchCancelBut").hidden = true;
     $("BatchProgress").hidden = true;
     $("BatchRunBut").disabled = !batch.file;
@@ -715,30 +858,42 @@
     $("BatchStatus").textContent = text;
   }
 
+  // As many workers as the browser runs side by side, each with a share of
+  // the cases; one for a file of a few chunks.
+  function batchWorkerCount(file) {
+    const cores = Math.max(1, Math.min(16, navigator.hardwareConcurrency || 1));
+    return Math.max(1, Math.min(cores, Math.ceil(file.size / (1 << 16))));
+  }
+
   function startBatch(file) {
     stopWorker();
     clearBatchResult();
     batch.file = file;
     if (!file) return;
-    const worker = new Worker(batchWorkerUrl());
-    batch.worker = worker;
+    const count = batchWorkerCount(file);
     batch.started = performance.now();
     $("BatchProgress").value = 0;
     $("BatchProgress").hidden = false;
     $("BatchCancelBut").hidden = false;
     $("BatchRunBut").disabled = true;
     document.body.dataset.batch = "running";
+    document.body.dataset.batchWorkers = String(count);
     batchStatus("Evaluating " + file.name + "\u2026");
-    worker.onmessage = (e) => {
-      if (batch.worker === worker) onBatchMessage(e.data);
-    };
-    worker.onerror = (e) => {
-      if (batch.worker !== worker) return;
-      stopWorker();
-      batchStatus("The batch could not run: " + (e.message || "the worker failed"));
-    };
-    worker.postMessage({ file, separator: $("BatchSepEdit").value,
-      jsonl: $("BatchFormatChb").value === "jsonl" });
+    const job = { file, separator: $("BatchSepEdit").value,
+      jsonl: $("BatchFormatChb").value === "jsonl", count };
+    for (let index = 0; index < count; ++index) {
+      const worker = new Worker(batchWorkerUrl());
+      batch.workers.push(worker);
+      worker.onmessage = (e) => {
+        if (batch.workers.includes(worker)) onBatchMessage(e.data, index);
+      };
+      worker.onerror = (e) => {
+        if (!batch.workers.includes(worker)) return;
+        stopWorker();
+        batchStatus("The batch could not run: " + (e.message || "the worker failed"));
+      };
+      worker.postMessage(Object.assign({ index }, job));
+    }
   }
 
   function showBatchMessages(bytes) {
@@ -755,23 +910,76 @@
     }
   }
 
-  // What the worker posted: a piece of output, the end, or why it stopped.
-  function onBatchMessage(d) {
+  // Takes the chunks that are next in input order: their output and messages
+  // as they come, each chunk's once it is complete.
+  function takeChunks() {
+    for (;;) {
+      const chunk = batch.chunks.get(batch.next);
+      if (!chunk) return;
+      for (const [out, text] of chunk.parts) {
+        addPart(batch.result, out);
+        showBatchMessages(text);
+      }
+      chunk.parts = [];
+      if (!chunk.complete) return;
+      batch.chunks.delete(batch.next);
+      ++batch.next;
+    }
+  }
+
+  // The sum of one count over the workers.
+  function batchCount(which) {
+    return batch.counts.reduce((sum, c) => sum + (c ? c[which] : 0), 0);
+  }
+
+  // What a worker posted: a piece of output, the end, or why it stopped.
+  function onBatchMessage(d, index) {
     if (d.kind === "refused" || d.kind === "failed") {
       stopWorker();
       batchStatus(d.kind === "refused" ? "The decimal separator " + d.text + "."
         : "The batch could not run: " + d.text);
       return;
     }
-    addPart(batch.result, d.out);
-    showBatchMessages(d.text);
-    const lines = Math.max(d.counts[5] - 1, 0); // the reader is on the line after them
-    $("BatchProgress").value = d.size ? d.at / d.size : 1;
-    if (d.kind === "piece") {
-      batchStatus(lines + " lines done (" + Math.floor(d.size ? d.at * 100 / d.size : 100) + "%)");
+    if (d.kind === "header") {
+      // Every worker finds the same; the first says why.
+      if (index !== 0) return;
+      showBatchMessages(d.text);
+      finishBatch(d);
       return;
     }
+    batch.counts[index] = d.counts;
+    if (d.chunk >= 0) { // -1: no case of this worker's yet
+      let chunk = batch.chunks.get(d.chunk);
+      if (!chunk) batch.chunks.set(d.chunk, chunk = { parts: [], complete: false });
+      if (d.out.length || d.text.length) chunk.parts.push([d.out, d.text]);
+      chunk.complete = chunk.complete || d.complete;
+    }
+    if (d.kind === "done") {
+      ++batch.finished;
+      batch.lines = Math.max(d.counts.line - 1, 0); // the reader is on the line after them
+    }
+    takeChunks();
+    const done = batchCount("cases");
+    if (batch.finished < batch.workers.length) {
+      // The cases in the file: those read so far, in proportion to the bytes.
+      const read = d.counts.casesRead;
+      const total = d.at >= d.size ? read : Math.max(read * d.size / Math.max(d.at, 1), done);
+      const part = total > 0 ? Math.min(done / total, 0.99) : 0;
+      $("BatchProgress").value = part;
+      batchStatus(done + " cases done (" + Math.floor(part * 100) + "%)");
+      return;
+    }
+    // Every worker at its end: every chunk is complete.
+    for (const key of Array.from(batch.chunks.keys()).sort((a, b) => a - b)) {
+      batch.next = key;
+      takeChunks();
+    }
+    finishBatch(d);
+  }
+
+  function finishBatch(d) {
     const name = batch.file.name.replace(/\.[^.]*$/, "") || "cases";
+    $("BatchProgress").value = 1;
     stopWorker();
     if (batch.messageCount) {
       batch.messagesUrl = URL.createObjectURL(new Blob(batch.messages, { type: "text/plain" }));
@@ -788,7 +996,8 @@
       { type: jsonl ? "application/jsonl" : "text/csv" }));
     batch.result = [];
     setLink("BatchResultLink", batch.resultUrl, name + "-normvals" + (jsonl ? ".jsonl" : ".csv"));
-    batchStatus(lines + " lines, " + engine.batchOutcome(seconds, d.counts[1], d.counts[2], d.counts[3]));
+    batchStatus(batch.lines + " lines, " + engine.batchOutcome(seconds, batchCount("ok"),
+      batchCount("noNorm"), batchCount("failed")));
     document.body.dataset.batch = "done";
     $("BatchResultLink").click();
   }
@@ -833,7 +1042,14 @@
 
   function init(m) {
     engine = wrapEngine(m);
+    K = JSON.parse(engine.constants());
     writer = wrapDocument(m);
+    // The fields' names in messages, as the window's.
+    const names = engine.fieldNames().split("\n");
+    namedEdits.forEach((id, i) => { $(id).dataset.name = names[i]; });
+    // The rows' colours, as the window's.
+    for (const kind of Object.values(K.kind))
+      document.documentElement.style.setProperty("--kind-" + kind, engine.kindColour(kind));
     separator = readSeparator();
     for (let c = 0; c < engine.columnCount(); ++c) {
       const role = engine.columnClass(c);
@@ -844,16 +1060,16 @@
     makeGridHead($("NormGrid"));
     // The age fields' lengths by the engine's rule.
     for (const id of ageEdits) {
-      const length = engine.fieldMaxLength(Number($(id).dataset.field));
+      const length = engine.fieldMaxLength(K.ageField[$(id).dataset.field]);
       if (length > 0) $(id).maxLength = length;
     }
     const list = $("NormChb");
     for (let i = 0; i < engine.parameterCount(); ++i) list.add(new Option(engine.parameterText(i), String(i)));
     list.selectedIndex = 0;
-    $("EquationLegend").textContent = engine.legend(1);
-    $("MorphometricLegend").textContent = engine.legend(2);
-    for (const el of document.querySelectorAll(".equation-legend")) el.textContent = engine.legend(1);
-    for (const el of document.querySelectorAll(".morphometric-legend")) el.textContent = engine.legend(2);
+    $("EquationLegend").textContent = engine.legend(K.kind.equation);
+    $("MorphometricLegend").textContent = engine.legend(K.kind.morphometric);
+    for (const el of document.querySelectorAll(".equation-legend")) el.textContent = engine.legend(K.kind.equation);
+    for (const el of document.querySelectorAll(".morphometric-legend")) el.textContent = engine.legend(K.kind.morphometric);
     makeHeartSections();
 
     for (const id of ageEdits.concat(numberEdits)) $(id).addEventListener("beforeinput", onBeforeInput);
@@ -863,7 +1079,10 @@
       if (el.type === "text" && !el.readOnly) el.addEventListener("input", recompute);
       else if (el.type !== "text") el.addEventListener("change", recompute);
     }
-    for (const id of ["CaseIdEdit", "ExaminerEdit"]) $(id).addEventListener("keydown", onKeyDown);
+    for (const id of ["CaseIdEdit", "ExaminerEdit"]) {
+      $(id).addEventListener("keydown", onKeyDown);
+      $(id).addEventListener("input", showLabelProblems);
+    }
     $("Inputs").addEventListener("submit", (e) => e.preventDefault());
     $("CopyBut").addEventListener("click", copyResult);
     $("PrintBut").addEventListener("click", () => window.print());
@@ -893,6 +1112,14 @@
       recompute();
     });
     window.addEventListener("beforeprint", showPrintedReport);
+    window.addEventListener("beforeprint", showPrintedHeart);
+    // The whole heart's preparation state is the patient's: one check box in
+    // each view, always alike.
+    $("HeartFixpCmb").addEventListener("change", () => {
+      $("FixpCmb").checked = $("HeartFixpCmb").checked;
+      recompute();
+    });
+    $("HeartFixpCmb").addEventListener("keydown", onKeyDown);
     recompute(); // the empty grid's line; no rows yet
     $("LoadNotice").hidden = true;
     document.body.dataset.engine = engineName;

@@ -1,0 +1,3 @@
+library(testthat)
+library(normvals)
+test_check("normvals")
