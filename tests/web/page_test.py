@@ -739,6 +739,187 @@ class AccessibilityTest(unittest.TestCase):
                 d.quit()
 
 
+def clip_png(driver, rect):
+    """The pixels of a rectangle of the page (document coordinates) as PNG."""
+    return driver.execute_cdp_cmd("Page.captureScreenshot", {
+        "format": "png", "clip": dict(rect, scale=1)})["data"]
+
+
+def focus_changes_pixels(driver, element):
+    """Whether focusing element changes a pixel in or around it (4 px about
+    its box): the same rectangle unfocused, then focused. Carets do not
+    blink in (the page's caret colour is made transparent first)."""
+    rect = driver.execute_script("""
+        const e = arguments[0];
+        e.scrollIntoView({block: 'center', inline: 'nearest'});
+        if (document.activeElement) document.activeElement.blur();
+        const r = e.getBoundingClientRect();
+        const x = Math.max(r.left + scrollX - 4, 0), y = Math.max(r.top + scrollY - 4, 0);
+        return {x, y, width: r.right + scrollX + 4 - x, height: r.bottom + scrollY + 4 - y};""",
+                                 element)
+    before = clip_png(driver, rect)
+    driver.execute_script("arguments[0].focus({preventScroll: true})", element)
+    after = clip_png(driver, rect)
+    return before != after
+
+
+NO_CARET = """const s = document.createElement('style');
+    s.textContent = '* { caret-color: transparent !important; }';
+    document.head.appendChild(s);"""
+
+# Every control the keyboard reaches in the view shown.
+FOCUSABLE = """return [...document.querySelectorAll(
+    'input, select, button, a[href], summary, [tabindex="0"]')].filter((e) =>
+    !e.disabled && e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');"""
+
+
+def ax_tree(driver):
+    """Chromium's accessibility tree: the nodes with their role, name,
+    description and properties, by DOM node."""
+    driver.execute_cdp_cmd("Accessibility.enable", {})
+    nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    out = []
+    for n in nodes:
+        if n.get("ignored"):
+            continue
+        props = {p["name"]: p["value"].get("value") for p in n.get("properties", [])}
+        out.append({"role": n.get("role", {}).get("value"), "name": n.get("name", {}).get("value", ""),
+                    "description": n.get("description", {}).get("value", ""), "props": props,
+                    "node": n.get("backendDOMNodeId")})
+    return out
+
+
+def ax_node_of(driver, element_id, tree):
+    """The accessibility node of the element with this id."""
+    node = driver.execute_cdp_cmd("DOM.describeNode", {"objectId": driver.execute_cdp_cmd(
+        "Runtime.evaluate", {"expression": f"document.getElementById({element_id!r})"})
+        ["result"]["objectId"]})["node"]["backendNodeId"]
+    return next(n for n in tree if n["node"] == node)
+
+
+class ReachTest(unittest.TestCase):
+    """Every user reaches every result: the focus shows on every control of
+    every view at a desktop's and a phone's width, also in a grid that
+    scrolls; a screen reader is told the current row, its numbers and its
+    finding, and what the marks say about their fields; the whole heart's
+    row paragraphs are reached by keyboard."""
+
+    def fill(self, d):
+        set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "30"})
+
+    def test_focus_shows_on_every_control_of_every_view(self):
+        for width in (1100, 390):
+            d = start_browser("en-US", width=width)
+            try:
+                d.execute_script(NO_CARET)
+                self.fill(d)
+                d.find_element(By.ID, "NormGrid").send_keys(Keys.ENTER)  # the details open
+                views = [("single", "SingleViewBut"), ("heart", "HeartViewBut"), ("batch", "BatchViewBut")]
+                for view, button in views:
+                    d.find_element(By.ID, button).click()
+                    if view == "heart":
+                        set_fields(d, {"ValueEdit0": "30", "ValueEdit1": "20,5", "ValueEdit3": "400"})
+                    controls = d.execute_script(FOCUSABLE)
+                    names = [c.get_attribute("id") or c.tag_name for c in controls]
+                    for name, required in (("single", "NormGrid"), ("single", "RowDetailsTitle"),
+                                           ("heart", "Grid0"), ("batch", "BatchFileEdit")):
+                        if name == view:
+                            self.assertIn(required, names, f"{view} at {width} px")
+                    hidden = [n for c, n in zip(controls, names) if not focus_changes_pixels(d, c)]
+                    self.assertEqual(hidden, [], f"{view} view at {width} px: focus not shown")
+                # A grid whose frame scrolls sideways (a narrow frame, scrolled
+                # to its middle) still shows that it has the focus.
+                d.find_element(By.ID, "SingleViewBut").click()
+                if width > 640:
+                    d.execute_script("""
+                        const frame = document.getElementById('NormGrid').parentElement;
+                        frame.style.width = '160px';""")
+                    WebDriverWait(d, 10).until(lambda d: d.execute_script(
+                        "const f = document.getElementById('NormGrid').parentElement;"
+                        "return f.scrollWidth > f.clientWidth + 20;"))
+                    d.execute_script("document.getElementById('NormGrid').parentElement.scrollLeft = 20;")
+                    self.assertTrue(focus_changes_pixels(d, d.find_element(By.ID, "NormGrid")),
+                                    "a scrolled grid hides its focus")
+            finally:
+                d.quit()
+
+    def test_screen_reader_is_told_the_row_its_finding_and_the_marks(self):
+        d = start_browser("en-US")
+        try:
+            wall = d.execute_script(
+                "return [...document.getElementById('NormChb').options]"
+                ".findIndex((o) => /left ventricular/i.test(o.text))")
+            set_fields(d, {"AgyEdit": "55", "LsmEdit": "175", "WkgEdit": "80", "FixpCmb": True,
+                           "NormChb": wall, "ParEdit": "25"})
+            grid = d.find_element(By.ID, "NormGrid")
+            rows = d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr")
+            self.assertGreater(len(rows), 1)
+            bold = [r.find_element(By.CSS_SELECTOR, "td.z-score").value_of_css_property("font-weight")
+                    for r in rows]
+            self.assertTrue(any(int(w) >= 700 for w in bold), "a Z-score outside the limits")
+            d.execute_script("arguments[0].focus()", grid)
+            grid.send_keys(Keys.HOME)
+            for step in range(len(rows)):
+                tree = ax_tree(d)
+                node = ax_node_of(d, "NormGrid", tree)
+                self.assertEqual(node["role"], "grid")
+                selected = [n for n in tree if n["role"] == "row" and n["props"].get("selected")]
+                self.assertEqual(len(selected), 1, f"step {step}: one row selected")
+                row = rows[step]
+                self.assertEqual(selected[0]["node"], ax_node_of(d, row.get_attribute("id"), tree)["node"])
+                self.assertEqual(grid.get_attribute("aria-activedescendant"), row.get_attribute("id"))
+                self.assertIn("activedescendant", node["props"])
+                cells = [td.get_attribute("textContent") for td in row.find_elements(By.TAG_NAME, "td")]
+                name = selected[0]["name"]
+                self.assertTrue(name.startswith(cells[0] + ": M \u00b1 SD " + cells[1]), name)
+                outside = int(bold[step]) >= 700
+                self.assertEqual(f"Z-score {cells[2]}, \u26a0 outside the limits" in name, outside, name)
+                self.assertEqual(f"Z-score {cells[2]}" in name, cells[2] != "", name)
+                self.assertEqual(selected[0]["description"], row.get_attribute("title"))
+                grid.send_keys(Keys.ARROW_DOWN)
+            # The single view's grid and value are described by the grey lines.
+            set_fields(d, {"ParEdit": "-5"})
+            tree = ax_tree(d)
+            self.assertEqual(ax_node_of(d, "ParEdit", tree)["description"],
+                             "No Z-score and no % of norm: Actual (measured) value is negative: \"-5\".")
+            # The whole heart: a mark is its field's description; the grid's
+            # current row and its basis paragraph are reached by keyboard.
+            set_fields(d, {"AgyEdit": "45", "FixpCmb": False})
+            d.find_element(By.ID, "HeartViewBut").click()
+            d.find_element(By.ID, "ValueEdit0").send_keys("30")
+            tree = ax_tree(d)
+            mark = d.find_element(By.ID, "Mark0").text
+            self.assertEqual(mark, "\u26a0 outside the limits of 1 of 1 dataset")
+            self.assertEqual(ax_node_of(d, "ValueEdit0", tree)["description"], mark)
+            self.assertEqual(d.find_element(By.ID, "Mark0").get_attribute("aria-live"), "polite")
+            self.assertFalse(d.find_element(By.ID, "HeartBasis0").is_displayed())
+            d.find_element(By.ID, "ValueEdit0").send_keys(Keys.TAB)
+            self.assertEqual(d.switch_to.active_element.get_attribute("id"), "Grid0")
+            first = d.find_element(By.CSS_SELECTOR, "#Grid0 tbody tr")
+            basis = d.find_element(By.ID, "HeartBasis0")
+            self.assertTrue(basis.is_displayed())
+            self.assertEqual(basis.text, first.get_attribute("title"))
+            tree = ax_tree(d)
+            self.assertEqual(ax_node_of(d, "Grid0", tree)["role"], "grid")
+            self.assertTrue(ax_node_of(d, first.get_attribute("id"), tree)["props"].get("selected"))
+            self.assertIn("\u26a0 outside the limits", ax_node_of(d, first.get_attribute("id"), tree)["name"])
+            # A grid of several rows: the arrow keys move the row and its paragraph.
+            set_fields(d, {"FixpCmb": True, "ValueEdit3": "12"})
+            grid3 = d.find_element(By.ID, "Grid3")
+            grid3.click()
+            heart_rows = d.find_elements(By.CSS_SELECTOR, "#Grid3 tbody tr")
+            self.assertGreater(len(heart_rows), 1)
+            d.execute_script("arguments[0].focus()", grid3)
+            grid3.send_keys(Keys.HOME, Keys.ARROW_DOWN)
+            self.assertEqual(grid3.get_attribute("aria-activedescendant"), heart_rows[1].get_attribute("id"))
+            self.assertEqual(d.find_element(By.ID, "HeartBasis3").text, heart_rows[1].get_attribute("title"))
+            self.assertEqual([r.get_attribute("aria-selected") for r in heart_rows][:2], ["false", "true"])
+            grid3.send_keys(Keys.TAB)
+            self.assertFalse(d.find_element(By.ID, "HeartBasis3").is_displayed())
+        finally:
+            d.quit()
+
+
 class JitlessPageTest(unittest.TestCase):
     """A browser with the JavaScript JIT blocked has no WebAssembly: the page
     runs the plain JavaScript engine with the same results."""
@@ -1311,4 +1492,5 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     PAGE = sys.argv[1]
     SHOTS = sys.argv[2] if len(sys.argv) > 2 else None
-    unittest.main(argv=[sys.argv[0], "-v"])
+    # Further arguments go to unittest: "-k reach" runs the tests so named.
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])
