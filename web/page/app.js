@@ -604,23 +604,30 @@
     columns.forEach((column, c) => { cols[c].style.width = column.wraps ? "" : column.width + "px"; });
     const widths = columns.map((column, c) => (column.wraps ? 0
       : Math.max(column.width, captionWidth(heads[c]), widestCell(table, c))));
-    const fitted = engine.fitColumns(frame.clientWidth, widths.join(" ")).split(" ");
+    // A wrapped column never narrower than its caption or its longest word:
+    // numbers too wide for the frame widen the grid, which then scrolls.
+    const least = columns.map((column, c) => (column.wraps
+      ? Math.max(captionWidth(heads[c]), widestCell(table, c, true)) : 0));
+    const needed = widths.concat(least).reduce((sum, w) => sum + w, 0) + 2;
+    const fitted = engine.fitColumns(Math.max(frame.clientWidth, needed), widths.join(" ")).split(" ");
     if (fitted.length !== columns.length) return;
-    fitted.forEach((w, c) => { cols[c].style.width = w + "px"; });
+    fitted.forEach((w, c) => { cols[c].style.width = Math.max(Number(w), least[c]) + "px"; });
   }
 
-  // The width the widest cell of column c needs to show its text whole: the
-  // text measured in the cell's own font (a bold Z-score is wider), its
-  // padding and border.
+  // The width the widest cell of column c needs to show its text whole (or,
+  // with words, its longest word): the text measured in the cell's own font
+  // (a bold Z-score is wider), its padding and border.
   const measure = document.createElement("canvas").getContext("2d");
-  function widestCell(table, c) {
+  function widestCell(table, c, words) {
     let widest = 0;
     for (const tr of table.tBodies[0].rows) {
       const cell = tr.cells[c];
       if (!cell || !cell.textContent) continue;
       const style = getComputedStyle(cell);
       measure.font = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily].join(" ");
-      widest = Math.max(widest, Math.ceil(measure.measureText(cell.textContent).width +
+      const texts = words ? cell.textContent.split(/\s+/) : [cell.textContent];
+      const text = texts.reduce((a, b) => (measure.measureText(b).width > measure.measureText(a).width ? b : a));
+      widest = Math.max(widest, Math.ceil(measure.measureText(text).width +
         parseFloat(style.paddingLeft) + parseFloat(style.paddingRight) +
         parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth)) + 1);
     }
