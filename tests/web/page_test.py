@@ -1140,6 +1140,7 @@ class SmallThingsTest(unittest.TestCase):
                         label = d.find_element(By.ID, "RowDetailsTitle").text
                         if found:
                             small.append((param, fixed, label, found))
+            self.maxDiff = None
             self.assertEqual(small, [])
         finally:
             d.quit()
