@@ -1491,7 +1491,10 @@ class BatchTest(unittest.TestCase):
                 # Cases done, never more than the file's 100,000, growing
                 # with the bar; the bar below 1 until the end.
                 done = [(int(t.split()[0]), v) for t, v in progress if re.match(r"^\d+ cases done", t)]
-                self.assertEqual(done, sorted(done), f"{cores} workers: the count went back")
+                # (The status is said at a calm rate: several readings of one
+                # count beside a bar that moves on.)
+                counts = [n for n, _ in done]
+                self.assertEqual(counts, sorted(counts), f"{cores} workers: the count went back")
                 self.assertTrue(all(n <= 100000 and v < 1 for n, v in done), done[-5:])
                 print(f"\n  {cores} workers: {d.find_element(By.ID, 'BatchStatus').text}",
                       file=sys.stderr)
