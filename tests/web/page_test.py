@@ -1174,11 +1174,17 @@ class AbsurdTextsTest(unittest.TestCase):
                                     "--height", "175", "--weight", weight, "--value", value,
                                     "--format", "json"], capture_output=True, text=True,
                                    env=dict(os.environ, LC_ALL="C.UTF-8"))
-                native = json.loads(r.stdout)
                 index = next(i for i, n in enumerate(names)
                              if n.lower().startswith(parameter.replace("-", " ")))
                 set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": weight,
                                "NormChb": index, "ParEdit": value})
+                if not r.stdout:
+                    # Refused: the page says why in the command line's words.
+                    refusal = r.stderr.splitlines()[0].removeprefix("normvals eval: ")
+                    self.assertEqual(d.find_element(By.ID, "EmptyLine").text, refusal, label)
+                    self.assertEqual(d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr"), [], label)
+                    continue
+                native = json.loads(r.stdout)
                 page = d.execute_script("""return [document.getElementById('SBDEdit').value,
                     document.getElementById('SBHEdit').value,
                     [...document.querySelectorAll('#NormGrid tbody tr')].map((tr) =>
