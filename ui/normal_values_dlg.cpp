@@ -949,10 +949,6 @@ void TNormalValuesDlg::NormGridResize() {
     NormGrid->FitColumns();
 }
 
-void TNormalValuesDlg::AdjustRowHeight() {
-    NormGrid->FitRows();
-}
-
 // ---- Export -----------------------------------------------------------------
 
 TTypedFields TNormalValuesDlg::TypedFields() const {

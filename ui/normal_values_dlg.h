@@ -83,7 +83,6 @@ private:
     void NormGridDrawCell(QPainter& Canvas, const TGridCell& Cell, QRect& Rect,
                           bool& DefaultDrawing) const;
     void NormGridResize();
-    void AdjustRowHeight();
     void WordButClick();
     void SaveAsClick();
     void NormGridRowOpened();
