@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -154,13 +155,15 @@ struct TChartGeometry {
     double Height;
     TChartLabel Title;
     std::optional<TChartLabel> Subtitle;
-    std::string Name;        // the whole title, never cut: the picture's name
-    std::string Description; // the chart in words, for readers that cannot see it
+    std::optional<TChartLabel> SubtitleMore; // its second line, where one is too narrow
+    std::string Name;                        // the whole title, never cut: the picture's name
+    std::string Description;                 // the chart in words, for readers that cannot see it
     TPixelRect Plot;
     TChartAxis XAxis;
     TChartAxis YAxis;
     TChartLabel XTitle;
-    TChartLabel YTitle; // drawn turned a quarter turn anticlockwise about At
+    TChartLabel YTitle;                    // drawn turned a quarter turn anticlockwise about At
+    std::optional<TChartLabel> YTitleMore; // its second line, likewise, where one is too short
     std::optional<TPixelRect> Served;
     std::vector<TChartBand> Bands;              // all ±2 SD bands first, then the ±1 SD bands
     std::vector<std::vector<TPixel>> MeanLines; // polylines
@@ -183,6 +186,10 @@ TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height
 // Tick step: the least of 1, 2 or 5 times a power of ten that splits Span into
 // at most MaxIntervals intervals. Span must be finite and above 0.
 double NiceStep(double Span, int MaxIntervals);
+
+// The width a sans-serif text takes as the layouts reckon it: an average glyph
+// of 0.6 em per character, 0.66 em in bold.
+double EstimatedTextWidth(std::string_view Text, double Size, bool Bold = false);
 
 // Value with Decimals decimals and DecimalSeparator; never "-0".
 std::string FormatTick(double Value, int Decimals, char DecimalSeparator);

@@ -16,11 +16,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 #include <tuple>
 #include <utility>
 
+#include "chart/heart_charts.h"
+#include "chart/svg.h"
 #include "core/text.h"
 #include "files/qt_text.h"
 #include "norms/catalogue.h"
@@ -32,6 +35,7 @@
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
 #include "ui/norm_grid.h"
+#include "ui/row_details_wnd.h"
 #include "ui/word_export.h"
 
 namespace normvals {
@@ -49,7 +53,8 @@ constexpr std::string_view ValueName = "Measured value";
 
 constexpr int FieldWidth = 60;
 constexpr int LevelIndent = 16;
-constexpr int WindowWidth = 820;
+// The parameters' column, and the profile beside it.
+constexpr int WindowWidth = 820 + static_cast<int>(StripChartWidth) + 40;
 constexpr int WindowHeight = 700;
 
 // The fields that tell one patient from another.
@@ -207,7 +212,20 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
         s.Name->setMinimumWidth(s.Measure.Level == TLevel::None ? nameWidth
                                                                 : nameWidth - LevelIndent);
     scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    // The profile beside the parameters, scrolled on its own when taller or
+    // wider than its room (a small screen gives the parameters the most).
+    auto* sideBySide = new QHBoxLayout;
+    sideBySide->addWidget(scroll, 3);
+    auto* profileScroll = new QScrollArea(this);
+    profileScroll->setObjectName(QStringLiteral("ProfileScroll"));
+    profileScroll->setFrameShape(QFrame::NoFrame);
+    profileScroll->setFocusPolicy(Qt::NoFocus);
+    Profile = new TChartView(profileScroll);
+    Profile->setObjectName(QStringLiteral("ProfileChart"));
+    Profile->setAccessibleName(QStringLiteral("Z-score profile"));
+    profileScroll->setWidget(Profile);
+    sideBySide->addWidget(profileScroll, 2);
+    outer->addLayout(sideBySide, 1);
 
     auto* buttons = new QHBoxLayout;
     ExportBut = new QPushButton(QStringLiteral("Export to the word processor"), this);
@@ -525,6 +543,19 @@ void TWholeHeartWindow::Evaluate(int Measure) {
         }
     }
     s.Grid->FitColumns();
+    UpdateProfile();
+}
+
+void TWholeHeartWindow::UpdateProfile() {
+    std::vector<TPass> passes;
+    passes.reserve(Sections.size());
+    for (const TSection& s : Sections)
+        passes.push_back(s.Pass);
+    const TStripGeometry g = ProfileGeometry(passes);
+    ProfileSvgBytes = QByteArray::fromStdString(RenderStripSvg(g));
+    Profile->SetSvg(ProfileSvgBytes);
+    Profile->setFixedSize(static_cast<int>(g.Width), static_cast<int>(std::ceil(g.Height)));
+    Profile->setAccessibleDescription(QString::fromStdString(g.Description));
 }
 
 void TWholeHeartWindow::UpdatePatientLine() {

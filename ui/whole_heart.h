@@ -26,6 +26,7 @@ class QPushButton;
 
 namespace normvals {
 
+class TChartView;
 class TFlatEdit;
 class TNormGridModel;
 class TNormGridView;
@@ -97,6 +98,10 @@ public:
     QLabel* Heading(int Measure) const;
     int MeasureCount() const { return static_cast<int>(Sections.size()); }
     QLabel* PatientLine() const { return PatientLabel; }
+    // The Z-score profile of the measured parameters, beside them, and the
+    // SVG it draws.
+    TChartView* ProfileView() const { return Profile; }
+    const QByteArray& ProfileSvgShown() const { return ProfileSvgBytes; }
     QPushButton* ExportButton() const { return ExportBut; }
     QPushButton* SaveAsButton() const { return SaveAsBut; }
     // The case (autopsy) number and the examiner, for the document's head.
@@ -131,6 +136,7 @@ private:
     void CreateSection(int Measure, QWidget* Body, const QFont& LabelFont, const QFont& FieldFont);
     void Evaluate(int Measure);
     void UpdatePatientLine();
+    void UpdateProfile();
     int SectionOf(const QObject* Object) const;
     // Shows LabelProblem below the case fields; true when a text is refused.
     bool LabelsRefused();
@@ -145,6 +151,8 @@ private:
     // One per measure, made once: the grids' models hold their passes' rows.
     std::vector<TSection> Sections;
     QLabel* PatientLabel = nullptr;
+    TChartView* Profile = nullptr;
+    QByteArray ProfileSvgBytes;
     QPushButton* ExportBut = nullptr;
     QPushButton* SaveAsBut = nullptr;
     QLineEdit* CaseIdEdit = nullptr;

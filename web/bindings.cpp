@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "batch/batch_eval.h"
+#include "chart/heart_charts.h"
 #include "chart/row_chart.h"
 #include "core/text.h"
 #include "core/types.h"
@@ -289,6 +290,12 @@ NV_EXPORT int nv_outside_limits(int Row) {
     return OutsideLimitsOf(&Page().Single, Row);
 }
 
+// What a row's spoken name says after a Z-score outside the normal limits,
+// as the window's grid says it ("⚠ outside the limits").
+NV_EXPORT const char* nv_finding_words() {
+    return Return(FindingWords());
+}
+
 // The catalogue entry of a row (its dataset); -1 outside the last evaluation.
 NV_EXPORT int nv_entry(int Row) {
     const TResRec* r = RowOf(&Page().Single, Row);
@@ -354,6 +361,18 @@ NV_EXPORT const char* nv_row_chart(int Row) {
     const TPass& p = Page().Single;
     const TResRec* r = RowOf(&p, Row);
     return Return(r ? RowChartSvg(*r, p.Input(), p.Separator) : std::string());
+}
+
+// The datasets of the last evaluation compared (M ± 2 SD, M, the measured
+// value), as eval --chart writes them.
+NV_EXPORT const char* nv_comparison_chart() {
+    return Return(ComparisonSvg(Page().Single));
+}
+
+// The Z-score profile of the whole heart's last passes, as case --chart
+// writes it.
+NV_EXPORT const char* nv_profile_chart() {
+    return Return(ProfileSvg(Page().Heart));
 }
 
 // The same chart laid out for a picture Width pixels wide (a narrow screen
