@@ -50,11 +50,16 @@ nv_evaluate <- function(data, decimal_separator = ".", warnings = FALSE, join = 
   out <- tryCatch(.run(columns, decimal_separator, warnings),
                   error = function(e) stop(conditionMessage(e), call. = FALSE))
   if (!join) return(out)
-  left <- data[out$case, , drop = FALSE]
+  # The input's columns row by row of the output, then the output's columns;
+  # built as a list, as indexing the data frame would name every repeated row.
+  rows <- out$case
+  left <- lapply(data, function(x) if (is.null(dim(x))) x[rows] else x[rows, , drop = FALSE])
   clash <- names(left) %in% names(out)
   names(left)[clash] <- paste0(names(left)[clash], "_input")
-  rownames(left) <- NULL
-  cbind(left, out)
+  joined <- c(left, out)
+  attr(joined, "row.names") <- .set_row_names(length(rows))
+  class(joined) <- "data.frame"
+  joined
 }
 
 nv_catalogue <- function() {
