@@ -4,7 +4,18 @@ great-vessel measurements, and the value at a Z-score or a percentile.
 The evaluation is the one ``normvals batch`` runs, through the C library
 libnormvals: the same input columns read by the same rules, and the same
 output columns, numbers and texts.  Where the batch writes an empty field, a
-number here is NaN (an integer ``pandas.NA``) and a text is ``None``.
+number here is NaN (an integer ``pandas.NA``) and a text is missing
+(``pandas.isna`` is true: NaN in a categorical column, ``None`` in ``id`` and
+``pct_text``).
+
+The text columns whose texts repeat (``status``, ``database``,
+``commentary``, ``m_sd_text``, ``z_text``, ``outside_limits``,
+``basis_variable``, ``dataset_id``, ``program``) are pandas categoricals whose
+categories are the texts of that result, each once; they compare equal to
+their texts (``out["status"] == "ok"``, ``.str.startswith``).  To put a text
+into one that is not among its categories, or to compare results' dtypes,
+convert with ``.astype(str)`` or ``.astype(object)`` first.  ``id`` and
+``pct_text``, nearly all distinct, are columns of Python texts.
 
 Functions:
 
@@ -205,7 +216,8 @@ def evaluate(
     are empty fields (which the batch counts as 0, except for the parameter).
 
     Returns a data frame with :func:`output_columns`: ``case`` is the case's
-    position (from 0) in the flattened input.  A case without norm gives one
+    position (from 0) in the flattened input; the repeated texts are
+    categoricals (see the module's description).  A case without norm gives one
     row with status ``no norm``; a case that cannot be read or evaluated one
     row with status ``error: <reason>``; no case raises.  With
     ``warnings=True`` a ``warnings`` column holds the batch's warnings of the
@@ -250,7 +262,8 @@ def evaluate_frame(
 
     Returns the input rows joined to their output rows: for each norm row
     (or the one row of a case without norm or with an error) the input row's
-    columns, then the output columns (:func:`output_columns`).  An input
+    columns, then the output columns (:func:`output_columns`, as :func:`evaluate`
+    gives them).  An input
     column whose name is also an output column's (``id``, ``parameter``,
     ``case``) is renamed with the suffix ``_input``.  The result's index is
     the input row's index label repeated for each of its output rows.

@@ -196,7 +196,9 @@ py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string
             continue;
         }
         ReadTexts(item, Count, c == NV_IN_ID, col);
-        cases.columns[c].text = col.Pointers.data();
+        // A column of no cases is still given.
+        static const char* const none = nullptr;
+        cases.columns[c].text = Count ? col.Pointers.data() : &none;
     }
     nv_result* raw = nullptr;
     int status;

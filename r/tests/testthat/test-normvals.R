@@ -49,6 +49,9 @@ test_that("nv_evaluate gives the batch's fields for 10,000 cases with bad rows",
   joined <- nv_evaluate(cases)
   expect_identical(joined$years, cases$years[joined$case])
   expect_identical(names(joined)[1:2], c("id_input", "years"))
+  expect_s3_class(joined, "data.frame")
+  expect_identical(rownames(joined), as.character(seq_len(nrow(out))))
+  expect_identical(joined[names(out)], out)
 })
 
 test_that("numbers give what their texts give", {
@@ -83,6 +86,11 @@ test_that("a bad case is a row with its reason; bad columns stop", {
   expect_identical(first$status[2:3], c("error: years \"-1\" is negative",
                                         "error: sex \"Q\" is not M or F"))
   expect_true(is.na(first$m[2]))
+  # The batch trims an id and reads a blank one as none.
+  d$id <- c(" a ", "b", "  ")
+  ids <- nv_evaluate(d, join = FALSE)
+  expect_identical(ids$id[!duplicated(ids$case)], c("a", "b", NA))
+  d$id <- NULL
   expect_identical(out$status[out$case == 1], rep("ok", sum(out$case == 1)))
   expect_error(nv_evaluate(d[, -9]), "lacks the column\\(s\\) fixed")
   names(d)[2] <- "YEARS"
