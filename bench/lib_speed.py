@@ -17,6 +17,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -62,6 +63,12 @@ def main():
     if not have_r:
         print(f"R: the package is not installed in {r_library} (ctest -R lib.r_install)")
 
+    # A terminating signal ends the run through the clean-up below.
+    def stop(signum, _frame):
+        raise SystemExit(128 + signum)
+
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(sig, stop)
     work = tempfile.mkdtemp(prefix="normvals-lib-speed-")
     try:
         cases = os.path.join(work, "cases.csv")

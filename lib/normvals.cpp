@@ -261,9 +261,9 @@ template <class T> void AdviseHugePages(std::vector<T>& V) {
 // A text column: a code per row into a dictionary of texts. A text equal to
 // the row before's shares its code (a case's rows repeat its id and status).
 // In a column with Lookup every text is looked up in an open-addressing table
-// of the dictionary, so that each text has one code (labels, statuses, cell
-// texts of tabulated norms and rounded Z-scores repeat a lot). Ids and
-// percentages of norm are not looked up: they are nearly all distinct.
+// of the dictionary, so that each text has one code (labels, statuses and
+// cell texts, rounded to two decimals, repeat a lot: a million cases give some
+// tens of thousands). Ids are not looked up: they are nearly all distinct.
 class TTextColumn {
 public:
     void Add(std::optional<std::string_view> Text) { Codes.push_back(Text ? CodeOf(*Text) : -1); }
@@ -529,8 +529,7 @@ int EvaluateCases(const nv_cases& Cases, nv_result** Out) {
         const TField f = OutColumns[k].Field;
         r.Texts[k].Static =
             f == TField::Database || f == TField::Commentary || f == TField::BasisVariable;
-        r.Texts[k].Lookup = f != TField::Id && !(f == TField::CellText &&
-                                                 OutColumns[k].Role == TColumnRole::PctOfNorm);
+        r.Texts[k].Lookup = f != TField::Id;
     }
     // About two norm rows per case: one allocation for most batches.
     ReserveRows(r, Cases.count * 2);

@@ -188,8 +188,8 @@ NV_API const char* nv_result_text_dictionary(const nv_result* result, int column
                                              size_t* length);
 /* 1 when each text of the column's dictionary is there once (one code per
  * text), 0 when equal texts may have different codes or for no text column.
- * The columns of texts that repeat (statuses, labels, rounded values) have
- * unique dictionaries; those of nearly distinct texts (ids) may not. */
+ * Every text column but the ids (nearly all distinct) has a unique
+ * dictionary. */
 NV_API int nv_result_text_unique(const nv_result* result, int column);
 /* One row's text; NULL where the field is empty or the arguments are wrong. */
 NV_API const char* nv_result_text(const nv_result* result, int column, size_t row);

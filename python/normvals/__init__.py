@@ -5,17 +5,16 @@ The evaluation is the one ``normvals batch`` runs, through the C library
 libnormvals: the same input columns read by the same rules, and the same
 output columns, numbers and texts.  Where the batch writes an empty field, a
 number here is NaN (an integer ``pandas.NA``) and a text is missing
-(``pandas.isna`` is true: NaN in a categorical column, ``None`` in ``id`` and
-``pct_text``).
+(``pandas.isna`` is true: NaN in a categorical column, ``None`` in ``id``).
 
-The text columns whose texts repeat (``status``, ``database``,
-``commentary``, ``m_sd_text``, ``z_text``, ``outside_limits``,
+The text columns but ``id`` (``status``, ``database``, ``commentary``,
+``m_sd_text``, ``z_text``, ``pct_text``, ``outside_limits``,
 ``basis_variable``, ``dataset_id``, ``program``) are pandas categoricals whose
 categories are the texts of that result, each once; they compare equal to
 their texts (``out["status"] == "ok"``, ``.str.startswith``).  To put a text
 into one that is not among its categories, or to compare results' dtypes,
-convert with ``.astype(str)`` or ``.astype(object)`` first.  ``id`` and
-``pct_text``, nearly all distinct, are columns of Python texts.
+convert with ``.astype(str)`` or ``.astype(object)`` first.  ``id``, nearly
+all distinct, is a column of Python texts.
 
 Functions:
 
@@ -151,8 +150,8 @@ def _frame(columns) -> pd.DataFrame:
             else:
                 data[name] = pd.arrays.IntegerArray(np.where(missing, 0, values), missing)
         else:
-            # Numbers as the library's own arrays; ids and percentages of norm
-            # (nearly all distinct) as text objects.
+            # Numbers as the library's own arrays; ids (nearly all distinct)
+            # as text objects.
             data[name] = values
     return pd.DataFrame(data, copy=False)
 

@@ -195,15 +195,15 @@ def test_texts_are_categoricals_and_ids_are_the_batchs():
         if isinstance(ids, list) and isinstance(ids[1], str):
             assert first["id"].iloc[1] is b
     # Columns of repeated texts are categoricals over the result's texts;
-    # an empty field is NaN there, None in the object columns (ids, pct_text).
-    categorical = ["status", "database", "commentary", "m_sd_text", "z_text", "outside_limits",
-                   "basis_variable", "dataset_id", "program"]
+    # an empty field is NaN there, None among the ids.
+    categorical = ["status", "database", "commentary", "m_sd_text", "z_text", "pct_text",
+                   "outside_limits", "basis_variable", "dataset_id", "program"]
     for name in categorical:
         assert isinstance(out[name].dtype, pd.CategoricalDtype), name
         assert out[name].cat.categories.is_unique
-    assert out["pct_text"].dtype == object and out["id"].dtype == object
+    assert out["id"].dtype == object
     error = out[out["case"] == 3].iloc[0]
-    assert pd.isna(error["database"]) and error["pct_text"] is None
+    assert pd.isna(error["database"]) and pd.isna(error["pct_text"]) and error["id"] is None
     assert (out["status"] == "ok").sum() == len(out) - 1
 
 

@@ -42,7 +42,8 @@ static SEXP nv_r_string(const char* s, size_t n) {
  * vector (NA: empty) or a double vector (NA, NaN: empty), all of one length.
  * Returns a named list of the output columns with attributes "case_status"
  * and "warnings". The case column counts from 1. */
-SEXP nv_r_evaluate(SEXP columns, SEXP separator) {
+SEXP nv_r_evaluate(SEXP columns, SEXP separator, SEXP factors) {
+    const int asFactors = Rf_asLogical(factors) == TRUE;
     if (!Rf_isNewList(columns) || Rf_xlength(columns) != NV_IN_COUNT)
         Rf_error("one item per input column is needed");
     if (!Rf_isString(separator) || Rf_xlength(separator) != 1 ||
@@ -132,6 +133,15 @@ SEXP nv_r_evaluate(SEXP columns, SEXP separator) {
             double* o = REAL(v);
             for (size_t i = 0; i < rows; ++i)
                 o[i] = isnan(a[i]) ? NA_REAL : a[i];
+        } else if (asFactors && nv_result_text_unique(r, c)) {
+            const int32_t* codes = nv_result_text_codes(r, c);
+            v = Rf_allocVector(INTSXP, (R_xlen_t)rows);
+            SET_VECTOR_ELT(out, c, v);
+            int* o = INTEGER(v);
+            for (size_t i = 0; i < rows; ++i)
+                o[i] = codes[i] < 0 ? NA_INTEGER : codes[i] + 1;
+            Rf_setAttrib(v, R_LevelsSymbol, VECTOR_ELT(dicts, c));
+            Rf_setAttrib(v, R_ClassSymbol, Rf_mkString("factor"));
         } else {
             const int32_t* codes = nv_result_text_codes(r, c);
             SEXP dict = VECTOR_ELT(dicts, c);
@@ -314,7 +324,7 @@ SEXP nv_r_parse_double(SEXP texts) {
 
 static const R_CallMethodDef CallEntries[] = {
     {"nv_r_parse_double", (DL_FUNC)&nv_r_parse_double, 1},
-    {"nv_r_evaluate", (DL_FUNC)&nv_r_evaluate, 2},
+    {"nv_r_evaluate", (DL_FUNC)&nv_r_evaluate, 3},
     {"nv_r_catalogue", (DL_FUNC)&nv_r_catalogue, 0},
     {"nv_r_value_at", (DL_FUNC)&nv_r_value_at, 7},
     {"nv_r_ages", (DL_FUNC)&nv_r_ages, 3},

@@ -158,12 +158,12 @@ TEST(LibraryBatch, TextColumnsGiveTheBatchsFields) {
 }
 
 // The columns of repeated texts give each text one code (their dictionaries
-// grow through many sizes here); ids and percentages of norm may repeat texts.
+// grow through many sizes here); ids may repeat texts.
 TEST(LibraryBatch, RepeatedTextsHaveOneCode) {
     const TTextColumns in = TextColumns(Cases());
     const TResult r = Evaluate(in.Cases);
     ASSERT_TRUE(r);
-    for (const char* name : {"status", "database", "commentary", "m_sd_text", "z_text",
+    for (const char* name : {"status", "database", "commentary", "m_sd_text", "z_text", "pct_text",
                              "outside_limits", "basis_variable", "dataset_id", "program"}) {
         const int c = nv_output_column_find(name);
         ASSERT_EQ(nv_result_text_unique(r.get(), c), 1) << name;
