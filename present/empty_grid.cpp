@@ -31,6 +31,13 @@ std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const T
             return line;
         }
     }
+    // A number below the smallest double reads as 0: the field is said to be
+    // too small, as the command line refuses it, not left to "no dataset".
+    for (const TNumberField& f : Fields)
+        if (!f.Whole &&
+            ReadRealStrictly(f.Text, DecimalSeparator).Problem == TFieldProblem::TooSmall)
+            return std::string(f.Name) +
+                   " is too small to be told from 0: " + QuotedForMessage(f.Text) + ".";
     // A blank age field reads as 0 (a newborn); a blank size field leaves
     // every dataset that needs it without a row.
     for (const TNumberField& f : Fields)
@@ -50,6 +57,10 @@ std::string MissingResultLine(const TNumberField& Value, char DecimalSeparator) 
         line += QuotedForMessage(Value.Text);
     } else if (*v < 0) {
         line += " is negative: ";
+        line += QuotedForMessage(Value.Text);
+    } else if (*v == 0 &&
+               ReadRealStrictly(Value.Text, DecimalSeparator).Problem == TFieldProblem::TooSmall) {
+        line += " is too small to be told from 0: ";
         line += QuotedForMessage(Value.Text);
     } else if (*v == 0) {
         line += " is 0";

@@ -281,6 +281,12 @@ NV_EXPORT int nv_outside_limits(int Row) {
     return OutsideLimitsOf(&Page().Single, Row);
 }
 
+// What a row's spoken name says after a Z-score outside the normal limits,
+// as the window's grid says it ("⚠ outside the limits").
+NV_EXPORT const char* nv_finding_words() {
+    return Return(FindingWords());
+}
+
 // The catalogue entry of a row (its dataset); -1 outside the last evaluation.
 NV_EXPORT int nv_entry(int Row) {
     const TResRec* r = RowOf(&Page().Single, Row);

@@ -70,6 +70,7 @@ int nv_field_max_length(int Field);
 const char* nv_cell(int Row, int Column);
 int nv_kind(int Row);
 int nv_outside_limits(int Row);
+const char* nv_finding_words();
 int nv_entry(int Row);
 const char* nv_entry_label(int Entry);
 double nv_number(int Row, int Field);
