@@ -1,5 +1,7 @@
 """Times the Python package on a batch file: evaluate_frame on the file's texts
-and evaluate on its numbers (read exactly). Prints wall and CPU seconds.
+and evaluate on its numbers (read exactly), each once, in this order. Prints
+wall and processor seconds (user + system) of each call; reading the file is
+not timed. bench/lib_speed.py runs it beside the batch.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/lib_bench.py cases.csv
 """
@@ -28,11 +30,12 @@ def timed(what, f):
 cases = pd.read_csv(sys.argv[1], dtype=str, keep_default_na=False,
                     encoding_errors="surrogateescape")
 timed("evaluate_frame (texts)", lambda: nv.evaluate_frame(cases))
+del cases
+numeric = ["years", "months", "days", "height", "weight", "value"]
 numbers = pd.read_csv(sys.argv[1], float_precision="round_trip",
                       encoding_errors="surrogateescape", keep_default_na=False,
-                      na_values={c: [""] for c in ("years", "months", "days", "height", "weight", "value")},
+                      na_values={c: [""] for c in numeric},
                       dtype={"id": str, "sex": str, "parameter": str, "fixed": str})
-numeric = ["years", "months", "days", "height", "weight", "value"]
 for c in numeric:
     numbers[c] = pd.to_numeric(numbers[c], errors="coerce")
 timed("evaluate (numbers)", lambda: nv.evaluate(

@@ -3,19 +3,25 @@
 // output column is read from the same row values the batch's writers format.
 #include "normvals.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "batch/batch_eval.h"
 #include "batch/batch_schema.h"
@@ -234,53 +240,33 @@ static_assert(OutColumns[0].Field == TField::Case);
 
 constexpr int OutColumnCount = static_cast<int>(OutColumns.size());
 
+// Large result columns on huge pages where the kernel offers them on request
+// (as NumPy does for its large arrays): a column of a million rows otherwise
+// takes a page fault per 4 KiB as it fills.
+template <class T> void AdviseHugePages(std::vector<T>& V) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Page = 4096;
+    const std::size_t bytes = V.capacity() * sizeof(T);
+    if (bytes < (std::size_t{4} << 20))
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(V.data());
+    const std::uintptr_t aligned = (begin + Page - 1) & ~(Page - 1);
+    // Advice only: where the kernel declines, the pages are ordinary ones.
+    madvise(reinterpret_cast<void*>(aligned), bytes - (aligned - begin), MADV_HUGEPAGE);
+#else
+    (void)V;
+#endif
+}
+
 // A text column: a code per row into a dictionary of texts. A text equal to
-// the row before's shares its code (a case's rows repeat its id and status);
-// the others are looked up among the first LookupLimit distinct texts, so that
-// the many repeated texts (labels, statuses, cell texts of tabulated norms and
-// rounded Z-scores) are stored once while the lookup stays small. Ids and
-// percentages of norm are not looked up: they are nearly all distinct.
+// the row before's shares its code (a case's rows repeat its id and status).
+// In a column with Lookup every text is looked up in an open-addressing table
+// of the dictionary, so that each text has one code (labels, statuses and
+// cell texts, rounded to two decimals, repeat a lot: a million cases give some
+// tens of thousands). Ids are not looked up: they are nearly all distinct.
 class TTextColumn {
 public:
-    void Add(std::optional<std::string_view> Text) {
-        if (!Text) {
-            Codes.push_back(-1);
-            return;
-        }
-        if (lastCode_ >= 0 && Entry(static_cast<std::size_t>(lastCode_)) == *Text) {
-            Codes.push_back(lastCode_);
-            return;
-        }
-        // A text of the constant catalogue is known by where it lies.
-        TStatic* slot = nullptr;
-        if (Static) {
-            slot = &static_[(reinterpret_cast<std::uintptr_t>(Text->data()) >> 3) % static_.size()];
-            if (slot->Data == Text->data() && slot->Size == Text->size()) {
-                lastCode_ = slot->Code;
-                Codes.push_back(lastCode_);
-                return;
-            }
-        }
-        if (Lookup) {
-            const auto it = index_.find(*Text);
-            if (it != index_.end()) {
-                lastCode_ = it->second;
-                Codes.push_back(lastCode_);
-                if (slot)
-                    *slot = {Text->data(), Text->size(), lastCode_};
-                return;
-            }
-        }
-        lastCode_ = static_cast<std::int32_t>(starts_.size());
-        starts_.push_back(chars_.size());
-        chars_.append(*Text);
-        chars_.push_back('\0');
-        if (Lookup && index_.size() < LookupLimit)
-            index_.emplace(std::string(*Text), lastCode_);
-        if (slot)
-            *slot = {Text->data(), Text->size(), lastCode_};
-        Codes.push_back(lastCode_);
-    }
+    void Add(std::optional<std::string_view> Text) { Codes.push_back(Text ? CodeOf(*Text) : -1); }
 
     std::size_t Size() const { return starts_.size(); }
     // A text, with the NUL that ends it after its last character.
@@ -288,19 +274,68 @@ public:
         const std::size_t end = Code + 1 < starts_.size() ? starts_[Code + 1] : chars_.size();
         return std::string_view(chars_).substr(starts_[Code], end - 1 - starts_[Code]);
     }
+    // Whether every text of the dictionary is there once.
+    bool Unique() const { return Lookup; }
 
-    static constexpr std::size_t LookupLimit = 1 << 14;
     bool Lookup = false;
     bool Static = false; // every text lies in the constant catalogue
     std::vector<std::int32_t> Codes;
 
 private:
-    struct THash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
+    std::int32_t CodeOf(std::string_view Text) {
+        if (lastCode_ >= 0 && Entry(static_cast<std::size_t>(lastCode_)) == Text)
+            return lastCode_;
+        // A text of the constant catalogue is known by where it lies.
+        TStatic* slot = nullptr;
+        if (Static) {
+            slot = &static_[(reinterpret_cast<std::uintptr_t>(Text.data()) >> 3) % static_.size()];
+            if (slot->Data == Text.data() && slot->Size == Text.size())
+                return lastCode_ = slot->Code;
         }
-    };
+        lastCode_ = Lookup ? FindOrAdd(Text) : Append(Text);
+        if (slot)
+            *slot = {Text.data(), Text.size(), lastCode_};
+        return lastCode_;
+    }
+
+    std::int32_t Append(std::string_view Text) {
+        const auto code = static_cast<std::int32_t>(starts_.size());
+        starts_.push_back(chars_.size());
+        chars_.append(Text);
+        chars_.push_back('\0');
+        return code;
+    }
+
+    std::int32_t FindOrAdd(std::string_view Text) {
+        const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(Text));
+        if ((starts_.size() + 1) * 2 > table_.size())
+            Rehash(table_.empty() ? 64 : table_.size() * 2);
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::int32_t c = table_[i];
+            if (c < 0) {
+                const std::int32_t code = Append(Text);
+                hashes_.push_back(hash);
+                table_[i] = code;
+                return code;
+            }
+            if (hashes_[static_cast<std::size_t>(c)] == hash &&
+                Entry(static_cast<std::size_t>(c)) == Text)
+                return c;
+        }
+    }
+
+    void Rehash(std::size_t Slots) {
+        table_.assign(Slots, -1);
+        const std::size_t mask = Slots - 1;
+        for (std::size_t c = 0; c < hashes_.size(); ++c) {
+            std::size_t i = hashes_[c] & mask;
+            while (table_[i] >= 0)
+                i = (i + 1) & mask;
+            table_[i] = static_cast<std::int32_t>(c);
+        }
+    }
+
     struct TStatic {
         const char* Data = nullptr;
         std::size_t Size = 0;
@@ -309,7 +344,8 @@ private:
     std::array<TStatic, 256> static_{};
     std::string chars_;
     std::vector<std::size_t> starts_;
-    std::unordered_map<std::string, std::int32_t, THash, std::equal_to<>> index_;
+    std::vector<std::uint32_t> hashes_; // of each text, with Lookup
+    std::vector<std::int32_t> table_;   // codes, -1 for a free slot; a power of 2 long
     std::int32_t lastCode_ = -1;
 };
 
@@ -317,6 +353,7 @@ private:
 
 struct nv_result {
     std::size_t Rows = 0;
+    std::size_t Capacity = 0; // rows every column has room for
     std::vector<std::int32_t> CaseStatus;
     std::vector<std::string> CaseWarnings; // empty unless a case has warnings
     std::array<std::vector<std::int64_t>, OutColumns.size()> Ints;
@@ -442,6 +479,23 @@ void AppendRow(nv_result& R, std::size_t CaseIndex, const TCaseOutcome& O, const
     ++R.Rows;
 }
 
+// Room for Rows rows in every column.
+void ReserveRows(nv_result& R, std::size_t Rows) {
+    for (std::size_t k = 0; k < OutColumns.size(); ++k) {
+        if (OutColumns[k].Type == NV_TYPE_INT) {
+            R.Ints[k].reserve(Rows);
+            AdviseHugePages(R.Ints[k]);
+        } else if (OutColumns[k].Type == NV_TYPE_REAL) {
+            R.Reals[k].reserve(Rows);
+            AdviseHugePages(R.Reals[k]);
+        } else {
+            R.Texts[k].Codes.reserve(Rows);
+            AdviseHugePages(R.Texts[k].Codes);
+        }
+    }
+    R.Capacity = Rows;
+}
+
 bool ValidColumn(int Column) {
     return Column >= 0 && Column < OutColumnCount;
 }
@@ -468,24 +522,17 @@ int EvaluateCases(const nv_cases& Cases, nv_result** Out) {
     TCaseEvaluator evaluator(options, fields);
     auto result = std::make_unique<nv_result>();
     nv_result& r = *result;
-    // About two norm rows per case: one allocation for most batches.
-    const std::size_t rows = Cases.count * 2;
     r.CaseStatus.reserve(Cases.count);
     for (std::size_t k = 0; k < OutColumns.size(); ++k) {
-        if (OutColumns[k].Type == NV_TYPE_INT)
-            r.Ints[k].reserve(rows);
-        else if (OutColumns[k].Type == NV_TYPE_REAL)
-            r.Reals[k].reserve(rows);
-        else {
-            r.Texts[k].Codes.reserve(rows);
-            const TField f = OutColumns[k].Field;
-            r.Texts[k].Static =
-                f == TField::Database || f == TField::Commentary || f == TField::BasisVariable;
-            r.Texts[k].Lookup = OutColumns[k].Field != TField::Id &&
-                                !(OutColumns[k].Field == TField::CellText &&
-                                  OutColumns[k].Role == TColumnRole::PctOfNorm);
-        }
+        if (OutColumns[k].Type != NV_TYPE_TEXT)
+            continue;
+        const TField f = OutColumns[k].Field;
+        r.Texts[k].Static =
+            f == TField::Database || f == TField::Commentary || f == TField::BasisVariable;
+        r.Texts[k].Lookup = f != TField::Id;
     }
+    // About two norm rows per case: one allocation for most batches.
+    ReserveRows(r, Cases.count * 2);
 
     std::array<std::string, NV_IN_COUNT> numberTexts;
     std::array<std::string_view, NV_IN_COUNT> record;
@@ -517,6 +564,9 @@ int EvaluateCases(const nv_cases& Cases, nv_result** Out) {
             for (const std::string& w : o.Warnings)
                 r.CaseWarnings[i] += "warning: " + w + "\n";
         }
+        if (const std::size_t need = r.Rows + std::max<std::size_t>(o.Rows.size(), 1);
+            need > r.Capacity)
+            ReserveRows(r, std::max(need, r.Capacity * 2));
         if (o.Rows.empty())
             AppendRow(r, i, o, nullptr, sep, scratch);
         else
@@ -818,6 +868,12 @@ const char* nv_result_text_dictionary(const nv_result* result, int column, size_
     if (length)
         *length = s.size();
     return s.data();
+}
+
+int nv_result_text_unique(const nv_result* result, int column) {
+    if (!result || nv_output_column_type(column) != NV_TYPE_TEXT)
+        return 0;
+    return result->Texts[static_cast<std::size_t>(column)].Unique() ? 1 : 0;
 }
 
 const char* nv_result_text(const nv_result* result, int column, size_t row) {

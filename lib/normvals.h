@@ -182,10 +182,15 @@ NV_API const int64_t* nv_result_int(const nv_result* result, int column);
 NV_API const double* nv_result_real(const nv_result* result, int column);
 NV_API const int32_t* nv_result_text_codes(const nv_result* result, int column);
 /* The column's dictionary: its texts, code 0 up (equal texts may have
- * different codes). */
+ * different codes, unless nv_result_text_unique says otherwise). */
 NV_API size_t nv_result_text_dictionary_size(const nv_result* result, int column);
 NV_API const char* nv_result_text_dictionary(const nv_result* result, int column, size_t code,
                                              size_t* length);
+/* 1 when each text of the column's dictionary is there once (one code per
+ * text), 0 when equal texts may have different codes or for no text column.
+ * Every text column but the ids (nearly all distinct) has a unique
+ * dictionary. */
+NV_API int nv_result_text_unique(const nv_result* result, int column);
 /* One row's text; NULL where the field is empty or the arguments are wrong. */
 NV_API const char* nv_result_text(const nv_result* result, int column, size_t row);
 

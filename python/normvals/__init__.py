@@ -4,7 +4,17 @@ great-vessel measurements, and the value at a Z-score or a percentile.
 The evaluation is the one ``normvals batch`` runs, through the C library
 libnormvals: the same input columns read by the same rules, and the same
 output columns, numbers and texts.  Where the batch writes an empty field, a
-number here is NaN (an integer ``pandas.NA``) and a text is ``None``.
+number here is NaN (an integer ``pandas.NA``) and a text is missing
+(``pandas.isna`` is true: NaN in a categorical column, ``None`` in ``id``).
+
+The text columns but ``id`` (``status``, ``database``, ``commentary``,
+``m_sd_text``, ``z_text``, ``pct_text``, ``outside_limits``,
+``basis_variable``, ``dataset_id``, ``program``) are pandas categoricals whose
+categories are the texts of that result, each once; they compare equal to
+their texts (``out["status"] == "ok"``, ``.str.startswith``).  To put a text
+into one that is not among its categories, or to compare results' dtypes,
+convert with ``.astype(str)`` or ``.astype(object)`` first.  ``id``, nearly
+all distinct, is a column of Python texts.
 
 Functions:
 
@@ -23,7 +33,6 @@ the ``status`` column (``ok``, ``no norm`` or ``error: ...``), as in the batch.
 from __future__ import annotations
 
 import math
-import warnings as warnings_module
 import numbers
 from typing import Any, Optional
 
@@ -72,19 +81,17 @@ def _is_missing(v: Any) -> bool:
 
 def _column(values: np.ndarray):
     """One input column for the library: a float64 array (NaN: empty) for
-    numbers, else a list of texts (None: empty)."""
+    numbers, else an object array or a list of texts (None: empty)."""
     kind = values.dtype.kind
     if kind in "fiub":
         return np.ascontiguousarray(values, dtype=np.float64)
     if kind in "US":
-        return values.tolist()
+        return values.astype(object)
     # Objects: texts, numbers (with missing values) or a mix.
     inferred = pd.api.types.infer_dtype(values, skipna=True)
     missing = pd.isna(values)
-    if inferred == "string":
-        if missing.any():
-            values = np.where(missing, None, values)
-        return values.tolist()
+    if inferred in ("string", "bytes"):
+        return np.where(missing, None, values) if missing.any() else values
     if inferred in ("integer", "floating", "mixed-integer-float", "decimal", "empty"):
         if inferred == "empty":
             return [None] * len(values)
@@ -128,20 +135,14 @@ def _as_array(v: Any) -> np.ndarray:
 # ---- Output ----------------------------------------------------------------------
 
 
-def _frame(columns, ids=None) -> pd.DataFrame:
+def _frame(columns) -> pd.DataFrame:
     data = {}
     for name, kind, values in columns:
-        if kind == _normvals.TYPE_TEXT and values[1] is None:
-            # The id column: the caller's texts, where the library kept them.
-            codes = values[0]
-            case = columns[0][2]
-            data[name] = np.where(codes < 0, None, np.asarray(ids, dtype=object)[case])
-        elif kind == _normvals.TYPE_TEXT:
+        if kind == _normvals.TYPE_TEXT and isinstance(values, tuple):
+            # Codes into the library's dictionary, each text once: a
+            # categorical over it, without a text object per row.
             codes, texts = values
-            lookup = np.empty(len(texts) + 1, dtype=object)
-            lookup[: len(texts)] = texts
-            lookup[len(texts)] = None
-            data[name] = lookup[codes]  # code -1 picks the None at the end
+            data[name] = pd.Categorical.from_codes(codes, dtype=pd.CategoricalDtype(texts))
         elif kind == _normvals.TYPE_INT:
             missing = values == _normvals.NA_INT
             if name == "case" or not missing.any():
@@ -149,18 +150,17 @@ def _frame(columns, ids=None) -> pd.DataFrame:
             else:
                 data[name] = pd.arrays.IntegerArray(np.where(missing, 0, values), missing)
         else:
+            # Numbers as the library's own arrays; ids (nearly all distinct)
+            # as text objects.
             data[name] = values
     return pd.DataFrame(data, copy=False)
 
 
 def _run(columns: list, count: int, decimal_separator: str, warnings: bool) -> pd.DataFrame:
-    # Ids given as Python texts come back as the same objects.
-    ids = columns[_ID]
-    reuse = isinstance(ids, list) and all(type(v) is str for v in ids)
     out_columns, case_status, case_warnings = _normvals.evaluate(
-        columns, count, decimal_separator, reuse
+        columns, count, decimal_separator
     )
-    frame = _frame(out_columns, ids if reuse else None)
+    frame = _frame(out_columns)
     if warnings:
         cases = frame["case"].to_numpy()
         texts = np.full(count, None, dtype=object)
@@ -215,7 +215,8 @@ def evaluate(
     are empty fields (which the batch counts as 0, except for the parameter).
 
     Returns a data frame with :func:`output_columns`: ``case`` is the case's
-    position (from 0) in the flattened input.  A case without norm gives one
+    position (from 0) in the flattened input; the repeated texts are
+    categoricals (see the module's description).  A case without norm gives one
     row with status ``no norm``; a case that cannot be read or evaluated one
     row with status ``error: <reason>``; no case raises.  With
     ``warnings=True`` a ``warnings`` column holds the batch's warnings of the
@@ -260,7 +261,8 @@ def evaluate_frame(
 
     Returns the input rows joined to their output rows: for each norm row
     (or the one row of a case without norm or with an error) the input row's
-    columns, then the output columns (:func:`output_columns`).  An input
+    columns, then the output columns (:func:`output_columns`, as :func:`evaluate`
+    gives them).  An input
     column whose name is also an output column's (``id``, ``parameter``,
     ``case``) is renamed with the suffix ``_input``.  The result's index is
     the input row's index label repeated for each of its output rows.
@@ -282,13 +284,16 @@ def evaluate_frame(
     ]
     out = _run(columns, count, decimal_separator, warnings)
     taken = set(out.columns)
-    joined = cases.iloc[out["case"].to_numpy()]
-    joined = joined.rename(columns={c: f"{c}_input" for c in joined.columns if str(c) in taken})
-    # Column by column: the frame's blocks stay as they are (no copy of them all).
-    with warnings_module.catch_warnings():
-        warnings_module.simplefilter("ignore", pd.errors.PerformanceWarning)
-        for name in out.columns:
-            joined[name] = out[name].array
+    rows = out["case"].to_numpy()
+    labels = [f"{c}_input" if str(c) in taken else c for c in cases.columns]
+    arrays = [cases.iloc[:, k].array.take(rows) for k in range(cases.shape[1])]
+    labels += list(out.columns)
+    arrays += [out[name].array for name in out.columns]
+    # Column by column, without copying the output's arrays or merging the
+    # columns into blocks (which copies them all); the labels set afterwards,
+    # as the input's may repeat.
+    joined = pd.DataFrame(dict(enumerate(arrays)), index=cases.index.take(rows), copy=False)
+    joined.columns = pd.Index(labels, dtype=object)
     return joined
 
 

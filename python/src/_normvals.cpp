@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "normvals.h"
@@ -37,23 +39,141 @@ py::str Text(const char* s) {
 
 // An input column held for the call: texts or numbers.
 struct TInputColumn {
-    std::vector<std::string> Texts;
+    // Texts converted for the call (a deque: each keeps its place).
+    std::deque<std::string> Owned;
     std::vector<const char*> Pointers;
+    // For the id column: the caller's elements (borrowed), and whether each
+    // one's text is the element's own UTF-8 form.
+    std::vector<PyObject*> Objects;
+    std::vector<std::uint8_t> Own;
     py::array_t<double, py::array::c_style | py::array::forcecast> Numbers;
-    bool IsText = false;
-    bool Given = false;
 };
+
+// A text element's UTF-8 form: the text object's own where it has one (kept
+// by the object, which the caller's sequence holds for the call), else a copy
+// in Col.Owned; null for an empty field.
+const char* ElementText(PyObject* V, TInputColumn& Col) {
+    if (PyUnicode_Check(V)) {
+        Py_ssize_t size = 0;
+        if (const char* utf8 = PyUnicode_AsUTF8AndSize(V, &size)) {
+            // A NUL would end the field early: the batch reads such a field
+            // from a file, where it is a character like any other.
+            if (std::memchr(utf8, '\0', static_cast<std::size_t>(size)))
+                throw std::invalid_argument("a text holds a NUL character");
+            return utf8;
+        }
+        // Undecodable bytes read with errors="surrogateescape" go through as
+        // the bytes they were, as the batch reads them.
+        PyErr_Clear();
+        PyObject* b = PyUnicode_AsEncodedString(V, "utf-8", "surrogateescape");
+        if (!b)
+            throw py::error_already_set();
+        Col.Owned.push_back(py::reinterpret_steal<py::bytes>(b).cast<std::string>());
+    } else if (PyBytes_Check(V)) {
+        Col.Owned.emplace_back(PyBytes_AS_STRING(V), static_cast<std::size_t>(PyBytes_GET_SIZE(V)));
+    } else if (V == Py_None) {
+        return nullptr;
+    } else {
+        throw std::invalid_argument("a text column holds something that is not a text");
+    }
+    if (Col.Owned.back().find('\0') != std::string::npos)
+        throw std::invalid_argument("a text holds a NUL character");
+    return Col.Owned.back().c_str();
+}
+
+// The texts of a list or of a one-dimensional object array.
+void ReadTexts(const py::handle Item, std::size_t Count, bool KeepObjects, TInputColumn& Col) {
+    PyObject* const* elements = nullptr;
+    py::ssize_t stride = 1;
+    py::array objects;
+    if (PyList_Check(Item.ptr())) {
+        if (static_cast<std::size_t>(PyList_GET_SIZE(Item.ptr())) != Count)
+            throw std::invalid_argument("a column's length is not the number of cases");
+        elements = reinterpret_cast<PyListObject*>(Item.ptr())->ob_item;
+    } else if (py::isinstance<py::array>(Item)) {
+        objects = py::reinterpret_borrow<py::array>(Item);
+        if (objects.dtype().kind() != 'O' || objects.ndim() != 1)
+            throw std::invalid_argument("a text column is a list or an object array");
+        if (static_cast<std::size_t>(objects.shape(0)) != Count)
+            throw std::invalid_argument("a column's length is not the number of cases");
+        if (objects.strides(0) % static_cast<py::ssize_t>(sizeof(PyObject*)) != 0)
+            throw std::invalid_argument("an object array's elements are not aligned");
+        elements = static_cast<PyObject* const*>(objects.data());
+        stride = objects.strides(0) / static_cast<py::ssize_t>(sizeof(PyObject*));
+    } else {
+        throw std::invalid_argument("a text column is a list or an object array");
+    }
+    Col.Pointers.resize(Count);
+    if (KeepObjects) {
+        Col.Objects.resize(Count);
+        Col.Own.resize(Count);
+    }
+    for (std::size_t i = 0; i < Count; ++i) {
+        PyObject* v = elements[static_cast<py::ssize_t>(i) * stride];
+        const std::size_t owned = Col.Owned.size();
+        Col.Pointers[i] = ElementText(v, Col);
+        if (KeepObjects) {
+            Col.Objects[i] = v;
+            Col.Own[i] = Col.Pointers[i] && Col.Owned.size() == owned && PyUnicode_Check(v);
+        }
+    }
+}
+
+// A new reference to the text a library's dictionary entry holds.
+PyObject* NewText(const nv_result* R, int Column, std::size_t Code) {
+    std::size_t length = 0;
+    const char* s = nv_result_text_dictionary(R, Column, Code, &length);
+    PyObject* o = PyUnicode_DecodeUTF8(s, static_cast<Py_ssize_t>(length), "strict");
+    if (!o)
+        throw py::error_already_set();
+    return o;
+}
+
+// A text column as an object array, None where the field is empty. With Input
+// (the id column), a row whose text is its case's input text as given holds
+// the caller's text object itself.
+py::array ObjectColumn(const nv_result* R, int Column, const TInputColumn* Input) {
+    const std::size_t rows = nv_result_rows(R);
+    const std::int32_t* codes = nv_result_text_codes(R, Column);
+    const std::int64_t* cases = nv_result_int(R, nv_output_column_find("case"));
+    std::vector<py::object> dictionary(nv_result_text_dictionary_size(R, Column));
+    py::array out(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
+    auto** data = static_cast<PyObject**>(out.mutable_data());
+    // A new object array holds None: each element is replaced.
+    for (std::size_t i = 0; i < rows; ++i) {
+        PyObject* o = Py_None;
+        if (const std::int32_t code = codes[i]; code >= 0) {
+            const auto k = static_cast<std::size_t>(code);
+            const auto c = static_cast<std::size_t>(cases[i]);
+            std::size_t length = 0;
+            const char* s = nv_result_text_dictionary(R, Column, k, &length);
+            // The batch trims an id: only an id as given is the caller's object.
+            if (Input && !Input->Own.empty() && Input->Own[c] &&
+                std::string_view(Input->Pointers[c]) == std::string_view(s, length)) {
+                o = Input->Objects[c];
+            } else {
+                if (!dictionary[k])
+                    dictionary[k] = py::reinterpret_steal<py::object>(NewText(R, Column, k));
+                o = dictionary[k].ptr();
+            }
+        }
+        Py_INCREF(o);
+        PyObject* old = data[i];
+        data[i] = o;
+        Py_XDECREF(old);
+    }
+    return out;
+}
 
 // Evaluates count cases. Columns has one item per input column (in the
 // library's order): None for a column left out, a float64 array of count
-// numbers (NaN: empty), or a sequence of count texts (str or bytes; None:
-// empty). Returns (columns, case_status, warnings): columns a list of (name,
-// type, data), data an array for numbers and integers and (codes, texts) for
-// texts; warnings a dict case -> text for the cases that have warnings.
-// With CodesOnly, the id column's texts are left out (None in their place):
-// the caller has them as it gave them.
-py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string& Separator,
-                   bool IdCodesOnly) {
+// numbers (NaN: empty), or a list or object array of count texts (str or
+// bytes; None: empty). Returns (columns, case_status,
+// warnings): columns a list of (name, type, data), data an array for numbers
+// and integers; for texts (codes, texts) where the column's dictionary holds
+// each text once, else an object array of the rows' texts (None: empty);
+// warnings a dict case -> text for the cases that have warnings.
+py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string& Separator) {
     if (Columns.size() != NV_IN_COUNT)
         throw std::invalid_argument("one item per input column is needed");
     if (Separator.size() != 1)
@@ -67,7 +187,6 @@ py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string
         TInputColumn& col = in[static_cast<std::size_t>(c)];
         if (item.is_none())
             continue;
-        col.Given = true;
         if (py::isinstance<py::array>(item) &&
             py::array(py::reinterpret_borrow<py::array>(item)).dtype().kind() == 'f') {
             col.Numbers = py::reinterpret_borrow<py::array>(item);
@@ -76,51 +195,10 @@ py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string
             cases.columns[c].number = col.Numbers.data();
             continue;
         }
-        col.IsText = true;
-        if (!PyList_Check(item.ptr()))
-            throw std::invalid_argument("a text column is a list");
-        const py::list seq = py::reinterpret_borrow<py::list>(item);
-        if (seq.size() != Count)
-            throw std::invalid_argument("a column's length is not the number of cases");
-        col.Texts.resize(Count);
-        col.Pointers.resize(Count);
-        for (std::size_t i = 0; i < Count; ++i) {
-            const py::handle v = seq[i];
-            if (v.is_none()) {
-                col.Pointers[i] = nullptr;
-                continue;
-            }
-            if (PyUnicode_Check(v.ptr())) {
-                // The text's own UTF-8 form, kept by the text object, which
-                // the caller's sequence holds for the call.
-                Py_ssize_t size = 0;
-                const char* utf8 = PyUnicode_AsUTF8AndSize(v.ptr(), &size);
-                if (utf8) {
-                    if (std::strlen(utf8) != static_cast<std::size_t>(size))
-                        throw std::invalid_argument("a text holds a NUL character");
-                    col.Pointers[i] = utf8;
-                    continue;
-                }
-                // Undecodable bytes read with errors="surrogateescape" go
-                // through as the bytes they were, as the batch reads them.
-                PyErr_Clear();
-                PyObject* b = PyUnicode_AsEncodedString(v.ptr(), "utf-8", "surrogateescape");
-                if (!b)
-                    throw py::error_already_set();
-                col.Texts[i] = py::reinterpret_steal<py::bytes>(b).cast<std::string>();
-            } else if (PyBytes_Check(v.ptr())) {
-                col.Texts[i] = std::string(PyBytes_AS_STRING(v.ptr()),
-                                           static_cast<std::size_t>(PyBytes_GET_SIZE(v.ptr())));
-            } else {
-                throw std::invalid_argument("a text column holds something that is not a text");
-            }
-            // A NUL would end the field early: the batch reads such a field
-            // from a file, where it is a character like any other.
-            if (col.Texts[i].find('\0') != std::string::npos)
-                throw std::invalid_argument("a text holds a NUL character");
-            col.Pointers[i] = col.Texts[i].c_str();
-        }
-        cases.columns[c].text = col.Pointers.data();
+        ReadTexts(item, Count, c == NV_IN_ID, col);
+        // A column of no cases is still given.
+        static const char* const none = nullptr;
+        cases.columns[c].text = Count ? col.Pointers.data() : &none;
     }
     nv_result* raw = nullptr;
     int status;
@@ -137,28 +215,25 @@ py::tuple Evaluate(const py::list& Columns, std::size_t Count, const std::string
     py::list columns;
     for (int c = 0; c < nv_output_column_count(); ++c) {
         const int type = nv_output_column_type(c);
+        const char* name = nv_output_column_name(c);
         py::object data;
         if (type == NV_TYPE_INT) {
             data = py::array_t<std::int64_t>(n, nv_result_int(raw, c), owner);
         } else if (type == NV_TYPE_REAL) {
             data = py::array_t<double>(n, nv_result_real(raw, c), owner);
+        } else if (std::strcmp(name, "id") == 0) {
+            data = ObjectColumn(raw, c, &in[NV_IN_ID]);
+        } else if (!nv_result_text_unique(raw, c)) {
+            data = ObjectColumn(raw, c, nullptr);
         } else {
             py::array_t<std::int32_t> codes(n, nv_result_text_codes(raw, c), owner);
-            if (IdCodesOnly && std::strcmp(nv_output_column_name(c), "id") == 0) {
-                columns.append(py::make_tuple(nv_output_column_name(c), type,
-                                              py::make_tuple(codes, py::none())));
-                continue;
-            }
-            const std::size_t n = nv_result_text_dictionary_size(raw, c);
-            py::list texts(n);
-            for (std::size_t k = 0; k < n; ++k) {
-                std::size_t length = 0;
-                const char* s = nv_result_text_dictionary(raw, c, k, &length);
-                texts[k] = Text(s, length);
-            }
+            const std::size_t size = nv_result_text_dictionary_size(raw, c);
+            py::list texts(size);
+            for (std::size_t k = 0; k < size; ++k)
+                PyList_SET_ITEM(texts.ptr(), static_cast<Py_ssize_t>(k), NewText(raw, c, k));
             data = py::make_tuple(codes, texts);
         }
-        columns.append(py::make_tuple(nv_output_column_name(c), type, data));
+        columns.append(py::make_tuple(name, type, data));
     }
     const std::size_t count = nv_result_cases(raw);
     py::array_t<std::int32_t> caseStatus(static_cast<py::ssize_t>(count),

@@ -54,6 +54,9 @@ def field_text(series):
         return None, values
     if pd.api.types.is_integer_dtype(series.dtype):
         return [("" if pd.isna(v) else str(int(v))) for v in series], None
+    if isinstance(series.dtype, pd.CategoricalDtype):
+        # A categorical's empty field is NaN (an object column's is None).
+        return series.astype(object).where(series.notna(), "").tolist(), None
     return [("" if v is None else v) for v in series], None
 
 
@@ -129,7 +132,10 @@ def test_evaluate_with_numbers_gives_what_the_texts_give(cases, expected):
     # Error texts quote the field, which differs between "1.50" and 1.5.
     errors = exp["status"].str.startswith("error: ")
     exp = exp.assign(status=exp["status"].where(~errors, "error"))
-    out = out.assign(status=out["status"].where(~out["status"].str.startswith("error: "), "error"))
+    # As texts: pandas refuses to put a text that is not among a categorical's
+    # categories into it.
+    status = out["status"].astype(str)
+    out = out.assign(status=status.where(~status.str.startswith("error: "), "error"))
     assert_batch_fields(out, exp, exp["line"])
 
 
@@ -139,12 +145,16 @@ def test_evaluate_broadcasts_and_takes_series():
     for i, age in enumerate(ages):
         one = nv.evaluate(4, years=int(age), sex="f", height=160.0, weight=55.0, value=300)
         mine = out[out["case"] == i].drop(columns="case").reset_index(drop=True)
-        pd.testing.assert_frame_equal(mine, one.drop(columns="case"))
+        # The texts, not the categories: each result's are the texts it holds.
+        pd.testing.assert_frame_equal(mine, one.drop(columns="case"), check_categorical=False)
     # 2 x 3 broadcasting: one case per element, in C order.
     grid = nv.evaluate(
         "aortic-valve", years=np.array([[10], [50]]), height=[140, 160, 180], weight=60, value=22
     )
     assert sorted(set(grid["case"])) == list(range(6))
+    # No cases: no rows, every column.
+    none = nv.evaluate(np.array([], dtype=object), years=np.array([]))
+    assert len(none) == 0 and list(none.columns) == nv.output_columns()
 
 
 def test_bad_cases_are_rows_never_exceptions():
@@ -166,6 +176,52 @@ def test_bad_cases_are_rows_never_exceptions():
     assert out["parameter"].dtype == "Int64" and pd.isna(out.loc[out["case"] == 1, "parameter"]).all()
     old = nv.evaluate(4, years=130, height=175, weight=80, warnings=True)
     assert old["warnings"].iloc[0].startswith("warning: ")
+
+
+def test_texts_are_categoricals_and_ids_are_the_batchs():
+    b = "case b"
+    # The batch trims an id and reads a blank one as none; an id as given is
+    # the caller's own text object.
+    for ids in (
+        [" a ", b, None, "  "],
+        np.array([" a ", b, None, "  "], dtype=object),
+        pd.Series([" a ", b, pd.NA, "  "], dtype="string"),
+        [b" a ", b.encode(), None, b"  "],
+    ):
+        out = nv.evaluate(["heart-mass", 4, 4, "no-such"], id=ids, years=45, height=175,
+                          weight=80, value=400)
+        first = out.groupby("case").head(1).reset_index(drop=True)
+        assert first["id"].tolist() == ["a", b, None, None], type(ids)
+        if isinstance(ids, list) and isinstance(ids[1], str):
+            assert first["id"].iloc[1] is b
+    # Columns of repeated texts are categoricals over the result's texts;
+    # an empty field is NaN there, None among the ids.
+    categorical = ["status", "database", "commentary", "m_sd_text", "z_text", "pct_text",
+                   "outside_limits", "basis_variable", "dataset_id", "program"]
+    for name in categorical:
+        assert isinstance(out[name].dtype, pd.CategoricalDtype), name
+        assert out[name].cat.categories.is_unique
+    assert out["id"].dtype == object
+    error = out[out["case"] == 3].iloc[0]
+    assert pd.isna(error["database"]) and pd.isna(error["pct_text"]) and error["id"] is None
+    assert (out["status"] == "ok").sum() == len(out) - 1
+
+
+def test_evaluate_frame_keeps_the_input_rows_labels_and_columns():
+    cases = pd.DataFrame(
+        [[45, 0, 0, "M", 175, 80, "heart-mass", 400, "no", "x", 1.5],
+         [3, 0, 0, "F", 95, 14, "nothing", 70, "no", "y", 2.5]],
+        columns=["Years", "months", "days", "sex", "height", "weight", "parameter", "value",
+                 "fixed", "note", "note"],
+        index=["p", "q"],
+    )
+    out = nv.evaluate_frame(cases)
+    rows = out["case"].to_numpy()
+    assert list(out.index) == ["p"] * (len(out) - 1) + ["q"]
+    assert list(out.columns[:11]) == list(cases.columns[:6]) + ["parameter_input"] + list(
+        cases.columns[7:])
+    assert (out.iloc[:, 10].to_numpy() == cases.iloc[:, 10].to_numpy()[rows]).all()
+    assert out["status"].iloc[-1].startswith('error: parameter "nothing"')
 
 
 def test_a_required_column_missing_raises():

@@ -9,7 +9,7 @@ nv_version <- function() .info()[[1]]
 nv_input_columns <- function() .info()[[2]]
 
 nv_output_columns <- function() {
-  names(.Call(nv_r_evaluate, .empty_columns(), "."))
+  names(.Call(nv_r_evaluate, .empty_columns(), ".", FALSE))
 }
 
 .empty_columns <- function() {
@@ -26,8 +26,8 @@ nv_output_columns <- function() {
   as.character(x)
 }
 
-.run <- function(columns, decimal_separator, warnings) {
-  out <- .Call(nv_r_evaluate, columns, decimal_separator)
+.run <- function(columns, decimal_separator, warnings, factors) {
+  out <- .Call(nv_r_evaluate, columns, decimal_separator, factors)
   case_warnings <- attr(out, "warnings")
   attributes(out) <- list(names = names(out))
   frame <- as.data.frame(out, stringsAsFactors = FALSE, optional = TRUE)
@@ -35,7 +35,8 @@ nv_output_columns <- function() {
   frame
 }
 
-nv_evaluate <- function(data, decimal_separator = ".", warnings = FALSE, join = TRUE) {
+nv_evaluate <- function(data, decimal_separator = ".", warnings = FALSE, join = TRUE,
+                        factors = TRUE) {
   if (!is.data.frame(data)) data <- as.data.frame(data, stringsAsFactors = FALSE)
   inputs <- nv_input_columns()
   found <- .Call(nv_r_find, 0L, names(data))
@@ -47,14 +48,19 @@ nv_evaluate <- function(data, decimal_separator = ".", warnings = FALSE, join = 
       stop(sprintf("column \"%s\" appears twice", inputs[c + 1]), call. = FALSE)
     columns[[c + 1]] <- .column(data[[k]])
   }
-  out <- tryCatch(.run(columns, decimal_separator, warnings),
+  out <- tryCatch(.run(columns, decimal_separator, warnings, factors),
                   error = function(e) stop(conditionMessage(e), call. = FALSE))
   if (!join) return(out)
-  left <- data[out$case, , drop = FALSE]
+  # The input's columns row by row of the output, then the output's columns;
+  # built as a list, as indexing the data frame would name every repeated row.
+  rows <- out$case
+  left <- lapply(data, function(x) if (is.null(dim(x))) x[rows] else x[rows, , drop = FALSE])
   clash <- names(left) %in% names(out)
   names(left)[clash] <- paste0(names(left)[clash], "_input")
-  rownames(left) <- NULL
-  cbind(left, out)
+  joined <- c(left, out)
+  attr(joined, "row.names") <- .set_row_names(length(rows))
+  class(joined) <- "data.frame"
+  joined
 }
 
 nv_catalogue <- function() {

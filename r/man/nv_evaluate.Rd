@@ -10,7 +10,8 @@ giving one output row per norm row (and one row for a case without norm or
 with an error), with the batch's output columns and status values.
 }
 \usage{
-nv_evaluate(data, decimal_separator = ".", warnings = FALSE, join = TRUE)
+nv_evaluate(data, decimal_separator = ".", warnings = FALSE, join = TRUE,
+            factors = TRUE)
 nv_input_columns()
 nv_output_columns()
 nv_version()
@@ -29,6 +30,8 @@ case (implausible age, height or body mass), or \code{NA}.}
 \item{join}{put the input row's columns before the output columns (an input
 column named like an output column gets the suffix \code{_input}); with
 \code{FALSE} only the output columns.}
+\item{factors}{give the text columns but \code{id} as factors (the default;
+see Value); with \code{FALSE} as character vectors.}
 }
 \value{
 A data frame. \code{case} is the row of \code{data} (from 1; the batch's
@@ -36,8 +39,17 @@ A data frame. \code{case} is the row of \code{data} (from 1; the batch's
 (\code{"ok"}, \code{"no norm"} or \code{"error: <reason>"}), \code{database,
 commentary, kind, m, sd, z, pct, m_sd_text, z_text, pct_text, percentile,
 lower_limit, upper_limit, outside_limits (\code{"true"} or \code{"false"}), basis_variable, basis_value, interval_low,
-interval_high, dataset_id, program} as in the batch (see \code{nv_output_columns()}). A case that
-cannot be evaluated never stops the call: its status says why. A missing
+interval_high, dataset_id, program} as in the batch (see \code{nv_output_columns()}).
+
+The text columns \code{status, database, commentary, m_sd_text, z_text,
+pct_text, outside_limits, basis_variable, dataset_id, program} are factors
+whose levels are the texts of that result (each once), as their texts repeat;
+\code{id} is a character vector. A factor compares equal to its texts
+(\code{res$status == "ok"}); for functions that want texts
+(\code{startsWith}), or to assign a text that is not among its levels (which
+would give \code{NA}), use \code{as.character} or \code{factors = FALSE}.
+
+A case that cannot be evaluated never stops the call: its status says why. A missing
 required column, or one given twice, is an error.
 }
 \examples{

@@ -23,6 +23,17 @@ static const char* nv_r_text(SEXP s) {
     return Rf_getCharCE(s) == CE_LATIN1 ? Rf_translateCharUTF8(s) : CHAR(s);
 }
 
+/* Whether a string is marked UTF-8 or is ASCII: its bytes are its UTF-8 form
+ * in any locale. */
+static int nv_r_utf8(SEXP s) {
+    if (Rf_getCharCE(s) == CE_UTF8)
+        return 1;
+    for (const char* c = CHAR(s); *c; ++c)
+        if ((unsigned char)*c >= 0x80)
+            return 0;
+    return 1;
+}
+
 static SEXP nv_r_string(const char* s, size_t n) {
     return Rf_mkCharLenCE(s, (int)n, CE_UTF8);
 }
@@ -31,7 +42,8 @@ static SEXP nv_r_string(const char* s, size_t n) {
  * vector (NA: empty) or a double vector (NA, NaN: empty), all of one length.
  * Returns a named list of the output columns with attributes "case_status"
  * and "warnings". The case column counts from 1. */
-SEXP nv_r_evaluate(SEXP columns, SEXP separator) {
+SEXP nv_r_evaluate(SEXP columns, SEXP separator, SEXP factors) {
+    const int asFactors = Rf_asLogical(factors) == TRUE;
     if (!Rf_isNewList(columns) || Rf_xlength(columns) != NV_IN_COUNT)
         Rf_error("one item per input column is needed");
     if (!Rf_isString(separator) || Rf_xlength(separator) != 1 ||
@@ -67,8 +79,41 @@ SEXP nv_r_evaluate(SEXP columns, SEXP separator) {
         nv_r_fail(status);
     const size_t rows = nv_result_rows(r);
     const int ncol = nv_output_column_count();
+    const int64_t* caseIndex = nv_result_int(r, nv_output_column_find("case"));
+    SEXP idInput = VECTOR_ELT(columns, NV_IN_ID);
     SEXP out = PROTECT(Rf_allocVector(VECSXP, ncol));
     SEXP names = PROTECT(Rf_allocVector(STRSXP, ncol));
+    /* The dictionaries first, while the collector has no long vectors of
+     * texts to walk: each text becomes an R string once. */
+    SEXP dicts = PROTECT(Rf_allocVector(VECSXP, ncol));
+    for (int c = 0; c < ncol; ++c) {
+        if (nv_output_column_type(c) != NV_TYPE_TEXT)
+            continue;
+        const size_t n = nv_result_text_dictionary_size(r, c);
+        const int32_t* codes = nv_result_text_codes(r, c);
+        const int id = strcmp(nv_output_column_name(c), "id") == 0 && TYPEOF(idInput) == STRSXP;
+        SEXP dict = Rf_allocVector(STRSXP, (R_xlen_t)n);
+        SET_VECTOR_ELT(dicts, c, dict);
+        /* An id as given is the input's own string (the batch trims ids). */
+        if (id)
+            for (size_t i = 0; i < rows; ++i) {
+                if (codes[i] < 0 || STRING_ELT(dict, codes[i]) != R_BlankString)
+                    continue;
+                SEXP given = STRING_ELT(idInput, (R_xlen_t)caseIndex[i]);
+                size_t length = 0;
+                const char* s = nv_result_text_dictionary(r, c, (size_t)codes[i], &length);
+                if (given != NA_STRING && (size_t)LENGTH(given) == length &&
+                    memcmp(CHAR(given), s, length) == 0 && nv_r_utf8(given))
+                    SET_STRING_ELT(dict, codes[i], given);
+            }
+        for (size_t k = 0; k < n; ++k) {
+            if (STRING_ELT(dict, (R_xlen_t)k) != R_BlankString)
+                continue;
+            size_t length = 0;
+            const char* s = nv_result_text_dictionary(r, c, k, &length);
+            SET_STRING_ELT(dict, (R_xlen_t)k, nv_r_string(s, length));
+        }
+    }
     for (int c = 0; c < ncol; ++c) {
         SET_STRING_ELT(names, c, Rf_mkChar(nv_output_column_name(c)));
         const int type = nv_output_column_type(c);
@@ -76,32 +121,35 @@ SEXP nv_r_evaluate(SEXP columns, SEXP separator) {
         if (type == NV_TYPE_INT) {
             const int64_t* a = nv_result_int(r, c);
             const int first = strcmp(nv_output_column_name(c), "case") == 0;
-            v = PROTECT(Rf_allocVector(INTSXP, (R_xlen_t)rows));
+            v = Rf_allocVector(INTSXP, (R_xlen_t)rows);
+            SET_VECTOR_ELT(out, c, v);
+            int* o = INTEGER(v);
             for (size_t i = 0; i < rows; ++i)
-                INTEGER(v)[i] = a[i] == NV_NA_INT ? NA_INTEGER : (int)a[i] + first;
+                o[i] = a[i] == NV_NA_INT ? NA_INTEGER : (int)a[i] + first;
         } else if (type == NV_TYPE_REAL) {
             const double* a = nv_result_real(r, c);
-            v = PROTECT(Rf_allocVector(REALSXP, (R_xlen_t)rows));
+            v = Rf_allocVector(REALSXP, (R_xlen_t)rows);
+            SET_VECTOR_ELT(out, c, v);
+            double* o = REAL(v);
             for (size_t i = 0; i < rows; ++i)
-                REAL(v)[i] = isnan(a[i]) ? NA_REAL : a[i];
+                o[i] = isnan(a[i]) ? NA_REAL : a[i];
+        } else if (asFactors && nv_result_text_unique(r, c)) {
+            const int32_t* codes = nv_result_text_codes(r, c);
+            v = Rf_allocVector(INTSXP, (R_xlen_t)rows);
+            SET_VECTOR_ELT(out, c, v);
+            int* o = INTEGER(v);
+            for (size_t i = 0; i < rows; ++i)
+                o[i] = codes[i] < 0 ? NA_INTEGER : codes[i] + 1;
+            Rf_setAttrib(v, R_LevelsSymbol, VECTOR_ELT(dicts, c));
+            Rf_setAttrib(v, R_ClassSymbol, Rf_mkString("factor"));
         } else {
             const int32_t* codes = nv_result_text_codes(r, c);
-            const size_t n = nv_result_text_dictionary_size(r, c);
-            SEXP dict = PROTECT(Rf_allocVector(STRSXP, (R_xlen_t)n));
-            for (size_t k = 0; k < n; ++k) {
-                size_t length = 0;
-                const char* s = nv_result_text_dictionary(r, c, k, &length);
-                SET_STRING_ELT(dict, (R_xlen_t)k, nv_r_string(s, length));
-            }
-            v = PROTECT(Rf_allocVector(STRSXP, (R_xlen_t)rows));
+            SEXP dict = VECTOR_ELT(dicts, c);
+            v = Rf_allocVector(STRSXP, (R_xlen_t)rows);
+            SET_VECTOR_ELT(out, c, v);
             for (size_t i = 0; i < rows; ++i)
                 SET_STRING_ELT(v, (R_xlen_t)i, codes[i] < 0 ? NA_STRING : STRING_ELT(dict, codes[i]));
-            SET_VECTOR_ELT(out, c, v);
-            UNPROTECT(2);
-            continue;
         }
-        SET_VECTOR_ELT(out, c, v);
-        UNPROTECT(1);
     }
     Rf_setAttrib(out, R_NamesSymbol, names);
     const size_t ncases = nv_result_cases(r);
@@ -115,7 +163,7 @@ SEXP nv_r_evaluate(SEXP columns, SEXP separator) {
     Rf_setAttrib(out, Rf_install("case_status"), caseStatus);
     Rf_setAttrib(out, Rf_install("warnings"), warnings);
     nv_result_free(r);
-    UNPROTECT(4);
+    UNPROTECT(5);
     return out;
 }
 
@@ -276,7 +324,7 @@ SEXP nv_r_parse_double(SEXP texts) {
 
 static const R_CallMethodDef CallEntries[] = {
     {"nv_r_parse_double", (DL_FUNC)&nv_r_parse_double, 1},
-    {"nv_r_evaluate", (DL_FUNC)&nv_r_evaluate, 2},
+    {"nv_r_evaluate", (DL_FUNC)&nv_r_evaluate, 3},
     {"nv_r_catalogue", (DL_FUNC)&nv_r_catalogue, 0},
     {"nv_r_value_at", (DL_FUNC)&nv_r_value_at, 7},
     {"nv_r_ages", (DL_FUNC)&nv_r_ages, 3},

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +155,31 @@ TEST(LibraryBatch, TextColumnsGiveTheBatchsFields) {
     EXPECT_GT(counts[NV_CASE_OK], 5000);
     EXPECT_GT(counts[NV_CASE_NO_NORM], 50);
     EXPECT_GT(counts[NV_CASE_ERROR], 200);
+}
+
+// The columns of repeated texts give each text one code (their dictionaries
+// grow through many sizes here); ids may repeat texts.
+TEST(LibraryBatch, RepeatedTextsHaveOneCode) {
+    const TTextColumns in = TextColumns(Cases());
+    const TResult r = Evaluate(in.Cases);
+    ASSERT_TRUE(r);
+    for (const char* name : {"status", "database", "commentary", "m_sd_text", "z_text", "pct_text",
+                             "outside_limits", "basis_variable", "dataset_id", "program"}) {
+        const int c = nv_output_column_find(name);
+        ASSERT_EQ(nv_result_text_unique(r.get(), c), 1) << name;
+        std::set<std::string> texts;
+        const std::size_t n = nv_result_text_dictionary_size(r.get(), c);
+        for (std::size_t k = 0; k < n; ++k) {
+            std::size_t length = 0;
+            const char* t = nv_result_text_dictionary(r.get(), c, k, &length);
+            EXPECT_TRUE(texts.emplace(t, length).second) << name << ": " << t;
+        }
+        EXPECT_GT(n, 0u) << name;
+    }
+    EXPECT_GT(nv_result_text_dictionary_size(r.get(), nv_output_column_find("m_sd_text")), 1000u);
+    EXPECT_EQ(nv_result_text_unique(r.get(), nv_output_column_find("id")), 0);
+    EXPECT_EQ(nv_result_text_unique(r.get(), nv_output_column_find("m")), 0);
+    EXPECT_EQ(nv_result_text_unique(nullptr, nv_output_column_find("status")), 0);
 }
 
 // Numbers given as numbers read as their text would: the cases whose numeric

@@ -45,10 +45,15 @@ test_that("nv_evaluate gives the batch's fields for 10,000 cases with bad rows",
   out <- nv_evaluate(cases, join = FALSE)
   expect_batch_fields(out, exp)
   expect_true(all(c("ok", "no norm") %in% out$status))
-  expect_gt(sum(startsWith(out$status, "error: ")), 100)
+  # The repeated texts are factors: startsWith wants their texts.
+  expect_true(is.factor(out$status) && is.character(out$id))
+  expect_gt(sum(startsWith(as.character(out$status), "error: ")), 100)
   joined <- nv_evaluate(cases)
   expect_identical(joined$years, cases$years[joined$case])
   expect_identical(names(joined)[1:2], c("id_input", "years"))
+  expect_s3_class(joined, "data.frame")
+  expect_identical(rownames(joined), as.character(seq_len(nrow(out))))
+  expect_identical(joined[names(out)], out)
 })
 
 test_that("numbers give what their texts give", {
@@ -70,6 +75,8 @@ test_that("numbers give what their texts give", {
   e <- exp[exp$line %in% as.character(chosen + 1L), ]
   # Error texts quote the field, which differs between "1.50" and 1.5.
   e$status[startsWith(e$status, "error: ")] <- "error"
+  # As texts: a factor takes no value outside its levels.
+  out$status <- as.character(out$status)
   out$status[startsWith(out$status, "error: ")] <- "error"
   expect_batch_fields(out, e)
 })
@@ -80,10 +87,20 @@ test_that("a bad case is a row with its reason; bad columns stop", {
                   value = 400, fixed = "no")
   out <- nv_evaluate(d, join = FALSE)
   first <- out[!duplicated(out$case), ]
-  expect_identical(first$status[2:3], c("error: years \"-1\" is negative",
+  expect_identical(as.character(first$status[2:3]), c("error: years \"-1\" is negative",
                                         "error: sex \"Q\" is not M or F"))
   expect_true(is.na(first$m[2]))
-  expect_identical(out$status[out$case == 1], rep("ok", sum(out$case == 1)))
+  # The batch trims an id and reads a blank one as none.
+  d$id <- c(" a ", "b", "  ")
+  ids <- nv_evaluate(d, join = FALSE)
+  expect_identical(ids$id[!duplicated(ids$case)], c("a", "b", NA))
+  d$id <- NULL
+  expect_identical(as.character(out$status[out$case == 1]), rep("ok", sum(out$case == 1)))
+  # factors = FALSE: the same texts as character vectors.
+  texts <- nv_evaluate(d, join = FALSE, factors = FALSE)
+  expect_true(is.character(texts$status) && is.character(texts$m_sd_text))
+  for (name in names(out)) expect_identical(texts[[name]],
+    if (is.factor(out[[name]])) as.character(out[[name]]) else out[[name]], label = name)
   expect_error(nv_evaluate(d[, -9]), "lacks the column\\(s\\) fixed")
   names(d)[2] <- "YEARS"
   expect_error(nv_evaluate(d), "appears twice")
