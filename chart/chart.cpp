@@ -104,6 +104,14 @@ double NiceStep(double Span, int MaxIntervals) {
     }
 }
 
+double EstimatedTextWidth(std::string_view Text, double Size, bool Bold) {
+    std::size_t chars = 0;
+    for (const char ch : Text)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80)
+            ++chars;
+    return (Bold ? 0.66 : 0.6) * Size * static_cast<double>(chars);
+}
+
 std::string FormatTick(double Value, int Decimals, char DecimalSeparator) {
     if (!std::isfinite(Value))
         return {};
@@ -143,7 +151,7 @@ std::size_t CharCount(std::string_view s) {
 // Width of a text in a sans-serif face: an average glyph of 0.6 em per character,
 // 0.66 em in bold (UTF-8 continuation bytes do not count).
 double TextWidth(std::string_view s, double Size, bool Bold = false) {
-    return (Bold ? 0.66 : 0.6) * Size * static_cast<double>(CharCount(s));
+    return EstimatedTextWidth(s, Size, Bold);
 }
 
 constexpr double MinFontSize = 9;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -183,6 +184,10 @@ TChartGeometry LayoutChart(const TChartInput& Input, double Width, double Height
 // Tick step: the least of 1, 2 or 5 times a power of ten that splits Span into
 // at most MaxIntervals intervals. Span must be finite and above 0.
 double NiceStep(double Span, int MaxIntervals);
+
+// The width a sans-serif text takes as the layouts reckon it: an average glyph
+// of 0.6 em per character, 0.66 em in bold.
+double EstimatedTextWidth(std::string_view Text, double Size, bool Bold = false);
 
 // Value with Decimals decimals and DecimalSeparator; never "-0".
 std::string FormatTick(double Value, int Decimals, char DecimalSeparator);

@@ -114,7 +114,205 @@ void Diamond(std::string& Out, TPixel At, double S) {
     Out += "\" stroke=\"#ffffff\" stroke-width=\"1.5\"/>\n";
 }
 
+// The colours of the kinds of norm, as far apart as the grid's: blue and orange
+// stay apart for readers who confuse red and green; the shapes tell them apart
+// for everyone.
+const char* KindStroke(std::uint8_t Kind) {
+    return Kind == nkEquation ? "#1f5fa8" : Kind == nkMorphometric ? "#b35300" : "#555555";
+}
+
+constexpr const char* StripBandFill = "#d8ead3";
+constexpr const char* StripBandEdge = "#7fae72";
+constexpr const char* ValueStroke = "#c62828";
+
+// A point of a kind: hollow inside the limits, filled and larger outside.
+void Marker(std::string& Out, TPixel At, TMarkerShape Shape, std::uint8_t Kind, bool Finding,
+            double S) {
+    const char* colour = KindStroke(Kind);
+    std::string paint = " fill=\"";
+    paint += Finding ? colour : "#ffffff";
+    paint += "\" stroke=\"";
+    paint += Finding ? "#111111" : colour;
+    paint += "\" stroke-width=\"";
+    paint += Finding ? "1.5" : "2";
+    paint += "\"/>\n";
+    switch (Shape) {
+    case TMarkerShape::Circle:
+        Out += "<circle";
+        Attr(Out, "cx", At.X);
+        Attr(Out, "cy", At.Y);
+        Attr(Out, "r", S);
+        break;
+    case TMarkerShape::Square:
+        Out += "<rect";
+        Attr(Out, "x", At.X - S * 0.9);
+        Attr(Out, "y", At.Y - S * 0.9);
+        Attr(Out, "width", S * 1.8);
+        Attr(Out, "height", S * 1.8);
+        break;
+    case TMarkerShape::Diamond:
+        Out += "<polygon points=\"";
+        Points(Out, {{At.X, At.Y - S}, {At.X + S, At.Y}, {At.X, At.Y + S}, {At.X - S, At.Y}});
+        Out += '"';
+        break;
+    }
+    Out += paint;
+}
+
+// A small arrowhead beyond a clamped point, pointing off the scale.
+void ClampArrow(std::string& Out, TPixel At, int Side, double S) {
+    const double base = At.X + Side * (S + 1);
+    const double tip = base + Side * 5;
+    Out += "<polygon points=\"";
+    Points(Out, {{base, At.Y - 4}, {tip, At.Y}, {base, At.Y + 4}});
+    Out += "\" fill=\"#111111\"/>\n";
+}
+
+void StripHead(std::string& Out, const TStripGeometry& G) {
+    Out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    Out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+    Attr(Out, "width", G.Width);
+    Attr(Out, "height", G.Height);
+    Out += " viewBox=\"0 0 ";
+    Num(Out, G.Width);
+    Out += ' ';
+    Num(Out, G.Height);
+    Out += "\" font-family=\"sans-serif\" role=\"img\" aria-labelledby=\"chart-title "
+           "chart-desc\">\n";
+    Out += "<title id=\"chart-title\">" + EscapeXml(G.Name) + "</title>\n";
+    Out += "<desc id=\"chart-desc\">" + EscapeXml(G.Description) + "</desc>\n";
+    Rect(Out, {0, 0, G.Width, G.Height}, Background);
+}
+
 } // namespace
+
+std::string RenderStripSvg(const TStripGeometry& G) {
+    std::string s;
+    s.reserve(8192);
+    StripHead(s, G);
+    for (const TPixelRect& b : G.Bands) {
+        Rect(s, b, StripBandFill);
+    }
+    // Each strip: a faint line along it and the scale's ticks as a grid.
+    if (!G.Rows.empty() && !G.Axis.Ticks.empty()) {
+        s += "<g stroke=\"";
+        s += GridStroke;
+        s += "\" stroke-width=\"1\">\n";
+        for (const TStripRow& r : G.Rows)
+            for (const TTick& t : G.Axis.Ticks)
+                if (r.Scale)
+                    Line(s, t.Pixel, r.Top, t.Pixel, r.Bottom);
+        s += "</g>\n";
+    }
+    if (!G.Bands.empty()) {
+        s += "<g stroke=\"";
+        s += StripBandEdge;
+        s += "\" stroke-width=\"1\">\n";
+        for (const TPixelRect& b : G.Bands) {
+            Line(s, b.Left, b.Top, b.Left, b.Top + b.Height);
+            Line(s, b.Left + b.Width, b.Top, b.Left + b.Width, b.Top + b.Height);
+        }
+        s += "</g>\n";
+    }
+    for (const TStripBar& b : G.Bars) {
+        if (b.Range) {
+            s += "<rect";
+            Attr(s, "x", b.Range->Left);
+            Attr(s, "y", b.Range->Top);
+            Attr(s, "width", std::max(b.Range->Width, 0.0));
+            Attr(s, "height", std::max(b.Range->Height, 0.0));
+            s += " fill=\"";
+            s += Band2Fill;
+            s += "\" stroke=\"";
+            s += KindStroke(b.Kind);
+            s += "\" stroke-width=\"1\"/>\n";
+        }
+        s += "<line";
+        Attr(s, "x1", b.MX);
+        Attr(s, "y1", b.Top);
+        Attr(s, "x2", b.MX);
+        Attr(s, "y2", b.Bottom);
+        s += " stroke=\"";
+        s += MeanStroke;
+        s += "\" stroke-width=\"3\"/>\n";
+    }
+    if (G.ValueX) {
+        s += "<line";
+        Attr(s, "x1", *G.ValueX);
+        Attr(s, "y1", G.Top);
+        Attr(s, "x2", *G.ValueX);
+        Attr(s, "y2", G.Bottom);
+        s += " stroke=\"";
+        s += ValueStroke;
+        s += "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>\n";
+    }
+    for (const TStripMarker& m : G.Markers) {
+        Marker(s, m.At, m.Shape, m.Kind, m.Finding, m.Size);
+        if (m.Clamped != 0)
+            ClampArrow(s, m.At, m.Clamped, m.Size);
+    }
+    for (const TStripLegendEntry& e : G.Legend) {
+        const double h = 6;
+        switch (e.Symbol) {
+        case TStripLegendSymbol::Band:
+            Rect(s, {e.At.X - 8, e.At.Y - h, 16, 2 * h}, StripBandFill);
+            break;
+        case TStripLegendSymbol::KindPoint:
+            Marker(s, e.At, ShapeOfKind(e.Kind), e.Kind, false, 5);
+            break;
+        case TStripLegendSymbol::FindingPoint:
+            Marker(s, e.At, TMarkerShape::Diamond, 0, true, 6.5);
+            break;
+        case TStripLegendSymbol::Range:
+            s += "<rect";
+            Attr(s, "x", e.At.X - 8);
+            Attr(s, "y", e.At.Y - 5);
+            Attr(s, "width", 16);
+            Attr(s, "height", 10);
+            s += " fill=\"";
+            s += Band2Fill;
+            s += "\" stroke=\"#555555\" stroke-width=\"1\"/>\n";
+            break;
+        case TStripLegendSymbol::Mean:
+            s += "<line";
+            Attr(s, "x1", e.At.X);
+            Attr(s, "y1", e.At.Y - 8);
+            Attr(s, "x2", e.At.X);
+            Attr(s, "y2", e.At.Y + 8);
+            s += " stroke=\"";
+            s += MeanStroke;
+            s += "\" stroke-width=\"3\"/>\n";
+            break;
+        case TStripLegendSymbol::Value:
+            s += "<line";
+            Attr(s, "x1", e.At.X);
+            Attr(s, "y1", e.At.Y - 8);
+            Attr(s, "x2", e.At.X);
+            Attr(s, "y2", e.At.Y + 8);
+            s += " stroke=\"";
+            s += ValueStroke;
+            s += "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>\n";
+            break;
+        }
+    }
+    s += "<g fill=\"";
+    s += TextFill;
+    s += "\">\n";
+    for (const TChartLabel& t : G.Texts) {
+        // Where the measured value's line crosses a label, a white halo first.
+        if (G.ValueX) {
+            const TPixelRect b = LabelBox(t);
+            if (*G.ValueX >= b.Left - 2 && *G.ValueX <= b.Left + b.Width + 2 &&
+                b.Top + b.Height >= G.Top && b.Top <= G.Bottom)
+                Text(s, t,
+                     " fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"3\" "
+                     "stroke-linejoin=\"round\"");
+        }
+        Text(s, t);
+    }
+    s += "</g>\n</svg>\n";
+    return s;
+}
 
 std::string EscapeXml(std::string_view Text) {
     const std::string safe = XmlSafeText(Text);

@@ -6,7 +6,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "chart/heart_charts.h"
 #include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
@@ -49,6 +51,7 @@ Examples:
   normvals case --years 45 --height 175 --weight 80 --measure aortic-valve=20 --measure heart-mass=420
   normvals case --years 60 --height 170 --weight 75 --fixed --measure 0=21 --measure 5=14 --format json
   normvals case --years 45 --height 175 --weight 80 --measure lv-wall=13 --docx heart.docx
+  normvals case --years 45 --height 175 --weight 80 --measure aortic-valve=29 --measure heart-mass=620 --chart profile.svg
   normvals case --years 70 --height 170 --weight 75 --measure aorta@ascending=38 --measure aorta@diaphragm=24 --measure pulmonary-artery@trunk=30
 )";
 }
@@ -69,7 +72,9 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             options << QtOption(o);
     options << OutputCommandOptions("Also write the result as a word-processor document (patient "
                                     "header once, then each parameter's line and table) to FILE, "
-                                    "replacing it.");
+                                    "replacing it.",
+                                    "the Z-score profile (every dataset's Z-score of every "
+                                    "measured parameter)");
     const QCommandLineOption measure = QtOption(MeasureOption);
     p.addOptions(options);
     p.addOption(measure);
@@ -151,6 +156,11 @@ int RunCase(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
             CaseWordDocumentBytes(MakeCaseReport(typed, valueTexts, e, sep), DocxOptions(), &error);
         if (const int status = WriteDocxOption(p, "case", bytes, error, Err))
             return status;
+    }
+    if (p.isSet("chart")) {
+        const std::vector<TPass> passes = CasePasses(typed, valueTexts, e, sep);
+        if (const int code = WriteChartFile(p, "case", ProfileSvg(passes), Err); code != 0)
+            return code;
     }
     if (format == "json")
         Out << FormatCaseJson(e, sep);

@@ -36,19 +36,6 @@ Examples:
 )";
 }
 
-// A name the SVG may go to: one ending in .svg, one without an extension, or
-// a stream, device or FIFO (written into as it is). Another extension (.png,
-// .pdf) would promise a format the file does not have.
-bool SvgName(const QString& Output) {
-    const QString base = Output.section(QLatin1Char('/'), -1);
-    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || base.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        return true;
-    const std::string path = FileNameBytes(Output);
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || IsStandardStream(path));
-}
-
 } // namespace
 
 int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
@@ -93,7 +80,7 @@ int RunChart(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     }
     if (output != QLatin1String("-")) {
         std::string why = OutputRefusal(FileNameBytes(output), TOutputUse::Results);
-        if (why.empty() && !SvgName(output))
+        if (why.empty() && !SvgOutputName(output))
             why = "the chart is an SVG picture: give a name ending in .svg (the window's Save "
                   "chart also writes PNG)";
         if (!why.empty()) {

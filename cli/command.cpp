@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileInfo>
+
 #include "cli/help.h"
 #include "cli/options.h"
+#include "cli/patient_args.h"
 #include "cli/std_streams.h"
 #include "present/fields.h"
 
@@ -130,6 +133,65 @@ bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command,
         Err << "normvals " << Command << ": cannot write the document \""
             << FileNameForMessage(path) << "\": " << why << "\n";
     return why.empty();
+}
+
+bool SvgOutputName(const QString& Output) {
+    const QString base = Output.section(QLatin1Char('/'), -1);
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || base.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        return true;
+    const std::string path = FileNameBytes(Output);
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || IsStandardStream(path));
+}
+
+QCommandLineOption ChartFileOption(const char* What) {
+    return QCommandLineOption(QStringLiteral("chart"),
+                              QStringLiteral("Also write %1 as an SVG picture to FILE (its name "
+                                             "ending in .svg), replacing it.")
+                                  .arg(QLatin1String(What)),
+                              QStringLiteral("FILE"));
+}
+
+bool ChartMayGoTo(const QCommandLineParser& Parser, std::string_view Command, std::ostream& Err) {
+    if (!Parser.isSet(QStringLiteral("chart")))
+        return true;
+    const QString name = Parser.value(QStringLiteral("chart"));
+    const std::string path = FileNameBytes(name);
+    if (name.isEmpty() || name == QLatin1String("-")) {
+        Err << "normvals " << Command
+            << ": --chart needs a file name (the results go to the standard output)\n";
+        return false;
+    }
+    if (Parser.isSet(QStringLiteral("docx")) &&
+        QFileInfo(Parser.value(QStringLiteral("docx"))).absoluteFilePath() ==
+            QFileInfo(name).absoluteFilePath()) {
+        Err << "normvals " << Command << ": --chart and --docx name the same file \""
+            << FileNameForMessage(path) << "\"\n";
+        return false;
+    }
+    std::string why = OutputRefusal(path, TOutputUse::Document);
+    if (why.empty() && !SvgOutputName(name))
+        why = "the chart is an SVG picture: give a name ending in .svg";
+    if (!why.empty())
+        Err << "normvals " << Command << ": cannot write the chart \"" << FileNameForMessage(path)
+            << "\": " << why << "\n";
+    return why.empty();
+}
+
+int WriteChartFile(const QCommandLineParser& Parser, std::string_view Command,
+                   const std::string& Svg, std::ostream& Err) {
+    const QString name = Parser.value(QStringLiteral("chart"));
+    QString error;
+    std::string notKept;
+    int errorNumber = 0;
+    if (!SaveFileAtomically(name, QByteArray::fromStdString(Svg), error, &notKept, &errorNumber)) {
+        Err << "normvals " << Command << ": cannot write the chart \""
+            << FileNameForMessage(FileNameBytes(name)) << "\": " << error.toStdString() << "\n";
+        return WriteFailureStatus(errorNumber);
+    }
+    WarnNotKept(Err, Command, FileNameBytes(name), notKept);
+    return 0;
 }
 
 void WarnNotKept(std::ostream& Err, std::string_view Command, const std::string& Path,

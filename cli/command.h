@@ -53,6 +53,24 @@ bool IsStandardStream(const std::string& Path);
 // output).
 bool DocumentMayGoTo(const QCommandLineParser& Parser, std::string_view Command, std::ostream& Err);
 
+// A name an SVG picture may go to: one ending in .svg, one without an
+// extension, or a stream, device or FIFO (written into as it is). Another
+// extension (.png, .pdf) would promise a format the file does not have.
+bool SvgOutputName(const QString& Output);
+
+// --chart FILE of eval and case: the picture as SVG beside the results.
+QCommandLineOption ChartFileOption(const char* What);
+
+// --chart, when given: false, with the reason on Err, when it names no file,
+// standard output (-), the same file as --docx, a file OutputRefusal refuses
+// as a document, or a name SvgOutputName refuses (the command line writes no
+// raster picture).
+bool ChartMayGoTo(const QCommandLineParser& Parser, std::string_view Command, std::ostream& Err);
+
+// Writes Svg to the file of --chart: 0, or 1 with the reason on Err.
+int WriteChartFile(const QCommandLineParser& Parser, std::string_view Command,
+                   const std::string& Svg, std::ostream& Err);
+
 // Says on Err, as one warning line, what a replaced file could not keep.
 void WarnNotKept(std::ostream& Err, std::string_view Command, const std::string& Path,
                  const std::string& NotKept);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/heart_charts.h"
 #include "cli/command.h"
 #include "cli/help.h"
 #include "cli/options.h"
@@ -35,6 +36,7 @@ Examples:
   normvals eval --parameter 0 --years 45 --height 175 --weight 80 --fixed --format csv
   normvals eval --parameter mitral-valve --years 1 --months 6 --height 80,5 --decimal-separator ,
   normvals eval --parameter 0 --years 45 --height 175 --weight 80 --value 20 --docx result.docx
+  normvals eval --parameter lv-wall --years 45 --height 175 --weight 80 --value 14 --chart compared.svg
   normvals eval --parameter heart-mass --years 45 --height 175 --weight 80 --at-z -2,2,3
 )";
 }
@@ -92,6 +94,7 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
     options << OutputCommandOptions(
         "Also write the result as a word-processor document (patient header and table) to FILE, "
         "replacing it.",
+        "the datasets compared (each row's M \u00b1 2 SD, M and the measured value)",
         {QCommandLineOption("at-z",
                             "Also give each row's value at these Z-scores (M + Z SD), "
                             "separated by commas (semicolons with the decimal comma).",
@@ -125,6 +128,9 @@ int RunEval(const QStringList& Args, std::ostream& Out, std::ostream& Err) {
         if (const int status = WriteDocxOption(p, "eval", bytes, error, Err))
             return status;
     }
+    if (p.isSet("chart"))
+        if (const int code = WriteChartFile(p, "eval", ComparisonSvg(*pass), Err); code != 0)
+            return code;
     if (format == "json")
         Out << FormatEvaluationJson(e, sep);
     else if (format == "csv")

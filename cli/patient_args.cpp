@@ -191,7 +191,7 @@ bool ReadFhirSubject(const QCommandLineParser& Parser, std::string_view Command,
     return true;
 }
 
-QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp,
+QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp, const char* ChartWhat,
                                                const QList<QCommandLineOption>& BeforeDocx) {
     QList<QCommandLineOption> options;
     options << QCommandLineOption("format",
@@ -200,7 +200,7 @@ QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp,
                                   "table|json|csv|fhir")
             << QtOption(FhirSubjectOption) << QtOption(DecimalSeparatorOption);
     options << BeforeDocx;
-    options << QCommandLineOption("docx", DocxHelp, "FILE");
+    options << QCommandLineOption("docx", DocxHelp, "FILE") << ChartFileOption(ChartWhat);
     options << DocumentHeadingOptions();
     return options;
 }
@@ -226,7 +226,8 @@ std::optional<TOutputOptions> ReadOutputOptions(const QCommandLineParser& p,
         Err << prefix << "--docx needs a file name\n";
         return std::nullopt;
     }
-    if (!DocumentMayGoTo(p, Command, Err) || !ReadDocumentHeading(p, Command, Typed, Err))
+    if (!DocumentMayGoTo(p, Command, Err) || !ChartMayGoTo(p, Command, Err) ||
+        !ReadDocumentHeading(p, Command, Typed, Err))
         return std::nullopt;
     return o;
 }

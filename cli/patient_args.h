@@ -62,9 +62,10 @@ bool ReadFhirSubject(const QCommandLineParser& Parser, std::string_view Command,
                      TFhirOptions& Options, std::ostream& Err);
 
 // --format, --subject, --decimal-separator, the command's own options
-// (BeforeDocx), --docx (its help DocxHelp), --case-id and --examiner: the
-// output options of eval and case, in the order the help lists them.
-QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp,
+// (BeforeDocx), --docx (its help DocxHelp), --chart (the picture of
+// ChartWhat), --case-id and --examiner: the output options of eval and case,
+// in the order the help lists them.
+QList<QCommandLineOption> OutputCommandOptions(const QString& DocxHelp, const char* ChartWhat,
                                                const QList<QCommandLineOption>& BeforeDocx = {});
 
 struct TOutputOptions {
@@ -73,7 +74,8 @@ struct TOutputOptions {
     char Separator = DefaultDecimalSeparator;
 };
 
-// Reads the output options in that order, the document's heading into Typed;
+// Reads the output options in that order (--chart by ChartMayGoTo), the
+// document's heading into Typed;
 // nullopt, the reason on Err after "normvals COMMAND: ", when one is refused.
 std::optional<TOutputOptions> ReadOutputOptions(const QCommandLineParser& Parser,
                                                 std::string_view Command, TTypedFields& Typed,

@@ -291,7 +291,7 @@ int RemoveWrittenTemplatesWhenServed(std::chrono::seconds MinAge) {
             if (fd < 0)
                 continue;
             const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-            RegisterTemporary(fd, name, p);
+            RegisterTemporary(fd, name, p, TTemporaryRole::Template);
             listed.push_back({fd, name});
         }
     }

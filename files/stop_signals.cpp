@@ -43,6 +43,7 @@ struct TTemporary {
     int Dir;
     char* Name;
     char* Shown;
+    TTemporaryRole Role;
 };
 constexpr std::size_t TemporarySlots = 16;
 std::atomic<TTemporary*> Temporaries[TemporarySlots];
@@ -69,9 +70,10 @@ bool SentForOwnWrite(const siginfo_t* Info) {
     return Info && Info->si_code == SI_USER && Info->si_pid == getpid();
 }
 
-// Async-signal-safe: "normvals: stopped by SIGTERM; NAME not written", unless
-// the standard error would make the handler wait (a stalled pager).
-void SayNotWritten(int Signal, const char* Shown) {
+// Async-signal-safe: "normvals: stopped by SIGTERM; NAME not written" (for a
+// template: "template NAME removed"), unless the standard error would make
+// the handler wait (a stalled pager).
+void SayRemoved(int Signal, const char* Shown, TTemporaryRole Role) {
     pollfd p{STDERR_FILENO, POLLOUT, 0};
     if (poll(&p, 1, 0) != 1 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
         return;
@@ -84,8 +86,10 @@ void SayNotWritten(int Signal, const char* Shown) {
     add("normvals: stopped by ");
     add(StopSignalName(Signal));
     add("; ");
+    if (Role == TTemporaryRole::Template)
+        add("template ");
     add(Shown);
-    add(" not written");
+    add(Role == TTemporaryRole::Template ? " removed" : " not written");
     line[n++] = '\n';
     [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, line, n);
 }
@@ -94,7 +98,7 @@ void RemoveTemporaries(int Signal) {
     for (std::atomic<TTemporary*>& slot : Temporaries)
         if (const TTemporary* t = slot.load())
             if (unlinkat(t->Dir, t->Name, 0) == 0)
-                SayNotWritten(Signal, t->Shown);
+                SayRemoved(Signal, t->Shown, t->Role);
 }
 
 extern "C" void OnStopSignal(int Signal, siginfo_t* Info, void*) {
@@ -200,8 +204,9 @@ TStopSignalsHeld::~TStopSignalsHeld() {
     pthread_sigmask(SIG_SETMASK, &old_, nullptr);
 }
 
-void RegisterTemporary(int DirFd, const std::string& Name, const std::string& Shown) {
-    auto* t = new TTemporary{DirFd, Copy(Name), Copy(Shown)};
+void RegisterTemporary(int DirFd, const std::string& Name, const std::string& Shown,
+                       TTemporaryRole Role) {
+    auto* t = new TTemporary{DirFd, Copy(Name), Copy(Shown), Role};
     for (std::atomic<TTemporary*>& slot : Temporaries) {
         TTemporary* expected = nullptr;
         if (slot.compare_exchange_strong(expected, t))

@@ -63,11 +63,17 @@ private:
     sigset_t old_{};
 };
 
+// What a listed temporary is: an output being written (the line says it was
+// "not written") or a written template handed to another program (the line
+// says it was "removed").
+enum class TTemporaryRole { Output, Template };
+
 // The list of temporaries the handler removes: Name in the folder open as
-// DirFd; Shown is the output's name for the line that says it was not
-// written. Both are copied; at most a few are listed at once (one per open
-// output), more are not listed.
-void RegisterTemporary(int DirFd, const std::string& Name, const std::string& Shown);
+// DirFd; Shown is its name for the line that says what became of it. Both
+// are copied; at most a few are listed at once (one per open output), more
+// are not listed.
+void RegisterTemporary(int DirFd, const std::string& Name, const std::string& Shown,
+                       TTemporaryRole Role = TTemporaryRole::Output);
 void UnregisterTemporary(int DirFd, const std::string& Name);
 
 } // namespace normvals

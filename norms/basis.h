@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -24,41 +25,49 @@ enum class TBasisVar : std::uint8_t { None, Age, Height, Weight, BsaDuBois, BsaH
 // How an entry yields its norm.
 enum class TRuleKind : std::uint8_t { Table, Equation, Constant };
 
-// Stable names ("age", "height", "weight", "bsa_du_bois", "bsa_haycock"; None
-// has no name and gives the empty text) and units ("years", "cm", "kg", "m²").
+// The texts of a basis variable: its stable name ("age", "height", "weight",
+// "bsa_du_bois", "bsa_haycock"), its unit and its words in a sentence. None
+// has no texts. One row per variable, in the order of TBasisVar.
+struct TBasisVarTexts {
+    TBasisVar Var;
+    std::string_view Name;
+    std::string_view Unit;
+    std::string_view Words;
+};
+
+inline constexpr TBasisVarTexts BasisVarTable[] = {
+    {TBasisVar::None, {}, {}, {}},
+    {TBasisVar::Age, "age", "years", "age"},
+    {TBasisVar::Height, "height", "cm", "height"},
+    {TBasisVar::Weight, "weight", "kg", "body mass"},
+    {TBasisVar::BsaDuBois, "bsa_du_bois", "m\u00b2", "Du Bois body surface area"},
+    {TBasisVar::BsaHaycock, "bsa_haycock", "m\u00b2", "Haycock body surface area"},
+};
+
+constexpr const TBasisVarTexts& BasisVarTextsOf(TBasisVar V) {
+    const auto i = static_cast<std::size_t>(V);
+    return i < std::size(BasisVarTable) ? BasisVarTable[i] : BasisVarTable[0];
+}
+
+constexpr bool BasisVarTableInOrder() {
+    for (std::size_t i = 0; i < std::size(BasisVarTable); ++i)
+        if (static_cast<std::size_t>(BasisVarTable[i].Var) != i)
+            return false;
+    return true;
+}
+static_assert(BasisVarTableInOrder(), "one row per basis variable, in the enum's order");
+
 constexpr std::string_view BasisVarName(TBasisVar V) {
-    switch (V) {
-    case TBasisVar::None:
-        return {};
-    case TBasisVar::Age:
-        return "age";
-    case TBasisVar::Height:
-        return "height";
-    case TBasisVar::Weight:
-        return "weight";
-    case TBasisVar::BsaDuBois:
-        return "bsa_du_bois";
-    case TBasisVar::BsaHaycock:
-        return "bsa_haycock";
-    }
-    return {};
+    return BasisVarTextsOf(V).Name;
 }
 
 constexpr std::string_view BasisVarUnit(TBasisVar V) {
-    switch (V) {
-    case TBasisVar::None:
-        return {};
-    case TBasisVar::Age:
-        return "years";
-    case TBasisVar::Height:
-        return "cm";
-    case TBasisVar::Weight:
-        return "kg";
-    case TBasisVar::BsaDuBois:
-    case TBasisVar::BsaHaycock:
-        return "m\u00b2";
-    }
-    return {};
+    return BasisVarTextsOf(V).Unit;
+}
+
+// The variable in a sentence: "body mass", "Du Bois body surface area".
+constexpr std::string_view BasisVarWords(TBasisVar V) {
+    return BasisVarTextsOf(V).Words;
 }
 
 // "table", "equation", "constant".

@@ -65,24 +65,6 @@ std::optional<TNormalLimits> RowLimits(const TResRec& Row) {
     return TNormalLimits{Row.M - 2 * Row.SD, Row.M + 2 * Row.SD};
 }
 
-std::string_view BasisVarWords(TBasisVar Var) {
-    switch (Var) {
-    case TBasisVar::None:
-        return {};
-    case TBasisVar::Age:
-        return "age";
-    case TBasisVar::Height:
-        return "height";
-    case TBasisVar::Weight:
-        return "body mass";
-    case TBasisVar::BsaDuBois:
-        return "Du Bois body surface area";
-    case TBasisVar::BsaHaycock:
-        return "Haycock body surface area";
-    }
-    return {};
-}
-
 std::string BasisVarTitle(TBasisVar Var) {
     std::string s(BasisVarWords(Var));
     if (s.empty())

@@ -27,10 +27,6 @@ std::optional<TNormalLimits> RowLimits(const TResRec& Row);
 
 // ---- Names --------------------------------------------------------------------
 
-// The variable in words, lower case: "age", "height", "body mass",
-// "Du Bois body surface area", "Haycock body surface area"; empty for None.
-std::string_view BasisVarWords(TBasisVar Var);
-
 // An axis title: the words with a capital and the unit, "Age (years)",
 // "Haycock body surface area (m²)"; empty for None.
 std::string BasisVarTitle(TBasisVar Var);

@@ -296,15 +296,25 @@ TCaseReport MakeCaseReport(const TTypedFields& Typed,
     r.Fields.Value.clear();
     r.Readouts = ReadoutsOf(E.Surface, Sep);
     r.Warnings = WarningSentences(head.Warnings);
+    const std::vector<TPass> passes = CasePasses(Typed, ValueTexts, E, Sep);
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        r.Sections.push_back(CaseSection(passes[i], E.Parameters[i].Level));
+    return r;
+}
+
+std::vector<TPass> CasePasses(const TTypedFields& Typed,
+                              const std::array<std::string, ParameterCount>& ValueTexts,
+                              const TCaseEvaluation& E, char Sep) {
+    std::vector<TPass> passes;
     for (const TCaseParameter& p : E.Parameters) {
         TTypedFields typed = Typed;
         typed.ParamIndex = p.ParamIndex;
         // A level's value is shown as read (it has no field of its own).
         typed.Value = p.Level == TLevel::None ? ValueTexts[static_cast<std::size_t>(p.ParamIndex)]
                                               : NumberText(p.Evaluation.Input.Value, Sep);
-        r.Sections.push_back(CaseSection(PassOf(typed, p.Evaluation, Sep), p.Level));
+        passes.push_back(PassOf(typed, p.Evaluation, Sep));
     }
-    return r;
+    return passes;
 }
 
 TCaseReport CaseReportOfPasses(std::span<const TPass> Passes) {

@@ -159,6 +159,13 @@ TCaseReport MakeCaseReport(const TTypedFields& Typed,
                            const std::array<std::string, ParameterCount>& ValueTexts,
                            const TCaseEvaluation& E, char DecimalSeparator);
 
+// The pass of each measured parameter of a case evaluated from Typed, as
+// MakeCaseReport takes them: each with its value text (a level's value as read),
+// in the order of E.Parameters.
+std::vector<TPass> CasePasses(const TTypedFields& Typed,
+                              const std::array<std::string, ParameterCount>& ValueTexts,
+                              const TCaseEvaluation& E, char DecimalSeparator);
+
 // The report of the whole heart as the window and the page export it: one
 // pass per parameter over the same patient, each with its value as typed; a
 // parameter whose value text is blank is not measured. The patient's lines

@@ -100,6 +100,9 @@ TPass PassOf(const TTypedFields& Fields, TEvaluation Evaluation, char Sep,
     p.Separator = Sep;
     p.Evaluation = std::move(Evaluation);
     const TPatientInput& in = p.Evaluation.Input;
+    // The parameter is the one evaluated (the command line reads it apart
+    // from the fields).
+    p.Fields.ParamIndex = in.ParamIndex;
     p.Readouts = ReadoutsOf(p.Evaluation.Surface, Sep);
     p.Problem = NonFiniteProblem(in, p.Evaluation.Surface, p.Evaluation.Rows);
     const bool ageGiven = Fields.AgeGiven();

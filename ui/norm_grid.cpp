@@ -230,7 +230,8 @@ QString TNormGridView::DetailsActionText() {
 }
 
 QString TNormGridView::DetailsKeysText() {
-    return QStringLiteral("Details of a row: Enter on the row, or Ctrl+D anywhere in the window");
+    return QStringLiteral("Details of a row: Enter on the row, or Ctrl+D anywhere in the window; "
+                          "the datasets compared: Ctrl+K");
 }
 
 void TNormGridView::keyPressEvent(QKeyEvent* Event) {
@@ -273,6 +274,9 @@ void TNormGridView::contextMenuEvent(QContextMenuEvent* Event) {
     QAction* details = menu->addAction(DetailsActionText(), this, [this] { emit RowOpened(); });
     details->setShortcut(QKeySequence(Qt::Key_Enter));
     details->setToolTip(DetailsKeysText());
+    QAction* compare = menu->addAction(QStringLiteral("Compare the datasets"), this,
+                                       [this] { emit CompareOpened(); });
+    compare->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     menu->setToolTipsVisible(true);
     menu->setDefaultAction(details);
     // The default item is drawn bold, but styles (Fusion among them) size an

@@ -126,6 +126,8 @@ public:
 
 signals:
     void RowOpened();
+    // The datasets of every row compared in one chart.
+    void CompareOpened();
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;

@@ -36,7 +36,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "chart/heart_charts.h"
 #include "chart/row_chart.h"
+#include "chart/svg.h"
 #include "core/text.h"
 #include "files/qt_text.h"
 #include "norms/catalogue.h"
@@ -357,6 +359,7 @@ TNormalValuesDlg::TNormalValuesDlg(QWidget* Parent) : QWidget(Parent) {
                 }
             });
     connect(NormGrid, &TNormGridView::RowOpened, this, [this] { NormGridRowOpened(); });
+    connect(NormGrid, &TNormGridView::CompareOpened, this, [this] { CompareOpened(); });
     // Every control that has the focus shows it, however it got there: the
     // style draws focus frames only after a focus change by keyboard.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
@@ -491,6 +494,7 @@ void TNormalValuesDlg::CreateControls() {
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_H), [this] { HeartButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::Key_Escape), [this] { ExitButClick(); });
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsClick(); });
+    AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_K), [this] { CompareOpened(); });
     // The details of the grid's current row (the first when none is current).
     AddWindowCommand(this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
         if (GridModel->RowCount() == 0)
@@ -751,6 +755,7 @@ void TNormalValuesDlg::changeEvent(QEvent* Event) {
         NormGrid->viewport()->update();
         if (DetailsShown())
             UpdateDetails();
+        UpdateCompare();
     }
     QWidget::changeEvent(Event);
 }
@@ -894,6 +899,7 @@ void TNormalValuesDlg::ParamChange() {
     NormGrid->SetEmptyText(QString::fromStdString(Pass.Note));
     if (DetailsShown())
         UpdateDetails();
+    UpdateCompare();
     NormGridResize(); // the columns as wide as the new rows' texts, then the row height
     NormGrid->viewport()->update();
     WordBut->setVisible(count > 0);
@@ -947,10 +953,6 @@ void TNormalValuesDlg::NormGridDrawCell(QPainter& Canvas, const TGridCell&, QRec
 
 void TNormalValuesDlg::NormGridResize() {
     NormGrid->FitColumns();
-}
-
-void TNormalValuesDlg::AdjustRowHeight() {
-    NormGrid->FitRows();
 }
 
 // ---- Export -----------------------------------------------------------------
@@ -1070,6 +1072,33 @@ void TNormalValuesDlg::NormGridRowOpened() {
     Details->activateWindow();
     if (opening)
         Details->FocusFirst();
+}
+
+void TNormalValuesDlg::UpdateCompare() {
+    if (!Compare || !Compare->isVisible())
+        return;
+    const TStripGeometry g = ComparisonGeometry(Pass);
+    TRowDetails d;
+    d.Title = QString::fromStdString(g.Name);
+    d.Text = QString::fromStdString(g.Description);
+    d.Svg = QByteArray::fromStdString(RenderStripSvg(g));
+    Compare->ShowDetails(d);
+}
+
+void TNormalValuesDlg::CompareOpened() {
+    if (!Compare) {
+        Compare = new TRowDetailsWnd(this);
+        Compare->setObjectName(QStringLiteral("CompareWnd"));
+    }
+    const bool opening = !Compare->isVisible();
+    if (opening)
+        FitOnScreen(*Compare, QSize(560, 640), frameGeometry().topRight() + QPoint(24, 24));
+    Compare->show();
+    UpdateCompare();
+    Compare->raise();
+    Compare->activateWindow();
+    if (opening)
+        Compare->FocusFirst();
 }
 
 TCasePatient TNormalValuesDlg::CasePatient() const {

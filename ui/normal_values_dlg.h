@@ -83,7 +83,6 @@ private:
     void NormGridDrawCell(QPainter& Canvas, const TGridCell& Cell, QRect& Rect,
                           bool& DefaultDrawing) const;
     void NormGridResize();
-    void AdjustRowHeight();
     void WordButClick();
     void SaveAsClick();
     void NormGridRowOpened();
@@ -98,6 +97,10 @@ private:
     QString RowTip(int Row) const;
 
     void HeartButClick();
+    // The datasets of the grid's rows compared, in a window like the details'
+    // that follows every pass.
+    void CompareOpened();
+    void UpdateCompare();
 
     // The input fields as typed, the parameter and value included.
     TTypedFields TypedFields() const;
@@ -179,7 +182,8 @@ private:
     TNormGridModel* GridModel = nullptr;
     TRowDetailsWnd* Details = nullptr; // created when first opened
     std::int32_t DetailsEntry = -1;
-    bool InPass = false; // the pass is setting the grid's rows and current row
+    TRowDetailsWnd* Compare = nullptr; // created when first opened
+    bool InPass = false;               // the pass is setting the grid's rows and current row
     char Separator = '.';
     int Result = 0;
     bool Leaving = false; // the user agreed to end the program

@@ -157,6 +157,12 @@ void TChartView::paintEvent(QPaintEvent*) {
     const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
                         size.height());
     p.setRenderHint(QPainter::Antialiasing);
+    // The picture sets its own sizes and weights; an upright face beneath
+    // them, whatever the window's labels use.
+    QFont plain = font();
+    plain.setItalic(false);
+    plain.setBold(false);
+    p.setFont(plain);
     Renderer->render(&p, target);
 }
 

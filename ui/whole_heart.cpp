@@ -16,10 +16,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <utility>
 
+#include "chart/heart_charts.h"
+#include "chart/svg.h"
 #include "core/text.h"
 #include "files/qt_text.h"
 #include "norms/catalogue.h"
@@ -31,6 +34,7 @@
 #include "ui/field_keys.h"
 #include "ui/input_rules.h"
 #include "ui/norm_grid.h"
+#include "ui/row_details_wnd.h"
 #include "ui/word_export.h"
 
 namespace normvals {
@@ -47,7 +51,8 @@ const QColor MarkColour = GridFindingBand;
 constexpr std::string_view ValueName = "Measured value";
 
 constexpr int FieldWidth = 60;
-constexpr int WindowWidth = 820;
+// The parameters' column, and the profile beside it.
+constexpr int WindowWidth = 820 + static_cast<int>(StripChartWidth) + 40;
 constexpr int WindowHeight = 700;
 
 // The fields that tell one patient from another.
@@ -195,7 +200,20 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     for (TSection& s : Sections)
         s.Name->setMinimumWidth(nameWidth);
     scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    // The profile beside the parameters, scrolled on its own when taller or
+    // wider than its room (a small screen gives the parameters the most).
+    auto* sideBySide = new QHBoxLayout;
+    sideBySide->addWidget(scroll, 3);
+    auto* profileScroll = new QScrollArea(this);
+    profileScroll->setObjectName(QStringLiteral("ProfileScroll"));
+    profileScroll->setFrameShape(QFrame::NoFrame);
+    profileScroll->setFocusPolicy(Qt::NoFocus);
+    Profile = new TChartView(profileScroll);
+    Profile->setObjectName(QStringLiteral("ProfileChart"));
+    Profile->setAccessibleName(QStringLiteral("Z-score profile"));
+    profileScroll->setWidget(Profile);
+    sideBySide->addWidget(profileScroll, 2);
+    outer->addLayout(sideBySide, 1);
 
     auto* buttons = new QHBoxLayout;
     ExportBut = new QPushButton(QStringLiteral("Export to the word processor"), this);
@@ -497,6 +515,18 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
         }
     }
     s.Grid->FitColumns();
+    UpdateProfile();
+}
+
+void TWholeHeartWindow::UpdateProfile() {
+    std::array<TPass, ParameterCount> passes;
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        passes[i] = Sections[i].Pass;
+    const TStripGeometry g = ProfileGeometry(passes);
+    ProfileSvgBytes = QByteArray::fromStdString(RenderStripSvg(g));
+    Profile->SetSvg(ProfileSvgBytes);
+    Profile->setFixedSize(static_cast<int>(g.Width), static_cast<int>(std::ceil(g.Height)));
+    Profile->setAccessibleDescription(QString::fromStdString(g.Description));
 }
 
 void TWholeHeartWindow::UpdatePatientLine() {

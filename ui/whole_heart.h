@@ -26,6 +26,7 @@ class QPushButton;
 
 namespace normvals {
 
+class TChartView;
 class TFlatEdit;
 class TNormGridModel;
 class TNormGridView;
@@ -92,6 +93,10 @@ public:
     const TNormGridModel& Model(int ParamIndex) const;
     QLabel* Mark(int ParamIndex) const;
     QLabel* PatientLine() const { return PatientLabel; }
+    // The Z-score profile of the measured parameters, beside them, and the
+    // SVG it draws.
+    TChartView* ProfileView() const { return Profile; }
+    const QByteArray& ProfileSvgShown() const { return ProfileSvgBytes; }
     QPushButton* ExportButton() const { return ExportBut; }
     QPushButton* SaveAsButton() const { return SaveAsBut; }
     // The case (autopsy) number and the examiner, for the document's head.
@@ -125,6 +130,7 @@ private:
                        const QFont& FieldFont);
     void Evaluate(int ParamIndex);
     void UpdatePatientLine();
+    void UpdateProfile();
     int SectionOf(const QObject* Object) const;
     // Shows LabelProblem below the case fields; true when a text is refused.
     bool LabelsRefused();
@@ -138,6 +144,8 @@ private:
     std::function<TGridColourSource()> Colours;
     std::array<TSection, ParameterCount> Sections;
     QLabel* PatientLabel = nullptr;
+    TChartView* Profile = nullptr;
+    QByteArray ProfileSvgBytes;
     QPushButton* ExportBut = nullptr;
     QPushButton* SaveAsBut = nullptr;
     QLineEdit* CaseIdEdit = nullptr;

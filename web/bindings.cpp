@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "batch/batch_eval.h"
+#include "chart/heart_charts.h"
 #include "chart/row_chart.h"
 #include "core/text.h"
 #include "core/types.h"
@@ -345,6 +346,18 @@ NV_EXPORT const char* nv_row_chart(int Row) {
     const TPass& p = Page().Single;
     const TResRec* r = RowOf(&p, Row);
     return Return(r ? RowChartSvg(*r, p.Input(), p.Separator) : std::string());
+}
+
+// The datasets of the last evaluation compared (M ± 2 SD, M, the measured
+// value), as eval --chart writes them.
+NV_EXPORT const char* nv_comparison_chart() {
+    return Return(ComparisonSvg(Page().Single));
+}
+
+// The Z-score profile of the whole heart's last passes, as case --chart
+// writes it.
+NV_EXPORT const char* nv_profile_chart() {
+    return Return(ProfileSvg(Page().Heart));
 }
 
 // The same chart laid out for a picture Width pixels wide (a narrow screen

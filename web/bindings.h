@@ -77,6 +77,8 @@ const char* nv_row_basis(int Row);
 const char* nv_row_values_at_z(int Row);
 const char* nv_row_chart(int Row);
 const char* nv_row_chart_at(int Row, double Width);
+const char* nv_comparison_chart();
+const char* nv_profile_chart();
 const char* nv_bsa_text(int Which);
 double nv_bsa_value(int Which);
 const char* nv_empty_line();

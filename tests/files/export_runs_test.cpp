@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -168,6 +169,7 @@ TEST_F(ExportRuns, AStopSignalEndsTheRunAndRemovesItsTemplates) {
     ASSERT_EQ(PrepareExportFolder(Dir), TFolderProblem::None);
     const std::string old = Dir + "/normvals-r0123456789abcdef-a-1.dotx";
     const std::string young = Dir + "/normvals-r0123456789abcdef-a-2.dotx";
+    const std::string errPath = Dir + "/stderr.txt";
     for (const bool second : {false, true}) {
         SCOPED_TRACE(second ? "a second signal" : "waited for");
         Write(old, 61);
@@ -175,6 +177,9 @@ TEST_F(ExportRuns, AStopSignalEndsTheRunAndRemovesItsTemplates) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (err < 0 || ::dup2(err, STDERR_FILENO) < 0)
+                std::_Exit(5);
             const TStopSignals stops;
             NoteWrittenTemplate(old);
             NoteWrittenTemplate(young);
@@ -196,6 +201,17 @@ TEST_F(ExportRuns, AStopSignalEndsTheRunAndRemovesItsTemplates) {
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), SIGTERM);
         EXPECT_FALSE(fs::exists(young));
+        // A template removed by the second signal is said to be removed, not
+        // "not written": it was written and handed over.
+        std::ifstream in(errPath);
+        const std::string err((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        EXPECT_EQ(err.find("not written"), std::string::npos) << err;
+        if (second) {
+            EXPECT_NE(err.find("stopped by SIGTERM; template " + young + " removed\n"),
+                      std::string::npos)
+                << err;
+        }
     }
 }
 

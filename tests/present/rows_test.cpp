@@ -245,6 +245,18 @@ TEST(CatalogueOutput, BothFormatsListEveryEntry) {
     EXPECT_EQ(json.find(R"({"position":66,)"), std::string::npos);
 }
 
+// A pass names the parameter it evaluated, whatever the fields it was given
+// said (the command line reads the parameter apart from the fields).
+TEST(ReportData, PassNamesTheEvaluatedParameter) {
+    for (const int param : {0, 4, ParameterCount - 1}) {
+        TPatientInput in = Typical();
+        in.ParamIndex = param;
+        const TPass pass = PassOf(TTypedFields{}, EvaluatePatient(in), '.');
+        EXPECT_EQ(pass.Fields.ParamIndex, param);
+        EXPECT_EQ(pass.Input().ParamIndex, param);
+    }
+}
+
 TEST(ReportData, FromTypedTextsAndRows) {
     TTypedFields typed;
     typed.Years = "45";

@@ -28,12 +28,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "chart/heart_charts.h"
 #include "dialog_probe.h"
 #include "docx_reader.h"
 #include "present/columns.h"
 #include "report/word_document.h"
 #include "ui/norm_grid.h"
 #include "ui/normal_values_dlg.h"
+#include "ui/row_details_wnd.h"
 #include "ui/whole_heart.h"
 #include "ui/word_export.h"
 
@@ -110,6 +112,8 @@ private slots:
     void fitsTheScreen();
     void commandsByKeyboardFromEveryField_data();
     void commandsByKeyboardFromEveryField();
+    void profileFollowsEveryKeystroke();
+    void datasetsComparedFollowTheDialog();
 
 private:
     // A desktop whose xdg-mime names DefaultApp (none when empty) as the
@@ -1175,6 +1179,62 @@ void WholeHeartTest::marksBelongToTheirFields() {
                         .contains("outside the limits"));
         }
     QCOMPARE(findings, 3);
+}
+
+// The profile beside the parameters is drawn again at every keystroke, from the
+// window's own passes, and says what it shows in its accessible description.
+void WholeHeartTest::profileFollowsEveryKeystroke() {
+    TypeTypical();
+    Open();
+    QVERIFY(Win->ProfileView());
+    QVERIFY(Win->ProfileView()->HasChart());
+    QVERIFY(Win->ProfileSvgShown().contains("No parameter was measured."));
+    QLineEdit* field = Win->ValueField(HeartMass);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    QList<QByteArray> seen;
+    for (const char* key : {"9", "0", "0"}) {
+        Type(field, key);
+        const QByteArray svg = Win->ProfileSvgShown();
+        QVERIFY(svg.contains("Heart mass (g)"));
+        QVERIFY2(!seen.contains(svg), key); // a new Z-score each time
+        seen << svg;
+        QVERIFY(Win->ProfileView()->accessibleDescription().contains("Heart mass (g):"));
+    }
+    // 900 g is far above the limits: a finding, its Z written.
+    QVERIFY(seen.last().contains("outside the normal limits"));
+    Type(Win->ValueField(LvWall), "12");
+    QVERIFY(Win->ProfileSvgShown().contains("Left ventricular wall thickness (mm)"));
+    // The picture is the SVG drawn: not blank where it is.
+    const QImage shot = Win->ProfileView()->grab().toImage();
+    QVERIFY(!shot.isNull());
+    int dark = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            dark += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
+    Type(field, "\b\b\b");
+    QVERIFY(!Win->ProfileSvgShown().contains("Heart mass (g)"));
+}
+
+// Ctrl+K opens the datasets of the grid's rows compared, like the details,
+// and the window follows every change of the dialog's fields.
+void WholeHeartTest::datasetsComparedFollowTheDialog() {
+    TypeTypical();
+    Type(Edit("ParEdit"), "20");
+    QTest::keyClick(Dlg.get(), Qt::Key_K, Qt::ControlModifier);
+    auto* compare = Dlg->findChild<TRowDetailsWnd*>("CompareWnd");
+    QVERIFY(compare);
+    QTRY_VERIFY(compare->isVisible());
+    const QByteArray first = compare->Details().Svg;
+    QVERIFY(first.contains("Datasets compared: Aortic valve diameter (mm)"));
+    QVERIFY(first.contains("Measured value 20"));
+    QVERIFY(compare->Details().Text.contains("normal range"));
+    Type(Edit("ParEdit"), "5");
+    QVERIFY(compare->Details().Svg.contains("Measured value 205"));
+    // With every row gone, the window says so.
+    Type(Edit("LsmEdit"), "\b\b\b");
+    QVERIFY(compare->Details().Svg.contains("No dataset gives a norm."));
 }
 
 QTEST_MAIN(WholeHeartTest)

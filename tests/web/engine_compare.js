@@ -233,6 +233,7 @@ async function createEngine(engineId) {
     bsaValue: m.cwrap("nv_bsa_value", "number", ["number"]),
     basis: m.cwrap("nv_row_basis", "string", ["number"]),
     chart: m.cwrap("nv_row_chart", "string", ["number"]),
+    comparison: m.cwrap("nv_comparison_chart", "string", []),
   };
   // details: also each row's basis paragraph and chart.
   const evalWeb = (c, sep, details) => {
@@ -248,7 +249,8 @@ async function createEngine(engineId) {
         chart: details && i < chartsPerCase ? web.chart(i) : null,
       });
     }
-    return { rows, bsa: [web.bsaValue(0), web.bsaValue(1)], bsaText: [web.bsaText(0), web.bsaText(1)] };
+    return { rows, bsa: [web.bsaValue(0), web.bsaValue(1)], bsaText: [web.bsaText(0), web.bsaText(1)],
+      comparison: details ? web.comparison() : null };
   };
 
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "normvals-web-"));
@@ -277,6 +279,7 @@ async function createEngine(engineId) {
   let evalCases = 0;
   let basisCompared = 0;
   let chartsCompared = 0;
+  let comparisonsCompared = 0;
   let realisticCases = 0;
   let realisticNumbers = 0;
   let realisticIdentical = 0;
@@ -388,6 +391,21 @@ async function createEngine(engineId) {
           ++basisCompared;
           compareText(where + " row " + r, "basis", p.join(" "), w.rows[r].basis);
         });
+        // The datasets compared (eval --chart), byte for byte.
+        const svgPath = path.join(tmp, "compared.svg");
+        const cmp = runNormvals(args.concat(["--chart", svgPath]));
+        if (cmp.status !== 0) {
+          fail(where, "normvals eval --chart failed (" + cmp.status + "): " + cmp.stderr);
+        } else {
+          ++comparisonsCompared;
+          const native = fs.readFileSync(svgPath, "utf8");
+          if (native !== w.comparison) {
+            const at = [...native].findIndex((x, k) => x !== w.comparison[k]);
+            fail(where, "datasets compared differ at character " + at + ": native " +
+              JSON.stringify(native.slice(Math.max(at - 40, 0), at + 40)) + ", web " +
+              JSON.stringify(w.comparison.slice(Math.max(at - 40, 0), at + 40)));
+          }
+        }
         // The charts of the first rows, byte for byte.
         w.rows.slice(0, chartsPerCase).forEach((wr, r) => {
           const ch = runNormvals(["chart", "--row", String(r)].concat(args.slice(3)));
@@ -444,14 +462,16 @@ async function createEngine(engineId) {
   if (statesSeen.size !== 2) fail("coverage", "preparation states seen: " + [...statesSeen]);
   if (children === 0 || children === cases) fail("coverage", children + " children of " + cases + " cases");
   if (rowsCompared < cases / 4) fail("coverage", "only " + rowsCompared + " rows for " + cases + " cases");
-  if (basisCompared < evalCases / 2 || chartsCompared < evalCases / 2)
+  if (basisCompared < evalCases / 2 || chartsCompared < evalCases / 2 ||
+      comparisonsCompared < evalCases / 2)
     fail("coverage", basisCompared + " basis paragraphs and " + chartsCompared + " charts for " + evalCases + " eval samples");
   if (refusedNegative === 0 || refusedNotFinite === 0)
     fail("coverage", "refused natively: " + refusedNegative + " negative, " + refusedNotFinite + " not finite");
 
   console.log("cases: " + cases + " (" + children + " children, separators '.' and ','), rows: " +
     rowsCompared + ", numbers: " + numbersCompared + ", eval samples: " + evalCases +
-    " (basis paragraphs: " + basisCompared + ", charts: " + chartsCompared + ")");
+    " (basis paragraphs: " + basisCompared + ", charts: " + chartsCompared +
+    ", datasets compared: " + comparisonsCompared + ")");
   console.log("realistic cases (measured value below " + realisticLimit + "): " + realisticCases +
     ", every text identical; their numbers bit-identical: " + realisticIdentical + " of " + realisticNumbers);
   console.log("texts beyond double precision (measured values of 1e16 and more) that differ in " +

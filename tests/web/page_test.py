@@ -647,6 +647,41 @@ class PageCheckTest(BrowserTest):
                 other = self.driver.find_element(By.CSS_SELECTOR, "#NormGrid tbody td.mean-sd")
                 self.assertLess(int(other.value_of_css_property("font-weight")), 700)
 
+    def blob_text(self, selector):
+        """The text behind the blob URL of the picture at selector."""
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(document.querySelector(arguments[0]).src).then((r) => r.text()).then(done);",
+            selector)
+
+    def test_charts_are_the_command_lines_svg(self):
+        # The datasets compared under the grid and the whole heart's profile
+        # are the command line's --chart files, byte for byte; their text
+        # alternative is the chart's description.
+        set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80",
+                                 "ParEdit": "26"})
+        figure = self.el("ComparisonChart")
+        self.assertTrue(figure.is_displayed())
+        alt = self.driver.find_element(By.CSS_SELECTOR, "#ComparisonChart img").get_attribute("alt")
+        self.assertIn("S.B.Capps et al., 2000: M 22.60", alt)
+        patient = ["--years", "45", "--height", "175", "--weight", "80",
+                   "--decimal-separator", "."]
+        with tempfile.TemporaryDirectory() as tmp:
+            out = pathlib.Path(tmp) / "c.svg"
+            subprocess.run([str(native_normvals()), "eval", "--parameter", "0", "--value", "26",
+                            "--chart", str(out)] + patient, check=True, capture_output=True)
+            self.assertEqual(self.blob_text("#ComparisonChart img"), out.read_text("utf-8"))
+            self.el("HeartViewBut").click()
+            self.el("ValueEdit0").send_keys("29")
+            self.el("ValueEdit4").send_keys("620")
+            profile = self.driver.find_element(By.CSS_SELECTOR, "#ProfileChart img")
+            self.assertIn("Heart mass (g):", profile.get_attribute("alt"))
+            out = pathlib.Path(tmp) / "p.svg"
+            subprocess.run([str(native_normvals()), "case", "--measure", "aortic-valve=29",
+                            "--measure", "heart-mass=620", "--chart", str(out)] + patient,
+                           check=True, capture_output=True)
+            self.assertEqual(self.blob_text("#ProfileChart img"), out.read_text("utf-8"))
+
     def test_whole_heart_follows_the_patient(self):
         set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"})
         self.el("HeartViewBut").click()

@@ -60,6 +60,8 @@
       rowBasis: m.cwrap("nv_row_basis", s, [n]),
       rowChart: m.cwrap("nv_row_chart", s, [n]),
       rowChartAt: m.cwrap("nv_row_chart_at", s, [n, n]),
+      comparisonChart: m.cwrap("nv_comparison_chart", s, []),
+      profileChart: m.cwrap("nv_profile_chart", s, []),
       rowValuesAtZ: m.cwrap("nv_row_values_at_z", s, [n]),
       batchColumns: m.cwrap("nv_batch_columns", s, []),
       batchOutcome: m.cwrap("nv_batch_outcome", s, [n, n, n, n]),
@@ -259,6 +261,7 @@
     else if (currentRow >= rows.length) currentRow = Math.max(rows.length - 1, 0);
     showRows($("NormGrid"), rows, currentRow);
     showDetails();
+    showStripChart($("ComparisonChart"), rows.length > 0 ? engine.comparisonChart() : "");
     const empty = problem || engine.emptyLine();
     showLine("EmptyLine", rows.length > 0 ? "" : empty);
     const missing = rows.length > 0 ? engine.missingResultLine() : "";
@@ -360,6 +363,21 @@
     save.hidden = !svg;
     save.href = chartUrl || "#";
     save.download = (row.cells[0].replace(/[^A-Za-z0-9]+/g, "-").replace(/^-|-$/g, "") || "chart") + ".svg";
+  }
+
+  // A chart of many rows as a picture whose text alternative is the chart's
+  // own description: every number it shows.
+  function showStripChart(figure, svg) {
+    const url = svg ? URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" })) : "";
+    const old = figure.querySelector("img");
+    if (old && old.src.startsWith("blob:")) URL.revokeObjectURL(old.src);
+    figure.hidden = !svg;
+    if (!svg) { figure.textContent = ""; return; }
+    const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
+    const img = old || document.createElement("img");
+    img.alt = (doc.querySelector("desc") || {}).textContent || "";
+    img.src = url;
+    if (!old) figure.appendChild(img);
   }
 
   // The row's values at Z = -3 ... +3 under the paragraph, or why there are none.
@@ -670,6 +688,7 @@
     const refused = heartProblems.some((problem) => problem);
     $("HeartWordBut").hidden = !writer || refused ||
       Array.from({ length: count }, (_, p) => $("ValueEdit" + p).value.trim()).every((v) => !v);
+    showStripChart($("ProfileChart"), engine.profileChart());
   }
 
   // Why the case number or the examiner cannot head a document, below them,
