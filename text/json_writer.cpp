@@ -55,7 +55,7 @@ void AppendRoundTrip(std::string& out, double d) {
     char buf[32];
     std::uint64_t n;
     int places;
-    if (FewPlacesDecimal(d, n, places) || ShortestDecimal(d, n, places)) {
+    if (FewPlacesDecimal(d, n, places)) {
         out.append(buf, WriteDecimal(buf, d < 0, n, places));
         return;
     }
