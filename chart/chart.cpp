@@ -133,6 +133,7 @@ constexpr double MinHeight = 240;
 constexpr double FontSize = 12;
 constexpr double TitleFontSize = 15;
 constexpr double AxisTitleFontSize = FontSize + 1;
+constexpr double YTitleLineStep = AxisTitleFontSize + 3; // between a vertical title's lines
 constexpr double Pad = 10;
 constexpr double TickLength = 5;
 constexpr double MarkerSize = 6;
@@ -154,7 +155,8 @@ double TextWidth(std::string_view s, double Size, bool Bold = false) {
     return EstimatedTextWidth(s, Size, Bold);
 }
 
-constexpr double MinFontSize = 9;
+// The smallest text a chart sets, the least a reader of a phone's screen reads.
+constexpr double MinFontSize = 11;
 
 // A label that fits Room pixels: set smaller down to MinFontSize, then cut after
 // whole characters and ended with an ellipsis.
@@ -186,6 +188,51 @@ TChartLabel FitLabel(TPixel At, TTextAnchor Anchor, const std::string& Text, dou
         l.Text.pop_back();
     l.Text += "\u2026" + unit;
     return l;
+}
+
+// Whether a text fits Room pixels on one line at MinFontSize or more.
+bool FitsOneLine(std::string_view Text, double Room, bool Bold = false) {
+    return TextWidth(Text, MinFontSize, Bold) <= Room;
+}
+
+// A label too wide for one line, as two broken between words: after " — "
+// when both parts then fit, else at the blank that leaves the longer line
+// shortest. Next is the second line's baseline point; each line is fitted
+// by FitLabel. No second line for a text without a blank.
+std::pair<TChartLabel, std::optional<TChartLabel>> FitTwoLines(TPixel At, TPixel Next,
+                                                               TTextAnchor Anchor,
+                                                               const std::string& Text, double Size,
+                                                               bool Bold, double Room) {
+    if (FitsOneLine(Text, Room, Bold))
+        return {FitLabel(At, Anchor, Text, Size, Bold, Room), std::nullopt};
+    constexpr std::string_view dash = " — ";
+    std::size_t cut = std::string::npos, rest = 0;
+    if (const std::size_t d = Text.find(dash); d != std::string::npos) {
+        const std::string_view first = std::string_view(Text).substr(0, d + dash.size() - 1);
+        const std::string_view second = std::string_view(Text).substr(d + dash.size());
+        if (FitsOneLine(first, Room, Bold) && FitsOneLine(second, Room, Bold)) {
+            cut = first.size();
+            rest = d + dash.size();
+        }
+    }
+    if (cut == std::string::npos) {
+        std::size_t longer = std::string::npos;
+        for (std::size_t i = Text.find(' '); i != std::string::npos; i = Text.find(' ', i + 1)) {
+            const std::size_t l = std::max(CharCount(std::string_view(Text).substr(0, i)),
+                                           CharCount(std::string_view(Text).substr(i + 1)));
+            if (l < longer) {
+                longer = l;
+                cut = i;
+                rest = i + 1;
+            }
+        }
+    }
+    if (cut == std::string::npos)
+        return {FitLabel(At, Anchor, Text, Size, Bold, Room), std::nullopt};
+    TChartLabel first = FitLabel(At, Anchor, Text.substr(0, cut), Size, Bold, Room);
+    TChartLabel second = FitLabel(Next, Anchor, Text.substr(rest), Size, Bold, Room);
+    first.Size = second.Size = std::min(first.Size, second.Size);
+    return {first, second};
 }
 
 struct TVertex {
@@ -405,8 +452,14 @@ double PlaceTitles(TChartGeometry& G, const TChartText& Text) {
         FitLabel({G.Width / 2, y}, TTextAnchor::Middle, Text.Title, TitleFontSize, true, textRoom);
     if (!Text.Subtitle.empty()) {
         y += AxisTitleFontSize + 5;
-        G.Subtitle = FitLabel({G.Width / 2, y}, TTextAnchor::Middle, Text.Subtitle,
-                              AxisTitleFontSize, false, textRoom);
+        const double step = AxisTitleFontSize + 3;
+        auto [first, second] =
+            FitTwoLines({G.Width / 2, y}, {G.Width / 2, y + step}, TTextAnchor::Middle,
+                        Text.Subtitle, AxisTitleFontSize, false, textRoom);
+        G.Subtitle = std::move(first);
+        G.SubtitleMore = std::move(second);
+        if (G.SubtitleMore)
+            y += step;
     }
     return y;
 }
@@ -431,7 +484,9 @@ void PlaceAxes(TChartGeometry& G, const std::pair<TDataSpan, TDataSpan>& Spans,
     double labelWidth = 0;
     for (const auto& t : G.YAxis.Ticks)
         labelWidth = std::max(labelWidth, TextWidth(t.Label, FontSize));
-    const double plotLeft = Pad + AxisTitleFontSize + 10 + labelWidth + 4 + TickLength;
+    // A vertical title too long for the plot's height takes two lines.
+    const double titleLines = FitsOneLine(Text.YTitle, plotHeight) ? 0 : YTitleLineStep;
+    const double plotLeft = Pad + AxisTitleFontSize + titleLines + 10 + labelWidth + 4 + TickLength;
 
     const double roughWidth = std::max(G.Width - plotLeft - 2 * Pad, 20.0);
     G.XAxis = NiceAxis(Spans.first, static_cast<int>(roughWidth / 70), DecimalSeparator);
@@ -467,8 +522,12 @@ double PlaceAxisTitles(TChartGeometry& G, const TChartText& Text) {
     const double y = p.Top + p.Height + TickLength + 4 + FontSize + 10 + AxisTitleFontSize;
     G.XTitle = FitLabel({p.Left + p.Width / 2, y}, TTextAnchor::Middle, Text.XTitle,
                         AxisTitleFontSize, false, p.Width);
-    G.YTitle = FitLabel({Pad + AxisTitleFontSize, p.Top + p.Height / 2}, TTextAnchor::Middle,
-                        Text.YTitle, AxisTitleFontSize, false, p.Height);
+    const double x = Pad + AxisTitleFontSize;
+    auto [first, second] =
+        FitTwoLines({x, p.Top + p.Height / 2}, {x + YTitleLineStep, p.Top + p.Height / 2},
+                    TTextAnchor::Middle, Text.YTitle, AxisTitleFontSize, false, p.Height);
+    G.YTitle = std::move(first);
+    G.YTitleMore = std::move(second);
     return y;
 }
 

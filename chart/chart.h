@@ -155,13 +155,15 @@ struct TChartGeometry {
     double Height;
     TChartLabel Title;
     std::optional<TChartLabel> Subtitle;
-    std::string Name;        // the whole title, never cut: the picture's name
-    std::string Description; // the chart in words, for readers that cannot see it
+    std::optional<TChartLabel> SubtitleMore; // its second line, where one is too narrow
+    std::string Name;                        // the whole title, never cut: the picture's name
+    std::string Description;                 // the chart in words, for readers that cannot see it
     TPixelRect Plot;
     TChartAxis XAxis;
     TChartAxis YAxis;
     TChartLabel XTitle;
-    TChartLabel YTitle; // drawn turned a quarter turn anticlockwise about At
+    TChartLabel YTitle;                    // drawn turned a quarter turn anticlockwise about At
+    std::optional<TChartLabel> YTitleMore; // its second line, likewise, where one is too short
     std::optional<TPixelRect> Served;
     std::vector<TChartBand> Bands;              // all ±2 SD bands first, then the ±1 SD bands
     std::vector<std::vector<TPixel>> MeanLines; // polylines

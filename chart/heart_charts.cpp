@@ -68,7 +68,7 @@ TProfileInput ProfileOfPasses(std::span<const TPass> Passes) {
                                                             : std::string();
         if (byLevel.empty()) {
             TProfileLine line;
-            line.Label = param;
+            line.Label = WithLevel(param, p.Level); // a level's pass names its level
             line.NoZ = why.empty() ? "no dataset gives a norm" : why;
             in.Lines.push_back(std::move(line));
             continue;

@@ -437,14 +437,18 @@ std::string RenderSvg(const TChartGeometry& G) {
     Text(s, G.Title);
     if (G.Subtitle)
         Text(s, *G.Subtitle);
+    if (G.SubtitleMore)
+        Text(s, *G.SubtitleMore);
     Text(s, G.XTitle);
-    if (!G.YTitle.Text.empty()) {
+    for (const TChartLabel* title : {&G.YTitle, G.YTitleMore ? &*G.YTitleMore : nullptr}) {
+        if (!title || title->Text.empty())
+            continue;
         std::string rotate = " transform=\"rotate(-90 ";
-        Num(rotate, G.YTitle.At.X);
+        Num(rotate, title->At.X);
         rotate += ' ';
-        Num(rotate, G.YTitle.At.Y);
+        Num(rotate, title->At.Y);
         rotate += ")\"";
-        Text(s, G.YTitle, rotate.c_str());
+        Text(s, *title, rotate.c_str());
     }
     s += "</g>\n";
 

@@ -39,6 +39,54 @@ std::string ParameterTextAt(std::int32_t ParamIndex, TLevel Level) {
 
 } // namespace
 
+std::span<const TCaseMeasure> CaseMeasures() {
+    static const std::vector<TCaseMeasure> measures = [] {
+        std::vector<TCaseMeasure> m;
+        for (std::int32_t p = 0; p < ParameterCount; ++p) {
+            bool levels = false;
+            for (const TLevelRec& l : Levels)
+                if (l.Level != TLevel::None && ParameterOfLevel(l.Level) == p) {
+                    m.push_back({p, l.Level});
+                    levels = true;
+                }
+            if (!levels)
+                m.push_back({p, TLevel::None});
+        }
+        return m;
+    }();
+    return measures;
+}
+
+int CaseMeasureIndex(std::int32_t ParamIndex, TLevel Level) {
+    const std::span<const TCaseMeasure> m = CaseMeasures();
+    for (std::size_t i = 0; i < m.size(); ++i)
+        if (m[i].ParamIndex == ParamIndex && m[i].Level == Level)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string CaseMeasureLabel(const TCaseMeasure& M) {
+    if (M.Level == TLevel::None)
+        return std::string(ParameterAt(M.ParamIndex).Text);
+    std::string s(LevelName(M.Level));
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z')
+        s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
+std::string CaseMeasureText(const TCaseMeasure& M) {
+    return ParameterTextAt(M.ParamIndex, M.Level);
+}
+
+std::string CaseMeasureHeading(const TCaseMeasure& M) {
+    if (M.Level == TLevel::None)
+        return {};
+    const int at = CaseMeasureIndex(M.ParamIndex, M.Level);
+    if (at > 0 && CaseMeasures()[static_cast<std::size_t>(at) - 1].ParamIndex == M.ParamIndex)
+        return {};
+    return std::string(ParameterAt(M.ParamIndex).Text);
+}
+
 std::string CaseParameterText(const TCaseParameter& P) {
     return ParameterTextAt(P.ParamIndex, P.Level);
 }
@@ -66,10 +114,7 @@ TCaseEvaluation EvaluateCase(const TCase& Case) {
             par.ParamIndex = p;
             par.Level = Level;
             par.Evaluation = EvaluatePatient(in);
-            // A level's value is judged against that level's rows only.
-            if (Level != TLevel::None)
-                std::erase_if(par.Evaluation.Rows,
-                              [Level](const TResRec& r) { return RowLevel(r) != Level; });
+            KeepLevelRows(par.Evaluation.Rows, Level);
             par.Limits = CountOutsideLimits(par.Evaluation.Rows);
         };
         if (const std::optional<double>& value = Case.Values[static_cast<std::size_t>(p)])
@@ -268,11 +313,11 @@ std::string CasePatientLines(const TPass& Pass) {
     return lines + "\n" + state;
 }
 
-TCaseSection CaseSection(const TPass& Pass, TLevel Level) {
+TCaseSection CaseSection(const TPass& Pass) {
     const TReport single = MakeReport(Pass);
     TCaseSection s;
     s.ParamIndex = Pass.Input().ParamIndex;
-    s.Line = ReportParameterLine(ParameterTextAt(s.ParamIndex, Level), single.Fields.Value,
+    s.Line = ReportParameterLine(ParameterTextAt(s.ParamIndex, Pass.Level), single.Fields.Value,
                                  single.Fields.Fixed);
     s.Cells = single.Cells;
     s.Notes = single.Notes;
@@ -298,7 +343,7 @@ TCaseReport MakeCaseReport(const TTypedFields& Typed,
     r.Warnings = WarningSentences(head.Warnings);
     const std::vector<TPass> passes = CasePasses(Typed, ValueTexts, E, Sep);
     for (std::size_t i = 0; i < passes.size(); ++i)
-        r.Sections.push_back(CaseSection(passes[i], E.Parameters[i].Level));
+        r.Sections.push_back(CaseSection(passes[i]));
     return r;
 }
 
@@ -312,7 +357,7 @@ std::vector<TPass> CasePasses(const TTypedFields& Typed,
         // A level's value is shown as read (it has no field of its own).
         typed.Value = p.Level == TLevel::None ? ValueTexts[static_cast<std::size_t>(p.ParamIndex)]
                                               : NumberText(p.Evaluation.Input.Value, Sep);
-        passes.push_back(PassOf(typed, p.Evaluation, Sep));
+        passes.push_back(PassOf(typed, p.Evaluation, Sep, {}, p.Level));
     }
     return passes;
 }

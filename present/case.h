@@ -38,6 +38,30 @@ struct TCase {
 // The parameter whose rows have the level; -1 for TLevel::None.
 std::int32_t ParameterOfLevel(TLevel Level);
 
+// A measured value of the whole heart in the window and on the page: a
+// parameter's, or, for a vessel whose rows are levels, one level's, judged
+// against that level's rows only.
+struct TCaseMeasure {
+    std::int32_t ParamIndex = 0;
+    TLevel Level = TLevel::None;
+};
+
+// The whole heart's measured values in the order they are shown: the
+// parameters in order, a vessel's levels (in the order of Levels) in place of
+// its one value.
+std::span<const TCaseMeasure> CaseMeasures();
+// The index of a measure in CaseMeasures; -1 for none.
+int CaseMeasureIndex(std::int32_t ParamIndex, TLevel Level = TLevel::None);
+// The label of a measure's field: the parameter's text, or the level's name
+// with a capital ("Ascending aorta"), shown under the parameter's heading.
+std::string CaseMeasureLabel(const TCaseMeasure& Measure);
+// A measure in full, as lines about it name it: "Heart mass (g)",
+// "Pulmonary artery diameter (mm), pulmonary trunk".
+std::string CaseMeasureText(const TCaseMeasure& Measure);
+// The heading above a vessel's levels: its parameter's text where Measure is
+// the first of them; empty otherwise.
+std::string CaseMeasureHeading(const TCaseMeasure& Measure);
+
 struct TCaseParameter {
     std::int32_t ParamIndex = 0;
     // A value measured at a level: Evaluation holds that level's rows only.
@@ -142,8 +166,9 @@ struct TCaseReport {
     std::vector<TCaseSection> Sections;
 };
 
-// The section of one measured parameter's pass; Line names Level where given.
-TCaseSection CaseSection(const TPass& Pass, TLevel Level = TLevel::None);
+// The section of one measured parameter's pass; Line names the pass's level
+// where it has one.
+TCaseSection CaseSection(const TPass& Pass);
 
 // The whole heart's patient as the window and the page show it above the
 // parameters: the document's patient lines, each ended by a line feed, and the
@@ -167,8 +192,8 @@ std::vector<TPass> CasePasses(const TTypedFields& Typed,
                               const TCaseEvaluation& E, char DecimalSeparator);
 
 // The report of the whole heart as the window and the page export it: one
-// pass per parameter over the same patient, each with its value as typed; a
-// parameter whose value text is blank is not measured. The patient's lines
+// pass per measure over the same patient, each with its value as typed; a
+// measure whose value text is blank is not measured. The patient's lines
 // come from the first pass.
 TCaseReport CaseReportOfPasses(std::span<const TPass> Passes);
 

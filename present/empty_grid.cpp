@@ -5,18 +5,23 @@
 
 #include "core/text.h"
 #include "norms/catalogue.h"
+#include "norms/levels.h"
 #include "present/fields.h"
 
 namespace normvals {
 
 std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const TNumberField> Fields,
-                          char DecimalSeparator) {
+                          char DecimalSeparator, TLevel Level) {
     const bool hasDataset = std::any_of(CalcRecs.begin(), CalcRecs.end(), [&](const TCalcRec& r) {
-        return r.ParamIndex == ParamIndex && r.Fixed == Fixed;
+        return r.ParamIndex == ParamIndex && r.Fixed == Fixed &&
+               (Level == TLevel::None || r.Level == Level);
     });
     if (!hasDataset)
-        return std::string("No normative dataset covers this parameter in ") +
-               (Fixed ? "a " : "a heart that is not a ") + std::string(FixedPreparationText) + ".";
+        return std::string("No normative dataset covers this ") +
+               (Level == TLevel::None ? std::string("parameter")
+                                      : "level (" + std::string(LevelName(Level)) + ")") +
+               " in " + (Fixed ? "a " : "a heart that is not a ") +
+               std::string(FixedPreparationText) + ".";
     for (const TNumberField& f : Fields) {
         // Read as the pass reads it: blank is 0, anything else must parse.
         if (TrimText(f.Text).empty())
@@ -31,6 +36,13 @@ std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const T
             return line;
         }
     }
+    // A number below the smallest double reads as 0: the field is said to be
+    // too small, as the command line refuses it, not left to "no dataset".
+    for (const TNumberField& f : Fields)
+        if (!f.Whole &&
+            ReadRealStrictly(f.Text, DecimalSeparator).Problem == TFieldProblem::TooSmall)
+            return std::string(f.Name) +
+                   " is too small to be told from 0: " + QuotedForMessage(f.Text) + ".";
     // A blank age field reads as 0 (a newborn); a blank size field leaves
     // every dataset that needs it without a row.
     for (const TNumberField& f : Fields)
@@ -50,6 +62,10 @@ std::string MissingResultLine(const TNumberField& Value, char DecimalSeparator) 
         line += QuotedForMessage(Value.Text);
     } else if (*v < 0) {
         line += " is negative: ";
+        line += QuotedForMessage(Value.Text);
+    } else if (*v == 0 &&
+               ReadRealStrictly(Value.Text, DecimalSeparator).Problem == TFieldProblem::TooSmall) {
+        line += " is too small to be told from 0: ";
         line += QuotedForMessage(Value.Text);
     } else if (*v == 0) {
         line += " is 0";

@@ -22,9 +22,10 @@ struct TNumberField {
 // that is not a number (the first such, named with its text); or a size
 // field (not Whole) is blank (the first such, named); or no dataset applies
 // to this age and size. The measured value is not among Fields: it
-// never decides whether a row exists.
+// never decides whether a row exists. With a vessel Level, the datasets of
+// that level alone count.
 std::string EmptyGridLine(std::int32_t ParamIndex, bool Fixed, std::span<const TNumberField> Fields,
-                          char DecimalSeparator);
+                          char DecimalSeparator, TLevel Level = TLevel::None);
 
 // The line of a grid without rows: EmptyLine (why there are none, as
 // EmptyGridLine says it), then the plausibility warnings about the values

@@ -29,6 +29,11 @@ TLevel RowLevel(const TResRec& R) {
                                                                                : TLevel::None;
 }
 
+void KeepLevelRows(std::vector<TResRec>& Rows, TLevel Level) {
+    if (Level != TLevel::None)
+        std::erase_if(Rows, [Level](const TResRec& r) { return RowLevel(r) != Level; });
+}
+
 TLimitsCount CountOutsideLimits(std::span<const TResRec> Rows) {
     TLimitsCount c;
     if (!Rows.empty())
@@ -93,12 +98,14 @@ TFindings FindingsOf(std::span<const TResRec> Rows) {
     return f;
 }
 
-TPass PassOf(const TTypedFields& Fields, TEvaluation Evaluation, char Sep,
-             const TFieldNames& Names) {
+TPass PassOf(const TTypedFields& Fields, TEvaluation Evaluation, char Sep, const TFieldNames& Names,
+             TLevel Level) {
     TPass p;
     p.Fields = Fields;
     p.Separator = Sep;
+    p.Level = Level;
     p.Evaluation = std::move(Evaluation);
+    KeepLevelRows(p.Evaluation.Rows, Level);
     const TPatientInput& in = p.Evaluation.Input;
     // The parameter is the one evaluated (the command line reads it apart
     // from the fields).
@@ -116,7 +123,7 @@ TPass PassOf(const TTypedFields& Fields, TEvaluation Evaluation, char Sep,
             {Names.Height, Fields.Height, false},
             {Names.Weight, Fields.Weight, false},
         }};
-        p.NoRowsLine = EmptyGridLine(in.ParamIndex, in.Fixed, decisive, Sep);
+        p.NoRowsLine = EmptyGridLine(in.ParamIndex, in.Fixed, decisive, Sep, Level);
         // The warnings about the input show also without rows.
         p.Note = NoRowsLine(p.NoRowsLine, in, Sep);
     } else {
@@ -127,8 +134,8 @@ TPass PassOf(const TTypedFields& Fields, TEvaluation Evaluation, char Sep,
     return p;
 }
 
-TPass EvaluatePass(const TTypedFields& Fields, char Sep, const TFieldNames& Names) {
-    return PassOf(Fields, EvaluatePatient(ReadFieldsLeniently(Fields, Sep)), Sep, Names);
+TPass EvaluatePass(const TTypedFields& Fields, char Sep, const TFieldNames& Names, TLevel Level) {
+    return PassOf(Fields, EvaluatePatient(ReadFieldsLeniently(Fields, Sep)), Sep, Names, Level);
 }
 
 } // namespace normvals

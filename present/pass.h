@@ -53,6 +53,10 @@ std::vector<TLimitsCount> CountOutsideLimitsByLevel(std::span<const TResRec> Row
 // The vessel level of a row's catalogue entry; TLevel::None for most.
 TLevel RowLevel(const TResRec& Row);
 
+// Keeps the rows of Level only: a value measured at a vessel level is judged
+// against that level's rows alone. TLevel::None keeps every row.
+void KeepLevelRows(std::vector<TResRec>& Rows, TLevel Level);
+
 // What a count says about its rows: "outside the limits of 2 of 3 datasets";
 // with a measured value and rows none of which gives an SD, "no dataset gives
 // an SD: no Z-score, no finding"; a level's count begins with the level's
@@ -101,6 +105,9 @@ struct TPass {
     // and the missing Z-score (RowsNoteLine).
     std::string Note;
     TFindings Findings;
+    // The vessel level whose rows alone the pass holds; TLevel::None for all
+    // the parameter's rows.
+    TLevel Level = TLevel::None;
 
     const TPatientInput& Input() const { return Evaluation.Input; }
     std::span<const TResRec> Rows() const { return Evaluation.Rows; }
@@ -109,12 +116,14 @@ struct TPass {
 
 // The pass of a window or a page: Fields read leniently (ReadFieldsLeniently)
 // with DecimalSeparator and evaluated; Names name the fields in the lines.
-TPass EvaluatePass(const TTypedFields& Fields, char DecimalSeparator,
-                   const TFieldNames& Names = {});
+// With a vessel Level, the value is one measured at that level: the pass
+// holds that level's rows only (KeepLevelRows) and its lines speak of them.
+TPass EvaluatePass(const TTypedFields& Fields, char DecimalSeparator, const TFieldNames& Names = {},
+                   TLevel Level = TLevel::None);
 
 // The pass of an evaluation already made from Fields (read strictly, as the
-// command line reads them).
+// command line reads them); Level as EvaluatePass's.
 TPass PassOf(const TTypedFields& Fields, TEvaluation Evaluation, char DecimalSeparator,
-             const TFieldNames& Names = {});
+             const TFieldNames& Names = {}, TLevel Level = TLevel::None);
 
 } // namespace normvals

@@ -208,7 +208,8 @@ TReportFindings ReportFindings(const TPass& Pass) {
     if (!Pass.Rows().empty() && !(Pass.Input().Value > 0))
         f.NoResult = "No Z-score and no % of norm: no measured value above 0.";
     if (Pass.Rows().empty())
-        f.NoRows = EmptyGridLine(Pass.Input().ParamIndex, Pass.Input().Fixed, {}, Pass.Separator);
+        f.NoRows = EmptyGridLine(Pass.Input().ParamIndex, Pass.Input().Fixed, {}, Pass.Separator,
+                                 Pass.Level);
     return f;
 }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -51,6 +52,7 @@ const QColor MarkColour = GridFindingBand;
 constexpr std::string_view ValueName = "Measured value";
 
 constexpr int FieldWidth = 60;
+constexpr int LevelIndent = 16;
 // The parameters' column, and the profile beside it.
 constexpr int WindowWidth = 820 + static_cast<int>(StripChartWidth) + 40;
 constexpr int WindowHeight = 700;
@@ -181,10 +183,18 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     body->setAutoFillBackground(true);
     body->setPalette(pal);
     auto* column = new QVBoxLayout(body);
-    for (int p = 0; p < ParameterCount; ++p) {
-        CreateSection(p, body, LabelFont, FieldFont);
-        TSection& s = Sections[static_cast<std::size_t>(p)];
+    const std::span<const TCaseMeasure> measures = CaseMeasures();
+    Sections.resize(measures.size());
+    for (std::size_t m = 0; m < measures.size(); ++m) {
+        Sections[m].Measure = measures[m];
+        CreateSection(static_cast<int>(m), body, LabelFont, FieldFont);
+        TSection& s = Sections[m];
+        if (s.Heading)
+            column->addWidget(s.Heading);
         auto* line = new QHBoxLayout;
+        // A vessel's levels stand indented under its heading.
+        if (s.Measure.Level != TLevel::None)
+            line->addSpacing(LevelIndent);
         line->addWidget(s.Name);
         line->addWidget(s.Field);
         line->addWidget(s.Mark, 1);
@@ -196,9 +206,11 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     // The value fields one under another.
     int nameWidth = 0;
     for (const TSection& s : Sections)
-        nameWidth = std::max(nameWidth, s.Name->sizeHint().width());
+        nameWidth = std::max(nameWidth, s.Name->sizeHint().width() +
+                                            (s.Measure.Level == TLevel::None ? 0 : LevelIndent));
     for (TSection& s : Sections)
-        s.Name->setMinimumWidth(nameWidth);
+        s.Name->setMinimumWidth(s.Measure.Level == TLevel::None ? nameWidth
+                                                                : nameWidth - LevelIndent);
     scroll->setWidget(body);
     // The profile beside the parameters, scrolled on its own when taller or
     // wider than its room (a small screen gives the parameters the most).
@@ -252,11 +264,11 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
 
     QWidget::setTabOrder(CaseIdEdit, ExaminerEdit);
     QWidget::setTabOrder(ExaminerEdit, Sections[0].Field);
-    for (int p = 0; p < ParameterCount; ++p) {
-        const TSection& s = Sections[static_cast<std::size_t>(p)];
+    for (std::size_t m = 0; m < Sections.size(); ++m) {
+        const TSection& s = Sections[m];
         QWidget::setTabOrder(s.Field, s.Grid);
-        if (p + 1 < ParameterCount)
-            QWidget::setTabOrder(s.Grid, Sections[static_cast<std::size_t>(p) + 1].Field);
+        if (m + 1 < Sections.size())
+            QWidget::setTabOrder(s.Grid, Sections[m + 1].Field);
     }
     // Every control that has the focus shows it, however it got there.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
@@ -269,13 +281,21 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
 
 TWholeHeartWindow::~TWholeHeartWindow() = default;
 
-void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont& LabelFont,
+void TWholeHeartWindow::CreateSection(int Measure, QWidget* Body, const QFont& LabelFont,
                                       const QFont& FieldFont) {
-    TSection& s = Sections[static_cast<std::size_t>(ParamIndex)];
-    const QString suffix = QString::number(ParamIndex);
-    const QString text = FromView(Parameters[static_cast<std::size_t>(ParamIndex)].Text);
+    TSection& s = Sections[static_cast<std::size_t>(Measure)];
+    const QString suffix = QString::number(Measure);
+    // The measure in full (the parameter, and its level) names the field.
+    const QString text = QString::fromStdString(CaseMeasureText(s.Measure));
 
-    s.Name = new QLabel(text + QStringLiteral(":"), Body);
+    if (const std::string heading = CaseMeasureHeading(s.Measure); !heading.empty()) {
+        s.Heading = new QLabel(QString::fromStdString(heading) + QStringLiteral(":"), Body);
+        s.Heading->setObjectName(QStringLiteral("Heading") + suffix);
+        s.Heading->setTextFormat(Qt::PlainText);
+        s.Heading->setFont(LabelFont);
+    }
+    s.Name =
+        new QLabel(QString::fromStdString(CaseMeasureLabel(s.Measure)) + QStringLiteral(":"), Body);
     s.Name->setObjectName(QStringLiteral("Name") + suffix);
     s.Name->setTextFormat(Qt::PlainText);
     s.Name->setFont(LabelFont);
@@ -308,8 +328,8 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
         area->ensureWidgetVisible(s.Grid, 0, 0);
         area->ensureWidgetVisible(s.Field);
     });
-    connect(s.Field, &QLineEdit::textChanged, this, [this, ParamIndex] {
-        Evaluate(ParamIndex);
+    connect(s.Field, &QLineEdit::textChanged, this, [this, Measure] {
+        Evaluate(Measure);
         ExportBut->setEnabled(HasValues());
         SaveAsBut->setEnabled(HasValues());
         if (Pending && !HasCaseText())
@@ -319,6 +339,7 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
     s.Mark = new QLabel(Body);
     s.Mark->setObjectName(QStringLiteral("Mark") + suffix);
     s.Mark->setTextFormat(Qt::PlainText);
+    s.Mark->setWordWrap(true);
     s.Mark->setFont(LabelFont);
     QPalette mp = s.Mark->palette();
     mp.setColor(QPalette::WindowText, MarkColour);
@@ -352,25 +373,31 @@ void TWholeHeartWindow::CreateSection(int ParamIndex, QWidget* Body, const QFont
 }
 
 int TWholeHeartWindow::SectionOf(const QObject* Object) const {
-    for (int p = 0; p < ParameterCount; ++p) {
-        const TSection& s = Sections[static_cast<std::size_t>(p)];
+    for (std::size_t m = 0; m < Sections.size(); ++m) {
+        const TSection& s = Sections[m];
         if (Object == s.Field || Object == s.Grid)
-            return p;
+            return static_cast<int>(m);
     }
     return -1;
 }
 
-QLineEdit* TWholeHeartWindow::ValueField(int ParamIndex) const {
-    return Sections[static_cast<std::size_t>(ParamIndex)].Field;
+QLineEdit* TWholeHeartWindow::ValueField(int Measure) const {
+    return Sections[static_cast<std::size_t>(Measure)].Field;
 }
-TNormGridView* TWholeHeartWindow::Grid(int ParamIndex) const {
-    return Sections[static_cast<std::size_t>(ParamIndex)].Grid;
+TNormGridView* TWholeHeartWindow::Grid(int Measure) const {
+    return Sections[static_cast<std::size_t>(Measure)].Grid;
 }
-const TNormGridModel& TWholeHeartWindow::Model(int ParamIndex) const {
-    return *Sections[static_cast<std::size_t>(ParamIndex)].Model;
+const TNormGridModel& TWholeHeartWindow::Model(int Measure) const {
+    return *Sections[static_cast<std::size_t>(Measure)].Model;
 }
-QLabel* TWholeHeartWindow::Mark(int ParamIndex) const {
-    return Sections[static_cast<std::size_t>(ParamIndex)].Mark;
+QLabel* TWholeHeartWindow::Mark(int Measure) const {
+    return Sections[static_cast<std::size_t>(Measure)].Mark;
+}
+QLabel* TWholeHeartWindow::NameLabel(int Measure) const {
+    return Sections[static_cast<std::size_t>(Measure)].Name;
+}
+QLabel* TWholeHeartWindow::Heading(int Measure) const {
+    return Sections[static_cast<std::size_t>(Measure)].Heading;
 }
 
 bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
@@ -396,7 +423,7 @@ bool TWholeHeartWindow::eventFilter(QObject* Watched, QEvent* Event) {
             const char sep = Patient.Separator;
             QLineEdit* field = s.Field;
             // Enter walks the value fields, from the last back to the first.
-            QLineEdit* next = Sections[static_cast<std::size_t>((p + 1) % ParameterCount)].Field;
+            QLineEdit* next = Sections[(static_cast<std::size_t>(p) + 1) % Sections.size()].Field;
             if (FieldKeyPress(
                     *field, *static_cast<QKeyEvent*>(Event),
                     [next](int Key) {
@@ -425,8 +452,8 @@ void TWholeHeartWindow::SetPatient(const TCasePatient& NewPatient) {
         HideQuestion(); // back to the patient the values were typed for
     else if (!other)
         Owner = Patient.Fields; // the read-outs and the fixed flag follow
-    for (int p = 0; p < ParameterCount; ++p)
-        Evaluate(p);
+    for (int m = 0; m < MeasureCount(); ++m)
+        Evaluate(m);
     UpdatePatientLine();
 }
 
@@ -493,15 +520,16 @@ bool TWholeHeartWindow::RefusedWhilePending() {
     return true;
 }
 
-void TWholeHeartWindow::Evaluate(int ParamIndex) {
-    // Read as the dialog reads its fields, with this parameter and its value.
-    TSection& s = Sections[static_cast<std::size_t>(ParamIndex)];
+void TWholeHeartWindow::Evaluate(int Measure) {
+    // Read as the dialog reads its fields, with this parameter and its value;
+    // a level's value against that level's rows only.
+    TSection& s = Sections[static_cast<std::size_t>(Measure)];
     TTypedFields fields = Patient.Fields;
-    fields.ParamIndex = ParamIndex;
+    fields.ParamIndex = s.Measure.ParamIndex;
     fields.Value = s.Field->text().toStdString();
     TFieldNames names = InputFieldNames;
     names.Value = ValueName;
-    s.Pass = EvaluatePass(fields, Patient.Separator, names);
+    s.Pass = EvaluatePass(fields, Patient.Separator, names, s.Measure.Level);
     s.Model->SetRowCount(s.Pass.RowCount());
     s.Grid->SetEmptyText(QString::fromStdString(s.Pass.Note));
     const QString shown = QString::fromStdString(s.Pass.Findings.Mark);
@@ -519,9 +547,10 @@ void TWholeHeartWindow::Evaluate(int ParamIndex) {
 }
 
 void TWholeHeartWindow::UpdateProfile() {
-    std::array<TPass, ParameterCount> passes;
-    for (std::size_t i = 0; i < passes.size(); ++i)
-        passes[i] = Sections[i].Pass;
+    std::vector<TPass> passes;
+    passes.reserve(Sections.size());
+    for (const TSection& s : Sections)
+        passes.push_back(s.Pass);
     const TStripGeometry g = ProfileGeometry(passes);
     ProfileSvgBytes = QByteArray::fromStdString(RenderStripSvg(g));
     Profile->SetSvg(ProfileSvgBytes);
@@ -562,9 +591,10 @@ QString TWholeHeartWindow::LabelProblem() const {
 }
 
 TCaseReport TWholeHeartWindow::Report() const {
-    std::array<TPass, ParameterCount> passes;
-    for (std::size_t i = 0; i < passes.size(); ++i)
-        passes[i] = Sections[i].Pass;
+    std::vector<TPass> passes;
+    passes.reserve(Sections.size());
+    for (const TSection& s : Sections)
+        passes.push_back(s.Pass);
     TCaseReport r = CaseReportOfPasses(passes);
     // Blank means absent; a refused text heads no document (see LabelProblem).
     const std::string caseId = LabelBytes(CaseIdEdit);

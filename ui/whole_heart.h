@@ -1,6 +1,6 @@
 // The whole heart: every parameter of the dialog's current patient at once,
-// each with its measured value and its rows as the results grid shows them,
-// and one document for all of them.
+// each with its measured value (a vessel's, one per level) and its rows as the
+// results grid shows them, and one document for all of them.
 #pragma once
 
 #include <QFont>
@@ -8,9 +8,9 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/types.h"
 #include "norms/parameters.h"
@@ -87,11 +87,16 @@ public:
     // Writes the document where the user says; nothing without a measured value.
     void SaveAs();
 
-    // The parts of the window, by parameter index.
-    QLineEdit* ValueField(int ParamIndex) const;
-    TNormGridView* Grid(int ParamIndex) const;
-    const TNormGridModel& Model(int ParamIndex) const;
-    QLabel* Mark(int ParamIndex) const;
+    // The parts of the window, by the index of the measure (CaseMeasures,
+    // CaseMeasureIndex): a parameter, or a level of a vessel.
+    QLineEdit* ValueField(int Measure) const;
+    TNormGridView* Grid(int Measure) const;
+    const TNormGridModel& Model(int Measure) const;
+    QLabel* Mark(int Measure) const;
+    QLabel* NameLabel(int Measure) const;
+    // The vessel's heading above its first level's field; nullptr elsewhere.
+    QLabel* Heading(int Measure) const;
+    int MeasureCount() const { return static_cast<int>(Sections.size()); }
     QLabel* PatientLine() const { return PatientLabel; }
     // The Z-score profile of the measured parameters, beside them, and the
     // SVG it draws.
@@ -118,17 +123,18 @@ protected:
 
 private:
     struct TSection {
+        TCaseMeasure Measure;
+        QLabel* Heading = nullptr; // a vessel's, above its first level
         QLabel* Name = nullptr;
         TFlatEdit* Field = nullptr;
         QLabel* Mark = nullptr;
         TNormGridView* Grid = nullptr;
         TNormGridModel* Model = nullptr;
-        TPass Pass; // this parameter's, with its measured value
+        TPass Pass; // this measure's, with its measured value
     };
 
-    void CreateSection(int ParamIndex, QWidget* Body, const QFont& LabelFont,
-                       const QFont& FieldFont);
-    void Evaluate(int ParamIndex);
+    void CreateSection(int Measure, QWidget* Body, const QFont& LabelFont, const QFont& FieldFont);
+    void Evaluate(int Measure);
     void UpdatePatientLine();
     void UpdateProfile();
     int SectionOf(const QObject* Object) const;
@@ -142,7 +148,8 @@ private:
     bool RefusedWhilePending();
 
     std::function<TGridColourSource()> Colours;
-    std::array<TSection, ParameterCount> Sections;
+    // One per measure, made once: the grids' models hold their passes' rows.
+    std::vector<TSection> Sections;
     QLabel* PatientLabel = nullptr;
     TChartView* Profile = nullptr;
     QByteArray ProfileSvgBytes;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "batch/batch_eval.h"
 #include "chart/heart_charts.h"
@@ -47,11 +48,11 @@ using namespace normvals;
 namespace {
 
 // The state of the page: the single parameter's pass and the whole heart's
-// pass of each parameter.
+// pass of each measure (CaseMeasures: a parameter, or a level of a vessel).
 struct TPage {
     char Separator = DefaultDecimalSeparator;
     TPass Single;
-    std::array<TPass, ParameterCount> Heart;
+    std::vector<TPass> Heart = std::vector<TPass>(CaseMeasures().size());
     TReport Report;            // the last nv_report
     std::string Text;          // the last returned text
     std::string Document;      // the last nv_document's bytes
@@ -73,11 +74,19 @@ const char* Return(std::string_view s) {
     return t.c_str();
 }
 
-// The whole heart's pass of a parameter; nullptr for no parameter.
-const TPass* HeartPass(int ParamIndex) {
-    if (ParamIndex < 0 || ParamIndex >= ParameterCount)
+// The whole heart's pass of a measure; nullptr for no measure.
+const TPass* HeartPass(int Measure) {
+    if (Measure < 0 || static_cast<std::size_t>(Measure) >= Page().Heart.size())
         return nullptr;
-    return &Page().Heart[static_cast<std::size_t>(ParamIndex)];
+    return &Page().Heart[static_cast<std::size_t>(Measure)];
+}
+
+// The whole heart's measure Measure; nullptr for none.
+const TCaseMeasure* MeasureAt(int Measure) {
+    const std::span<const TCaseMeasure> m = CaseMeasures();
+    if (Measure < 0 || static_cast<std::size_t>(Measure) >= m.size())
+        return nullptr;
+    return &m[static_cast<std::size_t>(Measure)];
 }
 
 // Row Row of a pass; nullptr outside it.
@@ -279,6 +288,12 @@ NV_EXPORT int nv_kind(int Row) {
 // Whether a row's Z-score lies outside the normal limits (shown bold).
 NV_EXPORT int nv_outside_limits(int Row) {
     return OutsideLimitsOf(&Page().Single, Row);
+}
+
+// What a row's spoken name says after a Z-score outside the normal limits,
+// as the window's grid says it ("⚠ outside the limits").
+NV_EXPORT const char* nv_finding_words() {
+    return Return(FindingWords());
 }
 
 // The catalogue entry of a row (its dataset); -1 outside the last evaluation.
@@ -527,88 +542,112 @@ NV_EXPORT const char* nv_report_note(int Row, int Part) {
 
 // ---- The whole heart ----------------------------------------------------------
 
-// One parameter's pass of the whole heart over the patient's fields and its
-// measured value Value; the page calls it alone after a keystroke in that
-// value, the others keeping theirs. Returns its number of rows, -1 for no such parameter.
-NV_EXPORT int nv_case_evaluate_parameter(const char* Years, const char* Months, const char* Days,
-                                         int SexIndex, const char* Height, const char* Weight,
-                                         int Fixed, int Separator, int ParamIndex,
-                                         const char* Value) {
-    if (ParamIndex < 0 || ParamIndex >= ParameterCount)
+// The whole heart's measured values (CaseMeasures): each parameter, a
+// vessel's levels in place of its one value.
+NV_EXPORT int nv_case_measure_count() {
+    return static_cast<int>(CaseMeasures().size());
+}
+
+// A measure's field label (CaseMeasureLabel), its full text (CaseMeasureText)
+// and the heading above a vessel's first level (CaseMeasureHeading); empty
+// for no measure.
+NV_EXPORT const char* nv_case_measure_label(int Measure) {
+    const TCaseMeasure* m = MeasureAt(Measure);
+    return Return(m ? CaseMeasureLabel(*m) : std::string());
+}
+NV_EXPORT const char* nv_case_measure_text(int Measure) {
+    const TCaseMeasure* m = MeasureAt(Measure);
+    return Return(m ? CaseMeasureText(*m) : std::string());
+}
+NV_EXPORT const char* nv_case_measure_heading(int Measure) {
+    const TCaseMeasure* m = MeasureAt(Measure);
+    return Return(m ? CaseMeasureHeading(*m) : std::string());
+}
+
+// One measure's pass of the whole heart over the patient's fields and its
+// measured value Value (a level's judged against that level's rows only); the
+// page calls it alone after a keystroke in that value, the others keeping
+// theirs. Returns its number of rows, -1 for no such measure.
+NV_EXPORT int nv_case_evaluate_measure(const char* Years, const char* Months, const char* Days,
+                                       int SexIndex, const char* Height, const char* Weight,
+                                       int Fixed, int Separator, int Measure, const char* Value) {
+    const TCaseMeasure* m = MeasureAt(Measure);
+    if (!m)
         return -1;
     TPage& page = Page();
     page.Separator = SeparatorOf(Separator);
+    const std::string name = CaseMeasureText(*m);
     TFieldNames names = InputFieldNames;
-    names.Value = ParameterTextOf(ParamIndex);
+    names.Value = name;
     const TTypedFields typed =
-        TypedOf(Years, Months, Days, SexIndex, Height, Weight, Value, ParamIndex, Fixed);
-    TPass& pass = page.Heart[static_cast<std::size_t>(ParamIndex)];
-    pass = EvaluatePass(typed, page.Separator, names);
+        TypedOf(Years, Months, Days, SexIndex, Height, Weight, Value, m->ParamIndex, Fixed);
+    TPass& pass = page.Heart[static_cast<std::size_t>(Measure)];
+    pass = EvaluatePass(typed, page.Separator, names, m->Level);
     return pass.RowCount();
 }
 
-// One evaluation pass per parameter over the patient's fields and that
-// parameter's measured value, as the whole-heart window evaluates them; Values
-// holds the nine measured values' texts, each ended by a line break (a
-// measured value is named by its parameter's text). Returns the number of rows
-// of all parameters.
+// One evaluation pass per measure over the patient's fields and that
+// measure's value, as the whole-heart window evaluates them; Values holds
+// the measured values' texts in the order of the measures, each ended by a
+// line break (a measured value is named by its measure's text). Returns the
+// number of rows of all measures.
 NV_EXPORT int nv_case_evaluate(const char* Years, const char* Months, const char* Days,
                                int SexIndex, const char* Height, const char* Weight, int Fixed,
                                int Separator, const char* Values) {
     std::string_view values = View(Values);
     int total = 0;
-    for (int i = 0; i < ParameterCount; ++i) {
+    for (int i = 0; i < nv_case_measure_count(); ++i) {
         const std::string value(NextLine(values));
-        total += nv_case_evaluate_parameter(Years, Months, Days, SexIndex, Height, Weight, Fixed,
-                                            Separator, i, value.c_str());
+        total += nv_case_evaluate_measure(Years, Months, Days, SexIndex, Height, Weight, Fixed,
+                                          Separator, i, value.c_str());
     }
     return total;
 }
 
-NV_EXPORT int nv_case_row_count(int ParamIndex) {
-    const TPass* p = HeartPass(ParamIndex);
+NV_EXPORT int nv_case_row_count(int Measure) {
+    const TPass* p = HeartPass(Measure);
     return p ? p->RowCount() : 0;
 }
 
-NV_EXPORT const char* nv_case_cell(int ParamIndex, int Row, int Column) {
-    return CellOf(HeartPass(ParamIndex), Row, Column);
+NV_EXPORT const char* nv_case_cell(int Measure, int Row, int Column) {
+    return CellOf(HeartPass(Measure), Row, Column);
 }
 
-NV_EXPORT int nv_case_kind(int ParamIndex, int Row) {
-    const TResRec* r = RowOf(HeartPass(ParamIndex), Row);
+NV_EXPORT int nv_case_kind(int Measure, int Row) {
+    const TResRec* r = RowOf(HeartPass(Measure), Row);
     return r ? r->Kind : 0;
 }
 
-NV_EXPORT int nv_case_outside_limits(int ParamIndex, int Row) {
-    return OutsideLimitsOf(HeartPass(ParamIndex), Row);
+NV_EXPORT int nv_case_outside_limits(int Measure, int Row) {
+    return OutsideLimitsOf(HeartPass(Measure), Row);
 }
 
-NV_EXPORT const char* nv_case_row_basis(int ParamIndex, int Row) {
-    return BasisOf(HeartPass(ParamIndex), Row);
+NV_EXPORT const char* nv_case_row_basis(int Measure, int Row) {
+    return BasisOf(HeartPass(Measure), Row);
 }
 
 // The mark of a parameter whose values lie outside the normal limits, with
 // its symbol ("\u26a0 outside the limits of 2 of 3 datasets"); empty when
 // none does or when the numbers cannot be shown.
-NV_EXPORT const char* nv_case_mark(int ParamIndex) {
-    const TPass* p = HeartPass(ParamIndex);
+NV_EXPORT const char* nv_case_mark(int Measure) {
+    const TPass* p = HeartPass(Measure);
     if (!p || !p->Problem.empty())
         return Return({});
     return Return(p->Findings.Mark);
 }
 
-NV_EXPORT const char* nv_case_problem(int ParamIndex) {
-    const TPass* p = HeartPass(ParamIndex);
+NV_EXPORT const char* nv_case_problem(int Measure) {
+    const TPass* p = HeartPass(Measure);
     return Return(p ? p->Problem : std::string());
 }
 
-NV_EXPORT const char* nv_case_empty_line(int ParamIndex) {
-    const TPass* p = HeartPass(ParamIndex);
+NV_EXPORT const char* nv_case_empty_line(int Measure) {
+    const TPass* p = HeartPass(Measure);
     return Return(p ? p->NoRowsLine : std::string());
 }
 
-NV_EXPORT const char* nv_case_missing_result_line(int ParamIndex) {
-    const TPass* p = HeartPass(ParamIndex);
+NV_EXPORT const char* nv_case_missing_result_line(int Measure) {
+    const TPass* p = HeartPass(Measure);
     return Return(p ? p->MissingResult : std::string());
 }
 

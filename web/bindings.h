@@ -70,6 +70,7 @@ int nv_field_max_length(int Field);
 const char* nv_cell(int Row, int Column);
 int nv_kind(int Row);
 int nv_outside_limits(int Row);
+const char* nv_finding_words();
 int nv_entry(int Row);
 const char* nv_entry_label(int Entry);
 double nv_number(int Row, int Field);
@@ -98,21 +99,25 @@ const char* nv_report();
 int nv_report_row_count();
 const char* nv_report_cell(int Row, int Column);
 const char* nv_report_note(int Row, int Part);
-int nv_case_evaluate_parameter(const char* Years, const char* Months, const char* Days,
-                               int SexIndex, const char* Height, const char* Weight, int Fixed,
-                               int Separator, int ParamIndex, const char* Value);
+int nv_case_measure_count();
+const char* nv_case_measure_label(int Measure);
+const char* nv_case_measure_text(int Measure);
+const char* nv_case_measure_heading(int Measure);
+int nv_case_evaluate_measure(const char* Years, const char* Months, const char* Days, int SexIndex,
+                             const char* Height, const char* Weight, int Fixed, int Separator,
+                             int Measure, const char* Value);
 int nv_case_evaluate(const char* Years, const char* Months, const char* Days, int SexIndex,
                      const char* Height, const char* Weight, int Fixed, int Separator,
                      const char* Values);
-int nv_case_row_count(int ParamIndex);
-const char* nv_case_cell(int ParamIndex, int Row, int Column);
-int nv_case_kind(int ParamIndex, int Row);
-int nv_case_outside_limits(int ParamIndex, int Row);
-const char* nv_case_row_basis(int ParamIndex, int Row);
-const char* nv_case_mark(int ParamIndex);
-const char* nv_case_problem(int ParamIndex);
-const char* nv_case_empty_line(int ParamIndex);
-const char* nv_case_missing_result_line(int ParamIndex);
+int nv_case_row_count(int Measure);
+const char* nv_case_cell(int Measure, int Row, int Column);
+int nv_case_kind(int Measure, int Row);
+int nv_case_outside_limits(int Measure, int Row);
+const char* nv_case_row_basis(int Measure, int Row);
+const char* nv_case_mark(int Measure);
+const char* nv_case_problem(int Measure);
+const char* nv_case_empty_line(int Measure);
+const char* nv_case_missing_result_line(int Measure);
 const char* nv_case_patient_text();
 const char* nv_label_problem(int Kind, const char* Text, int Size);
 const char* nv_document(int WholeHeart, const char* CaseId, int CaseIdSize, const char* Examiner,

@@ -659,9 +659,59 @@ TEST(LayoutChart, ACutAxisTitleKeepsItsUnit) {
         SCOPED_TRACE(c.name);
         const auto g =
             LayoutChart(ChartForConstant({"A", "", c.title, c.title}, 5, 1, 0, 1), 480, 320, '.');
+        // The vertical title takes two lines where it has a blank.
+        const std::string y = g.YTitle.Text + (g.YTitleMore ? " " + g.YTitleMore->Text : "");
         EXPECT_TRUE(g.XTitle.Text.ends_with(c.ending)) << g.XTitle.Text;
-        EXPECT_TRUE(g.YTitle.Text.ends_with(c.ending)) << g.YTitle.Text;
-        EXPECT_LT(g.YTitle.Text.size(), g.XTitle.Text.size()); // the plot is wider than high
+        EXPECT_TRUE(y.ends_with(c.ending)) << y;
+        EXPECT_LT(y.size(), g.XTitle.Text.size()); // the plot is wider than high
+    }
+}
+
+// A subtitle or a vertical title too long for one line at 11 px takes two,
+// broken between words (after a dash where there is one), never smaller than
+// 11 px; a short one keeps one line.
+TEST(LayoutChart, LongTitlesTakeTwoLinesAtElevenPixelsOrMore) {
+    struct Case {
+        const char* name;
+        std::string subtitle, ytitle;
+        double width;
+        bool twoSubtitleLines, twoYTitleLines;
+    };
+    const std::string longSub =
+        "At one half distance from the base to the apex \u2014 male, age 45 years";
+    const std::string longY = "Diameter of the aorta at different levels (mm)";
+    const Case cases[] = {
+        {"a phone's width", longSub, longY, 360, true, true},
+        {"a desktop's width", longSub, "Heart mass (g)", 640, false, false},
+        {"short texts at a phone's width", "male", "Mass (g)", 360, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto in = ChartForConstant({"A", c.subtitle, "X", c.ytitle}, 5, 1, 0, 1);
+        const auto g = LayoutChart(in, c.width, 400, '.');
+        ASSERT_TRUE(g.Subtitle);
+        EXPECT_EQ(g.SubtitleMore.has_value(), c.twoSubtitleLines);
+        EXPECT_EQ(g.YTitleMore.has_value(), c.twoYTitleLines);
+        std::string sub = g.Subtitle->Text, y = g.YTitle.Text;
+        for (const TChartLabel* l : {&*g.Subtitle, &g.YTitle, &g.XTitle, &g.Title})
+            EXPECT_GE(l->Size, 11) << l->Text;
+        if (g.SubtitleMore) {
+            EXPECT_GE(g.SubtitleMore->Size, 11);
+            EXPECT_GT(g.SubtitleMore->At.Y, g.Subtitle->At.Y);
+            sub += " " + g.SubtitleMore->Text;
+        }
+        if (g.YTitleMore) {
+            EXPECT_GE(g.YTitleMore->Size, 11);
+            EXPECT_GT(g.YTitleMore->At.X, g.YTitle.At.X);
+            EXPECT_LT(g.YTitleMore->At.X + g.YTitleMore->Size, g.Plot.Left);
+            y += " " + g.YTitleMore->Text;
+        }
+        EXPECT_EQ(sub, c.subtitle); // whole, nothing cut
+        EXPECT_EQ(y, c.ytitle);
+        // The dash ends the subtitle's first line.
+        if (g.SubtitleMore) {
+            EXPECT_TRUE(g.Subtitle->Text.ends_with("\u2014")) << g.Subtitle->Text;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "norms/catalogue.h"
 #include "present/case.h"
+#include "present/pass.h"
 #include "present/provenance.h"
 #include "present/rows.h"
 
@@ -395,6 +396,82 @@ TEST(CaseEvaluation, LevelValuesMeetTheirLevelsRowsOnly) {
     const std::string mark = FindingMark(w.Parameters[0].Evaluation.Rows);
     EXPECT_NE(mark.find("pulmonary artery: outside the limits of"), std::string::npos) << mark;
     EXPECT_EQ(mark.find("datasets; datasets"), std::string::npos);
+}
+
+// The whole heart's fields: every dataset is reachable from exactly one of
+// them, by its parameter and level, so no row is left out of the window and
+// the page and none is judged with another level's value.
+TEST(CaseMeasures, EveryDatasetHasOneField) {
+    const std::span<const TCaseMeasure> measures = CaseMeasures();
+    for (std::size_t i = 0; i < CalcRecs.size(); ++i) {
+        const TCalcRec& e = CalcRecs[i];
+        SCOPED_TRACE(std::string(e.Id));
+        EXPECT_EQ(std::count_if(measures.begin(), measures.end(),
+                                [&](const TCaseMeasure& m) {
+                                    return m.ParamIndex == e.ParamIndex &&
+                                           (m.Level == TLevel::None || m.Level == e.Level);
+                                }),
+                  1);
+    }
+    // In parameter order, each once; a vessel's levels in the order of Levels.
+    for (std::size_t i = 1; i < measures.size(); ++i) {
+        EXPECT_LE(measures[i - 1].ParamIndex, measures[i].ParamIndex);
+        if (measures[i - 1].ParamIndex == measures[i].ParamIndex) {
+            EXPECT_LT(measures[i - 1].Level, measures[i].Level);
+        }
+    }
+    for (std::size_t i = 0; i < measures.size(); ++i)
+        EXPECT_EQ(CaseMeasureIndex(measures[i].ParamIndex, measures[i].Level), static_cast<int>(i));
+    EXPECT_EQ(CaseMeasureIndex(ParamIndexOf(TParam::Aorta)), -1); // only by level
+    const int trunk =
+        CaseMeasureIndex(ParamIndexOf(TParam::PulmonaryArtery), TLevel::PulmonaryTrunk);
+    ASSERT_GE(trunk, 0);
+    const TCaseMeasure& m = measures[static_cast<std::size_t>(trunk)];
+    EXPECT_EQ(CaseMeasureLabel(m), "Pulmonary trunk");
+    EXPECT_EQ(CaseMeasureText(m), "Pulmonary artery diameter (mm), pulmonary trunk");
+    EXPECT_EQ(CaseMeasureHeading(m), "Pulmonary artery diameter (mm)");
+    EXPECT_EQ(CaseMeasureHeading(measures[static_cast<std::size_t>(trunk) + 1]), "");
+    EXPECT_EQ(CaseMeasureLabel(measures[4]), "Heart mass (g)");
+    EXPECT_EQ(CaseMeasureHeading(measures[4]), "");
+}
+
+// A level's pass is the case's evaluation at that level: the same rows, the
+// same mark; without a dataset at the level in this preparation state, the
+// grid's line names the level.
+TEST(CaseMeasures, LevelPassIsTheCasesLevel) {
+    TTypedFields typed;
+    typed.Years = "10";
+    typed.Height = "140";
+    typed.Weight = "32";
+    typed.ParamIndex = ParamIndexOf(TParam::Aorta);
+    typed.Value = "40";
+    const TPass pass = EvaluatePass(typed, '.', {}, TLevel::AscendingAorta);
+    TCase c;
+    c.Patient.Age = 10;
+    c.Patient.Height = 140;
+    c.Patient.Weight = 32;
+    c.LevelValues[static_cast<std::size_t>(TLevel::AscendingAorta)] = 40;
+    const TCaseEvaluation e = EvaluateCase(c);
+    ASSERT_EQ(e.Parameters.size(), 1u);
+    ASSERT_EQ(pass.RowCount(), static_cast<int>(e.Parameters[0].Evaluation.Rows.size()));
+    ASSERT_GT(pass.RowCount(), 0);
+    for (int r = 0; r < pass.RowCount(); ++r)
+        EXPECT_EQ(pass.Rows()[static_cast<std::size_t>(r)].Entry,
+                  e.Parameters[0].Evaluation.Rows[static_cast<std::size_t>(r)].Entry);
+    EXPECT_EQ(pass.Findings.Mark, FindingMark(e.Parameters[0].Evaluation.Rows));
+    EXPECT_EQ(pass.Level, TLevel::AscendingAorta);
+    EXPECT_EQ(pass.Findings.Count.Level, TLevel::AscendingAorta);
+
+    typed.Fixed = true;
+    typed.ParamIndex = ParamIndexOf(TParam::PulmonaryArtery);
+    const TPass right = EvaluatePass(typed, '.', {}, TLevel::RightPulmonaryArtery);
+    EXPECT_EQ(right.RowCount(), 0);
+    EXPECT_EQ(right.NoRowsLine, "No normative dataset covers this level (right pulmonary artery) "
+                                "in a fixed preparation.");
+    // The trunk has a fixed dataset: its line is not about the preparation.
+    const TPass trunk = EvaluatePass(typed, '.', {}, TLevel::PulmonaryTrunk);
+    EXPECT_EQ(trunk.NoRowsLine.find("No normative dataset covers"), std::string::npos)
+        << trunk.NoRowsLine;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "present/columns.h"
 #include "present/empty_grid.h"
@@ -34,10 +35,38 @@ TEST(MissingResultLine, SaysWhyTheMeasuredValueGivesNoZScore) {
         {"0", '.', "No Z-score and no % of norm: Value is 0."},
         {"-0", '.', "No Z-score and no % of norm: Value is 0."},
         {"0,0", ',', "No Z-score and no % of norm: Value is 0."},
+        {"1e-400", '.',
+         "No Z-score and no % of norm: Value is too small to be told from 0: \"1e-400\"."},
+        {"0,000e-330", ',', "No Z-score and no % of norm: Value is 0."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " with " + c.separator);
         EXPECT_EQ(MissingResultLine({"Value", c.text, false}, c.separator), c.line);
+    }
+}
+
+// A size below the smallest double reads as 0: the line says so, as the
+// command line refuses it, instead of "no dataset applies".
+TEST(EmptyGridLine, SaysASizeIsTooSmallToBeToldFromZero) {
+    struct Case {
+        std::string_view height, weight;
+        char separator;
+        std::string_view line;
+    };
+    const Case cases[] = {
+        {"175", "1e-400", '.', "Body mass (kg) is too small to be told from 0: \"1e-400\"."},
+        {"0,000001e-320", "80", ',',
+         "Height (cm) is too small to be told from 0: \"0,000001e-320\"."},
+        {"175", "0e-400", '.', "No normative dataset applies to this age and body size."},
+        {"175", "abc", '.', "Body mass (kg) holds no number: \"abc\"."},
+        {"1e-400", "", '.', "Height (cm) is too small to be told from 0: \"1e-400\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.height) + " / " + std::string(c.weight));
+        const std::vector<TNumberField> fields = {{"Age (years)", "45", true},
+                                                  {"Height (cm)", c.height, false},
+                                                  {"Body mass (kg)", c.weight, false}};
+        EXPECT_EQ(EmptyGridLine(0, false, fields, c.separator), c.line);
     }
 }
 

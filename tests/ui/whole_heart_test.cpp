@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -71,6 +72,21 @@ constexpr int AorticValve = 0;
 constexpr int HeartMass = 4;
 constexpr int LvWall = 5;
 constexpr int Aorta = 7;
+constexpr int PulmonaryArtery = 8;
+// The measures (value fields) of a vessel's levels.
+const int AortaAscending = CaseMeasureIndex(Aorta, TLevel::AscendingAorta);
+const int AortaSubclavian = CaseMeasureIndex(Aorta, TLevel::AortaDistalSubclavian);
+const int AortaDiaphragm = CaseMeasureIndex(Aorta, TLevel::AortaDiaphragm);
+const int PulmonaryTrunk = CaseMeasureIndex(PulmonaryArtery, TLevel::PulmonaryTrunk);
+
+// The measures of a parameter: itself, or each of its levels.
+QList<int> MeasuresOf(int ParamIndex) {
+    QList<int> m;
+    for (std::size_t i = 0; i < CaseMeasures().size(); ++i)
+        if (CaseMeasures()[i].ParamIndex == ParamIndex)
+            m << static_cast<int>(i);
+    return m;
+}
 
 } // namespace
 
@@ -112,6 +128,8 @@ private slots:
     void fitsTheScreen();
     void commandsByKeyboardFromEveryField_data();
     void commandsByKeyboardFromEveryField();
+    void levelsAreMeasuredApart();
+    void levelCaseIsTheCommandLinesCase();
     void profileFollowsEveryKeystroke();
     void datasetsComparedFollowTheDialog();
 
@@ -324,7 +342,7 @@ void WholeHeartTest::commandsByKeyboardFromEveryField_data() {
     QTest::newRow("case number") << "CaseIdEdit";
     QTest::newRow("examiner") << "ExaminerEdit";
     QTest::newRow("first value") << "ValueEdit0";
-    QTest::newRow("last value") << QStringLiteral("ValueEdit%1").arg(ParameterCount - 1);
+    QTest::newRow("last value") << QStringLiteral("ValueEdit%1").arg(CaseMeasures().size() - 1);
 }
 
 void WholeHeartTest::commandsByKeyboardFromEveryField() {
@@ -385,7 +403,7 @@ void WholeHeartTest::fitsTheScreen() {
     QVERIFY(area);
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
     // The last parameter's field is reached by scrolling.
-    QLineEdit* last = Win->ValueField(ParameterCount - 1);
+    QLineEdit* last = Win->ValueField(Win->MeasureCount() - 1);
     last->setFocus();
     QTRY_VERIFY(area->viewport()->rect().contains(
         QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size())));
@@ -498,14 +516,16 @@ void WholeHeartTest::enterMovesToTheNextParameter() {
     Open();
     Win->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Win));
-    for (int p = 0; p < 9; ++p) {
+    const int count = Win->MeasureCount();
+    for (int p = 0; p < count; ++p) {
         Win->ValueField(p)->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->ValueField(p)));
         Type(Win->ValueField(p), "1\r");
-        // The Enter character reaches no field; the next parameter's field,
-        // round to the first, has the focus.
+        // The Enter character reaches no field; the next field (a parameter's
+        // or a level's), round to the first, has the focus.
         QCOMPARE(Win->ValueField(p)->text(), QStringLiteral("1"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Win->ValueField((p + 1) % 9)));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(Win->ValueField((p + 1) % count)));
     }
 }
 
@@ -521,12 +541,14 @@ void WholeHeartTest::rowsAreTheDialogsRows_data() {
     QTest::newRow("left ventricular wall")  << LvWall      << "17#5"  << false << "";
     QTest::newRow("aorta, no value")        << Aorta       << ""      << false << "";
     QTest::newRow("child, aorta")           << Aorta       << "12"    << false << "x";
-    QTest::newRow("child, pulmonary artery") << 8          << "9"     << true  << "x";
+    QTest::newRow("child, pulmonary artery") << PulmonaryArtery << "9" << true << "x";
     // clang-format on
 }
 
 // Each parameter's rows are the dialog's rows for that parameter and value:
-// the same texts in the same order.
+// the same texts in the same order. A vessel's rows are split by level: each
+// level's field shows the dialog's rows of that level, in the dialog's order,
+// and the levels together show every row once.
 void WholeHeartTest::rowsAreTheDialogsRows() {
     QFETCH(int, param);
     QFETCH(QString, value);
@@ -541,21 +563,39 @@ void WholeHeartTest::rowsAreTheDialogsRows() {
     }
     Dlg->findChild<QCheckBox*>("FixpCmb")->setChecked(fixed);
     Open();
-    Type(Win->ValueField(param), S(value));
+    const QList<int> measures = MeasuresOf(param);
+    for (int m : measures)
+        Type(Win->ValueField(m), S(value));
     Dlg->findChild<QComboBox*>("NormChb")->setCurrentIndex(param);
     Type(Edit("ParEdit"), S(value));
     const TNormGridModel& dialog = TDialogProbe(*Dlg).Model();
-    const TNormGridModel& window = Win->Model(param);
     QVERIFY(dialog.RowCount() > 0);
-    QCOMPARE(window.RowCount(), dialog.RowCount());
+    QList<QStringList> dialogRows;
     for (int r = 0; r < dialog.RowCount(); ++r)
-        QCOMPARE(Texts(window, r), Texts(dialog, r));
-    for (int c = 0; c < ColumnCount; ++c)
-        QCOMPARE(window.headerData(c, Qt::Horizontal), dialog.headerData(c, Qt::Horizontal));
-    // Every row shown: the grid is as tall as its rows.
-    const TNormGridView* grid = Win->Grid(param);
-    QCOMPARE(grid->height(), grid->horizontalHeader()->height() +
-                                 dialog.RowCount() * grid->rowHeight(0) + 2 * grid->frameWidth());
+        dialogRows << Texts(dialog, r);
+    QList<QStringList> shown;
+    for (int m : measures) {
+        const TNormGridModel& window = Win->Model(m);
+        // In the dialog's order: each row found after the one before.
+        qsizetype at = 0;
+        for (int r = 0; r < window.RowCount(); ++r) {
+            at = dialogRows.indexOf(Texts(window, r), at);
+            QVERIFY2(at >= 0, qPrintable(Texts(window, r).join('|')));
+            ++at;
+            shown << Texts(window, r);
+        }
+        for (int c = 0; c < ColumnCount; ++c)
+            QCOMPARE(window.headerData(c, Qt::Horizontal), dialog.headerData(c, Qt::Horizontal));
+        // Every row shown: the grid is as tall as its rows.
+        const TNormGridView* grid = Win->Grid(m);
+        if (window.RowCount() > 0)
+            QCOMPARE(grid->height(), grid->horizontalHeader()->height() +
+                                         window.RowCount() * grid->rowHeight(0) +
+                                         2 * grid->frameWidth());
+    }
+    std::sort(dialogRows.begin(), dialogRows.end());
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(shown, dialogRows);
 }
 
 void WholeHeartTest::rowsAreColouredByKind() {
@@ -606,12 +646,9 @@ void WholeHeartTest::followsThePatientLive() {
     QCOMPARE(Win->ValueField(AorticValve)->text(), QStringLiteral("20"));
 }
 
-// The typical adult's aorta at 30 mm: the mark of each level.
-const QString AortaAt30 = QStringLiteral(
-    "ascending aorta: outside the limits of 1 of 1 dataset; descending aorta, at the diaphragm: "
-    "no dataset gives an SD: no Z-score, no finding; aorta, distal to the left subclavian "
-    "artery: outside the limits of 1 of 1 dataset; aorta, 60 mm distal to the left subclavian "
-    "artery: outside the limits of 1 of 1 dataset");
+// The typical adult's ascending aorta at 30 mm: judged against its level's
+// rows only, the level named.
+const QString AortaAt30 = QStringLiteral("ascending aorta: outside the limits of 1 of 1 dataset");
 
 void WholeHeartTest::outsideLimitsMark_data() {
     QTest::addColumn<int>("param");
@@ -623,8 +660,9 @@ void WholeHeartTest::outsideLimitsMark_data() {
     QTest::newRow("heart mass at M+2SD")   << HeartMass   << "409" << "";
     QTest::newRow("heart mass above")      << HeartMass   << "420" << "outside the limits of 1 of 1 dataset";
     QTest::newRow("heart mass below")      << HeartMass   << "300" << "outside the limits of 1 of 1 dataset";
-    // One value against every level's rows: each level counted apart, by name.
-    QTest::newRow("aorta, by level")       << Aorta       << "30"  << AortaAt30;
+    // A value at a level against that level's rows only, the level named.
+    QTest::newRow("ascending aorta")       << AortaAscending << "30" << AortaAt30;
+    QTest::newRow("distal to the subclavian") << AortaSubclavian << "30" << "aorta, distal to the left subclavian artery: outside the limits of 1 of 1 dataset";
     QTest::newRow("no value, no mark")     << HeartMass   << ""    << "";
     QTest::newRow("aortic valve inside")   << AorticValve << "21"  << "";
     // clang-format on
@@ -646,7 +684,7 @@ void WholeHeartTest::outsideLimitsMark() {
         QVERIFY(Win->Mark(param)->isVisible());
     }
     // The other parameters carry no mark.
-    for (int p = 0; p < 9; ++p)
+    for (int p = 0; p < Win->MeasureCount(); ++p)
         if (p != param)
             QCOMPARE(Win->Mark(p)->text(), QString());
 }
@@ -794,13 +832,13 @@ void WholeHeartTest::keepOrClearWhenThePatientChanges() {
 void WholeHeartTest::closingKeepsTheValues() {
     TypeTypical();
     Open();
-    Type(Win->ValueField(Aorta), "30");
+    Type(Win->ValueField(AortaAscending), "30");
     Win->close();
     QVERIFY(!Win->isVisible());
     Dlg->findChild<QPushButton*>("HeartBut")->click();
     QVERIFY(Win->isVisible());
-    QCOMPARE(Win->ValueField(Aorta)->text(), QStringLiteral("30"));
-    QCOMPARE(Win->Mark(Aorta)->text(), QString::fromUtf16(u"\u26a0 ") + AortaAt30);
+    QCOMPARE(Win->ValueField(AortaAscending)->text(), QStringLiteral("30"));
+    QCOMPARE(Win->Mark(AortaAscending)->text(), QString::fromUtf16(u"\u26a0 ") + AortaAt30);
     QCOMPARE(Asks, 0);
 }
 
@@ -1005,13 +1043,20 @@ void WholeHeartTest::hostileCaseNumberOrExaminerIsRefused() {
 void WholeHeartTest::zScoresBeyondTwoAreBold() {
     TypeTypical();
     Open();
-    Type(Win->ValueField(Aorta), "30");
-    const TNormGridModel& m = Win->Model(Aorta);
-    int bold = 0;
-    for (int r = 0; r < m.RowCount(); ++r)
-        bold += m.CellIsFinding({ColumnPosition(TColumnRole::ZScore), r}) ? 1 : 0;
-    // As many as the mark counts: "3 of 4 datasets".
-    QCOMPARE(bold, 3);
+    // 30 mm at every level of the aorta: in each level's grid as many bold
+    // Z-scores as its mark counts, 3 in all.
+    int all = 0;
+    for (int level : MeasuresOf(Aorta)) {
+        Type(Win->ValueField(level), "30");
+        const TNormGridModel& m = Win->Model(level);
+        int bold = 0;
+        for (int r = 0; r < m.RowCount(); ++r)
+            bold += m.CellIsFinding({ColumnPosition(TColumnRole::ZScore), r}) ? 1 : 0;
+        const QString mark = Win->Mark(level)->text();
+        QCOMPARE(bold, mark.contains("outside the limits of 1 of 1") ? 1 : 0);
+        all += bold;
+    }
+    QCOMPARE(all, 3);
 }
 
 QList<int> WholeHeartTest::Sections(const TNormGridView& Grid) {
@@ -1141,7 +1186,9 @@ void WholeHeartTest::everyControlShowsItsFocusAndHasAName() {
             plain << w->objectName();
         ++checked;
     }
-    QCOMPARE(checked, 2 + 2 * 9); // case number, examiner, nine fields and their grids
+    // The case number, the examiner, every field (a parameter's or a level's)
+    // and its grid.
+    QCOMPARE(checked, 2 + 2 * Win->MeasureCount());
     QVERIFY2(plain.isEmpty(), qPrintable("no focus shown: " + plain.join(' ')));
     QVERIFY2(unnamed.isEmpty(), qPrintable("no name: " + unnamed.join(' ')));
     // Tab from a field reaches its rows, then the next field.
@@ -1166,19 +1213,147 @@ void WholeHeartTest::marksBelongToTheirFields() {
     Type(Win->ValueField(HeartMass), "\b\b\b400");
     QCOMPARE(Win->ValueField(HeartMass)->accessibleDescription(), QString());
     // The grid's outside-limits Z-score carries the band as in the dialog's grid.
-    Type(Win->ValueField(Aorta), "30");
     const int z = ColumnPosition(TColumnRole::ZScore);
     int findings = 0;
-    for (int r = 0; r < Win->Model(Aorta).RowCount(); ++r)
-        if (Win->Model(Aorta).CellIsFinding({z, r})) {
-            ++findings;
-            QVERIFY(Win->Model(Aorta)
-                        .index(r, z)
-                        .data(Qt::AccessibleTextRole)
-                        .toString()
-                        .contains("outside the limits"));
-        }
+    for (int level : MeasuresOf(Aorta)) {
+        Type(Win->ValueField(level), "30");
+        for (int r = 0; r < Win->Model(level).RowCount(); ++r)
+            if (Win->Model(level).CellIsFinding({z, r})) {
+                ++findings;
+                QVERIFY(Win->Model(level)
+                            .index(r, z)
+                            .data(Qt::AccessibleTextRole)
+                            .toString()
+                            .contains("outside the limits"));
+            }
+    }
     QCOMPARE(findings, 3);
+}
+
+// A vessel takes one value per level, under its heading; every field is
+// named in full for a screen reader.
+void WholeHeartTest::levelsAreMeasuredApart() {
+    TypeTypical();
+    Open();
+    QCOMPARE(MeasuresOf(Aorta).size(), 5);
+    QCOMPARE(MeasuresOf(PulmonaryArtery).size(), 3);
+    QCOMPARE(Win->MeasureCount(), ParameterCount - 2 + 5 + 3);
+    QVERIFY(Win->Heading(AortaAscending));
+    QCOMPARE(Win->Heading(AortaAscending)->text(),
+             QStringLiteral("Diameter of the aorta at different levels (mm):"));
+    QVERIFY(!Win->Heading(AortaSubclavian));
+    QVERIFY(!Win->Heading(HeartMass));
+    QCOMPARE(Win->NameLabel(PulmonaryTrunk)->text(), QStringLiteral("Pulmonary trunk:"));
+    QCOMPARE(Win->ValueField(PulmonaryTrunk)->accessibleName(),
+             QStringLiteral("Pulmonary artery diameter (mm), pulmonary trunk, measured value"));
+    // A level's value changes its own level's grid and mark only.
+    QStringList before;
+    for (int m : MeasuresOf(Aorta))
+        before << QString::number(Win->Model(m).RowCount()) + Win->Model(m).CellText({2, 0});
+    Type(Win->ValueField(AortaSubclavian), "30");
+    for (int m : MeasuresOf(Aorta)) {
+        const QString now =
+            QString::number(Win->Model(m).RowCount()) + Win->Model(m).CellText({2, 0});
+        if (m == AortaSubclavian)
+            QVERIFY(now != before[MeasuresOf(Aorta).indexOf(m)]);
+        else
+            QCOMPARE(now, before[MeasuresOf(Aorta).indexOf(m)]);
+        QCOMPARE(Win->Mark(m)->text().isEmpty(), m != AortaSubclavian);
+    }
+    // A fixed heart: no aorta dataset at any level, the line says which level.
+    Dlg->findChild<QCheckBox*>("FixpCmb")->setChecked(true);
+    QCOMPARE(Win->Model(AortaSubclavian).RowCount(), 0);
+    QCOMPARE(Win->Grid(AortaSubclavian)->EmptyText(),
+             QStringLiteral("No normative dataset covers this level (aorta, distal to the left "
+                            "subclavian artery) in a fixed preparation."));
+    // The pulmonary trunk has Hurwitt's fixed table, though not for an adult;
+    // the branches have none.
+    QCOMPARE(Win->Grid(PulmonaryTrunk)->EmptyText(),
+             QStringLiteral("No normative dataset applies to this age and body size."));
+    QVERIFY(Win->Grid(CaseMeasureIndex(PulmonaryArtery, TLevel::RightPulmonaryArtery))
+                ->EmptyText()
+                .startsWith("No normative dataset covers this level (right pulmonary artery)"));
+}
+
+// The aorta measured at three levels and the pulmonary trunk alone, beside the
+// heart mass: every mark, grid and document section is what `case` gives for
+// --measure aorta@ascending=40 aorta@distal-subclavian=30 aorta@diaphragm=20
+// pulmonary-artery@trunk=40 heart-mass=420 (its evaluation and document,
+// made here from the patient's numbers).
+void WholeHeartTest::levelCaseIsTheCommandLinesCase() {
+    TypeTypical();
+    Open();
+    const char sep = TDialogProbe(*Dlg).DecimalSeparator();
+    const std::vector<std::tuple<int, TLevel, QString>> measured = {
+        {HeartMass, TLevel::None, "420"},
+        {Aorta, TLevel::AscendingAorta, "40"},
+        {Aorta, TLevel::AortaDistalSubclavian, "30"},
+        {Aorta, TLevel::AortaDiaphragm, "20"},
+        {PulmonaryArtery, TLevel::PulmonaryTrunk, "40"},
+    };
+    TCase c;
+    c.Patient.Age = 45;
+    c.Patient.Sex = "M";
+    c.Patient.Height = 175;
+    c.Patient.Weight = 80;
+    std::array<std::string, ParameterCount> valueTexts;
+    for (const auto& [param, level, value] : measured) {
+        Type(Win->ValueField(CaseMeasureIndex(param, level)), value);
+        if (level == TLevel::None) {
+            c.Values[static_cast<std::size_t>(param)] = value.toDouble();
+            valueTexts[static_cast<std::size_t>(param)] = value.toStdString();
+        } else {
+            c.LevelValues[static_cast<std::size_t>(level)] = value.toDouble();
+        }
+    }
+    const TCaseEvaluation e = EvaluateCase(c);
+    TTypedFields typed;
+    typed.Years = "45";
+    typed.Height = "175";
+    typed.Weight = "80";
+    const TCaseReport expected = MakeCaseReport(typed, valueTexts, e, sep);
+    const TCaseReport shown = Win->Report();
+    QCOMPARE(e.Parameters.size(), measured.size());
+    QCOMPARE(shown.Sections.size(), expected.Sections.size());
+    int outside = 0;
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        const TCaseParameter& par = e.Parameters[i];
+        const int m = CaseMeasureIndex(par.ParamIndex, par.Level);
+        // The window's mark and grid are the case's rows at that level.
+        QCOMPARE(Win->Mark(m)->text().toStdString(), FindingMark(par.Evaluation.Rows));
+        QCOMPARE(Win->Model(m).RowCount(), static_cast<int>(par.Evaluation.Rows.size()));
+        for (std::size_t r = 0; r < par.Evaluation.Rows.size(); ++r) {
+            QCOMPARE(RowLevel(par.Evaluation.Rows[r]), par.Level);
+            QCOMPARE(Win->Model(m).CellText({0, static_cast<int>(r)}).toStdString(),
+                     std::string(par.Evaluation.Rows[r].DbName));
+        }
+        outside += par.Limits.Outside;
+        // The document's section, named by its level.
+        const TCaseSection& a = shown.Sections[i];
+        const TCaseSection& b = expected.Sections[i];
+        QCOMPARE(a.ParamIndex, b.ParamIndex);
+        QCOMPARE(a.Line, b.Line);
+        if (par.Level != TLevel::None)
+            QVERIFY2(a.Line.find(std::string(LevelName(par.Level)) + ": ") != std::string::npos,
+                     a.Line.c_str());
+        QVERIFY(a.Cells == b.Cells);
+        QCOMPARE(a.Notes.size(), b.Notes.size());
+        for (std::size_t n = 0; n < a.Notes.size(); ++n) {
+            QCOMPARE(a.Notes[n].Label, b.Notes[n].Label);
+            QCOMPARE(a.Notes[n].Text, b.Notes[n].Text);
+            QCOMPARE(a.Notes[n].Head, b.Notes[n].Head);
+        }
+        QCOMPARE(a.Findings.Mark, b.Findings.Mark);
+        QVERIFY(a.Findings.OutsideLimits == b.Findings.OutsideLimits);
+        QCOMPARE(a.Findings.NoRows, b.Findings.NoRows);
+    }
+    // Each value against its level only: the ascending aorta at 40 mm is
+    // outside, the diaphragm's 20 mm is judged by the diaphragm's rows alone.
+    QVERIFY(Win->Mark(AortaAscending)
+                ->text()
+                .startsWith(QString::fromUtf16(u"\u26a0 ascending aorta: outside the limits of")));
+    QVERIFY(!Win->Mark(AortaDiaphragm)->text().contains("ascending"));
+    QVERIFY(outside >= 2);
 }
 
 // The profile beside the parameters is drawn again at every keystroke, from the

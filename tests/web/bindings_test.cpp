@@ -11,6 +11,7 @@
 
 #include "batch/batch_eval.h"
 #include "norms/parameters.h"
+#include "present/case.h"
 #include "present/columns.h"
 #include "present/fields.h"
 #include "present/pass.h"
@@ -125,7 +126,7 @@ TEST(PageBindings, BatchFedInPiecesGivesTheBatchsBytesAndCounts) {
 // given as bytes with their count: a NUL does not cut them, a lone surrogate
 // is named; a refused text writes no document and says why.
 TEST(PageBindings, DocumentRefusesHostileCaseNumberAndExaminer) {
-    ASSERT_GE(nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', "\n\n\n\n420\n\n\n\n\n"), 0);
+    ASSERT_GE(nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', "\n\n\n\n420\n"), 0);
     // The mark of the heart mass, its symbol first.
     EXPECT_EQ(std::string(nv_case_mark(4)), "\u26a0 outside the limits of 1 of 1 dataset");
     struct Case {
@@ -240,10 +241,10 @@ TEST(PageBindings, BatchSharesPutTogetherGiveOneFeedsBytes) {
     }
 }
 
-// The whole heart's cells, parameter by parameter.
+// The whole heart's cells, measure by measure.
 std::vector<std::string> HeartCells() {
     std::vector<std::string> cells;
-    for (int p = 0; p < 9; ++p) {
+    for (int p = 0; p < nv_case_measure_count(); ++p) {
         std::string s = std::string(nv_case_mark(p)) + "|";
         for (int r = 0; r < nv_case_row_count(p); ++r)
             for (int c = 0; c < static_cast<int>(Columns.size()); ++c)
@@ -253,21 +254,26 @@ std::vector<std::string> HeartCells() {
     return cells;
 }
 
-// A keystroke in one measured value evaluates that parameter alone: the nine
-// are then what evaluating all of them gives, the others untouched.
+// A keystroke in one measured value evaluates that measure alone: the
+// measures are then what evaluating all of them gives, the others untouched.
 TEST(PageBindings, OneParameterAgainIsTheWholePassForIt) {
-    const char* values = "20\n25\n\n30\n\n9\n3\n\n\n";
+    const int count = nv_case_measure_count();
+    ASSERT_EQ(count, static_cast<int>(CaseMeasures().size()));
+    const char* values = "20\n25\n\n30\n\n9\n3\n35\n\n\n\n\n28\n";
     nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values);
     const std::vector<std::string> before = HeartCells();
-    for (const auto& [p, value] : {std::pair{0, "2"}, {3, "31.5"}, {5, ""}, {8, "40"}, {9, "1"}}) {
+    const int trunk =
+        CaseMeasureIndex(ParamIndexOf(TParam::PulmonaryArtery), TLevel::PulmonaryTrunk);
+    for (const auto& [p, value] :
+         {std::pair{0, "2"}, {3, "31.5"}, {5, ""}, {7, "40"}, {trunk, "31"}, {count, "1"}}) {
         SCOPED_TRACE(p);
-        const int rows = nv_case_evaluate_parameter("45", "", "", 0, "175", "80", 0, '.', p, value);
-        if (p == 9) {
+        const int rows = nv_case_evaluate_measure("45", "", "", 0, "175", "80", 0, '.', p, value);
+        if (p == count) {
             EXPECT_EQ(rows, -1);
             continue;
         }
         std::string all;
-        for (int q = 0; q < 9; ++q) {
+        for (int q = 0; q < count; ++q) {
             std::string v;
             if (q == p) {
                 v = value;
@@ -283,7 +289,7 @@ TEST(PageBindings, OneParameterAgainIsTheWholePassForIt) {
         EXPECT_EQ(rows, nv_case_row_count(p));
         nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', all.c_str());
         EXPECT_EQ(one, HeartCells());
-        for (int q = 0; q < 9; ++q) {
+        for (int q = 0; q < count; ++q) {
             if (q != p) {
                 EXPECT_EQ(one[static_cast<std::size_t>(q)], before[static_cast<std::size_t>(q)]);
             }
@@ -340,23 +346,54 @@ TEST(PageBindings, EvaluationIsTheOnePass) {
     EXPECT_EQ(std::string(nv_missing_result_line()),
               "No Z-score and no % of norm: Actual (measured) value is 0.");
 
-    // The whole heart: nine passes, a value named by its parameter.
-    const std::string values = "20\n\n\n\n\n17\nx\n\n\n";
+    // The whole heart: one pass per measure, a value named by its measure, a
+    // level's value judged against its level's rows only.
+    const int ascending = CaseMeasureIndex(ParamIndexOf(TParam::Aorta), TLevel::AscendingAorta);
+    const int trunk =
+        CaseMeasureIndex(ParamIndexOf(TParam::PulmonaryArtery), TLevel::PulmonaryTrunk);
+    const int subclavian =
+        CaseMeasureIndex(ParamIndexOf(TParam::Aorta), TLevel::AortaDistalSubclavian);
+    auto valueOf = [&](int m) -> std::string {
+        return m == 0            ? "20"
+               : m == 5          ? "17"
+               : m == 6          ? "x"
+               : m == ascending  ? "40"
+               : m == subclavian ? "x"
+                                 : "";
+    };
+    std::string values;
+    for (int m = 0; m < nv_case_measure_count(); ++m)
+        values += valueOf(m) + "\n";
     nv_case_evaluate("45", "", "", 0, "175", "80", 0, '.', values.c_str());
     std::string marks;
-    for (int p = 0; p < ParameterCount; ++p) {
+    for (int m = 0; m < nv_case_measure_count(); ++m) {
+        const TCaseMeasure measure = CaseMeasures()[static_cast<std::size_t>(m)];
         TTypedFields heart = typed;
-        heart.ParamIndex = p;
-        heart.Value = p == 0 ? "20" : p == 5 ? "17" : p == 6 ? "x" : "";
+        heart.ParamIndex = measure.ParamIndex;
+        heart.Value = valueOf(m);
+        const std::string name = CaseMeasureText(measure);
         TFieldNames heartNames = fieldNames;
-        heartNames.Value = Parameters[static_cast<std::size_t>(p)].Text;
-        const TPass one = EvaluatePass(heart, '.', heartNames);
-        EXPECT_EQ(nv_case_row_count(p), one.RowCount()) << p;
-        EXPECT_EQ(std::string(nv_case_mark(p)), one.Findings.Mark) << p;
-        EXPECT_EQ(std::string(nv_case_missing_result_line(p)), one.MissingResult) << p;
-        marks += nv_case_mark(p);
+        heartNames.Value = name;
+        const TPass one = EvaluatePass(heart, '.', heartNames, measure.Level);
+        EXPECT_EQ(nv_case_row_count(m), one.RowCount()) << m;
+        for (const TResRec& r : one.Rows())
+            EXPECT_EQ(RowLevel(r), measure.Level) << m;
+        EXPECT_EQ(std::string(nv_case_mark(m)), one.Findings.Mark) << m;
+        EXPECT_EQ(std::string(nv_case_missing_result_line(m)), one.MissingResult) << m;
+        EXPECT_EQ(std::string(nv_case_measure_text(m)), name);
+        marks += nv_case_mark(m);
     }
     EXPECT_NE(marks.find("\u26a0 outside the limits of "), std::string::npos) << marks;
+    EXPECT_EQ(std::string(nv_case_mark(ascending))
+                  .rfind("\u26a0 ascending aorta: outside the limits of ", 0),
+              0u)
+        << nv_case_mark(ascending);
+    EXPECT_EQ(std::string(nv_case_missing_result_line(subclavian)),
+              "No Z-score and no % of norm: Diameter of the aorta at different levels (mm), aorta, "
+              "distal to the left subclavian artery holds no number: \"x\".");
+    EXPECT_EQ(std::string(nv_case_measure_label(trunk)), "Pulmonary trunk");
+    EXPECT_EQ(std::string(nv_case_measure_heading(trunk)), "Pulmonary artery diameter (mm)");
+    EXPECT_EQ(std::string(nv_case_measure_heading(trunk + 1)), "");
     EXPECT_EQ(std::string(nv_case_patient_text()).substr(0, 35),
               "Patients age: 45 years   Gender: M\n");
 }

@@ -11,6 +11,7 @@ build/cli/normvals in the source tree).
 import base64
 import datetime
 import io
+import json
 import os
 import pathlib
 import random
@@ -553,6 +554,144 @@ class PageCheckTest(BrowserTest):
         self.assertEqual(self.el("AgyEdit").get_attribute("maxLength"), "3")
         self.assertEqual(self.el("AgmEdit").get_attribute("maxLength"), "2")
 
+    def measure_index(self, label):
+        """The whole heart's field index of the measure labelled label."""
+        names = self.driver.execute_script(
+            "return [...document.querySelectorAll('.heart-name')].map((l) => l.textContent)")
+        return names.index(label + ":")
+
+    def test_whole_heart_takes_a_value_per_level(self):
+        """Each level of a vessel has its field, judged against its level's rows
+        only: the lines, values and marks are the command line's case."""
+        patient = {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"}
+        set_fields(self.driver, patient)
+        self.el("HeartViewBut").click()
+        measured = [("Heart mass (g)", "heart-mass", "420"),
+                    ("Ascending aorta", "aorta@ascending", "40"),
+                    ("Aorta, distal to the left subclavian artery", "aorta@distal-subclavian", "30"),
+                    ("Descending aorta, at the diaphragm", "aorta@diaphragm", "20"),
+                    ("Pulmonary trunk", "pulmonary-artery@trunk", "40")]
+        fields = {f"ValueEdit{self.measure_index(label)}": value for label, _, value in measured}
+        set_fields(self.driver, fields)
+        headings = self.driver.execute_script(
+            "return [...document.querySelectorAll('.heart-heading')].map((h) => h.textContent)")
+        self.assertEqual(headings, ["Diameter of the aorta at different levels (mm):",
+                                    "Pulmonary artery diameter (mm):"])
+        trunk = self.measure_index("Pulmonary trunk")
+        self.assertEqual(self.el(f"ValueEdit{trunk}").get_attribute("aria-label"),
+                         "Pulmonary artery diameter (mm), pulmonary trunk")
+        # The command line's case: "NAME[, LEVEL]: VALUE  (!) MARK" per parameter.
+        out = subprocess.run(
+            [str(native_normvals()), "case", "--years", "45", "--sex", "M", "--height", "175",
+             "--weight", "80"] + [a for _, m, v in measured for a in ("--measure", f"{m}={v}")],
+            check=True, capture_output=True, text=True).stdout
+        lines = [l for l in out.splitlines() if re.match(r"^[A-Z].*: \d+(  .*)?$", l)
+                 and not l.startswith(("Patient", "Height", "Body"))]
+        self.assertEqual(len(lines), len(measured), out)
+        for (label, _, value), line in zip(measured, lines):
+            with self.subTest(label=label):
+                m = self.measure_index(label)
+                mark = self.el(f"Mark{m}").text
+                self.assertEqual(line, line.split(": " + value)[0] + ": " + value +
+                                 ("  " + mark.replace("\u26a0", "(!)") if mark else ""))
+                self.assertTrue(line.lower().split(": " + value)[0].endswith(label.lower())
+                                or line.startswith(label), line)
+                if "@" in _:
+                    # A level's mark speaks of that level alone.
+                    level = line.split(": " + value)[0].split(", ", 1)[1]
+                    self.assertTrue(mark == "" or level in mark, mark)
+                    self.assertEqual(mark.count(": outside") + mark.count(": no dataset"),
+                                     1 if mark else 0, mark)
+        self.assertTrue(self.el(f"Mark{self.measure_index('Ascending aorta')}").text.startswith(
+            "\u26a0 ascending aorta: outside the limits of"))
+        # Ignored by every other level: the aorta's other fields show no mark.
+        for label in ("Aortic arch, distal to the left common carotid artery",
+                      "Aorta, 60 mm distal to the left subclavian artery", "Right pulmonary artery"):
+            self.assertEqual(self.el(f"Mark{self.measure_index(label)}").text, "", label)
+
+    def test_whole_heart_printout_as_pdf(self):
+        """Chromium's PDF of the whole heart: each measured line with its value
+        and mark, the case number, the examiner and the program line; no button."""
+        set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80"})
+        self.el("HeartViewBut").click()
+        values = {"Aortic valve diameter (mm)": "20", "Heart mass (g)": "420",
+                  "Ascending aorta": "40", "Pulmonary trunk": "30"}
+        set_fields(self.driver, {f"ValueEdit{self.measure_index(k)}": v for k, v in values.items()})
+        set_fields(self.driver, {"CaseIdEdit": "A-2026-117", "ExaminerEdit": "Dr. K. Example"})
+        marks = {k: self.el(f"Mark{self.measure_index(k)}").text for k in values}
+        self.assertTrue(marks["Heart mass (g)"].startswith("\u26a0 outside the limits"), marks)
+        self.assertTrue(marks["Ascending aorta"].startswith("\u26a0 ascending aorta: outside"), marks)
+        # The browser's print dialog fires beforeprint; the PDF command does not.
+        self.driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+        pdf = base64.b64decode(self.driver.print_page())
+        scratch = pathlib.Path(tempfile.mkdtemp(prefix="heart-print-"))
+        try:
+            (scratch / "heart.pdf").write_bytes(pdf)
+            text = subprocess.run(["pdftotext", "-layout", str(scratch / "heart.pdf"), "-"],
+                                  check=True, capture_output=True, text=True).stdout
+            flat = re.sub(r"\s+", " ", text)
+            self.assertIn("Normal values: whole heart", flat)
+            self.assertIn("Case: A-2026-117", flat)
+            self.assertIn("Examiner: Dr. K. Example", flat)
+            self.assertRegex(flat, r"Printed .*\d{4}.* normvals \d+\.\d+\.\d+ \(web edition\)")
+            self.assertIn("Patients age: 45 years Gender: M", flat)
+            self.assertIn("Diameter of the aorta at different levels (mm):", flat)
+            for label, value in values.items():
+                with self.subTest(label=label):
+                    # The line: the label, the value as typed and the mark.
+                    line = next((l for l in text.splitlines() if label + ":" in l), None)
+                    self.assertIsNotNone(line, text)
+                    self.assertRegex(line, re.escape(label) + r":\s+" + re.escape(value) + r"\b")
+                    if marks[label]:
+                        # A long mark may wrap: its words in order after the value.
+                        after = flat.split(label + ":", 1)[1]
+                        self.assertIn(re.sub(r"\s+", " ", marks[label]), after[:400])
+            # No button's text, whether shown on the screen or not (a heading
+            # that says the same words is no button).
+            buttons = self.driver.execute_script(
+                "return [...document.querySelectorAll('button')].map((b) => b.textContent.trim())")
+            headings = self.driver.execute_script(
+                "return [...document.querySelectorAll('h1, h2')].map((h) => h.textContent.trim())")
+            self.assertIn("Word document (whole heart)", buttons)
+            for button in set(buttons) - set(headings) - {""}:
+                self.assertNotRegex(flat, r"(?<!\w)" + re.escape(button) + r"(?!\w)", button)
+            # The empty fields' lines print too, without a value.
+            self.assertIn("Mitral valve diameter (mm):", flat)
+            # Every number whole, in any font: nothing cut short.
+            self.assertIn("375.00 \u00b1 17.00", flat)
+            self.assertNotIn("\u2026", text)
+            # A parameter without rows says why, on paper too.
+            after_trunk = flat.split("Pulmonary trunk: 30", 1)[1]
+            self.assertTrue(after_trunk.split("Right pulmonary artery:")[0].strip().endswith(
+                "No normative dataset applies to this age and body size."), after_trunk[:300])
+            subprocess.run(["pdftoppm", "-png", "-r", "60", str(scratch / "heart.pdf"),
+                            str(scratch / "page")], check=True)
+            if SHOTS:
+                os.makedirs(SHOTS, exist_ok=True)
+                for png in sorted(scratch.glob("page*.png")):
+                    shutil.copy(png, os.path.join(SHOTS, "whole-heart-print-" + png.name))
+                shutil.copy(scratch / "heart.pdf", os.path.join(SHOTS, "whole-heart-print.pdf"))
+        finally:
+            shutil.rmtree(scratch)
+
+    def test_refused_paste_shows_beside_the_warnings(self):
+        """Without an age a newborn is assumed: the warning stays when a paste
+        into a whole-heart value is refused, the refusal beside it."""
+        set_fields(self.driver, {"LsmEdit": "50", "WkgEdit": "3"})
+        self.assertIn("a newborn is assumed", self.el("Warnings").text)
+        self.el("HeartViewBut").click()
+        ascending = self.measure_index("Ascending aorta")
+        self.assertEqual(self.paste(f"ValueEdit{ascending}", "12 mm"), "")
+        self.assertEqual(self.el("PasteLine").text, 'Not pasted: "12 mm" does not fit '
+                         "Diameter of the aorta at different levels (mm), ascending aorta.")
+        self.assertTrue(self.el("PasteLine").is_displayed())
+        self.assertTrue(self.el("Warnings").is_displayed())
+        self.assertIn("a newborn is assumed", self.el("Warnings").text)
+        # A paste that fits goes in and is judged at its level.
+        self.assertEqual(self.paste(f"ValueEdit{ascending}", "12"), "12")
+        self.assertEqual(self.el("PasteLine").text, "")
+        self.assertIn("a newborn is assumed", self.el("Warnings").text)
+
     def test_details_follow_their_dataset_and_escape_closes_them(self):
         set_fields(self.driver, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"})
         self.el("NormGrid").send_keys(Keys.ENTER)
@@ -691,8 +830,10 @@ class PageCheckTest(BrowserTest):
         self.assertFalse(self.el("ParEdit").is_displayed())
         names = self.driver.execute_script(
             "return [...document.querySelectorAll('.heart-name')].map((l) => l.textContent)")
-        self.assertEqual(len(names), 9)
+        # Seven parameters, the aorta's five levels and the pulmonary artery's three.
+        self.assertEqual(len(names), 15)
         self.assertEqual(names[0], "Aortic valve diameter (mm):")
+        self.assertEqual(names[7], "Ascending aorta:")
         for field in ("CaseIdEdit", "ExaminerEdit"):
             self.assertTrue(self.el(field).is_displayed())
         self.assertEqual(self.el("PatientLine").get_attribute("textContent").split("\n"),
@@ -730,7 +871,7 @@ class PageCheckTest(BrowserTest):
         self.assertEqual(self.driver.execute_script(changed), ["Name1"])
         # The patient changes: every grid follows, the rows are gone with the height.
         set_fields(self.driver, {"LsmEdit": ""})
-        self.assertEqual(self.driver.execute_script(changed), [f"Name{p}" for p in range(9)])
+        self.assertEqual(self.driver.execute_script(changed), sorted(f"Name{p}" for p in range(15)))
         self.assertEqual(self.grid("Grid0"), [])
         self.assertEqual(self.el("GridLine0").text, "Height (cm) is empty.")
         set_fields(self.driver, {"LsmEdit": "175", "FixpCmb": True})
@@ -772,6 +913,474 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertEqual(axe_violations(d), [], f"batch at {width} px")
             finally:
                 d.quit()
+
+
+def clip_png(driver, rect):
+    """The pixels of a rectangle of the page (document coordinates) as PNG."""
+    return driver.execute_cdp_cmd("Page.captureScreenshot", {
+        "format": "png", "clip": dict(rect, scale=1)})["data"]
+
+
+def focus_changes_pixels(driver, element):
+    """Whether focusing element changes a pixel in or around it (4 px about
+    its box): the same rectangle unfocused, then focused. Carets do not
+    blink in (the page's caret colour is made transparent first)."""
+    rect = driver.execute_script("""
+        const e = arguments[0];
+        e.scrollIntoView({block: 'center', inline: 'nearest'});
+        if (document.activeElement) document.activeElement.blur();
+        const r = e.getBoundingClientRect();
+        const x = Math.max(r.left + scrollX - 4, 0), y = Math.max(r.top + scrollY - 4, 0);
+        return {x, y, width: r.right + scrollX + 4 - x, height: r.bottom + scrollY + 4 - y};""",
+                                 element)
+    before = clip_png(driver, rect)
+    driver.execute_script("arguments[0].focus({preventScroll: true})", element)
+    after = clip_png(driver, rect)
+    return before != after
+
+
+NO_CARET = """const s = document.createElement('style');
+    s.textContent = '* { caret-color: transparent !important; }';
+    document.head.appendChild(s);"""
+
+# Every control the keyboard reaches in the view shown.
+FOCUSABLE = """return [...document.querySelectorAll(
+    'input, select, button, a[href], summary, [tabindex="0"]')].filter((e) =>
+    !e.disabled && e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden');"""
+
+
+def ax_tree(driver):
+    """Chromium's accessibility tree: the nodes with their role, name,
+    description and properties, by DOM node."""
+    driver.execute_cdp_cmd("Accessibility.enable", {})
+    nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    out = []
+    for n in nodes:
+        if n.get("ignored"):
+            continue
+        props = {p["name"]: p["value"].get("value") for p in n.get("properties", [])}
+        out.append({"role": n.get("role", {}).get("value"), "name": n.get("name", {}).get("value", ""),
+                    "description": n.get("description", {}).get("value", ""), "props": props,
+                    "node": n.get("backendDOMNodeId")})
+    return out
+
+
+def ax_node_of(driver, element_id, tree):
+    """The accessibility node of the element with this id."""
+    node = driver.execute_cdp_cmd("DOM.describeNode", {"objectId": driver.execute_cdp_cmd(
+        "Runtime.evaluate", {"expression": f"document.getElementById({element_id!r})"})
+        ["result"]["objectId"]})["node"]["backendNodeId"]
+    return next(n for n in tree if n["node"] == node)
+
+
+class ReachTest(unittest.TestCase):
+    """Every user reaches every result: the focus shows on every control of
+    every view at a desktop's and a phone's width, also in a grid that
+    scrolls; a screen reader is told the current row, its numbers and its
+    finding, and what the marks say about their fields; the whole heart's
+    row paragraphs are reached by keyboard."""
+
+    def fill(self, d):
+        set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "30"})
+
+    def test_focus_shows_on_every_control_of_every_view(self):
+        for width in (1100, 390):
+            d = start_browser("en-US", width=width)
+            try:
+                d.execute_script(NO_CARET)
+                # Rows enough to fill the grid's frame (its outline was clipped then).
+                wall = d.execute_script(
+                    "return [...document.getElementById('NormChb').options]"
+                    ".findIndex((o) => /left ventricular/i.test(o.text))")
+                set_fields(d, {"AgyEdit": "55", "LsmEdit": "175", "WkgEdit": "80", "FixpCmb": True,
+                               "NormChb": wall, "ParEdit": "25"})
+                self.assertGreater(len(d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr")), 2)
+                d.find_element(By.ID, "NormGrid").send_keys(Keys.ENTER)  # the details open
+                views = [("single", "SingleViewBut"), ("heart", "HeartViewBut"), ("batch", "BatchViewBut")]
+                for view, button in views:
+                    d.find_element(By.ID, button).click()
+                    if view == "heart":
+                        set_fields(d, {"ValueEdit0": "30", "ValueEdit1": "20,5", "ValueEdit3": "12"})
+                    controls = d.execute_script(FOCUSABLE)
+                    names = [c.get_attribute("id") or c.tag_name for c in controls]
+                    for name, required in (("single", "NormGrid"), ("single", "RowDetailsTitle"),
+                                           ("heart", "Grid0"), ("batch", "BatchFileEdit")):
+                        if name == view:
+                            self.assertIn(required, names, f"{view} at {width} px")
+                    hidden = [n for c, n in zip(controls, names) if not focus_changes_pixels(d, c)]
+                    self.assertEqual(hidden, [], f"{view} view at {width} px: focus not shown")
+                # A grid whose frame scrolls sideways (a narrow frame, scrolled
+                # to its middle) still shows that it has the focus.
+                d.find_element(By.ID, "SingleViewBut").click()
+                if width > 640:
+                    d.execute_script("""
+                        const frame = document.getElementById('NormGrid').parentElement;
+                        frame.style.width = '160px';""")
+                    WebDriverWait(d, 10).until(lambda d: d.execute_script(
+                        "const f = document.getElementById('NormGrid').parentElement;"
+                        "return f.scrollWidth > f.clientWidth + 20;"))
+                    d.execute_script("document.getElementById('NormGrid').parentElement.scrollLeft = 20;")
+                    self.assertTrue(focus_changes_pixels(d, d.find_element(By.ID, "NormGrid")),
+                                    "a scrolled grid hides its focus")
+            finally:
+                d.quit()
+
+    def test_screen_reader_is_told_the_row_its_finding_and_the_marks(self):
+        d = start_browser("en-US")
+        try:
+            wall = d.execute_script(
+                "return [...document.getElementById('NormChb').options]"
+                ".findIndex((o) => /left ventricular/i.test(o.text))")
+            set_fields(d, {"AgyEdit": "55", "LsmEdit": "175", "WkgEdit": "80", "FixpCmb": True,
+                           "NormChb": wall, "ParEdit": "25"})
+            grid = d.find_element(By.ID, "NormGrid")
+            rows = d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr")
+            self.assertGreater(len(rows), 1)
+            bold = [r.find_element(By.CSS_SELECTOR, "td.z-score").value_of_css_property("font-weight")
+                    for r in rows]
+            self.assertTrue(any(int(w) >= 700 for w in bold), "a Z-score outside the limits")
+            d.execute_script("arguments[0].focus()", grid)
+            grid.send_keys(Keys.HOME)
+            for step in range(len(rows)):
+                tree = ax_tree(d)
+                node = ax_node_of(d, "NormGrid", tree)
+                self.assertEqual(node["role"], "grid")
+                selected = [n for n in tree if n["role"] == "row" and n["props"].get("selected")]
+                self.assertEqual(len(selected), 1, f"step {step}: one row selected")
+                row = rows[step]
+                self.assertEqual(selected[0]["node"], ax_node_of(d, row.get_attribute("id"), tree)["node"])
+                self.assertEqual(grid.get_attribute("aria-activedescendant"), row.get_attribute("id"))
+                self.assertIn("activedescendant", node["props"])
+                cells = [td.get_attribute("textContent") for td in row.find_elements(By.TAG_NAME, "td")]
+                name = selected[0]["name"]
+                self.assertTrue(name.startswith(cells[0] + ": M \u00b1 SD " + cells[1]), name)
+                outside = int(bold[step]) >= 700
+                self.assertEqual(f"Z-score {cells[2]}, \u26a0 outside the limits" in name, outside, name)
+                self.assertEqual(f"Z-score {cells[2]}" in name, cells[2] != "", name)
+                self.assertEqual(selected[0]["description"], row.get_attribute("title"))
+                grid.send_keys(Keys.ARROW_DOWN)
+            # The single view's grid and value are described by the grey lines.
+            set_fields(d, {"ParEdit": "-5"})
+            tree = ax_tree(d)
+            self.assertEqual(ax_node_of(d, "ParEdit", tree)["description"],
+                             "No Z-score and no % of norm: Actual (measured) value is negative: \"-5\".")
+            # The whole heart: a mark is its field's description; the grid's
+            # current row and its basis paragraph are reached by keyboard.
+            set_fields(d, {"AgyEdit": "45", "FixpCmb": False})
+            d.find_element(By.ID, "HeartViewBut").click()
+            d.find_element(By.ID, "ValueEdit0").send_keys("30")
+            tree = ax_tree(d)
+            mark = d.find_element(By.ID, "Mark0").text
+            self.assertEqual(mark, "\u26a0 outside the limits of 1 of 1 dataset")
+            self.assertEqual(ax_node_of(d, "ValueEdit0", tree)["description"], mark)
+            self.assertEqual(d.find_element(By.ID, "Mark0").get_attribute("aria-live"), "polite")
+            self.assertFalse(d.find_element(By.ID, "HeartBasis0").is_displayed())
+            d.find_element(By.ID, "ValueEdit0").send_keys(Keys.TAB)
+            self.assertEqual(d.switch_to.active_element.get_attribute("id"), "Grid0")
+            first = d.find_element(By.CSS_SELECTOR, "#Grid0 tbody tr")
+            basis = d.find_element(By.ID, "HeartBasis0")
+            self.assertTrue(basis.is_displayed())
+            self.assertEqual(basis.text, first.get_attribute("title"))
+            tree = ax_tree(d)
+            self.assertEqual(ax_node_of(d, "Grid0", tree)["role"], "grid")
+            self.assertTrue(ax_node_of(d, first.get_attribute("id"), tree)["props"].get("selected"))
+            self.assertIn("\u26a0 outside the limits", ax_node_of(d, first.get_attribute("id"), tree)["name"])
+            # A grid of several rows: the arrow keys move the row and its paragraph.
+            set_fields(d, {"FixpCmb": True, "ValueEdit3": "12"})
+            grid3 = d.find_element(By.ID, "Grid3")
+            grid3.click()
+            heart_rows = d.find_elements(By.CSS_SELECTOR, "#Grid3 tbody tr")
+            self.assertGreater(len(heart_rows), 1)
+            d.execute_script("arguments[0].focus()", grid3)
+            grid3.send_keys(Keys.HOME, Keys.ARROW_DOWN)
+            self.assertEqual(grid3.get_attribute("aria-activedescendant"), heart_rows[1].get_attribute("id"))
+            self.assertEqual(d.find_element(By.ID, "HeartBasis3").text, heart_rows[1].get_attribute("title"))
+            self.assertEqual([r.get_attribute("aria-selected") for r in heart_rows][:2], ["false", "true"])
+            grid3.send_keys(Keys.TAB)
+            self.assertFalse(d.find_element(By.ID, "HeartBasis3").is_displayed())
+        finally:
+            d.quit()
+
+
+# The cells (and read-outs) whose text does not show whole: wider than the
+# box (scrollWidth) or than the content box (a text cut with an ellipsis).
+CUT_TEXTS = """
+    return [...document.querySelectorAll(arguments[0])].filter((c) => c.getClientRects().length)
+      .filter((c) => {
+        if (c.scrollWidth > c.clientWidth) return true;
+        if (c.tagName === 'INPUT') return false;
+        const r = document.createRange();
+        r.selectNodeContents(c);
+        const s = getComputedStyle(c);
+        return r.getBoundingClientRect().width >
+          c.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight) + 0.5;
+      }).map((c) => c.id || c.textContent);"""
+
+# Font stacks without Tahoma: what Linux, tablets and phones draw instead.
+FALLBACK_FONTS = ['"DejaVu Sans", sans-serif', '"DejaVu Sans Mono", monospace',
+                  '"DejaVu Serif", serif', '"Liberation Sans Narrow", sans-serif']
+
+
+class NumbersWholeTest(unittest.TestCase):
+    """No number is cut, whatever font the browser has instead of Tahoma: the
+    columns are as wide as their widest text in the font in use, on the
+    screen at a desktop's, a small window's and a phone's width and in
+    print; absurd numbers (a Z-score of 14 digits, one of 300, a body mass of
+    1e308 kg) show whole."""
+
+    def test_no_cell_is_cut_with_any_font_on_screen_and_in_print(self):
+        cases = [("80", "400"), ("80", "1e14"), ("1e308", "20"), ("80", "1e300")]
+        for width in (1100, 760, 390):
+            d = start_browser("en-US", width=width)
+            try:
+                mass = d.execute_script(
+                    "return [...document.getElementById('NormChb').options]"
+                    ".findIndex((o) => /heart mass/i.test(o.text))")
+                for font in FALLBACK_FONTS:
+                    d.execute_script("""
+                        for (const v of ['--field-font', '--label-font'])
+                          document.documentElement.style.setProperty(v, arguments[0]);""", font)
+                    d.find_element(By.ID, "SingleViewBut").click()
+                    for weight, value in cases:
+                        label = f"{width} px, {font}, {weight} kg, value {value}"
+                        set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": weight,
+                                       "NormChb": mass, "ParEdit": value})
+                        self.assertEqual(len(d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr")), 1)
+                        self.assertEqual(d.execute_script(CUT_TEXTS, "#NormGrid td, #NormGrid th, "
+                                                          "#SBDEdit, #SBHEdit"), [], label)
+                        d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+                        try:
+                            self.assertEqual(d.execute_script(CUT_TEXTS, "#NormGrid td, #NormGrid th"),
+                                             [], "printed, " + label)
+                        finally:
+                            d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+                    d.find_element(By.ID, "HeartViewBut").click()
+                    set_fields(d, {"WkgEdit": "80", "ValueEdit0": "30", "ValueEdit4": "1e14"})
+                    self.assertEqual(d.execute_script(CUT_TEXTS, "#HeartSections td, #HeartSections th"),
+                                     [], f"whole heart, {width} px, {font}")
+                    d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+                    try:
+                        self.assertEqual(d.execute_script(CUT_TEXTS, "#HeartSections td, #HeartSections th"),
+                                         [], f"whole heart printed, {width} px, {font}")
+                    finally:
+                        d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+                    set_fields(d, {"ValueEdit0": "", "ValueEdit4": ""})
+            finally:
+                d.quit()
+
+
+class EngineFailureTest(unittest.TestCase):
+    """A browser whose WebAssembly exists but does not start the engine gets
+    the JavaScript engine, and is told so once in plain words; one without
+    Web Workers runs a batch on the page itself."""
+
+    def start_with(self, script, downloads=None):
+        d = start_browser("en-US", wait=False, downloads=downloads)
+        d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+        d.refresh()
+        WebDriverWait(d, 60).until(lambda d: d.execute_script(
+            "return document.body.dataset.ready === 'true' || document.body.dataset.failed === 'true'"))
+        return d
+
+    def test_webassembly_that_does_not_start_falls_back_to_javascript(self):
+        breakers = {
+            "instantiation refused": """
+                WebAssembly.instantiate = () => Promise.reject(
+                  new WebAssembly.RuntimeError('Aborted(CompileError). Build with -s ASSERTIONS=1'));
+                WebAssembly.instantiateStreaming = WebAssembly.instantiate;""",
+            "instance refused": """
+                WebAssembly.Instance = function () { throw new RangeError('Out of memory'); };
+                WebAssembly.instantiate = () => Promise.reject(new RangeError('Out of memory'));""",
+        }
+        for name, script in breakers.items():
+            with self.subTest(name):
+                d = self.start_with(script)
+                try:
+                    self.assertEqual(d.execute_script("return document.body.dataset.ready"), "true")
+                    self.assertEqual(d.execute_script("return document.body.dataset.engine"), "JavaScript")
+                    notice = d.find_element(By.ID, "LoadNotice")
+                    self.assertTrue(notice.is_displayed())
+                    self.assertEqual(notice.text, "The fast calculating engine (WebAssembly) could not "
+                                     "start in this browser, so the page uses its slower JavaScript "
+                                     "engine. The results are the same.")
+                    body = d.find_element(By.TAG_NAME, "body").text
+                    for internal in ("RuntimeError", "Aborted", "ASSERTIONS", "Out of memory"):
+                        self.assertNotIn(internal, body)
+                    self.assertEqual(body.count("could not start"), 1, "said once")
+                    set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"})
+                    self.assertEqual(d.execute_script(
+                        "return [...document.querySelectorAll('#NormGrid tbody td')]"
+                        ".map((td) => td.textContent)"), TYPICAL_ROW)
+                    self.assertEqual(axe_violations(d), [], name)
+                finally:
+                    d.quit()
+
+    def test_no_engine_at_all_says_so_in_words(self):
+        d = self.start_with("""
+            WebAssembly.instantiate = () => Promise.reject(new WebAssembly.RuntimeError('Aborted()'));
+            Object.defineProperty(window, 'createNormvalsEngine', {configurable: true,
+              set(f) { this._engine = f; },
+              get() { return this._engine && (() => Promise.reject(new Error('Aborted(oom)'))); }});""")
+        try:
+            self.assertEqual(d.execute_script("return document.body.dataset.failed"), "true")
+            notice = d.find_element(By.ID, "LoadNotice").text
+            self.assertIn("The calculator cannot run in this browser (the calculating engine did not "
+                          "start).", notice)
+            self.assertNotIn("Aborted", notice)
+        finally:
+            d.quit()
+
+
+class SmallThingsTest(unittest.TestCase):
+    """The small things that misled: a disabled button looks disabled; the
+    check box keeps its place when the buttons appear; a body mass below the
+    smallest double is too small to be told from 0, as the command line says;
+    the chart's text is 11 px or more at a phone's width and nothing of it
+    lies outside the picture, on every row of every parameter."""
+
+    def test_disabled_button_looks_disabled(self):
+        d = start_browser("en-US")
+        try:
+            d.find_element(By.ID, "BatchViewBut").click()
+            run = d.find_element(By.ID, "BatchRunBut")
+            look = ("const s = getComputedStyle(arguments[0]);"
+                    "return [s.color, s.borderTopStyle, s.borderTopColor, s.cursor];")
+            self.assertFalse(run.is_enabled())
+            disabled = d.execute_script(look, run)
+            d.execute_script("arguments[0].disabled = false", run)
+            enabled = d.execute_script(look, run)
+            self.assertNotEqual(disabled[0], enabled[0], "the text's colour")
+            self.assertNotEqual(disabled[1:3], enabled[1:3], "the frame")
+            self.assertEqual((disabled[3], enabled[3]), ("default", "pointer"))
+        finally:
+            d.quit()
+
+    def test_check_box_keeps_its_place_and_tiny_sizes_are_named(self):
+        for width in (1100, 390):
+            d = start_browser("en-US", width=width)
+            try:
+                place = "return arguments[0].getBoundingClientRect().toJSON()"
+                box = d.find_element(By.ID, "FixpCmb")
+                before = d.execute_script(place, box)
+                set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"})
+                self.assertTrue(d.find_element(By.ID, "CopyBut").is_displayed())
+                self.assertEqual(d.execute_script(place, box), before, f"{width} px")
+                # A body mass that reads as 0 though it is not: the words of
+                # the command line, not "no dataset applies".
+                set_fields(d, {"WkgEdit": "1e-400"})
+                self.assertEqual(d.find_element(By.ID, "EmptyLine").text,
+                                 'Body mass (kg) is too small to be told from 0: "1e-400".')
+                set_fields(d, {"WkgEdit": "80", "ParEdit": "0,0000001e-320".replace(",", ".")})
+                self.assertEqual(d.find_element(By.ID, "MissingLine").text,
+                                 "No Z-score and no % of norm: Actual (measured) value is too small "
+                                 'to be told from 0: "0.0000001e-320".')
+                d.find_element(By.ID, "HeartViewBut").click()
+                set_fields(d, {"LsmEdit": "1e-330", "ValueEdit0": "20"})
+                self.assertEqual(d.find_element(By.ID, "GridLine0").text,
+                                 'Height (cm) is too small to be told from 0: "1e-330".')
+            finally:
+                d.quit()
+
+    def test_chart_text_is_large_enough_and_whole_at_a_phone_s_width(self):
+        d = start_browser("en-US")
+        try:
+            d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+            d.refresh()
+            WebDriverWait(d, 20).until(
+                lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+            count = d.execute_script("return document.getElementById('NormChb').options.length")
+            small = []
+            for fixed in (False, True):
+                for param in range(count):
+                    set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20",
+                                   "NormChb": param, "FixpCmb": fixed})
+                    rows = d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr")
+                    for r in range(len(rows)):
+                        d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr")[r].click()
+                        found = d.execute_script("""
+                            const svg = document.querySelector('#RowChart svg');
+                            if (!svg) return null;
+                            const box = svg.getBoundingClientRect();
+                            const scale = box.width / svg.viewBox.baseVal.width;
+                            const out = [];
+                            for (const t of svg.querySelectorAll('text')) {
+                              const size = parseFloat(getComputedStyle(t).fontSize) * scale;
+                              const b = t.getBoundingClientRect();
+                              if (size < 11 - 1e-6) out.push(['small', t.textContent, size]);
+                              if (b.width && (b.left < box.left - 0.5 || b.right > box.right + 0.5))
+                                out.push(['cut', t.textContent, b.left - box.left, b.right - box.right]);
+                            }
+                            return out;""")
+                        label = d.find_element(By.ID, "RowDetailsTitle").text
+                        if found:
+                            small.append((param, fixed, label, found))
+            self.maxDiff = None
+            self.assertEqual(small, [])
+        finally:
+            d.quit()
+
+
+def significant_digits(text):
+    """The digits of a number's text from its first that is not 0."""
+    return re.sub(r"[^0-9]", "", text).lstrip("0")
+
+
+class AbsurdTextsTest(unittest.TestCase):
+    """For absurd inputs (a body mass of 1e308 kg, measured values of 1e14 to
+    1e308) the page's read-outs and cells equal `normvals eval`'s texts, but
+    for what the README allows: a "#0.00" text of more than 15 significant
+    digits may differ in its last digits, within 1e-12 relative."""
+
+    def test_absurd_inputs_give_the_command_line_s_texts(self):
+        normvals = native_normvals()
+        d = start_browser("en-US")
+        try:
+            names = d.execute_script(
+                "return [...document.getElementById('NormChb').options].map((o) => o.text)")
+            cases = [("heart-mass", "1e308", "20"), ("heart-mass", "80", "1e15"),
+                     ("heart-mass", "80", "1e14"), ("heart-mass", "1e15", "20"),
+                     ("heart-mass", "80", "1e300"), ("aortic-valve", "80", "1e308"),
+                     ("aortic-valve", "1e308", "20"), ("aortic-valve", "300", "1e20")]
+            loose = 0
+            for parameter, weight, value in cases:
+                label = f"{parameter}, {weight} kg, value {value}"
+                r = subprocess.run([str(normvals), "eval", "--parameter", parameter, "--years", "45",
+                                    "--height", "175", "--weight", weight, "--value", value,
+                                    "--format", "json"], capture_output=True, text=True,
+                                   env=dict(os.environ, LC_ALL="C.UTF-8"))
+                index = next(i for i, n in enumerate(names)
+                             if n.lower().startswith(parameter.replace("-", " ")))
+                set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": weight,
+                               "NormChb": index, "ParEdit": value})
+                if not r.stdout:
+                    # Refused: the page says why in the command line's words.
+                    refusal = r.stderr.splitlines()[0].removeprefix("normvals eval: ")
+                    self.assertEqual(d.find_element(By.ID, "EmptyLine").text, refusal, label)
+                    self.assertEqual(d.find_elements(By.CSS_SELECTOR, "#NormGrid tbody tr"), [], label)
+                    continue
+                native = json.loads(r.stdout)
+                page = d.execute_script("""return [document.getElementById('SBDEdit').value,
+                    document.getElementById('SBHEdit').value,
+                    [...document.querySelectorAll('#NormGrid tbody tr')].map((tr) =>
+                      [...tr.cells].map((td) => td.textContent))];""")
+                expected = [native["bsa"]["du_bois_text"], native["bsa"]["haycock_text"],
+                            [row["cells"] for row in native["rows"]]]
+                pairs = [(page[0], expected[0]), (page[1], expected[1])]
+                self.assertEqual(len(page[2]), len(expected[2]), label)
+                for mine, theirs in zip(page[2], expected[2]):
+                    pairs += list(zip(mine, theirs))
+                for mine, theirs in pairs:
+                    if mine == theirs:
+                        continue
+                    loose += 1
+                    digits = significant_digits(theirs)
+                    self.assertGreater(len(digits), 15, f"{label}: {mine} != {theirs}")
+                    self.assertEqual(len(mine), len(theirs), label)
+                    self.assertLessEqual(abs(float(mine) - float(theirs)), 1e-12 * abs(float(theirs)), label)
+            print(f"\n  absurd inputs: {loose} texts differ in their last digits", file=sys.stderr)
+        finally:
+            d.quit()
 
 
 class JitlessPageTest(unittest.TestCase):
@@ -1063,7 +1672,10 @@ class BatchTest(unittest.TestCase):
                 # Cases done, never more than the file's 100,000, growing
                 # with the bar; the bar below 1 until the end.
                 done = [(int(t.split()[0]), v) for t, v in progress if re.match(r"^\d+ cases done", t)]
-                self.assertEqual(done, sorted(done), f"{cores} workers: the count went back")
+                # (The status is said at a calm rate: several readings of one
+                # count beside a bar that moves on.)
+                counts = [n for n, _ in done]
+                self.assertEqual(counts, sorted(counts), f"{cores} workers: the count went back")
                 self.assertTrue(all(n <= 100000 and v < 1 for n, v in done), done[-5:])
                 print(f"\n  {cores} workers: {d.find_element(By.ID, 'BatchStatus').text}",
                       file=sys.stderr)
@@ -1072,6 +1684,61 @@ class BatchTest(unittest.TestCase):
             for cores in (4, 3):
                 self.assertTrue(saved[cores][0] == saved[1][0], f"{cores} workers: other bytes")
                 self.assertEqual(saved[cores][1], saved[1][1], f"{cores} workers: other messages")
+        finally:
+            d.quit()
+
+    def test_without_web_workers_the_page_runs_the_batch_and_speaks_calmly(self):
+        """A browser without Web Workers: the batch runs on the page itself, in
+        pieces, says so, and saves the command line's bytes. The status line
+        (a live region) changes at a calm rate, each tenth of the way or every
+        5 seconds, not at every piece; the line count is right with and
+        without a final line end, "1 line" for one."""
+        folder = self.scratch / "noworkers"
+        folder.mkdir()
+        d = start_browser("en-US", wait=False, downloads=folder)
+        try:
+            d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": "delete window.Worker;"})
+            d.refresh()
+            WebDriverWait(d, 60).until(
+                lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+            self.assertEqual(d.execute_script("return typeof Worker"), "undefined")
+            d.find_element(By.ID, "BatchViewBut").click()
+            note = d.find_element(By.ID, "BatchNote")
+            self.assertTrue(note.is_displayed())
+            self.assertIn("no Web Workers: a batch runs on this page itself", note.text)
+            d.execute_script("""
+                window.statusChanges = 0;
+                new MutationObserver((list) => { window.statusChanges += list.length; }).observe(
+                  document.getElementById('BatchStatus'),
+                  {childList: true, characterData: true, subtree: true});""")
+            started = time.monotonic()
+            d.find_element(By.ID, "BatchFileEdit").send_keys(str(self.input))
+            self.assertEqual(d.execute_script("return document.body.dataset.batchWorkers"), "page")
+            # The page answers between the pieces: a field typed into meanwhile
+            # evaluates.
+            d.find_element(By.ID, "SingleViewBut").click()
+            set_fields(d, {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"})
+            self.assertEqual(d.execute_script("return document.body.dataset.batch"), "running")
+            self.assertEqual(d.execute_script(
+                "return [...document.querySelectorAll('#NormGrid tbody td')].map((td) => td.textContent)"),
+                TYPICAL_ROW)
+            d.find_element(By.ID, "BatchViewBut").click()
+            self.run_and_compare(d, folder, "on the page, no workers", "cases.csv", self.expected,
+                                 self.messages)
+            seconds = time.monotonic() - started
+            changes = d.execute_script("return window.statusChanges")
+            print(f"\n  status changes: {changes} in {seconds:.1f} s", file=sys.stderr)
+            self.assertLessEqual(changes, 2 + 10 + seconds / 5, "the status changed at every piece")
+            status = d.find_element(By.ID, "BatchStatus")
+            header = self.input.read_bytes().split(b"\n", 1)[0] + b"\n"
+            case = b"c1,45,0,0,M,175,80,0,20,0"
+            for content, lines in ((header, "1 line"), (header + case, "2 lines"),
+                                   (header + case + b"\r\n", "2 lines"), (header + case + b"\n" + case, "3 lines")):
+                path = self.scratch / f"lines-{len(content)}.csv"
+                path.write_bytes(content)
+                d.find_element(By.ID, "BatchFileEdit").send_keys(str(path))
+                self.wait_for(d, "done", 60)
+                self.assertTrue(status.text.startswith(lines + ", "), (content[-30:], status.text))
         finally:
             d.quit()
 
@@ -1136,6 +1803,17 @@ class DocumentTest(unittest.TestCase):
          ["case", "--years", "60", "--sex", "F", "--height", "162", "--weight", "71",
           "--measure", "0=30", "--measure", "5=14", "--measure", "4=420",
           "--case-id", "2026-0815", "--examiner", "A. Examiner"]),
+        # The aorta at three levels and the pulmonary trunk alone: fields 7, 9
+        # and 11 are the ascending aorta, distal to the left subclavian artery
+        # and at the diaphragm, 12 the pulmonary trunk.
+        ((), "en-US",
+         {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ValueEdit4": "420",
+          "ValueEdit7": "40", "ValueEdit9": "30", "ValueEdit11": "20", "ValueEdit12": "30"},
+         "whole-heart.docx",
+         ["case", "--years", "45", "--sex", "M", "--height", "175", "--weight", "80",
+          "--measure", "heart-mass=420", "--measure", "aorta@ascending=40",
+          "--measure", "aorta@distal-subclavian=30", "--measure", "aorta@diaphragm=20",
+          "--measure", "pulmonary-artery@trunk=30"]),
         # The JavaScript engine writes the same documents.
         (("--js-flags=--jitless",), "en-US",
          {"AgyEdit": "45", "LsmEdit": "175", "WkgEdit": "80", "ParEdit": "20"},
@@ -1346,4 +2024,5 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     PAGE = sys.argv[1]
     SHOTS = sys.argv[2] if len(sys.argv) > 2 else None
-    unittest.main(argv=[sys.argv[0], "-v"])
+    # Further arguments go to unittest: "-k reach" runs the tests so named.
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])

@@ -22,6 +22,7 @@
       cell: m.cwrap("nv_cell", s, [n, n]),
       kind: m.cwrap("nv_kind", n, [n]),
       outsideLimits: m.cwrap("nv_outside_limits", n, [n]),
+      findingWords: m.cwrap("nv_finding_words", s, []),
       entry: m.cwrap("nv_entry", n, [n]),
       entryLabel: m.cwrap("nv_entry_label", s, [n]),
       problem: m.cwrap("nv_problem", s, []),
@@ -29,8 +30,12 @@
       missingResultLine: m.cwrap("nv_missing_result_line", s, []),
       fieldMaxLength: m.cwrap("nv_field_max_length", n, [n]),
       caseEvaluate: m.cwrap("nv_case_evaluate", n, [s, s, s, n, s, s, n, n, s]),
-      caseEvaluateParameter: m.cwrap("nv_case_evaluate_parameter", n,
+      caseEvaluateMeasure: m.cwrap("nv_case_evaluate_measure", n,
         [s, s, s, n, s, s, n, n, n, s]),
+      caseMeasureCount: m.cwrap("nv_case_measure_count", n, []),
+      caseMeasureLabel: m.cwrap("nv_case_measure_label", s, [n]),
+      caseMeasureText: m.cwrap("nv_case_measure_text", s, [n]),
+      caseMeasureHeading: m.cwrap("nv_case_measure_heading", s, [n]),
       caseRowCount: m.cwrap("nv_case_row_count", n, [n]),
       caseCell: m.cwrap("nv_case_cell", s, [n, n, n]),
       caseKind: m.cwrap("nv_case_kind", n, [n, n]),
@@ -119,9 +124,11 @@
 
   let writer = null;
   let engine = null;
+  let engineModule = null; // the engine's module: the batch on the page runs in it
   // The named constants of the engine's interface (nv_constants in web/bindings.h).
   let K = null;
   let engineName = "";
+  let findingWords = ""; // after a Z-score outside the limits in a row's name
   let engineSourceId = ""; // the script element holding the engine's text
   let separator = ".";
   let rows = []; // the last evaluation: {kind, cells[], basis, bold, entry}
@@ -285,24 +292,28 @@
 
   // A row's accessible name: its dataset and its numbers, each after its
   // caption ("S.B.Capps et al., 2000: M ± SD 22.60 ± 1.70, Z-score -1.53, ...");
-  // the commentary stays in its cell and the basis is the description.
+  // a Z-score outside the normal limits is followed by the finding's words,
+  // as the window's grid says it; the commentary stays in its cell and the
+  // basis is the description.
   function rowName(row) {
     const numbers = row.cells.map((text, c) => ({ text, column: columns[c] }))
       .filter((x, c) => c > 0 && x.text && !x.column.wraps)
-      .map((x) => x.column.caption + " " + x.text);
+      .map((x) => x.column.caption + " " + x.text +
+        (row.bold && x.column.role === "z-score" ? ", " + findingWords : ""));
     return row.cells[0] + (numbers.length ? ": " + numbers.join(", ") : "");
   }
 
-  // Fills a grid's body with rows: the kind's colour, the current row, the
-  // Z-scores outside the normal limits in bold; each row named by its cells,
-  // its basis as its description.
+  // Fills a grid's body with rows: the kind's colour, the current row
+  // (selected, the grid's active descendant), the Z-scores outside the normal
+  // limits in bold; each row named by its cells, its basis as its
+  // description. The columns are fitted to the new texts.
   function showRows(table, list, current) {
     const body = table.tBodies[0];
     const fresh = document.createElement("tbody");
     list.forEach((row, r) => {
       const tr = document.createElement("tr");
       tr.className = "kind-" + row.kind + (r === current ? " current" : "");
-      if (current >= 0) tr.setAttribute("aria-selected", r === current ? "true" : "false");
+      tr.setAttribute("aria-selected", r === current ? "true" : "false");
       tr.id = table.id + "Row" + r;
       if (table.id === "NormGrid") tr.id = "NormRow" + r;
       tr.title = row.basis; // the window's tooltip
@@ -317,16 +328,26 @@
       fresh.appendChild(tr);
     });
     body.replaceWith(fresh);
+    markCurrentRow(table, current);
+    fitGrid(table);
+  }
+
+  // The current row of a grid: selected, the grid's active descendant.
+  function markCurrentRow(table, r) {
+    Array.from(table.tBodies[0].rows).forEach((tr, i) => {
+      tr.classList.toggle("current", i === r);
+      tr.setAttribute("aria-selected", i === r ? "true" : "false");
+    });
+    const tr = table.tBodies[0].rows[r];
+    if (tr) table.setAttribute("aria-activedescendant", tr.id);
+    else table.removeAttribute("aria-activedescendant");
   }
 
   function setCurrentRow(r) {
     if (r < 0 || r >= rows.length || r === currentRow) return;
     currentRow = r;
     currentEntry = rows[r].entry;
-    Array.from($("NormGrid").tBodies[0].rows).forEach((tr, i) => {
-      tr.classList.toggle("current", i === r);
-      tr.setAttribute("aria-selected", i === r ? "true" : "false");
-    });
+    markCurrentRow($("NormGrid"), r);
     showDetails();
   }
 
@@ -552,16 +573,22 @@
     $("Status").textContent = text;
   }
 
+  // The row a key moves a grid's current row to; undefined for other keys.
+  function rowForKey(key, current, count) {
+    return { ArrowUp: current - 1, ArrowDown: current + 1, PageUp: 0, PageDown: count - 1,
+      Home: 0, End: count - 1 }[key];
+  }
+
   function onGridKey(e) {
     if (e.key === "Enter") {
       e.preventDefault();
       openDetails();
       return;
     }
-    const keys = { ArrowUp: currentRow - 1, ArrowDown: currentRow + 1, Home: 0, End: rows.length - 1 };
-    if (!(e.key in keys)) return;
+    const r = rowForKey(e.key, currentRow, rows.length);
+    if (r === undefined) return;
     e.preventDefault();
-    setCurrentRow(keys[e.key]);
+    setCurrentRow(r);
   }
 
   // The grid's head from the engine's column table: caption, class, wrapping
@@ -584,21 +611,49 @@
   }
 
   // The grid's column widths by the column table, as the window fits its
-  // grid: a column that does not wrap is as wide as its table width or its
-  // caption, whichever is wider; the wrapped ones share the rest by the
-  // engine's width rule. Nothing to do while the grid is not laid out as a
-  // table (hidden, or a phone's stacked rows).
+  // grid: a column that does not wrap is as wide as its table width, its
+  // caption or its widest text in the current rows (measured in the font the
+  // browser draws it in, whichever font that is), whichever is widest; the
+  // wrapped ones share the rest by the engine's width rule. Numbers wider
+  // than the frame make the grid scroll, never cut. Nothing to do while the
+  // grid is not laid out as a table (hidden, or a phone's stacked rows).
   function fitGrid(table) {
     const frame = table.parentElement;
     const cols = table.querySelectorAll("col");
     const heads = table.tHead.rows[0].cells;
-    if (!frame.clientWidth || getComputedStyle(table.tHead).display === "none") return;
+    if (!frame.clientWidth || !cols.length || getComputedStyle(table.tHead).display === "none") return;
     // The wrapped columns take whatever is left while the others are measured.
     columns.forEach((column, c) => { cols[c].style.width = column.wraps ? "" : column.width + "px"; });
-    const widths = columns.map((column, c) => (column.wraps ? 0 : Math.max(column.width, captionWidth(heads[c]))));
-    const fitted = engine.fitColumns(frame.clientWidth, widths.join(" ")).split(" ");
+    const widths = columns.map((column, c) => (column.wraps ? 0
+      : Math.max(column.width, captionWidth(heads[c]), widestCell(table, c))));
+    // A wrapped column never narrower than its caption or its longest word:
+    // numbers too wide for the frame widen the grid, which then scrolls.
+    const least = columns.map((column, c) => (column.wraps
+      ? Math.max(captionWidth(heads[c]), widestCell(table, c, true)) : 0));
+    const needed = widths.concat(least).reduce((sum, w) => sum + w, 0) + 2;
+    const fitted = engine.fitColumns(Math.max(frame.clientWidth, needed), widths.join(" ")).split(" ");
     if (fitted.length !== columns.length) return;
-    fitted.forEach((w, c) => { cols[c].style.width = w + "px"; });
+    fitted.forEach((w, c) => { cols[c].style.width = Math.max(Number(w), least[c]) + "px"; });
+  }
+
+  // The width the widest cell of column c needs to show its text whole (or,
+  // with words, its longest word): the text measured in the cell's own font
+  // (a bold Z-score is wider), its padding and border.
+  const measure = document.createElement("canvas").getContext("2d");
+  function widestCell(table, c, words) {
+    let widest = 0;
+    for (const tr of table.tBodies[0].rows) {
+      const cell = tr.cells[c];
+      if (!cell || !cell.textContent) continue;
+      const style = getComputedStyle(cell);
+      measure.font = [style.fontStyle, style.fontWeight, style.fontSize, style.fontFamily].join(" ");
+      const texts = words ? cell.textContent.split(/\s+/) : [cell.textContent];
+      const text = texts.reduce((a, b) => (measure.measureText(b).width > measure.measureText(a).width ? b : a));
+      widest = Math.max(widest, Math.ceil(measure.measureText(text).width +
+        parseFloat(style.paddingLeft) + parseFloat(style.paddingRight) +
+        parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth)) + 1);
+    }
+    return widest;
   }
 
   // The width a caption cell needs to show its text whole (a cut caption's
@@ -612,32 +667,79 @@
   }
 
   // ---- The whole heart: every parameter with its measured value -------------
+  // One value per measure: a parameter's, or each level's of a vessel, under
+  // the vessel's heading.
 
   function makeHeartSections() {
     const box = $("HeartSections");
-    for (let p = 0; p < engine.parameterCount(); ++p) {
-      const name = engine.parameterText(p);
+    for (let p = 0; p < engine.caseMeasureCount(); ++p) {
+      const name = engine.caseMeasureText(p);
+      const heading = engine.caseMeasureHeading(p);
+      if (heading) {
+        const h = document.createElement("h3");
+        h.className = "heart-heading";
+        h.textContent = heading + ":";
+        box.appendChild(h);
+      }
       const section = document.createElement("section");
-      section.className = "heart-section";
+      // A vessel's level (its label is not its full text) stands indented.
+      section.className = "heart-section" + (name !== engine.caseMeasureLabel(p) ? " level" : "");
       section.setAttribute("aria-labelledby", "Name" + p);
       section.innerHTML =
         '<div class="line"><div class="field">' +
         '<label class="heart-name" id="Name' + p + '" for="ValueEdit' + p + '"></label>' +
-        '<input id="ValueEdit' + p + '" class="edit number-edit" inputmode="decimal">' +
-        '</div><span class="mark" id="Mark' + p + '"></span></div>' +
-        '<div class="grid-frame"><table id="Grid' + p + '" class="norm-grid">' +
+        '<input id="ValueEdit' + p + '" class="edit number-edit" inputmode="decimal"' +
+        ' aria-describedby="Mark' + p + ' GridLine' + p + '">' +
+        '</div><span class="mark" id="Mark' + p + '" aria-live="polite"></span></div>' +
+        '<div class="grid-frame"><table id="Grid' + p + '" class="norm-grid" role="grid"' +
+        ' aria-readonly="true" aria-describedby="GridLine' + p + '" tabindex="0">' +
         "<colgroup></colgroup><thead><tr></tr></thead><tbody></tbody></table>" +
-        '<p id="GridLine' + p + '" class="empty-line" hidden></p></div>';
+        '<p id="GridLine' + p + '" class="empty-line" hidden></p>' +
+        '<p id="HeartBasis' + p + '" class="heart-basis" hidden></p></div>';
       box.appendChild(section);
-      $("Name" + p).textContent = name + ":";
+      $("Name" + p).textContent = engine.caseMeasureLabel(p) + ":";
       $("ValueEdit" + p).dataset.name = name;
+      $("ValueEdit" + p).setAttribute("aria-label", name);
       $("Grid" + p).setAttribute("aria-label", name + ", results");
       makeGridHead($("Grid" + p));
       const edit = $("ValueEdit" + p);
       edit.addEventListener("beforeinput", onBeforeInput);
       edit.addEventListener("keydown", onKeyDown);
       edit.addEventListener("input", recomputeHeart);
+      // The grid as the one parameter's: the arrow keys move its current row,
+      // whose basis shows below it while the grid has the focus.
+      const grid = $("Grid" + p);
+      grid.addEventListener("keydown", (e) => {
+        const r = rowForKey(e.key, heartCurrent[p], grid.tBodies[0].rows.length);
+        if (r === undefined) return;
+        e.preventDefault();
+        setHeartRow(p, r);
+      });
+      grid.addEventListener("click", (e) => {
+        const tr = e.target.closest("tbody tr");
+        if (tr) setHeartRow(p, tr.sectionRowIndex);
+      });
+      grid.addEventListener("focus", () => showHeartBasis(p));
+      grid.addEventListener("blur", () => showHeartBasis(p));
     }
+  }
+
+  const heartCurrent = []; // each parameter's current row
+  const heartBases = []; // each parameter's rows' basis paragraphs
+
+  function setHeartRow(p, r) {
+    if (r < 0 || r >= heartBases[p].length) return;
+    heartCurrent[p] = r;
+    markCurrentRow($("Grid" + p), r);
+    showHeartBasis(p);
+  }
+
+  // The current row's basis below a whole-heart grid, while the grid has the
+  // focus: the keyboard's way to the paragraph the rows' tooltips show.
+  function showHeartBasis(p) {
+    const grid = $("Grid" + p);
+    const text = document.activeElement === grid ? heartBases[p][heartCurrent[p]] || "" : "";
+    showLine("HeartBasis" + p, text);
   }
 
   // The whole heart's passes over the patient's fields, as the whole-heart
@@ -657,22 +759,27 @@
       list.push({ kind: engine.caseKind(p, r), cells, basis: engine.caseRowBasis(p, r),
         bold: engine.caseOutsideLimits(p, r) === 1 });
     }
-    showRows($("Grid" + p), list, -1);
-    $("Mark" + p).textContent = engine.caseMark(p);
+    heartBases[p] = list.map((row) => row.basis);
+    heartCurrent[p] = Math.max(0, Math.min(heartCurrent[p] || 0, list.length - 1));
+    showRows($("Grid" + p), list, heartCurrent[p]);
+    showHeartBasis(p);
+    const mark = engine.caseMark(p);
+    if ($("Mark" + p).textContent !== mark) $("Mark" + p).textContent = mark;
     const line = list.length === 0 ? problem || engine.caseEmptyLine(p)
       : engine.caseMissingResultLine(p);
     showLine("GridLine" + p, line);
   }
 
   function recomputeHeart(e) {
+    $("PasteLine").textContent = ""; // a refused paste is said until the next change
     const f = fieldTexts();
-    const count = engine.parameterCount();
+    const count = engine.caseMeasureCount();
     const patient = JSON.stringify([f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
       f.fixed, separator]);
     const edit = e && e.target && e.target.id && e.target.id.startsWith("ValueEdit") ? e.target : null;
     if (edit && patient === heartPatient) {
       const p = Number(edit.id.slice("ValueEdit".length));
-      engine.caseEvaluateParameter(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
+      engine.caseEvaluateMeasure(f.years, f.months, f.days, f.sexIndex, f.height, f.weight,
         f.fixed ? 1 : 0, separator.charCodeAt(0), p, edit.value);
       showHeartParameter(p);
     } else {
@@ -714,71 +821,82 @@
 
   // ---- Batch ------------------------------------------------------------------
 
-  // The batch worker: runs in a Web Worker after the engine's text (the same
-  // engine as the page's). Every worker reads the whole file in pieces and
-  // evaluates its share of it, every count-th chunk of cases from the
-  // index-th on (the engine deals them), feeding the engine a number of cases
-  // at a time that takes about a fifth of a second (an engine without a JIT
-  // is far slower than one with). It posts the output lines and messages of
-  // every call with the chunk they belong to, whether that chunk is complete,
-  // and its counts.
-  function batchWorker() {
+  // A batch job over an engine m: reads the file in pieces and evaluates its
+  // share of it, every count-th chunk of cases from the index-th on (the
+  // engine deals them), feeding the engine a number of cases at a time that
+  // takes about callMs (an engine without a JIT is far slower than one
+  // with). It posts the output lines and messages of every call with the
+  // chunk they belong to, whether that chunk is complete, and its counts.
+  // read(from, to) gives the bytes of the file between two offsets; rest()
+  // (awaited after every call, when given) lets the page answer between
+  // pieces; stopped(), when given, says the job was cancelled meanwhile.
+  async function batchJob(m, job, post, read, callMs, rest, stopped) {
     const pieceBytes = 1 << 18;
-    const callMs = 200;
+    const n = "number";
+    const s = "string";
+    const begin = m.cwrap("nv_batch_begin", n, [s, n, s]);
+    const share = m.cwrap("nv_batch_share", null, [n, n]);
+    const input = m.cwrap("nv_batch_input", n, [n]);
+    const feed = m.cwrap("nv_batch_feed", n, [n, n, n]);
+    const output = m.cwrap("nv_batch_output", n, []);
+    const outputSize = m.cwrap("nv_batch_output_size", n, []);
+    const messages = m.cwrap("nv_batch_messages", n, []);
+    const messagesSize = m.cwrap("nv_batch_messages_size", n, []);
+    const count = m.cwrap("nv_batch_count", n, [n]);
+    const K = JSON.parse(m.cwrap("nv_constants", s, [])());
+    const feedState = K.feed;
+    if (begin(job.separator, job.jsonl ? 1 : 0, job.file.name) !== 0) {
+      post({ kind: "refused", text: m.cwrap("nv_batch_separator_rule", s, [])() });
+      return;
+    }
+    share(job.index, job.count);
+    const size = job.file.size;
+    let at = 0;
+    let cases = 50; // a call's cases, adapted to the engine's speed
+    let lineEnd = false; // whether the last byte read ends a line
+    for (let state = feedState.needInput; ;) {
+      let fed = 0;
+      if (state === feedState.needInput) {
+        const end = Math.min(at + pieceBytes, size);
+        const bytes = await read(at, end);
+        if (stopped && stopped()) return;
+        if (bytes.length) lineEnd = bytes[bytes.length - 1] === 10 || bytes[bytes.length - 1] === 13;
+        const to = input(bytes.length); // may grow the memory: HEAPU8 after it
+        m.HEAPU8.set(bytes, to);
+        fed = bytes.length;
+        at = end;
+      }
+      const started = performance.now();
+      state = feed(fed, at >= size ? 1 : 0, cases);
+      const took = performance.now() - started;
+      if (state === feedState.more && took > 0)
+        cases = Math.max(10, Math.min(100000, Math.round(cases * callMs / took)));
+      const outAt = output();
+      const out = m.HEAPU8.slice(outAt, outAt + outputSize());
+      const messagesAt = messages();
+      const text = m.HEAPU8.slice(messagesAt, messagesAt + messagesSize());
+      const counts = {};
+      for (const [name, which] of Object.entries(K.count)) counts[name] = count(which);
+      const kind = state === feedState.needInput || state === feedState.more ||
+        state === feedState.chunkDone ? "piece" : state === feedState.done ? "done" : "header";
+      post({ kind, at, size, out, text, counts, chunk: counts.chunk, lineEnd,
+        complete: state === feedState.chunkDone || state === feedState.done },
+      [out.buffer, text.buffer]);
+      if (kind !== "piece") return;
+      if (rest) await rest();
+      if (stopped && stopped()) return;
+    }
+  }
+
+  // The batch worker: runs in a Web Worker after the engine's text (the same
+  // engine as the page's) and batchJob's.
+  function batchWorker() {
     self.onmessage = (e) => {
       const job = e.data;
-      createNormvalsEngine().then((m) => {
-        const n = "number";
-        const s = "string";
-        const begin = m.cwrap("nv_batch_begin", n, [s, n, s]);
-        const share = m.cwrap("nv_batch_share", null, [n, n]);
-        const input = m.cwrap("nv_batch_input", n, [n]);
-        const feed = m.cwrap("nv_batch_feed", n, [n, n, n]);
-        const output = m.cwrap("nv_batch_output", n, []);
-        const outputSize = m.cwrap("nv_batch_output_size", n, []);
-        const messages = m.cwrap("nv_batch_messages", n, []);
-        const messagesSize = m.cwrap("nv_batch_messages_size", n, []);
-        const count = m.cwrap("nv_batch_count", n, [n]);
-        const K = JSON.parse(m.cwrap("nv_constants", s, [])());
-        const feedState = K.feed;
-        if (begin(job.separator, job.jsonl ? 1 : 0, job.file.name) !== 0) {
-          self.postMessage({ kind: "refused", text: m.cwrap("nv_batch_separator_rule", s, [])() });
-          return;
-        }
-        share(job.index, job.count);
-        const reader = new FileReaderSync();
-        const size = job.file.size;
-        let at = 0;
-        let cases = 50; // a call's cases, adapted to the engine's speed
-        for (let state = feedState.needInput; ;) {
-          let fed = 0;
-          if (state === feedState.needInput) {
-            const end = Math.min(at + pieceBytes, size);
-            const bytes = new Uint8Array(reader.readAsArrayBuffer(job.file.slice(at, end)));
-            const to = input(bytes.length); // may grow the memory: HEAPU8 after it
-            m.HEAPU8.set(bytes, to);
-            fed = bytes.length;
-            at = end;
-          }
-          const started = performance.now();
-          state = feed(fed, at >= size ? 1 : 0, cases);
-          const took = performance.now() - started;
-          if (state === feedState.more && took > 0)
-            cases = Math.max(10, Math.min(100000, Math.round(cases * callMs / took)));
-          const outAt = output();
-          const out = m.HEAPU8.slice(outAt, outAt + outputSize());
-          const messagesAt = messages();
-          const text = m.HEAPU8.slice(messagesAt, messagesAt + messagesSize());
-          const counts = {};
-          for (const [name, which] of Object.entries(K.count)) counts[name] = count(which);
-          const kind = state === feedState.needInput || state === feedState.more ||
-            state === feedState.chunkDone ? "piece" : state === feedState.done ? "done" : "header";
-          self.postMessage({ kind, at, size, out, text, counts, chunk: counts.chunk,
-            complete: state === feedState.chunkDone || state === feedState.done },
-          [out.buffer, text.buffer]);
-          if (kind !== "piece") return;
-        }
-      }).catch((err) => self.postMessage({ kind: "failed", text: String(err) }));
+      const reader = new FileReaderSync();
+      createNormvalsEngine().then((m) => batchJob(m, job, (d, transfer) => self.postMessage(d, transfer),
+        (from, to) => new Uint8Array(reader.readAsArrayBuffer(job.file.slice(from, to))), 200))
+        .catch((err) => self.postMessage({ kind: "failed", text: String(err) }));
     };
   }
 
@@ -802,7 +920,8 @@
 
   function batchWorkerUrl() {
     if (!batch.workerUrl) {
-      const text = [$(engineSourceId).text, "\n(", batchWorker.toString(), ")();\n"];
+      const text = [$(engineSourceId).text, "\n", batchJob.toString(), "\n(", batchWorker.toString(),
+        ")();\n"];
       batch.workerUrl = URL.createObjectURL(new Blob(text, { type: "text/javascript" }));
     }
     return batch.workerUrl;
@@ -835,6 +954,9 @@
     batch.counts = [];
     batch.finished = 0;
     batch.lines = 0;
+    batch.saidTenth = 0;
+    batch.saidAt = 0;
+    batch.progress = "";
   }
 
   // Parts kept as one Blob every few megabytes: the browser holds (or spills)
@@ -865,22 +987,47 @@
     return Math.max(1, Math.min(cores, Math.ceil(file.size / (1 << 16))));
   }
 
+  // Whether this browser runs Web Workers; without them a batch runs on the
+  // page itself.
+  function workersRun() {
+    return typeof Worker === "function";
+  }
+
+  // The batch on the page itself, for a browser without Web Workers: the same
+  // job in calls of about 50 ms, the page answering between them.
+  function startPageBatch(job) {
+    const run = { cancelled: false, terminate() { this.cancelled = true; } };
+    batch.workers.push(run);
+    const post = (d) => { if (!run.cancelled) onBatchMessage(d, 0); };
+    const read = (from, to) => job.file.slice(from, to).arrayBuffer().then((b) => new Uint8Array(b));
+    const rest = () => new Promise((resolve) => setTimeout(resolve, 0));
+    batchJob(engineModule, Object.assign({ index: 0 }, job), post, read, 50, rest, () => run.cancelled)
+      .catch((err) => post({ kind: "failed", text: String(err) }));
+  }
+
   function startBatch(file) {
     stopWorker();
     clearBatchResult();
     batch.file = file;
     if (!file) return;
-    const count = batchWorkerCount(file);
+    const onPage = !workersRun();
+    const count = onPage ? 1 : batchWorkerCount(file);
     batch.started = performance.now();
+    batch.saidAt = batch.started;
     $("BatchProgress").value = 0;
     $("BatchProgress").hidden = false;
     $("BatchCancelBut").hidden = false;
     $("BatchRunBut").disabled = true;
     document.body.dataset.batch = "running";
-    document.body.dataset.batchWorkers = String(count);
+    document.body.dataset.batchWorkers = onPage ? "page" : String(count);
     batchStatus("Evaluating " + file.name + "\u2026");
+    batch.progress = "";
     const job = { file, separator: $("BatchSepEdit").value,
       jsonl: $("BatchFormatChb").value === "jsonl", count };
+    if (onPage) {
+      startPageBatch(job);
+      return;
+    }
     for (let index = 0; index < count; ++index) {
       const worker = new Worker(batchWorkerUrl());
       batch.workers.push(worker);
@@ -956,7 +1103,9 @@
     }
     if (d.kind === "done") {
       ++batch.finished;
-      batch.lines = Math.max(d.counts.line - 1, 0); // the reader is on the line after them
+      // The reader is on the line after the last line end: the last line
+      // counts too when the file does not end with one.
+      batch.lines = Math.max(d.counts.line - (d.lineEnd || !d.size ? 1 : 0), 0);
     }
     takeChunks();
     const done = batchCount("cases");
@@ -966,7 +1115,15 @@
       const total = d.at >= d.size ? read : Math.max(read * d.size / Math.max(d.at, 1), done);
       const part = total > 0 ? Math.min(done / total, 0.99) : 0;
       $("BatchProgress").value = part;
-      batchStatus(done + " cases done (" + Math.floor(part * 100) + "%)");
+      // Said at a calm rate: each tenth of the way, or every 5 seconds.
+      batch.progress = done + " cases done (" + Math.floor(part * 100) + "%)";
+      const tenth = Math.floor(part * 10);
+      const now = performance.now();
+      if (tenth > batch.saidTenth || now - batch.saidAt >= 5000) {
+        batch.saidTenth = tenth;
+        batch.saidAt = now;
+        batchStatus(batch.progress);
+      }
       return;
     }
     // Every worker at its end: every chunk is complete.
@@ -996,7 +1153,7 @@
       { type: jsonl ? "application/jsonl" : "text/csv" }));
     batch.result = [];
     setLink("BatchResultLink", batch.resultUrl, name + "-normvals" + (jsonl ? ".jsonl" : ".csv"));
-    batchStatus(batch.lines + " lines, " + engine.batchOutcome(seconds, batchCount("ok"),
+    batchStatus(batch.lines + (batch.lines === 1 ? " line, " : " lines, ") + engine.batchOutcome(seconds, batchCount("ok"),
       batchCount("noNorm"), batchCount("failed")));
     document.body.dataset.batch = "done";
     $("BatchResultLink").click();
@@ -1004,11 +1161,13 @@
 
   function initBatch() {
     $("BatchColumns").textContent = engine.batchColumns();
+    showLine("BatchNote", workersRun() ? "" : "This browser runs no Web Workers: a batch runs on " +
+      "this page itself, in pieces, and the page answers slowly until it ends.");
     const drop = $("BatchDrop");
     $("BatchFileEdit").addEventListener("change", (e) => startBatch(e.target.files[0] || null));
     $("BatchRunBut").addEventListener("click", () => startBatch(batch.file));
     $("BatchCancelBut").addEventListener("click", () => {
-      const line = $("BatchStatus").textContent;
+      const line = batch.progress || $("BatchStatus").textContent;
       stopWorker();
       clearBatchResult();
       batchStatus("Cancelled (" + line.replace(/ \(.*$/, "") + "); nothing was saved.");
@@ -1041,8 +1200,10 @@
   }
 
   function init(m) {
+    engineModule = m;
     engine = wrapEngine(m);
     K = JSON.parse(engine.constants());
+    findingWords = engine.findingWords();
     writer = wrapDocument(m);
     // The fields' names in messages, as the window's.
     const names = engine.fieldNames().split("\n");
@@ -1129,10 +1290,39 @@
     $("AgyEdit").focus();
   }
 
-  // Called by the loader with the engine it chose.
+  // Called by the loader with the engine it chose. An engine that does not
+  // start (its WebAssembly not instantiated, or failing in its first call)
+  // is given up for the one boot.fallback() offers (null when there is
+  // none), and the page says once, in words, that it runs the slower one.
   window.normvalsStart = function (boot) {
-    engineName = boot.name;
-    engineSourceId = boot.sourceId;
-    boot.factory().then(init).catch((e) => boot.fail(String(e)));
+    let fellBack = false;
+    const start = (b) => b.factory().then((m) => {
+      JSON.parse(m.cwrap("nv_constants", "string", [])()); // the engine answers
+      return m;
+    }).then((m) => {
+      engineName = b.name;
+      engineSourceId = b.sourceId;
+      try {
+        init(m);
+      } catch (e) {
+        boot.fail("the page could not be set up");
+        return;
+      }
+      if (fellBack) {
+        $("LoadNotice").textContent = "The fast calculating engine (WebAssembly) could not start in " +
+          "this browser, so the page uses its slower JavaScript engine. The results are the same.";
+        $("LoadNotice").hidden = false;
+        document.body.dataset.engineFallback = "true";
+      }
+    }, () => {
+      const next = b.fallback ? b.fallback() : null;
+      if (!next) {
+        boot.fail("the calculating engine did not start");
+        return;
+      }
+      fellBack = true;
+      start(next);
+    });
+    start(boot);
   };
 })();

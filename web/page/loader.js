@@ -43,17 +43,30 @@
       fail("its JavaScript is too old");
       return;
     }
-    run(engineId);
-    if (typeof window.createNormvalsEngine !== "function") {
+    // The engine of a script element, and the one to try when it does not
+    // start: the WebAssembly engine falls back to the plain JavaScript one.
+    var engine = function (id) {
+      run(id);
+      if (typeof window.createNormvalsEngine !== "function") return null;
+      return {
+        factory: window.createNormvalsEngine,
+        name: id === "normvals-engine" ? "WebAssembly" : "JavaScript",
+        sourceId: id,
+        fail: fail,
+        fallback: function () {
+          if (id !== "normvals-engine") return null;
+          window.createNormvalsEngine = undefined;
+          return engine("normvals-engine-js");
+        }
+      };
+    };
+    var first = engine(engineId);
+    if (!first && wasm) first = engine("normvals-engine-js");
+    if (!first) {
       fail("the calculating engine did not start");
       return;
     }
-    window.normvalsStart({
-      factory: window.createNormvalsEngine,
-      name: wasm ? "WebAssembly" : "JavaScript",
-      sourceId: engineId,
-      fail: fail
-    });
+    window.normvalsStart(first);
   } catch (e) {
     fail(String(e));
   }
