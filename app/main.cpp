@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -157,12 +158,6 @@ int main(int argc, char* argv[]) {
     for (const QString& m : HeldMessages)
         qWarning("%s", qPrintable(m));
     HeldMessages.clear();
-    // Exported files of runs that have ended: they hold patient data.
-    RemoveTemplatesOfEndedRuns();
-
-    // The launcher's id, so desktops match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(NORMVALS_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" NORMVALS_APP_ID ".svg")));
 
     TNormalValuesDlg dlg;
     dlg.FillFields(fields);
@@ -178,8 +173,15 @@ int main(int argc, char* argv[]) {
         if (!SaveFileAtomically(file, png, error))
             return Fail("cannot write \"" + FileNameForMessage(FileNameBytes(file)) +
                         "\": " + error.toStdString());
+        // Exported files of runs that have ended: they hold patient data.
+        RemoveTemplatesOfEndedRuns();
         return 0;
     }
+
+    // The launcher's id, so desktops match the window to its menu entry and
+    // icon; the icon's engine is loaded only for a window that is shown.
+    QGuiApplication::setDesktopFileName(QStringLiteral(NORMVALS_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" NORMVALS_APP_ID ".svg")));
 
     // A second window starts one title bar lower and to the right of the
     // first, so that both can be seen.
@@ -198,6 +200,9 @@ int main(int argc, char* argv[]) {
         QCoreApplication::exit(2);
     });
     dlg.show();
+    // Exported files of runs that have ended (they hold patient data) go once
+    // the window is up, not before it.
+    QTimer::singleShot(0, &app, [] { RemoveTemplatesOfEndedRuns(); });
     const int code = app.exec();
     if (const int signal = StopSignalReceived()) {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -190,6 +190,23 @@ double AgeFromParts(std::int32_t Years, std::int32_t Months, std::int32_t Days) 
 
 namespace {
 
+// The hundredths of a (0 <= a < 2^45) rounded as "#0.00" rounds them: halves
+// away from zero on the true product a * 100, so the rounding must see it
+// exactly. In doubles: hi + lo is the product exactly (lo, the rounding error
+// of hi, from a fused multiply-add). hi < 2^52, so its fraction f is exact and
+// a multiple of its unit in the last place, which is at least twice |lo|: only
+// f = 1/2 needs lo's sign.
+std::uint64_t SmallHundredths(double a) {
+    const double hi = a * 100.0;
+    const double lo = std::fma(a, 100.0, -hi);
+    const double whole = std::trunc(hi);
+    const double f = hi - whole;
+    std::uint64_t h = static_cast<std::uint64_t>(whole);
+    if (f > 0.5 || (f == 0.5 && lo >= 0))
+        ++h;
+    return h;
+}
+
 // "#0.00" of a finite x with |x| >= 1e16 > 2^53: x is a whole number, so the
 // hundredths are its digits and "00". "%.0f" prints a double's exact digits
 // and no separator or grouping in any locale.
@@ -243,6 +260,23 @@ std::string FormatFixed2(double x, char DecimalSeparator) {
     return out;
 }
 
+double Fixed2Value(double x) {
+    if (!std::isfinite(x))
+        return x;
+    const double a = std::fabs(x);
+    if (a < 0x1p45) {
+        // h < 2^52 is exact, and the division rounds h / 100 once to the
+        // nearest double, as reading the decimal text does.
+        const std::uint64_t h = SmallHundredths(a);
+        const double v = static_cast<double>(h) / 100.0;
+        return x < 0 && h != 0 ? -v : v;
+    }
+    const std::string text = FormatFixed2(x, '.');
+    double v = x;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
 void AppendFixed2(std::string& Out, double x, char DecimalSeparator) {
     if (std::isnan(x)) {
         Out += "NAN";
@@ -252,22 +286,10 @@ void AppendFixed2(std::string& Out, double x, char DecimalSeparator) {
         Out += x > 0 ? "INF" : "-INF";
         return;
     }
-    // Halves are rounded away from zero on the true product x * 100, so the
-    // rounding must see it exactly.
     const double a = std::fabs(x);
     std::uint64_t h = 0;
     if (a < 0x1p45) {
-        // The common case, in doubles: hi + lo is the product exactly (lo, the
-        // rounding error of hi, from a fused multiply-add). hi < 2^52, so its
-        // fraction f is exact and a multiple of its unit in the last place,
-        // which is at least twice |lo|: only f = 1/2 needs lo's sign.
-        const double hi = a * 100.0;
-        const double lo = std::fma(a, 100.0, -hi);
-        const double whole = std::trunc(hi);
-        const double f = hi - whole;
-        h = static_cast<std::uint64_t>(whole);
-        if (f > 0.5 || (f == 0.5 && lo >= 0))
-            ++h;
+        h = SmallHundredths(a);
     } else {
         // A double times 100 is exact in a significand of 64 bits or more
         // (80-bit or 128-bit long double). The whole part and the remainder

@@ -39,6 +39,9 @@ double AgeFromParts(std::int32_t Years, std::int32_t Months, std::int32_t Days);
 std::string FormatFixed2(double x, char DecimalSeparator);
 // The same, appended to Out.
 void AppendFixed2(std::string& Out, double x, char DecimalSeparator);
+// The number the "#0.00" text of x reads as (the nearest double to it), found
+// without the text; x itself when it is not finite.
+double Fixed2Value(double x);
 
 // Appends Number (a number written with "." for its point) with
 // DecimalSeparator for the point.

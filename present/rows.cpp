@@ -1,6 +1,7 @@
 #include "present/rows.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -49,16 +50,8 @@ constexpr std::size_t BasisTextWidth = 78;
 std::optional<TNormalLimits> PrintedLimits(const TResRec& Row) {
     if (!(Row.SD > 0))
         return std::nullopt;
-    // The text of a finite limit read back; "#0.00" of a double always reads.
-    auto printed = [](double x) {
-        if (!std::isfinite(x))
-            return x;
-        const std::string text = FormatFixed2(x, '.');
-        double v = x;
-        std::from_chars(text.data(), text.data() + text.size(), v);
-        return v;
-    };
-    return TNormalLimits{printed(Row.M - 2 * Row.SD), printed(Row.M + 2 * Row.SD)};
+    // The limits as printed, read back.
+    return TNormalLimits{Fixed2Value(Row.M - 2 * Row.SD), Fixed2Value(Row.M + 2 * Row.SD)};
 }
 
 bool ZScoreOutsideLimits(const TResRec& Row) {
@@ -103,8 +96,14 @@ namespace {
 
 // Whether a CSV field must be quoted: it holds a comma, quote, CR or LF.
 bool CsvFieldNeedsQuotes(std::string_view s) {
+    static constexpr std::array<bool, 256> Quoted = [] {
+        std::array<bool, 256> q{};
+        for (unsigned char c : {',', '"', '\r', '\n'})
+            q[c] = true;
+        return q;
+    }();
     for (char c : s)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+        if (Quoted[static_cast<unsigned char>(c)])
             return true;
     return false;
 }

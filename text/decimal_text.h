@@ -24,17 +24,29 @@ inline char* WriteDecimal(char* Out, bool Negative, std::uint64_t n, int Places)
                                     "75767778798081828384858687888990919293949596979899";
     char digits[20];
     char* first = digits + sizeof digits;
-    while (n >= 100) {
-        const std::size_t pair = 2 * static_cast<std::size_t>(n % 100);
-        n /= 100;
+    // Eight digits at a time split off, then two at a time in 32 bits.
+    while (n >= 100000000) {
+        std::uint32_t eight = static_cast<std::uint32_t>(n % 100000000);
+        n /= 100000000;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t pair = 2 * static_cast<std::size_t>(eight % 100);
+            eight /= 100;
+            *--first = Pairs[pair + 1];
+            *--first = Pairs[pair];
+        }
+    }
+    auto rest = static_cast<std::uint32_t>(n);
+    while (rest >= 100) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(rest % 100);
+        rest /= 100;
         *--first = Pairs[pair + 1];
         *--first = Pairs[pair];
     }
-    if (n >= 10) {
-        *--first = Pairs[2 * n + 1];
-        *--first = Pairs[2 * n];
+    if (rest >= 10) {
+        *--first = Pairs[2 * rest + 1];
+        *--first = Pairs[2 * rest];
     } else {
-        *--first = static_cast<char>('0' + n);
+        *--first = static_cast<char>('0' + rest);
     }
     const char* end = digits + sizeof digits;
     const int count = static_cast<int>(end - first);
@@ -141,11 +153,18 @@ inline bool ShortestDecimal(double d, std::uint64_t& n, int& Places) {
     const int s = 1077 - static_cast<int>(bits >> 52); // |d| = mid / 2^s
     // Places enough for 17 significant digits, which always read back, and
     // one more where the decimal exponent is misjudged near a power of ten.
-    static constexpr double Decades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1,   1e1, 1e2,
-                                         1e3,  1e4,  1e5,  1e6,  1e7, 1e8};
-    int exponent = -5;
-    for (double decade : Decades)
-        exponent += a >= decade ? 1 : 0;
+    // The exponent is -5 plus the number of these decades at or below |d|:
+    // estimated from the binary exponent (log10 2 < 78913 / 2^18), then
+    // moved to the decade's bounds.
+    static constexpr double Decades[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1,   1e1,
+                                         1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8};
+    constexpr int Lowest = -5, Highest = 8;
+    int exponent = ((static_cast<int>(bits >> 52) - 1023) * 78913) >> 18;
+    exponent = exponent < Lowest ? Lowest : exponent > Highest ? Highest : exponent;
+    while (exponent < Highest && a >= Decades[exponent + 1 - Lowest])
+        ++exponent;
+    while (exponent > Lowest && a < Decades[exponent - Lowest])
+        --exponent;
     int t = 17 - exponent;
     const int shift = s - t;
     if (t >= static_cast<int>(PowersOfFive.size()) || shift <= 0 || shift >= 128)

@@ -73,7 +73,8 @@ bool OpenWithDesktop(const QUrl& Url);
 
 // Removes the templates of runs that have ended (killed, or ended within a
 // minute of an export) from the export folder (RemoveTemplatesOfEndedRuns of
-// files/export_runs.h). The program calls it when it starts; returns how many.
+// files/export_runs.h). The program calls it once its window is up (or its screenshot
+// written); returns how many.
 int RemoveTemplatesOfEndedRuns();
 
 // What the export buttons' tooltips say about the exported file.

@@ -285,3 +285,72 @@ TEST(TextTest, RealsReadAsTheLibraryReadsThem) {
 
 } // namespace
 } // namespace normvals
+
+namespace normvals {
+namespace {
+
+// The "#0.00" text of x read back, as the limits were found before.
+double Fixed2TextReadBack(double x) {
+    if (!std::isfinite(x))
+        return x;
+    const std::string text = FormatFixed2(x, '.');
+    double v = x;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    EXPECT_EQ(r.ptr, text.data() + text.size()) << text;
+    return v;
+}
+
+// Fixed2Value is the text read back, to the bit (the sign of zero too): at
+// halves and near them, at the bound of its short way (2^45), far beyond it,
+// and on random values of every magnitude a norm or a limit takes.
+TEST(Fixed2Value, IsTheTextReadBack) {
+    auto same = [](double x) {
+        const double expected = Fixed2TextReadBack(x);
+        const double got = Fixed2Value(x);
+        if (std::isnan(expected))
+            return std::isnan(got);
+        return std::memcmp(&got, &expected, sizeof got) == 0;
+    };
+    const double edges[] = {0.0,
+                            -0.0,
+                            0.005,
+                            -0.005,
+                            0.004999999999999999,
+                            -0.004,
+                            0.125,
+                            -0.125,
+                            1.005,
+                            2.675,
+                            1.955,
+                            0x1p45,
+                            std::nextafter(0x1p45, 0.0),
+                            -std::nextafter(0x1p45, 0.0),
+                            1e16,
+                            -1e20,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+    for (double x : edges)
+        EXPECT_TRUE(same(x)) << x;
+    std::mt19937_64 random(352);
+    std::uniform_real_distribution<double> exponent(-4.0, 16.0);
+    int wrong = 0;
+    for (int i = 0; i < 1000000 && wrong < 10; ++i) {
+        double x = std::pow(10.0, exponent(random));
+        if (random() % 2)
+            x = -x;
+        if (i % 4 == 0) // a half of a hundredth, and its neighbours
+            x = std::nextafter((std::round(x * 100) + 0.5) / 100, random() % 2 ? 1e300 : -1e300);
+        else if (i % 4 == 1)
+            x = (std::round(x * 100) + 0.5) / 100;
+        if (!same(x)) {
+            ++wrong;
+            ADD_FAILURE() << "x = " << std::hexfloat << x;
+        }
+    }
+}
+
+} // namespace
+} // namespace normvals

@@ -86,6 +86,7 @@ private slots:
     void windowHasFixedSizeAndNoMaximise();
     void noTextIsClipped();
     void screenshotOption();
+    void startRemovesTemplatesOfEndedRuns_data();
     void startRemovesTemplatesOfEndedRuns();
     void commandsByKeyboardFromEveryControl_data();
     void commandsByKeyboardFromEveryControl();
@@ -923,9 +924,16 @@ void DialogTest::commandsByKeyboardFromEveryControl() {
     QTRY_COMPARE(Dlg->ModalResult(), 1);
 }
 
+void DialogTest::startRemovesTemplatesOfEndedRuns_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("screenshot: once the PNG is written") << false;
+    QTest::newRow("shown window: once it is up") << true;
+}
+
 void DialogTest::startRemovesTemplatesOfEndedRuns() {
     // A run ended within a minute of its export left its template; the next
     // start removes it, and leaves what it cannot tell to be a run's.
+    QFETCH(bool, shown);
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QString exports = tmp.path() + "/normvals-" + QString::number(getuid());
@@ -939,11 +947,23 @@ void DialogTest::startRemovesTemplatesOfEndedRuns() {
     QProcess gui;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", tmp.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", tmp.path());
     gui.setProcessEnvironment(env);
-    gui.start(QStringLiteral(NORMVALS_GUI_EXE), {"--screenshot", tmp.filePath("shot.png")});
-    QVERIFY(gui.waitForFinished(60000));
-    QCOMPARE(gui.exitCode(), 0);
-    QVERIFY(!QFileInfo::exists(left));
+    if (shown) {
+        gui.start(QStringLiteral(NORMVALS_GUI_EXE), QStringList());
+        QVERIFY(gui.waitForStarted(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(left), 60000);
+        QCOMPARE(gui.state(), QProcess::Running); // removed while the window is up
+        gui.terminate();
+        QVERIFY(gui.waitForFinished(60000));
+    } else {
+        gui.start(QStringLiteral(NORMVALS_GUI_EXE), {"--screenshot", tmp.filePath("shot.png")});
+        QVERIFY(gui.waitForFinished(60000));
+        QCOMPARE(gui.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(tmp.filePath("shot.png")));
+        QVERIFY(!QFileInfo::exists(left));
+    }
     QVERIFY(QFileInfo::exists(foreign));
 }
 
