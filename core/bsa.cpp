@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace normvals {
 namespace {
@@ -31,27 +34,67 @@ struct TPowers {
     long double Haycock;
 };
 
+struct TSlot {
+    std::uint64_t Bits = 0; // 0 (x = +0) is never asked for: callers ensure x > 0
+    TPowers Powers{};
+};
+using TPowerTable = std::array<TSlot, 4096>;
+
+// The threads' tables: on the heap (a thread's static storage comes out of its
+// stack, which may be small) and owned here until the program ends. A
+// thread_local with a destructor would have the C library register it at the
+// thread's first use, and that aborts the program when memory is exhausted;
+// here a thread without a table computes its powers uncached. At most
+// MaxTables threads get one (a library's caller may start threads without
+// end).
+class TPowerTables {
+public:
+    TPowerTable* Take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (owned_.size() >= MaxTables)
+            return nullptr;
+        std::unique_ptr<TPowerTable> table(new (std::nothrow) TPowerTable());
+        if (!table)
+            return nullptr;
+        try {
+            owned_.push_back(std::move(table));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        return owned_.back().get();
+    }
+
+private:
+    static constexpr std::size_t MaxTables = 256;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<TPowerTable>> owned_;
+};
+TPowerTables PowerTables;
+
 template <int Which> // 0: body mass, 1: height
-const TPowers& PowersOf(double x) {
-    struct TSlot {
-        std::uint64_t Bits = 0; // 0 (x = +0) is never asked for: callers ensure x > 0
-        TPowers Powers{};
-    };
-    constexpr std::size_t Slots = 4096;
-    // On the heap: a thread's static storage comes out of its stack, which
-    // may be small.
-    thread_local std::unique_ptr<std::array<TSlot, Slots>> table;
+TPowers ComputePowers(double x) {
+    const long double l = std::log(static_cast<long double>(x));
+    return Which == 0 ? TPowers{std::exp(DuBoisFormula.WeightExponent * l),
+                                std::exp(HaycockFormula.WeightExponent * l)}
+                      : TPowers{std::exp(DuBoisFormula.HeightExponent * l),
+                                std::exp(HaycockFormula.HeightExponent * l)};
+}
+
+template <int Which> TPowers PowersOf(double x) {
+    // Trivially destructible: nothing for the C library to register.
+    thread_local TPowerTable* table = nullptr;
+    thread_local bool asked = false;
+    if (!asked) {
+        asked = true;
+        table = PowerTables.Take();
+    }
     if (!table)
-        table = std::make_unique<std::array<TSlot, Slots>>();
+        return ComputePowers<Which>(x);
     const std::uint64_t bits = BitsOf(x);
-    TSlot& slot = (*table)[(bits ^ (bits >> 29) ^ (bits >> 41)) % Slots];
+    TSlot& slot = (*table)[(bits ^ (bits >> 29) ^ (bits >> 41)) % table->size()];
     if (slot.Bits != bits || bits == 0) {
-        const long double l = std::log(static_cast<long double>(x));
         slot.Bits = bits;
-        slot.Powers = Which == 0 ? TPowers{std::exp(DuBoisFormula.WeightExponent * l),
-                                           std::exp(HaycockFormula.WeightExponent * l)}
-                                 : TPowers{std::exp(DuBoisFormula.HeightExponent * l),
-                                           std::exp(HaycockFormula.HeightExponent * l)};
+        slot.Powers = ComputePowers<Which>(x);
     }
     return slot.Powers;
 }
@@ -64,7 +107,7 @@ double BodySurface(long double Factor, long double WeightPower, long double Heig
 
 TSurfaces BothSurfaces(double Weight, double Height) {
     const TPowers w = PowersOf<0>(Weight);
-    const TPowers& h = PowersOf<1>(Height);
+    const TPowers h = PowersOf<1>(Height);
     return {BodySurface(DuBoisFormula.Factor, w.DuBois, h.DuBois),
             BodySurface(HaycockFormula.Factor, w.Haycock, h.Haycock)};
 }

@@ -195,10 +195,11 @@ void WriteRowJson(JsonWriter& W, const TResRec* Row, double Value, char Sep, TRo
         W.Key("pct").Null();
     if (!Parts.TextKeys && !Parts.Cells)
         return;
-    // Every cell's text once, back to back, for both parts.
-    thread_local std::string texts;
+    // Every cell's text once, back to back, for both parts. (Not a
+    // thread_local: its destructor's registration at a worker's first use
+    // aborts the program when memory is exhausted.)
+    std::string texts;
     std::array<std::size_t, Columns.size() + 1> ends{};
-    texts.clear();
     for (std::size_t i = 0; i < Columns.size(); ++i) {
         AppendCellText(texts, *Row, Columns[i].Role, Sep);
         ends[i + 1] = texts.size();
