@@ -98,8 +98,8 @@ namespace {
 bool CsvFieldNeedsQuotes(std::string_view s) {
     static constexpr std::array<bool, 256> Quoted = [] {
         std::array<bool, 256> q{};
-        for (unsigned char c : {',', '"', '\r', '\n'})
-            q[c] = true;
+        for (const char c : {',', '"', '\r', '\n'})
+            q[static_cast<unsigned char>(c)] = true;
         return q;
     }();
     for (char c : s)
