@@ -279,7 +279,13 @@ TWholeHeartWindow::TWholeHeartWindow(std::function<TGridColourSource()> GridColo
     resize(WindowWidth, WindowHeight);
 }
 
-TWholeHeartWindow::~TWholeHeartWindow() = default;
+TWholeHeartWindow::~TWholeHeartWindow() {
+    // The sections go before their widgets do: the application's focus
+    // changes while the widgets are hidden must not reach them.
+    for (const TSection& s : Sections)
+        if (s.Field)
+            QObject::disconnect(qApp, nullptr, s.Field, nullptr);
+}
 
 void TWholeHeartWindow::CreateSection(int Measure, QWidget* Body, const QFont& LabelFont,
                                       const QFont& FieldFont) {
