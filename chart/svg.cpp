@@ -95,6 +95,22 @@ void Line(std::string& Out, double x1, double y1, double x2, double y2) {
     Out += "/>\n";
 }
 
+// An upright line from Y1 to Y2 at X in colour Stroke; Style holds the
+// attributes after the colour (" stroke-width=\"3\"").
+void UprightLine(std::string& Out, double X, double Y1, double Y2, const char* Stroke,
+                 const char* Style) {
+    Out += "<line";
+    Attr(Out, "x1", X);
+    Attr(Out, "y1", Y1);
+    Attr(Out, "x2", X);
+    Attr(Out, "y2", Y2);
+    Out += " stroke=\"";
+    Out += Stroke;
+    Out += '"';
+    Out += Style;
+    Out += "/>\n";
+}
+
 void Rect(std::string& Out, const TPixelRect& R, const char* Fill) {
     Out += "<rect";
     Attr(Out, "x", R.Left);
@@ -227,24 +243,11 @@ std::string RenderStripSvg(const TStripGeometry& G) {
             s += KindStroke(b.Kind);
             s += "\" stroke-width=\"1\"/>\n";
         }
-        s += "<line";
-        Attr(s, "x1", b.MX);
-        Attr(s, "y1", b.Top);
-        Attr(s, "x2", b.MX);
-        Attr(s, "y2", b.Bottom);
-        s += " stroke=\"";
-        s += MeanStroke;
-        s += "\" stroke-width=\"3\"/>\n";
+        UprightLine(s, b.MX, b.Top, b.Bottom, MeanStroke, " stroke-width=\"3\"");
     }
     if (G.ValueX) {
-        s += "<line";
-        Attr(s, "x1", *G.ValueX);
-        Attr(s, "y1", G.Top);
-        Attr(s, "x2", *G.ValueX);
-        Attr(s, "y2", G.Bottom);
-        s += " stroke=\"";
-        s += ValueStroke;
-        s += "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>\n";
+        UprightLine(s, *G.ValueX, G.Top, G.Bottom, ValueStroke,
+                    " stroke-width=\"2\" stroke-dasharray=\"6 3\"");
     }
     for (const TStripMarker& m : G.Markers) {
         Marker(s, m.At, m.Shape, m.Kind, m.Finding, m.Size);
@@ -274,24 +277,11 @@ std::string RenderStripSvg(const TStripGeometry& G) {
             s += "\" stroke=\"#555555\" stroke-width=\"1\"/>\n";
             break;
         case TStripLegendSymbol::Mean:
-            s += "<line";
-            Attr(s, "x1", e.At.X);
-            Attr(s, "y1", e.At.Y - 8);
-            Attr(s, "x2", e.At.X);
-            Attr(s, "y2", e.At.Y + 8);
-            s += " stroke=\"";
-            s += MeanStroke;
-            s += "\" stroke-width=\"3\"/>\n";
+            UprightLine(s, e.At.X, e.At.Y - 8, e.At.Y + 8, MeanStroke, " stroke-width=\"3\"");
             break;
         case TStripLegendSymbol::Value:
-            s += "<line";
-            Attr(s, "x1", e.At.X);
-            Attr(s, "y1", e.At.Y - 8);
-            Attr(s, "x2", e.At.X);
-            Attr(s, "y2", e.At.Y + 8);
-            s += " stroke=\"";
-            s += ValueStroke;
-            s += "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>\n";
+            UprightLine(s, e.At.X, e.At.Y - 8, e.At.Y + 8, ValueStroke,
+                        " stroke-width=\"2\" stroke-dasharray=\"6 3\"");
             break;
         }
     }
